@@ -7,4 +7,6 @@ export CCACHE_NOHASHDIR=1
 export CCACHE_DEPEND=1
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-8G}
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
-jobs=$(nproc)
+# Parallel jobs of the builds and test runs: every core this process may use, or ORV_JOBS on a
+# shared machine.
+jobs=${ORV_JOBS:-$(nproc)}

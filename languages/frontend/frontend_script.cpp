@@ -10,6 +10,7 @@
 #include "source/core/script_info.h"
 #include "source/core/scripter.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -427,7 +428,7 @@ void TatFrontEndScript::EmitPendingOperator(int64_t APending) {
 namespace {
 
 // Digits with an optional sign, as an unsigned magnitude; False on overflow or a stray character.
-bool ParseDigits(const String& AText, bool& ANegative, uint64_t& AMagnitude) {
+bool ParseDigits(QStringView AText, bool& ANegative, uint64_t& AMagnitude) {
   int i = 0;
   ANegative = false;
   if (i < AText.size() && (AText[i] == u'-' || AText[i] == u'+')) {
@@ -447,7 +448,7 @@ bool ParseDigits(const String& AText, bool& ANegative, uint64_t& AMagnitude) {
 
 }  // namespace
 
-void TatFrontEndScript::EmitIntegerLiteral(const String& AText, int32_t APos) {
+void TatFrontEndScript::EmitIntegerLiteral(QStringView AText, int32_t APos) {
   constexpr uint64_t maxSigned = uint64_t(std::numeric_limits<int64_t>::max());
   bool negative = false;
   uint64_t magnitude = 0;
@@ -532,8 +533,14 @@ void TatFrontEndScript::EmitConstant(uint8_t AIndex, const String& AName) {
 
 // ---- Argument lists and indexes --------------------------------------------------------------
 
+// Every name with arguments or indexes opens a list: freed lists are kept for the next ones.
 TPushVarList* TatFrontEndScript::NewPushVarList() {
-  FPushVarListObjects.push_back(std::make_unique<TPushVarList>());
+  if (FSparePushVarLists.empty()) {
+    FPushVarListObjects.push_back(std::make_unique<TPushVarList>());
+  } else {
+    FPushVarListObjects.push_back(std::move(FSparePushVarLists.back()));
+    FSparePushVarLists.pop_back();
+  }
   return FPushVarListObjects.back().get();
 }
 
@@ -541,6 +548,8 @@ void TatFrontEndScript::FreeLastPushVarList() {
   if (!FLastPushVarList) return;
   for (auto it = FPushVarListObjects.rbegin(); it != FPushVarListObjects.rend(); ++it)
     if (it->get() == FLastPushVarList) {
+      (*it)->Items.clear();
+      FSparePushVarLists.push_back(std::move(*it));
       FPushVarListObjects.erase(std::next(it).base());
       break;
     }
@@ -1253,19 +1262,27 @@ bool IsOneOfWords(QStringView AWord, std::span<const std::string_view> AWords) {
     }
     folded[i] = (c >= u'A' && c <= u'Z') ? char(c + 32) : char(c);
   }
-  const std::string_view key(folded, size_t(word.size()));
+  // Asked for every name the parser reads: the length and first letter settle most words
+  // without a call.
+  const size_t size = size_t(word.size());
+  if (size == 0) return std::find(AWords.begin(), AWords.end(), std::string_view()) != AWords.end();
   for (const std::string_view w : AWords)
-    if (w == key) return true;
+    if (w.size() == size && w[0] == folded[0] && std::memcmp(w.data(), folded, size) == 0)
+      return true;
   return false;
 }
 
-String TokenText(const TNoTerminalNode* ANode) {
-  // Read in place: only the text that is kept becomes a string.
+bool PlainToken(const TNoTerminalNode* ANode, QStringView& AToken) {
   const QStringView token = ANode->InputTokenView();
   TatSyntaxParser* parser = ANode->atSyntaxParser();
-  if (!parser || parser->Comments().Count() == 0) return TrimmedToken(token).toString();
-  if (IsAsciiWord(token) && !parser->Comments().MayOpenInWord()) return token.toString();
-  const QChar delimiter = parser->StringDelimitter();
+  if (!parser || parser->Comments().Count() == 0) {
+    AToken = TrimmedToken(token);
+    return true;
+  }
+  if (IsAsciiWord(token) && !parser->Comments().MayOpenInWord()) {
+    AToken = token;
+    return true;
+  }
   TSyntaxComments& comments = parser->Comments();
   // Most tokens hold no character a remark opens with: nothing to take out.
   bool mayHoldRemark = false;
@@ -1286,7 +1303,21 @@ String TokenText(const TNoTerminalNode* ANode) {
       }
     }
   }
-  if (!mayHoldRemark) return TrimmedToken(token).toString();
+  if (!mayHoldRemark) {
+    AToken = TrimmedToken(token);
+    return true;
+  }
+  return false;
+}
+
+String TokenText(const TNoTerminalNode* ANode) {
+  // Read in place: only the text that is kept becomes a string.
+  QStringView plain;
+  if (PlainToken(ANode, plain)) return plain.toString();
+  const QStringView token = ANode->InputTokenView();
+  TatSyntaxParser* parser = ANode->atSyntaxParser();
+  const QChar delimiter = parser->StringDelimitter();
+  TSyntaxComments& comments = parser->Comments();
   String text;
   text.reserve(token.size());
   bool quoted = false;

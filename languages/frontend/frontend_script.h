@@ -94,6 +94,9 @@ int CountChildren(const TNoTerminalNode* ANode, int ARule);
 // remarks after its last character), trimmed. Remark openers inside string literals count as
 // text.
 String TokenText(const TNoTerminalNode* ANode);
+// The same read in place, when no remark has to be taken out of the text: true and the token
+// in AToken (valid while the parser's input is), else false.
+bool PlainToken(const TNoTerminalNode* ANode, QStringView& AToken);
 // Whether AWord, the blanks around it left out, is one of AWords (lower case) in any letter case,
 // as AWord.trimmed().toLower() would compare. The identifier rules ask this of every name.
 bool IsOneOfWords(QStringView AWord, std::span<const std::string_view> AWords);
@@ -238,7 +241,7 @@ class TatFrontEndScript : public TatScript {
   // ---- Literals ----
   // An integer literal: signed 64-bit, else unsigned 64-bit (vByte 1); a text that fits neither
   // is a compile error at APos. The text may carry a sign.
-  void EmitIntegerLiteral(const String& AText, int32_t APos);
+  void EmitIntegerLiteral(QStringView AText, int32_t APos);
   // A real literal with "." as decimal point; out-of-range or malformed texts are compile
   // errors at APos.
   void EmitRealLiteral(const String& AText, int32_t APos);
@@ -366,6 +369,7 @@ class TatFrontEndScript : public TatScript {
   std::array<int8_t, 256> FOperatorLevels;
   bool FCapitalOperatorWords = false;
   std::vector<std::unique_ptr<TPushVarList>> FPushVarListObjects;
+  std::vector<std::unique_ptr<TPushVarList>> FSparePushVarLists;
   std::vector<TSavedChain> FSavedChains;
   // With temporaries, innermost last.
   std::vector<TatVariableInfo*> FWithVariables;

@@ -67,16 +67,24 @@ private:
 // ---------------------------------------------------------------------------------------------
 // Collections
 
+void TSyntaxComment::SetOpenString(const String& AValue) {
+  FOpenString = AValue;
+  if (FOwner) FOwner->FMayOpenInWord = -1;
+}
+
 TSyntaxComment* TSyntaxComments::Add(const String& AOpenString, const String& ACloseString) {
   FItems.push_back(std::make_unique<TSyntaxComment>(AOpenString, ACloseString));
+  FItems.back()->FOwner = this;
+  FMayOpenInWord = -1;
   return FItems.back().get();
 }
 
 void TSyntaxComments::Delete(int i) {
   if (i >= 0 && i < Count()) FItems.erase(FItems.begin() + i);
+  FMayOpenInWord = -1;
 }
 
-bool TSyntaxComments::MayOpenInWord() const {
+bool TSyntaxComments::FindOpenerInWord() const {
   for (const auto& comment : FItems) {
     const String& open = comment->OpenString();
     if (!open.isEmpty() && (open[0].unicode() >= 128 || IsAsciiWordCharacter(open[0].unicode())))

@@ -88,6 +88,8 @@ struct TParsingResults {
   bool NestingTooDeep = false;  // the check ended because the input nests too deeply
 };
 
+class TSyntaxComments;
+
 // One kind of remark. With PriorDelims set, the opener counts only at the first position of the
 // input or right after one of those characters.
 class TSyntaxComment {
@@ -95,16 +97,18 @@ public:
   TSyntaxComment(const String& AOpenString, const String& ACloseString)
       : FOpenString(AOpenString), FCloseString(ACloseString) {}
   const String& OpenString() const { return FOpenString; }
-  void SetOpenString(const String& AValue) { FOpenString = AValue; }
+  void SetOpenString(const String& AValue);
   const String& CloseString() const { return FCloseString; }
   void SetCloseString(const String& AValue) { FCloseString = AValue; }
   const String& PriorDelims() const { return FPriorDelims; }
   void SetPriorDelims(const String& AValue) { FPriorDelims = AValue; }
 
 private:
+  friend class TSyntaxComments;
   String FOpenString;
   String FCloseString;
   String FPriorDelims;
+  TSyntaxComments* FOwner = nullptr;  // told when the opener changes
 };
 
 class TSyntaxComments {
@@ -114,13 +118,23 @@ public:
   TSyntaxComment* Items(int i) const { return FItems[static_cast<size_t>(i)].get(); }
   TSyntaxComment* operator[](int i) const { return Items(i); }
   void Delete(int i);
-  void Clear() { FItems.clear(); }
+  void Clear() {
+    FItems.clear();
+    FMayOpenInWord = 0;
+  }
   // Whether a remark may open with an ASCII letter, digit or "_" (or a character past ASCII):
-  // when none does, a plain word (IsAsciiWord) holds no remark.
-  bool MayOpenInWord() const;
+  // when none does, a plain word (IsAsciiWord) holds no remark. Asked for every token read:
+  // kept until an opener changes.
+  bool MayOpenInWord() const {
+    if (FMayOpenInWord < 0) FMayOpenInWord = FindOpenerInWord() ? 1 : 0;
+    return FMayOpenInWord != 0;
+  }
 
 private:
+  friend class TSyntaxComment;
+  bool FindOpenerInWord() const;
   std::vector<std::unique_ptr<TSyntaxComment>> FItems;
+  mutable int FMayOpenInWord = 0;  // -1 not known
 };
 
 // A named secondary input buffer. InfoObject is whatever the include handler set; not owned.

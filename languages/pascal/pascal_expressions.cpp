@@ -7,6 +7,8 @@
 
 #include "languages/parser/parse_tree.h"
 
+#include <cstring>
+
 namespace orv {
 
 using namespace pascal_rules;
@@ -24,9 +26,19 @@ void TatPascalScript::OperatorAfter(TNoTerminalNode* ANode) {
       {"OR", inOperOr},     {"XOR", inOperXor}, {"*", inOperMul},   {"/", inOperSlash},
       {"DIV", inOperDiv},   {"MOD", inOperMod}, {"AND", inOperAnd}, {"SHL", inOperShl},
       {"SHR", inOperShr},   {"^", inOperExp},   {"IS", inOperIs}};
-  const String text = TokenText(ANode).toUpper();
+  // Operators are short ASCII words: read in place and folded here. Anything else takes the
+  // general way (a remark inside, letters past ASCII that upper-case to ASCII ones).
+  QStringView token;
+  char upper[4] = {};
+  bool plain = PlainToken(ANode, token) && token.size() < qsizetype(sizeof upper);
+  for (qsizetype i = 0; plain && i < token.size(); ++i) {
+    const char16_t c = token[i].unicode();
+    plain = c > 0 && c < 128;
+    upper[i] = (c >= u'a' && c <= u'z') ? char(c - 32) : char(c);
+  }
+  const String text = plain ? String() : TokenText(ANode).toUpper();
   for (const TOperatorText& op : operators)
-    if (text == QLatin1String(op.Text)) {
+    if (plain ? std::strcmp(upper, op.Text) == 0 : text == QLatin1String(op.Text)) {
       BinaryOperator(op.Instruction);
       return;
     }
@@ -47,7 +59,10 @@ void TatPascalScript::UnaryAfter(TNoTerminalNode* ANode) {
 
 void TatPascalScript::RealAfter(TNoTerminalNode* ANode) {
   // Errors point at the literal's first character.
-  if (ANode->Count() == 0)
+  QStringView token;
+  if (ANode->Count() == 0 && PlainToken(ANode, token))
+    EmitIntegerLiteral(token, ANode->InputInitialPos() - 1);
+  else if (ANode->Count() == 0)
     EmitIntegerLiteral(TokenText(ANode), ANode->InputInitialPos() - 1);
   else
     EmitRealLiteral(TokenText(ANode), ANode->InputInitialPos() - 1);

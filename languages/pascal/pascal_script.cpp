@@ -27,6 +27,13 @@ constexpr std::string_view ReservedWords[] = {
     "and",   "or",        "xor",      "div",     "mod",    "shl",     "shr",   "is",
     "as",    "procedure", "function", "program", "to",     "step",    "const", "forward"};
 
+// Bit n set when some reserved word has n letters: most names are settled by their length.
+constexpr uint32_t ReservedLengths = [] {
+  uint32_t mask = 0;
+  for (const std::string_view word : ReservedWords) mask |= 1u << word.size();
+  return mask;
+}();
+
 // Registered while the program starts whenever this unit is linked in.
 [[maybe_unused]] const bool Registered = (RegisterPascalScript(), true);
 
@@ -132,7 +139,13 @@ String TatPascalScript::BuildWatchScript(const String& AVarName, const String& A
 }
 
 bool TatPascalScript::AcceptIdentifier(TNoTerminalNode* ANode) const {
-  if (!IsOneOfWords(ANode->StrTokenView(), ReservedWords)) return true;
+  const QStringView token = ANode->StrTokenView();
+  // A token with blanks around it (not a plain name) takes the full test.
+  auto edge = [](QChar c) { return c.unicode() > 32 && !c.isSpace(); };
+  if (token.size() < 32 && !(ReservedLengths >> token.size() & 1) && !token.isEmpty() &&
+      edge(token.front()) && edge(token.back()))
+    return true;
+  if (!IsOneOfWords(token, ReservedWords)) return true;
   // A member name after a dot may be any word (Obj.End, Form.Case).
   const TNoTerminalNode* parent = ANode->ParentNode();
   const TNoTerminalNode* grandParent = parent ? parent->ParentNode() : nullptr;
@@ -191,7 +204,11 @@ void TatPascalScript::SubroutineBefore(TNoTerminalNode*) {
   EmitJump(inJump, QStringLiteral("___MAIN___"));
 }
 
-void TatPascalScript::SubroutineAfter(TNoTerminalNode*) { EndRoutine(CurrentRoutine()); }
+void TatPascalScript::SubroutineAfter(TNoTerminalNode* ANode) {
+  EndRoutine(CurrentRoutine());
+  // The result type's name, read from the tree when the routine was declared.
+  if (ChildOfRule(ANode, prId)) PopIdentifier();
+}
 
 void TatPascalScript::MainBefore(TNoTerminalNode* ANode) {
   PushStack(stIdentifierList, Variant(QStringLiteral("___MAIN___")));
@@ -326,6 +343,7 @@ void TatPascalScript::VarListAfter(TNoTerminalNode* ANode) {
       variable->SetTypeDecl(typeName);
       variable->SetTypeFromString(typeName);
     }
+    PopIdentifier();
     if (isArray) {
       // The upper bound stays on the stack for every name of the list.
       Emit(inInitArray)->vInteger = 1;
@@ -335,7 +353,6 @@ void TatPascalScript::VarListAfter(TNoTerminalNode* ANode) {
     }
   }
   if (isArray) Emit(inDrop)->vInteger = 1;
-  PopIdentifier();
 }
 
 void TatPascalScript::ConstExprAfter(TNoTerminalNode* ANode) {

@@ -39,7 +39,11 @@ void TComponent::Destroying() {
 void TComponent::DestroyComponents() {
   while (!FComponents.empty()) {
     TComponent* c = FComponents.back();
-    Remove(c);
+    // Components of one owner keep no free-notification list of each other: a sibling that
+    // links to this one (a table to its connection) hears of its going from the owner alone.
+    // Such a component leaves as when it is freed alone, its destructor taking it from here and
+    // telling the others; the rest leave quietly.
+    if (!c->FComponentState.Contains(csFreeNotification)) Remove(c);
     c->Free();
   }
 }
@@ -163,8 +167,11 @@ void TComponent::RemoveFreeNotification(TComponent* AComponent) {
 
 void TComponent::RemoveNotification(TComponent* AComponent) {
   auto it = std::find(FFreeNotifies.begin(), FFreeNotifies.end(), AComponent);
-  if (it != FFreeNotifies.end()) FFreeNotifies.erase(it);
-  if (FFreeNotifies.empty()) FComponentState.Exclude(csFreeNotification);
+  if (it == FFreeNotifies.end()) return;
+  FFreeNotifies.erase(it);
+  // While owned, a sibling may still link here (siblings are on no list): the state stays, so
+  // that the owner tells the siblings when it frees this one.
+  if (FFreeNotifies.empty() && !FOwner) FComponentState.Exclude(csFreeNotification);
 }
 
 void TComponent::RemoveFreeNotifications() {

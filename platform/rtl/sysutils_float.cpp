@@ -7,6 +7,9 @@
 
 #include "platform/rtl/exceptions.h"
 
+#include <QVarLengthArray>
+
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -53,7 +56,7 @@ void Normalize(TFloatRec& rec) {
 
 }  // namespace
 
-TFloatRec FloatToDecimal(double value, int precision, int decimals) {
+TFloatRec FloatToDecimalByText(double value, int precision, int decimals) {
   TFloatRec rec;
   if (std::isnan(value)) {
     rec.Special = TFloatRec::kNan;
@@ -86,6 +89,110 @@ TFloatRec FloatToDecimal(double value, int precision, int decimals) {
   return rec;
 }
 
+namespace {
+
+using uint128 = unsigned __int128;
+
+constexpr uint128 Pow10Wide(int n) {
+  uint128 p = 1;
+  while (n-- > 0) p *= 10;
+  return p;
+}
+
+// Powers of ten from 10^0 to 10^22: the widest scale SeventeenDigits takes.
+constexpr std::array<uint128, 23> Pow10Table = [] {
+  std::array<uint128, 23> t{};
+  for (int i = 0; i < 23; ++i) t[i] = Pow10Wide(i);
+  return t;
+}();
+
+// The significant digits the text conversion gives (MaxDigits, rounded half to even from the
+// exact binary value) as one integer Digits in [10^16, 10^17), with Exponent as in TFloatRec:
+// value = 0.Digits * 10^Exponent. Exact integer arithmetic for magnitudes in [1e-5, 1e17),
+// where the value times the scale fits 128 bits; false outside them.
+bool SeventeenDigits(double magnitude, uint64_t& digits, int& exponent) {
+  if (!(magnitude >= 1e-5 && magnitude < 1e17)) return false;
+  uint64_t bits;
+  std::memcpy(&bits, &magnitude, sizeof bits);
+  const int biased = int(bits >> 52);
+  const uint64_t mantissa = (bits & ((uint64_t(1) << 52) - 1)) | (uint64_t(1) << 52);
+  const int shift = 1075 - biased;  // magnitude = mantissa / 2^shift (shift may be negative)
+  // floor(log10(2^(biased - 1023))) + 1 is the exponent or one below it.
+  int e = ((biased - 1023) * 78913 >> 18) + 1;
+  constexpr uint64_t low = 10000000000000000ull, high = 100000000000000000ull;
+  for (;;) {
+    const int scale = MaxDigits - e;
+    if (scale < 0 || scale > 22) return false;
+    uint128 n = uint128(mantissa) * Pow10Table[size_t(scale)];
+    uint128 q, rest = 0, half = 0;
+    if (shift <= 0) {
+      q = n << -shift;
+    } else {
+      q = n >> shift;
+      rest = n - (q << shift);
+      half = uint128(1) << (shift - 1);
+    }
+    if (q < low) {
+      --e;
+      continue;
+    }
+    if (q >= high) {
+      ++e;
+      continue;
+    }
+    uint64_t d = uint64_t(q);
+    if (rest > half || (rest == half && half != 0 && (d & 1))) ++d;
+    if (d == high) {
+      d = low;
+      ++e;
+    }
+    digits = d;
+    exponent = e;
+    return true;
+  }
+}
+
+}  // namespace
+
+TFloatRec FloatToDecimal(double value, int precision, int decimals) {
+  uint64_t q;
+  int exponent;
+  if (!SeventeenDigits(std::fabs(value), q, exponent))
+    return FloatToDecimalByText(value, precision, decimals);
+  // As FloatToDecimalByText from the same digits: the same rounding, without the text.
+  TFloatRec rec;
+  rec.Negative = std::signbit(value);
+  if (precision > MaxDigits) precision = MaxDigits;
+  int keep = precision;
+  if (decimals < 9999 && exponent + decimals < keep) keep = exponent + decimals;
+  int count = MaxDigits;
+  if (keep < MaxDigits) {
+    if (keep < 0) {
+      q = 0;
+    } else {
+      // Halves away from zero on the decimal digits: the first dropped digit decides.
+      const uint64_t p = uint64_t(Pow10Table[size_t(MaxDigits - keep)]);
+      const bool up = q % p >= p / 2;
+      q /= p;
+      count = keep;
+      if (up && ++q == uint64_t(Pow10Table[size_t(keep)])) {
+        q = 1;
+        count = 1;
+        ++exponent;
+      }
+    }
+  }
+  if (q == 0) return TFloatRec();  // rounds to nothing: plain zero, without a sign
+  while (q % 10 == 0) {
+    q /= 10;
+    --count;
+  }
+  rec.Count = count;
+  rec.Exponent = exponent;
+  for (int i = count - 1; i >= 0; --i, q /= 10) rec.Digits[i] = char('0' + q % 10);
+  return rec;
+}
+
 TFloatRec CurrToDecimal(Currency value, int precision, int decimals) {
   TFloatRec rec;
   uint64_t magnitude = value.Scaled < 0 ? 0 - static_cast<uint64_t>(value.Scaled)
@@ -110,7 +217,27 @@ TFloatRec CurrToDecimal(Currency value, int precision, int decimals) {
 
 namespace {
 
-void AppendDigitsWithThousands(String& out, const TFloatRec& rec, QChar thousands) {
+// Text built a character at a time, on the stack while it is short: cheaper than growing a
+// String by single characters.
+class TTextBuilder {
+public:
+  TTextBuilder& operator+=(QChar c) {
+    FText.append(c);
+    return *this;
+  }
+  TTextBuilder& operator+=(QLatin1Char c) { return *this += QChar(c); }
+  TTextBuilder& operator+=(QStringView text) {
+    FText.append(text.data(), text.size());
+    return *this;
+  }
+  String Take() const { return String(FText.constData(), FText.size()); }
+
+private:
+  QVarLengthArray<QChar, 64> FText;
+};
+
+template <typename Out>
+void AppendDigitsWithThousands(Out& out, const TFloatRec& rec, QChar thousands) {
   // Integer part: digits up to the exponent, padded with zeros; "0" when there is none.
   if (rec.Exponent <= 0) {
     out += QLatin1Char('0');
@@ -122,7 +249,8 @@ void AppendDigitsWithThousands(String& out, const TFloatRec& rec, QChar thousand
   }
 }
 
-void AppendDecimals(String& out, const TFloatRec& rec, int decimals, QChar decimalSep) {
+template <typename Out>
+void AppendDecimals(Out& out, const TFloatRec& rec, int decimals, QChar decimalSep) {
   if (decimals <= 0) return;
   out += decimalSep;
   for (int i = 0; i < decimals; ++i) {
@@ -229,12 +357,13 @@ String FloatRecToText(const TFloatRec& rec, TFloatFormat format, int precision, 
       // More integer digits than the precision holds: the general format shows it honestly.
       if (rec.Exponent > precision && format != ffCurrency)
         return FormatGeneral(rec, precision, 0, fs.DecimalSeparator);
-      String number;
+      TTextBuilder number;
+      if (rec.Negative && format != ffCurrency) number += QLatin1Char('-');
       AppendDigitsWithThousands(number, rec,
                                 format == ffFixed ? QChar() : fs.ThousandSeparator);
       AppendDecimals(number, rec, digits, fs.DecimalSeparator);
-      if (format == ffCurrency) return CurrencyPattern(number, rec.Negative, fs);
-      return rec.Negative ? QLatin1Char('-') + number : number;
+      if (format == ffCurrency) return CurrencyPattern(number.Take(), rec.Negative, fs);
+      return number.Take();
     }
   }
   return {};
@@ -381,7 +510,7 @@ public:
     }
   }
 
-  void Write(QStringView f, String& out) {
+  void Write(QStringView f, TTextBuilder& out) {
     for (qsizetype i = FSection.Start; i < FSection.End; ++i) {
       const QChar c = f[i];
       if (c == QLatin1Char('0') || c == QLatin1Char('#')) {
@@ -421,7 +550,7 @@ public:
   }
 
 private:
-  void PutDigit(String& out) {
+  void PutDigit(TTextBuilder& out) {
     if (FNext < FRec.Count)
       out += QLatin1Char(FRec.Digits[FNext++]);
     else if (FDigitPlace > FSection.LastDigit)
@@ -429,7 +558,7 @@ private:
   }
 
   // After a place: the decimal point when decimals follow, or a thousands separator.
-  void AfterPlace(String& out, bool emitted) {
+  void AfterPlace(TTextBuilder& out, bool emitted) {
     --FDigitPlace;
     if (FDigitPlace == 0) {
       if (FNext < FRec.Count || FSection.LastDigit < 0) out += FSettings.DecimalSeparator;
@@ -438,7 +567,7 @@ private:
     }
   }
 
-  void PutPlaceholder(String& out) {
+  void PutPlaceholder(TTextBuilder& out) {
     if (FDigitDelta < 0) {
       ++FDigitDelta;
       const bool forced = FDigitPlace <= FSection.FirstDigit;
@@ -464,10 +593,11 @@ private:
 };
 
 // sign: the value's sign before rounding, which picks the section.
-template <typename ToDecimal>
+// generalText() gives the value in general format, the text where the picture shows none.
+template <typename ToDecimal, typename GeneralText>
 String FormatPicture(const String& format, int sign, const TFormatSettings& fs,
-                     ToDecimal toDecimal, const String& generalText) {
-  if (format.isEmpty()) return generalText;
+                     ToDecimal toDecimal, GeneralText generalText) {
+  if (format.isEmpty()) return generalText();
   qsizetype starts[3], ends[3];
   const int count = SplitSections(format, starts, ends);
   int index = sign > 0 ? 0 : (sign < 0 ? 1 : 2);
@@ -476,13 +606,13 @@ String FormatPicture(const String& format, int sign, const TFormatSettings& fs,
   TFloatRec rec = section.Scientific
                       ? toDecimal(section.DigitCount, 9999)
                       : toDecimal(18, section.DigitCount - section.DecimalIndex);
-  if (rec.Special != TFloatRec::kFinite) return generalText;
+  if (rec.Special != TFloatRec::kFinite) return generalText();
   // Too large for a picture without exponent: shown in general format.
-  if (!section.Scientific && rec.Exponent > 18) return generalText;
-  String out;
+  if (!section.Scientific && rec.Exponent > 18) return generalText();
+  TTextBuilder out;
   if (sign < 0 && index == 0 && rec.Count > 0) out += QLatin1Char('-');
   TPictureWriter(rec, section, fs).Write(format, out);
-  return out;
+  return out.Take();
 }
 
 }  // namespace
@@ -496,7 +626,7 @@ String FormatFloat(const String& format, double value, const TFormatSettings& se
         if (std::isnan(value)) return FloatToDecimal(value, precision, decimals);
         return FloatToDecimal(magnitude, precision, decimals);
       },
-      FloatToStr(value, settings));
+      [&] { return FloatToStr(value, settings); });
 }
 
 String FormatFloat(const String& format, double value) {
@@ -513,7 +643,7 @@ String FormatCurr(const String& format, Currency value, const TFormatSettings& s
         rec.Negative = false;
         return rec;
       },
-      CurrToStr(value, settings));
+      [&] { return CurrToStr(value, settings); });
 }
 
 String FormatCurr(const String& format, Currency value) {
@@ -585,7 +715,50 @@ bool ScanDecimal(QStringView text, QChar decimalSep, TDecimalText& out) {
   return true;
 }
 
+namespace {
+
+// Plain decimal text ("-12.345", blanks around it) of at most 15 significant digits and 22
+// decimals: the digits and the power of ten are exact doubles, so one division rounds as the
+// full conversion does. False for anything else, which the full conversion reads.
+bool QuickStrToFloat(QStringView text, QChar decimalSep, double& value) {
+  constexpr double pow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const QChar* p = text.data();
+  const QChar* end = p + text.size();
+  while (p < end && *p == QLatin1Char(' ')) ++p;
+  while (end > p && end[-1] == QLatin1Char(' ')) --end;
+  bool negative = false;
+  if (p < end && (*p == QLatin1Char('+') || *p == QLatin1Char('-'))) {
+    negative = *p == QLatin1Char('-');
+    ++p;
+  }
+  uint64_t digits = 0;
+  int significant = 0, decimals = 0;
+  bool any = false, point = false;
+  for (; p < end; ++p) {
+    const char16_t c = p->unicode();
+    if (c >= '0' && c <= '9') {
+      any = true;
+      digits = digits * 10 + (c - '0');
+      if (digits != 0 && ++significant > 15) return false;
+      if (point && ++decimals > 22) return false;
+    } else if (*p == decimalSep && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  if (!any) return false;
+  const double magnitude = double(digits) / pow10[decimals];
+  value = negative ? -magnitude : magnitude;
+  return true;
+}
+
+}  // namespace
+
 bool TryStrToFloat(const String& text, double& value, const TFormatSettings& settings) {
+  if (QuickStrToFloat(text, settings.DecimalSeparator, value)) return true;
   TDecimalText d;
   if (!ScanDecimal(text, settings.DecimalSeparator, d)) return false;
   if (d.Special == TFloatRec::kNan) {

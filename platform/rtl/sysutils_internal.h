@@ -21,6 +21,9 @@ struct TFloatRec {
 // Rounds to `precision` significant digits and, when decimals < 9999, to that many decimals,
 // whichever keeps fewer; halves away from zero.
 TFloatRec FloatToDecimal(double value, int precision, int decimals);
+// The same through the shortest exact text of the value; FloatToDecimal takes it where its
+// integer arithmetic does not reach.
+TFloatRec FloatToDecimalByText(double value, int precision, int decimals);
 TFloatRec CurrToDecimal(Currency value, int precision, int decimals);
 String FloatRecToText(const TFloatRec& rec, TFloatFormat format, int precision, int digits,
                       const TFormatSettings& settings);

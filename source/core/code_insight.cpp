@@ -1151,7 +1151,10 @@ std::unique_ptr<TStringList> TScripterCodeInsight::GetCodeCompletion(int AInputP
 }
 
 String TScripterCodeInsight::GetParameterHint(const String& AToken, int AInputPos) {
-  const QStringList hints = GetParameterHints(AToken, AInputPos);
+  QStringList hints = GetParameterHints(AToken, AInputPos);
+  // One routine that several libraries give (ShowMessage of the system library and of
+  // Dialogs) takes the same parameters whichever the call reaches: that is no ambiguity.
+  hints.removeDuplicates();
   return hints.size() == 1 ? hints.first() : String();
 }
 

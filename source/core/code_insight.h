@@ -168,7 +168,8 @@ public:
   // The same as a string list (owned by the caller) whose objects are the symbols.
   std::unique_ptr<TStringList> GetCodeCompletion(int AInputPos, int& ADefaultIndex);
   // The parameter text of the element the dotted name AToken names at the position:
-  // "<no parameters expected>" for one without; empty for an unknown or ambiguous name.
+  // "<no parameters expected>" for one without; empty for an unknown name or one whose
+  // elements take different parameters (overloads).
   String GetParameterHint(const String& AToken, int AInputPos);
   // The parameter text of every element of that name (overloads of one name each give one).
   QStringList GetParameterHints(const String& AToken, int AInputPos);

@@ -746,9 +746,10 @@ std::vector<bool> MarkFusedSequences(const TCodePositions& APositions,
     head->vFused = FusedKind(operatorIndex, constant, tailAt(i, 3, op->OpCode));
   }
   for (int i = 0; i + 3 < count; ++i) {
-    if (!adjacent(i, 4)) continue;
+    // The head's own kind first: most records fail it, and it needs no look at the chain.
     TSimplifiedCode* const run = APositions[size_t(i)];
-    if (IsPushVariable(run[0].OpCode) && run[1].OpCode == inPushString &&
+    if (!IsPushVariable(run->OpCode) || !adjacent(i, 4)) continue;
+    if (run[1].OpCode == inPushString &&
         (run[2].OpCode == inOperAdd || run[2].OpCode == inOperConcat) &&
         IsStoreVariable(run[3].OpCode) && SameVariable(run[3], run[0]) &&
         !target[size_t(i + 1)] && !target[size_t(i + 2)] && !target[size_t(i + 3)])

@@ -164,15 +164,16 @@ TatVariableInfo::TatVariableInfo(TCollection* ACollection) : TCollectionItem(ACo
 
 TatRoutineInfo* TatVariableInfo::Routine() const {
   auto* list = static_cast<TatVariablesInfo*>(Collection());
-  return list ? dynamic_cast<TatRoutineInfo*>(list->Owner()) : nullptr;
+  // Asked for every slot the emitter reads: the class chain, not a dynamic cast.
+  return list ? Is<TatRoutineInfo>(list->Owner()) : nullptr;
 }
 
 TatScriptInfo* TatVariableInfo::ScriptInfo() const {
   auto* list = static_cast<TatVariablesInfo*>(Collection());
   if (!list) return nullptr;
   TObject* owner = list->Owner();
-  if (auto* info = dynamic_cast<TatScriptInfo*>(owner)) return info;
-  if (auto* routine = dynamic_cast<TatRoutineInfo*>(owner)) return routine->ScriptInfo();
+  if (auto* info = Is<TatScriptInfo>(owner)) return info;
+  if (auto* routine = Is<TatRoutineInfo>(owner)) return routine->ScriptInfo();
   return nullptr;
 }
 

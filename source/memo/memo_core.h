@@ -29,6 +29,7 @@ class TMemoFilterExpression;
 class TRTFEngine;
 class TStream;
 struct TScrMemoSettings;
+struct TMemoLinePart;
 
 struct TBlockRect {
   int Left = 0, Top = 0, Right = 0, Bottom = 0;  // columns Left..Right-1, lines Top..Bottom
@@ -307,6 +308,8 @@ public:
   QStringList BuildHtml(bool FixedFonts, int FromLine, bool Fragment, int ToLine) const;
   // Nothing without an engine.
   void BuildRtf(TRTFEngine* Engine, bool FixedFonts, int FromLine, int ToLine) const;
+  // The styled pieces of each line of the range, as the painter colours them.
+  std::vector<std::vector<TMemoLinePart>> BuildLineParts(int FromLine, int ToLine) const;
   // True, or False when writing failed or there is no stream (building errors propagate).
   bool SaveToHTML(const String& FileName, bool FixedFonts) const;
   bool SaveToHTMLStream(TStream* AStream, bool FixedFonts) const;

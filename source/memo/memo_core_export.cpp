@@ -109,6 +109,12 @@ void TScrMemoCore::BuildRtf(TRTFEngine* Engine, bool, int FromLine, int ToLine) 
   exporter.BuildRtf(*Engine, ExportLines(FromLine, ToLine, 0, -1));
 }
 
+std::vector<TMemoLineParts> TScrMemoCore::BuildLineParts(int FromLine, int ToLine) const {
+  TMemoExporter exporter(FViewSettings->UseStyler ? ActiveStyler() : nullptr,
+                         TMemoExportStyle::FromSettings(Settings()));
+  return exporter.BuildLineParts(ExportLines(FromLine, ToLine, 0, -1));
+}
+
 bool TScrMemoCore::SaveToHTML(const String& FileName, bool FixedFonts) const {
   const QStringList html = BuildHtml(FixedFonts, -1, false, -1);
   return Saved([&] {

@@ -49,15 +49,15 @@ TResolvedStyle ResolveRunStyle(const TStyle& State, const TScrCustomMemoStyler* 
 String HtmlColor(int32_t Color);
 
 // One styled piece of a line (the line-parts export).
-struct TMemoPartItem {
+struct TMemoLinePart {
   int32_t Color = 0;
   int32_t BkgColor = 0x1FFFFFFF;
   String Text;
   bool URL = false;
   uint8_t FontStyle = 0;
-  bool operator==(const TMemoPartItem&) const = default;
+  bool operator==(const TMemoLinePart&) const = default;
 };
-using TMemoLineParts = std::vector<TMemoPartItem>;
+using TMemoLineParts = std::vector<TMemoLinePart>;
 
 class TMemoExporter {
 public:

@@ -133,6 +133,13 @@ TElementStyles::~TElementStyles() {
   Clear();
 }
 
+void TElementStyles::SetOwnerEditor(TComponent* Value) {
+  if (Value == FOwnerEditor) return;
+  if (FOwnerEditor && FStyler) FStyler->RemoveFreeNotification(FOwnerEditor);
+  FOwnerEditor = Value;
+  if (Value && FStyler) FStyler->FreeNotification(Value);
+}
+
 void TElementStyles::Update(TCollectionItem*) {
   if (FStyler) FStyler->StylerChanged();
 }
@@ -417,6 +424,12 @@ void TScrCustomMemoStyler::StylerChanged() {
   const std::vector<TStylerClient*> clients = FClients;
   for (TStylerClient* c : clients)
     if (std::find(FClients.begin(), FClients.end(), c) != FClients.end()) c->StylerChanged(this);
+}
+
+void TScrCustomMemoStyler::Notification(TComponent* AComponent, TOperation Operation) {
+  if (Operation == opRemove && AComponent == FAllStyles->OwnerEditor())
+    FAllStyles->SetOwnerEditor(nullptr);
+  TComponent::Notification(AComponent, Operation);
 }
 
 void TScrCustomMemoStyler::Loaded() {

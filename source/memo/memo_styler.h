@@ -147,6 +147,10 @@ public:
   // Loaded unless the form replaced them.
   bool Modified() const { return FModified; }
   void Init(bool Value) { FModified = Value; }
+  // The editor that shows the styler now (its background is a new item's); forgotten when that
+  // editor is freed.
+  TComponent* OwnerEditor() const { return FOwnerEditor; }
+  void SetOwnerEditor(TComponent* Value);
   // The class of new items: TCustomElementStyle, or the editor control's published one once
   // the control registered it.
   static void SetItemClass(TClass Value);
@@ -157,6 +161,7 @@ protected:
 private:
   friend class TCustomElementStyle;
   TScrCustomMemoStyler* FStyler;
+  TComponent* FOwnerEditor = nullptr;
   bool FModified = false;
 };
 
@@ -339,6 +344,7 @@ public:
 protected:
   // A styler read from a form file that listed no element styles keeps none.
   void Loaded() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
   std::unique_ptr<TElementStyles> FAllStyles;
@@ -356,6 +362,11 @@ class TScrPascalMemoStyler : public TScrCustomMemoStyler {
 public:
   explicit TScrPascalMemoStyler(TComponent* AOwner = nullptr);
   String Version() const { return QStringLiteral("3.0"); }
+  // Takes the colours of reserved words, symbols, strings, comments and numbers from the
+  // editor highlight settings that a Pascal development environment keeps for the user in
+  // the registry (the newest version found); nothing changes when none is there. A value
+  // that is missing or names no colour raises EConvertError; colours taken before it stay.
+  void LoadFromIdeSettings();
 };
 
 class TScrBasicMemoStyler : public TScrCustomMemoStyler {

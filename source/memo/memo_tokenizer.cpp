@@ -1,5 +1,7 @@
 #include "source/memo/memo_tokenizer.h"
 
+#include <utility>
+
 namespace orv {
 
 TStyle InitialStyle() { return TStyle{}; }
@@ -267,7 +269,7 @@ void TScrMemoTokenizer::ColorLineParts(const String& Piece, TStyle& State) {
       // Line comments.
       if (!State.isBracket && !FLineComments.isEmpty()) {
         qsizetype first = -1;
-        for (const String& marker : FLineComments) {
+        for (const String& marker : std::as_const(FLineComments)) {
           first = Piece.indexOf(marker, base);
           if (first >= 0) break;
         }
@@ -360,7 +362,7 @@ void TScrMemoTokenizer::ColorLineParts(const String& Piece, TStyle& State) {
     if (wordStart && ch != u',' && FNoStart.contains(ch.toUpper())) {
       String allowed = FNo;
       qsizetype q = p;
-      for (const String& hex : FHexEntries) {
+      for (const String& hex : std::as_const(FHexEntries)) {
         if (Piece.mid(base + p, hex.size()).toUpper() == hex) {
           allowed += QLatin1String("ABCDEF");
           q = p + hex.size();

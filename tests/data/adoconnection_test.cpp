@@ -127,6 +127,20 @@ TEST_P(ADOConnectionTest, ConnectEventsRunAroundOpenAndClose) {
   EXPECT_EQ(recorder.Log, (std::vector<String>{"before", "after"}));
 }
 
+// An owner frees what it owns last first: a connection made after its table goes first, and the
+// open table closes and forgets it then, so that it touches no freed connection when it goes.
+TEST_P(ADOConnectionTest, AnOwnerFreesAConnectionBeforeItsOpenTable) {
+  auto* owner = new TComponent(nullptr);
+  auto* table = new TADOTable(owner);
+  auto* connection = new TADOConnection(owner);
+  connection->SetConnectionString(FDatabase.ConnectionString());
+  table->SetConnection(connection);
+  table->SetTableName("parts");
+  table->Open();
+  ASSERT_EQ(table->RecordCount(), 2);
+  owner->Free();
+}
+
 TEST(ADOConnection, ReadOnlyModeCreatesNoFile) {
   QTemporaryDir folder;
   const String file = folder.filePath("missing.db");

@@ -479,6 +479,21 @@ TEST_F(IdeRun, ParameterHintOfARoutineCall) {
       << FEngine->GetParameterHint(token).toStdString();
 }
 
+TEST_F(IdeRun, TypingTheBracketOfTheScriptsOwnRoutineShowsItsParameters) {
+  MakeProject();
+  FEngine->SetActiveFile(FMain);
+  FMemo->SetFocus();
+  FMemo->SetCursor(14, 5);  // after "  A := A + 10;"
+  QTest::keyClick(FMemo->Widget(), Qt::Key_Return);
+  QTest::keyClicks(FMemo->Widget(), QStringLiteral("A := Twice("));
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(FMemo->ParameterHintVisible()) << FMemo->Lines()->Strings(6).toStdString();
+  EXPECT_EQ(FMemo->ParameterHint()->Part2(), QStringLiteral("X"));
+  QTest::keyClicks(FMemo->Widget(), QStringLiteral("A)"));
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(FMemo->ParameterHintVisible()) << "the call is closed";
+}
+
 struct TEntryCase {
   const char* Name;
   const char* Entry;

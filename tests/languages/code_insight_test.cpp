@@ -50,6 +50,21 @@ public:
 };
 ORV_IMPLEMENT_CLASS(TatInsightToolsLibrary, "CodeInsightTest")
 
+// A library that gives a routine the system library gives too, as Dialogs gives ShowMessage.
+class TatInsightDialogsLibrary : public TatScripterLibrary {
+  ORV_LIBRARY_CLASS(TatInsightDialogsLibrary, TatScripterLibrary)
+public:
+  using TatScripterLibrary::TatScripterLibrary;
+  static String LibraryName() { return QStringLiteral("InsightDialogs"); }
+  void Init() override {
+    Scripter()->DefineMethod(QStringLiteral("ShowMessage"), 1, tkNone, nullptr, {}, false, 0,
+                             QStringLiteral("Msg: string"));
+    Scripter()->DefineMethod(QStringLiteral("Copy"), 2, tkNone, nullptr, {}, false, 0,
+                             QStringLiteral("A: Integer; B: Integer"));
+  }
+};
+ORV_IMPLEMENT_CLASS(TatInsightDialogsLibrary, "CodeInsightTest")
+
 // A source with the caret marked "|": the text with CR LF breaks and the caret's position.
 struct TCaretSource {
   String Text;
@@ -66,6 +81,7 @@ protected:
   TCodeInsightTest() {
     static const bool registered = [] {
       RegisterScripterLibrary<TatInsightToolsLibrary>(true);
+      RegisterScripterLibrary<TatInsightDialogsLibrary>(true);
       return true;
     }();
     (void)registered;
@@ -330,6 +346,10 @@ const THintCase HintCases[] = {
      "<no parameters expected>"},
     {"IndexedProperty", false, "begin\n  x := Form1.Cells[1, |\nend.", "Form1.Cells", 1,
      "Index0;Index1"},
+    {"LibraryRoutine", false, "begin\n  ShowMessage(|\nend.", "ShowMessage", 0, "Msg: string"},
+    {"MethodOfAVariablesClass", false, "var L: TInsightList;\nbegin\n  L.Add(|\nend.",
+     "L.Add", 0, "Text: string"},
+    {"BasicLibraryRoutine", true, "ShowMessage(|\n", "ShowMessage", 0, "Msg AS string"},
     {"OverloadedByArityIsAmbiguous", false, "begin\n  Form1.Resize(1, |\nend.", "Form1.Resize",
      1, ""},
     {"InnermostCallWins", false, "begin\n  Form1.Move(Proc(|\nend.", "Proc", 0,
@@ -377,6 +397,35 @@ TEST_P(THint, FindsTheCallAndItsParameters) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, THint, ::testing::ValuesIn(HintCases),
                          test::CaseName());
+
+// Routines of libraries a uses clause loads; a routine that two libraries give with the same
+// parameters (ShowMessage of the system library and of Dialogs) has its hint, one that they
+// give with other parameters has none.
+TEST_F(TCodeInsightTest, RoutinesOfUsedLibrariesGiveTheirParameters) {
+  struct TCase {
+    const char* Source;
+    const char* Token;
+    int Index;
+    const char* Hint;
+  };
+  for (const TCase& c : {
+           TCase{"uses InsightTools;\nbegin\n  ToolRoutine(|\nend.", "ToolRoutine", 0,
+                 "Level: Integer"},
+           TCase{"uses InsightDialogs;\nbegin\n  ShowMessage('a, (' + |\nend.", "ShowMessage",
+                 0, "Msg: string"},
+           TCase{"uses InsightDialogs;\nbegin\n  Copy(s, |\nend.", "Copy", 1, ""},
+       }) {
+    SCOPED_TRACE(c.Source);
+    TCaretSource source(c.Source);
+    TScripterCodeInsight insight(Unit(false, source.Text), source.Text);
+    String token;
+    int index = -1;
+    ASSERT_TRUE(insight.GetParameterHintInfo(source.Pos, token, index));
+    EXPECT_EQ(token, QString::fromLatin1(c.Token));
+    EXPECT_EQ(index, c.Index);
+    EXPECT_EQ(insight.GetParameterHint(token, source.Pos), QString::fromLatin1(c.Hint));
+  }
+}
 
 TEST_F(TCodeInsightTest, EveryOverloadGivesItsParameters) {
   TCaretSource source("begin\n  Form1.Resize(|\nend.");

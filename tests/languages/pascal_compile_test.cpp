@@ -651,5 +651,21 @@ TEST_F(PascalCompile, DeclarationsShareTheirNamesAndTypeNames) {
   EXPECT_EQ(f->VariableByName("s")->TypeDecl(), QStringLiteral("String"));
 }
 
+// Every name the front end reads is taken off the compile-time stack again: a long unit would
+// otherwise keep a string for each declaration until the next compile.
+TEST_F(PascalCompile, DeclarationsLeaveNoNamesBehind) {
+  for (const char* source : {
+           "var a, b, c: Integer; begin a := 1 end;",
+           "function F(x, y: Integer; var z: Integer): Integer; var i, j: Integer;\n"
+           "begin for i := 1 to x do j := j + i; Result := j end;\n"
+           "procedure P; forward;\n"
+           "procedure P; var s: String; begin s := 'a' end;\n"
+           "const k = 3; var t; begin t := F(1, 2, t) + k end;"}) {
+    SetSource(QString::fromLatin1(source));
+    FScripter.Compile();
+    EXPECT_TRUE(Script()->StackEmpty(stIdentifierList)) << source;
+  }
+}
+
 }  // namespace
 }  // namespace orv

@@ -150,7 +150,7 @@ TEST(MemoLinePartsExport, OnePartPerRun) {
   const auto lines = exporter.BuildLineParts({"ab", ""});
   ASSERT_EQ(lines.size(), 2u);
   ASSERT_EQ(lines[0].size(), 1u);
-  EXPECT_EQ(lines[0][0], (TMemoPartItem{0, 0xFFFFFF, "ab", false, 0}));
+  EXPECT_EQ(lines[0][0], (TMemoLinePart{0, 0xFFFFFF, "ab", false, 0}));
   EXPECT_TRUE(lines[1].empty());
 }
 

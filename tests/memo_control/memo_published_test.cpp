@@ -140,6 +140,24 @@ TEST_F(MemoFormFile, WrittenBackTheFileHoldsWhatDiffersFromTheDefaults) {
   EXPECT_EQ(WriteFormText(&again), text);
 }
 
+// A new editor is 100 x 40; the form file stores an editor's size whatever it is (the size has
+// no default), so forms saved with editors of any size load at that size.
+TEST_F(MemoFormFile, TheFileStoresTheEditorsSizeAlways) {
+  EXPECT_EQ(Memo->Width(), 480);
+  EXPECT_EQ(Memo->Height(), 260);
+  TForm form(nullptr, 0);
+  auto* fresh = new TScrMemo(&form);
+  fresh->SetName(QStringLiteral("ScrMemo2"));
+  fresh->SetParent(&form);
+  EXPECT_EQ(fresh->Width(), 100);
+  EXPECT_EQ(fresh->Height(), 40);
+  const QByteArray text = WriteFormText(&form);
+  const qsizetype at = text.indexOf("object ScrMemo2: TScrMemo");
+  ASSERT_GE(at, 0) << text.toStdString();
+  EXPECT_TRUE(text.mid(at).contains("Width = 100")) << text.toStdString();
+  EXPECT_TRUE(text.mid(at).contains("Height = 40")) << text.toStdString();
+}
+
 class MemoPublishedSetters : public MemoFixture {};
 
 TEST_F(MemoPublishedSetters, TheInspectorsWritesChangeWhatTheEditorDoes) {

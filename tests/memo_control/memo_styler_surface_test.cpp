@@ -269,6 +269,24 @@ TEST_F(StylerChanges, AStylerShownThroughADocumentRepaintsItsEditorToo) {
   Memo->SetMemoSource(nullptr);
 }
 
+// A new element style starts on the background of the editor that shows the styler; once that
+// editor is gone, on white.
+TEST_F(StylerChanges, ANewStyleTakesTheBackgroundOfTheEditorShowingTheStyler) {
+  Memo->SetBkColor(clYellow);
+  EXPECT_EQ(Styler->AllStyles()->OwnerEditor(), Memo);
+  EXPECT_EQ(Styler->AllStyles()->Add()->BGColor(), clYellow);
+  auto* styler = new TScrBasicMemoStyler(nullptr);
+  {
+    auto* other = new TScrMemo(nullptr);
+    other->SetSyntaxStyles(styler);
+    EXPECT_EQ(styler->AllStyles()->OwnerEditor(), other);
+    delete other;
+  }
+  EXPECT_EQ(styler->AllStyles()->OwnerEditor(), nullptr);
+  EXPECT_EQ(styler->AllStyles()->Add()->BGColor(), clWhite);
+  delete styler;
+}
+
 TEST(StylerObjects, AssignmentsCopyValuesAndIgnoreOtherKinds) {
   RegisterMemoControls();
   TScrPascalMemoStyler styler;

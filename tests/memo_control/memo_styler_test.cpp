@@ -7,8 +7,11 @@
 #include "platform/classes/registry_store.h"
 #include "platform/classes/strings.h"
 #include "platform/gui/forms.h"
+#include "platform/gui/images.h"
 #include "platform/gui/stdctrls_lists.h"
+#include "platform/rtl/exceptions.h"
 #include "source/memo/control/memo_app_styler.h"
+#include "source/memo/memo_styler.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -53,9 +56,60 @@ TEST(MemoStyles, TonesFromAnAccentColour) {
   const TColorTones dark = CreateMetroTones(false, TColor(0x0078D7));
   EXPECT_EQ(dark.Background.BrushColor, clBlack);
   EXPECT_EQ(dark.Background.TextColor, clWhite);
+}
+
+// The font scale of a resolution is the digit's height there over its height at 96 dots per
+// inch, measured, not computed from the points.
+TEST(MemoStyles, FontScaleAndDigitHeights) {
+  const int base = DigitHeight(96, 9);
+  ASSERT_GT(base, 0);
+  EXPECT_NEAR(DigitHeight(192, 9), 2 * base, 2) << "twice the resolution, twice the height";
+  EXPECT_LT(DigitHeight(96, 9), DigitHeight(96, 20));
   EXPECT_FLOAT_EQ(GetDpiFontScale(96, true), 1.0f);
   EXPECT_FLOAT_EQ(GetDpiFontScale(144, false), 1.0f);
-  EXPECT_GT(GetDpiFontScale(144, true), 1.0f);
+  EXPECT_FLOAT_EQ(GetDpiFontScale(144, true), float(DigitHeight(144, 9)) / float(base));
+  EXPECT_FLOAT_EQ(GetDpiFontScale(0, true), GetDpiFontScale(Screen->PixelsPerInch(), true))
+      << "no resolution given: the screen's";
+}
+
+TEST(MemoStyles, ScaleCanvasFontCopiesTheFontAtTheScaledHeight) {
+  TBitmap bitmap;
+  TFont font;
+  font.SetName(QStringLiteral("Courier New"));
+  font.SetHeight(-20);
+  font.SetStyle(TFontStyles{fsBold});
+  font.SetColor(clRed);
+  const int size = ScaleCanvasFont(bitmap.Canvas(), &font, 1.5f);
+  TFont* scaled = bitmap.Canvas()->Font();
+  EXPECT_EQ(scaled->Height(), -30);
+  EXPECT_EQ(size, scaled->Size());
+  EXPECT_EQ(scaled->Name(), font.Name());
+  EXPECT_EQ(scaled->Style(), font.Style());
+  EXPECT_EQ(scaled->Color(), clRed);
+  EXPECT_EQ(font.Height(), -20) << "the given font stays as it was";
+}
+
+// The style services are the application's style; "Windows" is the plain one.
+TEST(MemoStyles, StyledServicesFollowTheApplicationsStyle) {
+  struct TNamed : TCustomStyleServices {
+    explicit TNamed(const char* AName) : FName(QString::fromLatin1(AName)) {}
+    String Name() const override { return FName; }
+    String FName;
+  };
+  const String previous = StyleServices()->Name();
+  ASSERT_TRUE(StyleServices()->Enabled());
+  QApplication::setStyle(QStringLiteral("Fusion"));
+  EXPECT_EQ(StyleServices()->Name(), QStringLiteral("Fusion"));
+  EXPECT_TRUE(IsStyledServices(StyleServices(), false));
+  QApplication::setStyle(QStringLiteral("Windows"));
+  EXPECT_EQ(StyleServices()->Name(), QStringLiteral("Windows"));
+  EXPECT_FALSE(IsStyledServices(StyleServices(), false));
+  TNamed windows10("Windows10"), mist("Mountain_Mist"), carbon("Carbon");
+  EXPECT_FALSE(IsStyledServices(&windows10, true));
+  EXPECT_FALSE(IsStyledServices(&mist, true));
+  EXPECT_TRUE(IsStyledServices(&carbon, true));
+  EXPECT_TRUE(IsStyledServices(StyleServices(), true)) << "Windows is a style when strict";
+  QApplication::setStyle(previous);
 }
 
 class MemoSystemStyle : public ::testing::Test {
@@ -114,6 +168,54 @@ TEST_F(MemoSystemStyle, AnOfficeThemeInTheRegistryComesFirst) {
   EXPECT_EQ(DetectSystemStyle(false), tsOffice2019Black);
   Set("Software\\Microsoft\\Office\\16.0\\Common", "UI Theme", "x");
   EXPECT_EQ(DetectSystemStyle(false), tsOffice2019White);
+}
+
+// The Pascal styler takes its colours from the newest environment whose highlight settings the
+// user's registry holds; a value that names no colour stops it with the conversion error,
+// keeping what it took before.
+TEST_F(MemoSystemStyle, ThePascalStylerTakesAnEnvironmentsHighlightColours) {
+  TScrMemo memo(nullptr);  // an editor installs the colour names
+  TScrPascalMemoStyler styler;
+  const TScrPascalMemoStyler defaults;
+  styler.LoadFromIdeSettings();
+  EXPECT_EQ(styler.AllStyles()->Items(0)->FontColor(), defaults.AllStyles()->Items(0)->FontColor())
+      << "without settings nothing changes";
+
+  const char* older = "Software\\Embarcadero\\BDS\\9.0\\Editor\\Highlight\\";
+  const char* newer = "Software\\Embarcadero\\BDS\\19.0\\Editor\\Highlight\\";
+  auto set = [&](const char* Base, const char* Element, const char* Fore, const char* Back) {
+    const std::string key = std::string(Base) + Element;
+    Set(key.c_str(), "Foreground Color New", Fore);
+    Set(key.c_str(), "Background Color New", Back);
+  };
+  set(older, "Reserved Word", "clYellow", "clBlack");
+  for (const char* element : {"Reserved Word", "Symbol", "String", "Comment", "Number"})
+    set(newer, element, "clRed", "clWhite");
+  set(newer, "Symbol", "clBlue", "clSilver");
+  set(newer, "String", "$00008080", "clWhite");
+  set(newer, "Number", "clFuchsia", "clAqua");
+  styler.LoadFromIdeSettings();
+  EXPECT_EQ(styler.AllStyles()->Items(0)->FontColor(), int32_t(clRed)) << "the newest version wins";
+  EXPECT_EQ(styler.AllStyles()->Items(0)->BGColor(), clWhite);
+  EXPECT_EQ(styler.AllStyles()->Items(3)->FontColor(), int32_t(clBlue));
+  EXPECT_EQ(styler.AllStyles()->Items(3)->BGColor(), clSilver);
+  EXPECT_EQ(styler.AllStyles()->Items(1)->FontColor(), 0x008080);
+  for (int untouched : {2, 4}) {
+    EXPECT_EQ(styler.AllStyles()->Items(untouched)->FontColor(),
+              defaults.AllStyles()->Items(untouched)->FontColor());
+    EXPECT_EQ(styler.AllStyles()->Items(untouched)->BGColor(),
+              defaults.AllStyles()->Items(untouched)->BGColor());
+  }
+  EXPECT_EQ(styler.CommentStyle()->TextColor(), clRed);
+  EXPECT_EQ(styler.NumberStyle()->TextColor(), clFuchsia);
+  EXPECT_EQ(styler.NumberStyle()->BkColor(), clAqua);
+
+  TScrPascalMemoStyler broken;
+  set(newer, "Comment", "clGreen", "no colour");
+  EXPECT_THROW(broken.LoadFromIdeSettings(), EConvertError);
+  EXPECT_EQ(broken.AllStyles()->Items(0)->FontColor(), int32_t(clRed)) << "taken before the bad value";
+  EXPECT_EQ(broken.CommentStyle()->TextColor(), clGreen);
+  EXPECT_EQ(broken.NumberStyle()->TextColor(), defaults.NumberStyle()->TextColor()) << "not reached";
 }
 
 TEST_F(MemoSystemStyle, AFormStylerFollowsTheDesktopsThemeWhenAsked) {

@@ -12,6 +12,7 @@
 #include "platform/gui/stdctrls.h"
 #include "source/memo/control/memo_gutter.h"
 #include "source/memo/control/memo_images.h"
+#include "source/memo/control/memo_lines.h"
 #include "source/memo/control/memo_rtf_pictures.h"
 #include "source/memo/memo_source.h"
 #include "source/memo/memo_strings.h"
@@ -108,6 +109,50 @@ TEST_F(MemoSurface, ANewOrEmptiedEditorHasNoLinesButShowsOneToTypeIn) {
   Memo->Core()->Clear();
   Memo->Lines()->Add(QStringLiteral("first"));
   EXPECT_EQ(Memo->Lines()->Text(), QStringLiteral("first"));
+}
+
+// The line-parts export: one item per line, each piece with the text, colours, font style and
+// URL flag the painter gives it.
+TEST_F(MemoSurface, MemoLinesCarryEachLinesStyledPieces) {
+  TScrPascalMemoStyler styler;
+  Memo->SetSyntaxStyles(&styler);
+  SetText({"begin x := 12; { note }", "see http://example.com now", "end"});
+  Memo->BuildMemoLines();
+  TMemoLines* lines = Memo->MemoLines();
+  ASSERT_EQ(lines->Count(), 3);
+  auto piece = [&](int Line, const char* Text) -> TMemoPartItem* {
+    TMemoParts* parts = lines->Items(Line)->Parts();
+    for (int i = 0; i < parts->Count(); ++i)
+      if (parts->Items(i)->Text.trimmed() == QString::fromLatin1(Text)) return parts->Items(i);
+    ADD_FAILURE() << "no piece " << Text << " on line " << Line;
+    static TMemoParts none;
+    return none.Add();
+  };
+  String joined;
+  for (int i = 0; i < lines->Items(0)->Parts()->Count(); ++i)
+    joined += lines->Items(0)->Parts()->Items(i)->Text;
+  EXPECT_EQ(joined, QStringLiteral("begin x := 12; { note }")) << "the pieces make up the line";
+  TMemoPartItem* keyword = piece(0, "begin");
+  EXPECT_EQ(keyword->Color, TColor(0x008000));
+  EXPECT_EQ(keyword->FontStyle, TFontStyles{fsBold});
+  EXPECT_FALSE(keyword->URL);
+  TMemoPartItem* number = piece(0, "12");
+  EXPECT_EQ(number->Color, TColor(0xFF00FF));
+  EXPECT_EQ(number->FontStyle, TFontStyles{fsBold});
+  TMemoPartItem* comment = piece(0, "{ note }");
+  EXPECT_EQ(comment->Color, TColor(0x800000));
+  EXPECT_EQ(comment->FontStyle, TFontStyles{fsItalic});
+  TMemoPartItem* url = piece(1, "http://example.com");
+  EXPECT_TRUE(url->URL);
+  EXPECT_EQ(url->Color, TColor(0xFF0000));
+  EXPECT_EQ(url->BkgColor, clWhite);
+  EXPECT_EQ(url->FontStyle, TFontStyles{fsUnderline});
+  EXPECT_FALSE(piece(1, "now")->URL);
+
+  Memo->BuildMemoLines(2, 1);
+  ASSERT_EQ(lines->Count(), 2) << "a range, its ends in any order, replaces the last build";
+  EXPECT_EQ(lines->Items(1)->Parts()->Items(0)->Text, QStringLiteral("end"));
+  Memo->SetSyntaxStyles(nullptr);
 }
 
 // The small lookups hosts and descendants use: the line break, the styler in use, the

@@ -149,13 +149,47 @@ TEST(Component, FreeNotificationClearsLinksAcrossOwners) {
   EXPECT_TRUE(target->ComponentState().Contains(csFreeNotification));
   target->Free();
   EXPECT_EQ(holder->Link(), nullptr);
-  EXPECT_FALSE(holder->ComponentState().Contains(csFreeNotification));
 
-  // Freed the other way round, the target forgets the holder.
+  // Freed the other way round, the target forgets the holder (and is freed without telling it).
   auto* target2 = new TComponent(&ownerB);
   holder->SetLink(target2);
   holder->Free();
-  EXPECT_FALSE(target2->ComponentState().Contains(csFreeNotification));
+  target2->Free();
+}
+
+namespace {
+
+// Keeps, when freed, whether its link was cleared before.
+class TLinkKeeper : public TFixtureComponent {
+  ORV_CLASS(TLinkKeeper, TFixtureComponent)
+public:
+  TLinkKeeper(TComponent* AOwner, bool* LinkedAtFree)
+      : TFixtureComponent(AOwner), FLinkedAtFree(LinkedAtFree) {}
+  ~TLinkKeeper() override { *FLinkedAtFree = Link() != nullptr; }
+
+private:
+  bool* FLinkedAtFree;
+};
+
+}  // namespace
+
+ORV_IMPLEMENT_CLASS(TLinkKeeper, "Tests")
+
+TEST(Component, AnOwnerFreeingALinkedSiblingFirstClearsTheLink) {
+  // Siblings keep no list of each other: the owner tells the holder while it frees the target
+  // (the last one, so the first to go), and the holder's link does not outlive it.
+  bool linkedAtFree = true;
+  auto* owner = new TComponent(nullptr);
+  auto* holder = new TLinkKeeper(owner, &linkedAtFree);
+  auto* target = new TComponent(owner);
+  holder->SetLink(target);
+  // A link across owners, made and dropped, leaves the sibling's link in place.
+  TComponent elsewhere;
+  auto* other = new TFixtureComponent(&elsewhere);
+  other->SetLink(target);
+  other->SetLink(nullptr);
+  owner->Free();
+  EXPECT_FALSE(linkedAtFree);
 }
 
 TEST(Component, RemoveFreeNotificationUnlinksBothSides) {

@@ -3,13 +3,18 @@
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/identifiers.h"
+#include "platform/rtl/sysutils_internal.h"
 
 #include "tests/platform/rtl_test_util.h"
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
+#include <string>
 
 using namespace orv;
 using orv::test::ConvertErrorOf;
@@ -425,6 +430,83 @@ TEST(FormatFloat, Pictures) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(FormatFloat(S(c.format), c.value), S(c.text)) << c.format << " " << c.value;
+}
+
+// The digit record by integer arithmetic against the one read from the value's text, over the
+// values where the arithmetic applies and around its edges: whole numbers, exact halves of the
+// 17th digit (ties), powers of ten and their neighbours, and random magnitudes.
+TEST(FloatToDecimal, IntegerDigitsMatchTheTextConversion) {
+  std::vector<double> values = {1e-5, 1e-5 * (1 - 1e-16), 9.999999999999999e-6, 1e17,
+                                 99999999999999984.0, 0.1, 0.5, 1.005, 2.675, 1234567.891,
+                                 999999.9999999999, 9.5, 0.95, 0.000123456, 4503599627370495.5,
+                                 9007199254740993.0, 1e16, 123456789012345.67};
+  for (int k = -5; k <= 17; ++k) {
+    const double p = std::pow(10.0, k);
+    values.insert(values.end(), {p, std::nextafter(p, 0.0), std::nextafter(p, 1e300)});
+  }
+  // Exact ties at the 17th digit: 15 integer digits and a multiple of 1/8.
+  for (int k = 1; k < 8; k += 2) values.push_back(100000000000000.0 + k * 0.125);
+  for (int k = 1; k < 64; k += 2) values.push_back(123456789012345.0 + k / 8.0);
+  std::mt19937_64 random(54);
+  std::uniform_real_distribution<double> exponent(-6, 17.5), mantissa(1, 10);
+  for (int n = 0; n < 5000; ++n) {
+    values.push_back(mantissa(random) * std::pow(10.0, std::floor(exponent(random))));
+    values.push_back(double(random() % 100000000) / 1000);
+  }
+  const int decimals[] = {0, 1, 2, 3, 4, 6, 9, 15, 9999};
+  const int precisions[] = {1, 7, 15, 18};
+  for (double v : values) {
+    for (double value : {v, -v}) {
+      for (int precision : precisions) {
+        for (int d : decimals) {
+          const TFloatRec fast = FloatToDecimal(value, precision, d);
+          const TFloatRec text = FloatToDecimalByText(value, precision, d);
+          ASSERT_EQ(fast.Count, text.Count) << value << " precision " << precision << " decimals " << d;
+          ASSERT_EQ(fast.Exponent, text.Exponent) << value << " precision " << precision << " decimals " << d;
+          ASSERT_EQ(fast.Negative, text.Negative) << value << " precision " << precision << " decimals " << d;
+          ASSERT_EQ(std::string(fast.Digits, size_t(fast.Count)),
+                    std::string(text.Digits, size_t(text.Count)))
+              << value << " precision " << precision << " decimals " << d;
+        }
+      }
+    }
+  }
+}
+
+// Plain decimal texts read by the quick path give the correctly rounded value, as the full
+// conversion does; texts it does not take still read as before.
+TEST(TryStrToFloat, PlainDecimalsRoundCorrectly) {
+  std::mt19937_64 random(54);
+  for (int n = 0; n < 20000; ++n) {
+    const int digits = 1 + int(random() % 17);
+    std::string text;
+    for (int k = 0; k < digits; ++k) text += char('0' + random() % 10);
+    const int point = int(random() % (digits + 1));
+    text.insert(size_t(point), ".");
+    if (random() % 2) text.insert(0, "-");
+    double expected = 0;
+    std::from_chars(text.data(), text.data() + text.size(), expected);
+    if (text[0] == '-' && text[1] == '.') continue;  // from_chars reads no "-.5"
+    double value = -1;
+    ASSERT_TRUE(TryStrToFloat(S(text.c_str()), value)) << text;
+    ASSERT_EQ(std::memcmp(&value, &expected, sizeof value), 0) << text;
+  }
+  struct Case {
+    const char* text;
+    double value;
+  } cases[] = {{" 12.5 ", 12.5}, {"-0", -0.0}, {"+.5", 0.5}, {"5.", 5}, {"0000000000000000001.5", 1.5},
+               {"1e3", 1000}, {"0.1234567890123456789", 0.1234567890123456789},
+               {"12345678901234567890", 12345678901234567890.0},
+               {"0.00000000000000000000001", 1e-23}};
+  for (const Case& c : cases) {
+    double value = 0;
+    ASSERT_TRUE(TryStrToFloat(S(c.text), value)) << c.text;
+    EXPECT_EQ(value, c.value) << c.text;
+    EXPECT_EQ(std::signbit(value), std::signbit(c.value)) << c.text;
+  }
+  double value;
+  for (const char* bad : {"", " ", "-", ".", "1.2.3", "+ 5", "1,5", "12a"})
+    EXPECT_FALSE(TryStrToFloat(S(bad), value)) << bad;
 }
 
 TEST(FormatFloat, UsesTheSettingsSeparators) {

@@ -3,6 +3,7 @@
 #include "app/start/script_libraries.h"
 #include "platform/gui/forms.h"
 #include "source/core/script.h"
+#include "source/core/script_info.h"
 #include "source/core/scripter.h"
 #include "source/core/virtual_machine.h"
 #include "source/vcl/script_form.h"
@@ -101,7 +102,19 @@ TFormRunner::~TFormRunner() {
 int TFormRunner::Run() {
   int code = Load();
   if (code < 0) code = RunMainBlock();
-  if (code < 0) WaitWhileFormsOpen();
+  if (code < 0) {
+    // A form unit's form shows only when its main block shows it (the form file's Visible
+    // does not): say why the run ends at once rather than end without a word.
+    if (VisibleForms().isEmpty() && Forms().isEmpty()) {
+      const TatScriptInfo* info = FScripter->CurrentScript()->ScriptInfo();
+      if (info->IsForm())
+        tools::WriteError(QStringLiteral("The form unit's main block shows no form, so the run "
+                                         "ends: create the form there with "
+                                         "%1.Create(Application) and call its Show.")
+                              .arg(info->ScriptClassName()));
+    }
+    WaitWhileFormsOpen();
+  }
   const int finished = Finish();
   return code >= 0 ? code : finished;
 }

@@ -4,13 +4,16 @@
 
 #include "source/memo/control/memo_gutter.h"
 #include "source/memo/control/memo_images.h"
+#include "source/memo/control/memo_lines.h"
 #include "source/memo/control/memo_popups.h"
 #include "source/memo/control/memo_system_clipboard.h"
 #include "platform/gui/drag.h"
 #include "platform/gui/hints.h"
 #include "platform/gui/menus.h"
 #include "platform/gui/timer.h"
+#include "source/memo/memo_export.h"
 #include "source/memo/memo_undo.h"
+#include "platform/rtl/scope_guard.h"
 
 #include "platform/classes/strings.h"
 #include "source/memo/memo_strings.h"
@@ -168,7 +171,16 @@ TScrCustomMemo::TScrCustomMemo(TComponent* AOwner)
       FCore(std::make_unique<TMemoViewCore>(this)),
       FGutter(std::make_unique<TAdvGutter>(this)),
       FActiveLineSettings(std::make_unique<TAdvActiveLineSettings>(this)),
+      FMemoLines(std::make_unique<TMemoLines>()),
       FAutoCompleteList(std::make_unique<TStringList>()) {
+  // Colours in the editor's settings files and the stylers' settings go by the class
+  // library's colour names from here on.
+  static const bool colourNames = [] {
+    SetMemoColorText({[](int32_t C) { return ColorToString(TColor(C)); },
+                      [](const String& T) { return int32_t(StringToColor(T)); }});
+    return true;
+  }();
+  (void)colourNames;
   FViews = std::make_unique<TViews>(this);
   FControlStyle = TControlStyle{csCaptureMouse, csClickEvents, csDoubleClicks, csOpaque};
   SetTabStop(true);
@@ -183,7 +195,7 @@ TScrCustomMemo::TScrCustomMemo(TComponent* AOwner)
   FHintTimer->SetInterval(unsigned(Settings().AutoHintParameterDelay));
   FHintTimer->SetOnTimer(Bind<&TScrCustomMemo::HintTimerFired>(this));
   FStylerList = new TAdvStylerList(this);
-  SetBounds(0, 0, 250, 350);
+  SetBounds(0, 0, 100, 40);
   UpdateFontMetrics();
   CollectStylers();
 }
@@ -219,7 +231,10 @@ void TScrCustomMemo::SetLines(TStrings* Value) {
 TScrCustomMemoStyler* TScrCustomMemo::SyntaxStyles() const { return FCore->SyntaxStyles(); }
 
 void TScrCustomMemo::SetSyntaxStyles(TScrCustomMemoStyler* Value) {
+  if (TScrCustomMemoStyler* old = SyntaxStyles(); old && old->AllStyles()->OwnerEditor() == this)
+    old->AllStyles()->SetOwnerEditor(nullptr);
   FCore->SetSyntaxStyles(Value);
+  if (Value) Value->AllStyles()->SetOwnerEditor(this);
   FBackupTopLine = -1;
   Invalidate();
 }
@@ -234,6 +249,23 @@ void TScrCustomMemo::SetMemoSource(TScrMemoSource* Value) {
 }
 
 TScrMemoSettings& TScrCustomMemo::Settings() const { return FCore->ViewSettings(); }
+
+void TScrCustomMemo::BuildMemoLines(int FromLine, int ToLine) {
+  FMemoLines->BeginUpdate();
+  auto updated = ScopeExit([this] { FMemoLines->EndUpdate(); });
+  FMemoLines->Clear();
+  for (const TMemoLineParts& line : FCore->BuildLineParts(FromLine, ToLine)) {
+    TMemoParts* parts = FMemoLines->Add()->Parts();
+    for (const TMemoLinePart& piece : line) {
+      TMemoPartItem* item = parts->Add();
+      item->Text = piece.Text;
+      item->URL = piece.URL;
+      item->Color = TColor(piece.Color);
+      item->BkgColor = TColor(piece.BkgColor);
+      item->FontStyle = FontStylesOf(piece.FontStyle);
+    }
+  }
+}
 
 void TScrCustomMemo::SetGutter(TAdvGutter* Value) { FGutter->Assign(Value); }
 

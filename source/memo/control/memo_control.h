@@ -42,6 +42,7 @@ class TMemoViewCore;
 class TMemoCompletion;
 class TScrMemoTokenizer;
 class TMemoParameterHint;
+class TMemoLines;
 class TScrMemoFindDialog;
 class TScrMemoFindReplaceDialog;
 
@@ -207,6 +208,11 @@ public:
   int GetVersionNr() const;
   String GetVersionString() const;
   String Version() const { return GetVersionString(); }
+  // The text as styled parts per line (the line-parts export): BuildMemoLines fills MemoLines
+  // with one item per line of the range (FromLine -1: every line; continuation lines of a
+  // wrapped line joined to it), each piece coloured as the painter colours it.
+  TMemoLines* MemoLines() const { return FMemoLines.get(); }
+  void BuildMemoLines(int FromLine = -1, int ToLine = -1);
 
   // ---- appearance
   // Colours, fonts, gutter, active line ...: the core's view settings.
@@ -693,6 +699,7 @@ private:
   mutable std::unique_ptr<TMemoImages> FImages;
   std::unique_ptr<TAdvGutter> FGutter;
   std::unique_ptr<TAdvActiveLineSettings> FActiveLineSettings;
+  std::unique_ptr<TMemoLines> FMemoLines;
   // Child controls: freed with the editor as every child is.
   TMemoCompletion* FCompletion = nullptr;
   TMemoParameterHint* FParamHint = nullptr;

@@ -248,7 +248,12 @@ TScrCustomMemo::TViews::~TViews() = default;
 TElementStyle::TElementStyle(TCollection* Collection)
     : TCustomElementStyle(Collection),
       FFont([this]() -> const TMemoFontSettings& { return FontValue(); },
-            [this](const TMemoFontSettings& Value) { SetFontValue(Value); }) {}
+            [this](const TMemoFontSettings& Value) { SetFontValue(Value); }) {
+  // A new style starts on the background of the editor that shows the styler.
+  if (auto* styles = dynamic_cast<TElementStyles*>(TCollectionItem::Collection()))
+    if (auto* memo = dynamic_cast<TScrCustomMemo*>(styles->OwnerEditor()))
+      SetBGColor(memo->BkColor());
+}
 
 TElementStyle::~TElementStyle() = default;
 

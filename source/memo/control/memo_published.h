@@ -1,15 +1,16 @@
 #pragma once
 // The editor's settings objects as the inspector, form files and scripts see them (besides the
-// gutter's and the active line's, memo_gutter.h): AutoCompletion, AutoCorrect, CodeFolding, PrintOptions, UILanguage,
-// UrlStyle and MarkerList. Each is a live view of the settings the editor paints and edits
-// with (TScrMemoSettings, the editing core's own values), not a copy: writing a property
-// changes the editor at once, and reading it after the editor changed shows the new value.
-// Assigning one of them copies the given object's values, as the class library's persistent
-// objects do.
+// gutter's and the active line's, memo_gutter.h): AutoCompletion, AutoCorrect, CodeFolding,
+// PrintOptions, UILanguage and MarkerList (UrlStyle is the styler's TCharStyle viewing the
+// settings). Each is a live view of the settings the editor paints and edits with
+// (TScrMemoSettings, the editing core's own values), not a copy: writing a property changes the
+// editor at once, and reading it after the editor changed shows the new value. Assigning one of
+// them copies the given object's values, as the class library's persistent objects do.
 //
 // They live in the namespace scrmemo because the headless model already has classes of these
-// names (TCodeFolding, TCharStyle, TPrintOptions ...) as plain values; the class names the
-// type information and form files carry are the system's own.
+// names (TCodeFolding, TPrintOptions ...) as plain values; the class names the type information
+// and form files carry are the system's own. Here too: TElementStyle, the element style with its
+// font object.
 
 #include "platform/classes/persistent.h"
 #include "platform/gui/graphics.h"

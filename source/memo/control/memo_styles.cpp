@@ -6,10 +6,14 @@
 #include "platform/classes/registry_store.h"
 #include "platform/classes/strings.h"
 #include "platform/gui/forms.h"
+#include "platform/gui/images.h"
 #include "source/memo/control/memo_app_styler.h"
 #include "source/memo/memo_styler.h"
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QPalette>
 
 #include <cmath>
@@ -157,12 +161,56 @@ float GetControlDpiScale(TWinControl* Control, TCanvas* Canvas) {
   return scale == 0 ? 1.0f : scale;
 }
 
+int DigitHeight(int PixelsPerInch, int Size) {
+  TBitmap bitmap;
+  TCanvas* canvas = bitmap.Canvas();
+  // The default font at the size in pixels that Size points take at that resolution.
+  TFont defaults;
+  canvas->Font()->Assign(&defaults);
+  canvas->Font()->SetHeight(-int(std::lround(Size * PixelsPerInch / 72.0)));
+  return canvas->TextHeight(QStringLiteral("0"));
+}
+
 float GetDpiFontScale(int PixelsPerInch, bool Enabled) {
-  if (!Enabled || PixelsPerInch == 96 || PixelsPerInch <= 0) return 1.0f;
-  // The height of a digit in 9-point text at either resolution.
-  auto digit = [](int Ppi) { return std::ceil(9.0 * Ppi / 72.0); };
-  const float scale = float(digit(PixelsPerInch) / digit(96));
+  if (!Enabled) return 1.0f;
+  if (PixelsPerInch <= 0) PixelsPerInch = Screen ? Screen->PixelsPerInch() : 96;
+  if (PixelsPerInch == 96) return 1.0f;
+  const int base = DigitHeight(96, 9);
+  const float scale = base > 0 ? float(DigitHeight(PixelsPerInch, 9)) / float(base) : 0.0f;
   return scale > 0 ? scale : 1.0f;
+}
+
+int ScaleCanvasFont(TCanvas* Canvas, TFont* Font, float Factor) {
+  TFont* font = Canvas->Font();
+  font->Assign(Font);
+  font->SetHeight(int(std::lround(Font->Height() * double(Factor))));
+  return font->Size();
+}
+
+bool TCustomStyleServices::Enabled() const { return qApp && QApplication::style(); }
+
+String TCustomStyleServices::Name() const {
+  if (!Enabled()) return {};
+  const String name = QApplication::style()->name();
+  // The factory's spelling ("Windows", "Fusion") rather than the style's own lower case.
+  for (const String& key : QStyleFactory::keys())
+    if (key.compare(name, Qt::CaseInsensitive) == 0) return key;
+  return name;
+}
+
+TCustomStyleServices* StyleServices() {
+  static TCustomStyleServices services;
+  return &services;
+}
+
+bool IsStyledServices(const TCustomStyleServices* Services, bool Strict) {
+  if (!Strict) {
+    const TCustomStyleServices* app = StyleServices();
+    return app->Enabled() && app->Name().compare(u"Windows", Qt::CaseInsensitive) != 0;
+  }
+  const String name = Services ? Services->Name() : StyleServices()->Name();
+  return name.compare(u"Windows10", Qt::CaseInsensitive) != 0 &&
+         name.compare(u"Mountain_Mist", Qt::CaseInsensitive) != 0;
 }
 
 TVeskarnStyle GetFormStylerStyle(TComponent* AComponent, TVeskarnStyle Default) {

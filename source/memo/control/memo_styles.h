@@ -11,6 +11,7 @@ class QObject;
 namespace orv {
 
 class TCanvas;
+class TFont;
 class TComponent;
 class TStringList;
 class TWinControl;
@@ -77,10 +78,32 @@ TStringList* GetStyles();
 TVeskarnStyle DetectSystemStyle(bool UseXPThemes);
 // The scale of the screen a control shows on (96 dots per inch is 1).
 float GetControlDpiScale(TWinControl* Control, TCanvas* Canvas);
-// The font scale of a screen resolution: 1 when not Enabled or at 96 dots per inch.
+// The font scale of a resolution (PixelsPerInch 0: the screen's): the height of a digit in
+// 9-point text there over its height at 96 dots per inch; 1 when not Enabled or at 96.
 float GetDpiFontScale(int PixelsPerInch, bool Enabled);
+// The height of the text "0" in the default font of Size points at PixelsPerInch.
+int DigitHeight(int PixelsPerInch, int Size);
+// Canvas's font becomes a copy of Font with its height scaled by Factor (rounded); the
+// resulting size in points.
+int ScaleCanvasFont(TCanvas* Canvas, TFont* Font, float Factor);
 // The style of the first enabled form styler with a style on a component's form, else Default.
 TVeskarnStyle GetFormStylerStyle(TComponent* AComponent, TVeskarnStyle Default);
+
+// The application's style engine: the widget toolkit's application style, named as the
+// toolkit's style factory names it ("Fusion", "Windows"). Enabled while a GUI application
+// with a style runs.
+class TCustomStyleServices {
+public:
+  virtual ~TCustomStyleServices() = default;
+  virtual bool Enabled() const;
+  virtual String Name() const;
+};
+// The application's style services.
+TCustomStyleServices* StyleServices();
+// Whether a style other than the plain desktop one is in use. Not Strict: the application's
+// style services are enabled and not the "Windows" style. Strict: Services's style is any but
+// "Windows10" and "Mountain_Mist" (names compared without regard to case).
+bool IsStyledServices(const TCustomStyleServices* Services, bool Strict);
 
 // The colour scheme of the desktop's visual style: 1 blue, 2 olive, 3 silver, 0 any other.
 int CurrentWindowsTheme();

@@ -147,6 +147,41 @@ TEST_F(IdeProgram, AFormProjectIsDesignedRunSavedClosedAndOpenedAgain) {
 
 // A button dragged past the designed form's corner brings scroll bars that take room from the
 // client area: saved, closed and opened again, the form has the client size it had.
+// Typing a call in the new project's main unit: the hint of a routine the system library and
+// Dialogs both give, of a library routine with several parameters as the caret moves on, of a
+// method of a library class, and again by Ctrl+Shift+Space inside the brackets.
+TEST_F(IdeProgram, TheEditorHintsTheParametersOfLibraryRoutinesAndMethods) {
+  TIDEProgram program(FDir.path());
+  program.Open(String());
+  TIDEEditorForm* window = program.Dialog()->Show();
+  QApplication::setActiveWindow(window->Widget());
+  TIDEEngine* engine = program.Engine();
+  engine->SetActiveFile(engine->MainUnit());
+  FocusEditor(engine);
+  PlaceCaret(engine, 19, 4);  // after "  MainForm: TForm1;"
+  PressInEditor(engine, Qt::Key_Return);
+  TypeInEditor(engine, "SL: TStringList;");
+  PlaceCaret(engine, 16, 8);  // after "  MainForm.Show;"
+  PressInEditor(engine, Qt::Key_Return);
+
+  TypeInEditor(engine, "ShowMessage(");
+  EXPECT_EQ(ShownParameterHint(engine), "[Msg: string]");
+  TypeInEditor(engine, "'a, (');");
+  EXPECT_EQ(ShownParameterHint(engine), "") << "the call is closed";
+  PressInEditor(engine, Qt::Key_Return);
+  TypeInEditor(engine, "x := Copy('abc', ");
+  EXPECT_EQ(ShownParameterHint(engine), "S: string;[ Index: integer;] Count: integer");
+  TypeInEditor(engine, "1, 2);");
+  PressInEditor(engine, Qt::Key_Return);
+  TypeInEditor(engine, "SL.Add(");
+  EXPECT_EQ(ShownParameterHint(engine), "[S: string]") << MemoText(engine);
+  TypeInEditor(engine, "'x');");
+  EXPECT_EQ(ShownParameterHint(engine), "");
+  PlaceCaret(engine, 9, 11);  // after "  SL.Add("
+  PressInEditor(engine, Qt::Key_Space, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(ShownParameterHint(engine), "[S: string]") << MemoText(engine);
+}
+
 TEST_F(IdeProgram, AFormWhoseButtonOverhangsItsCornerReopensAtTheSameClientSize) {
   String projectFile;
   int clientWidth = 0, clientHeight = 0;

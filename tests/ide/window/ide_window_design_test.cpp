@@ -25,6 +25,8 @@
 #include <QCoreApplication>
 #include <QTest>
 
+#include <cstdlib>
+
 namespace orv::idetest {
 namespace {
 
@@ -157,6 +159,21 @@ TEST_F(IdeWindowDesign, FormViewCommandsFollowTheDesigner) {
   EXPECT_EQ(restored->BoundsRect(), before);
   FActions->UpdateActions();
   EXPECT_EQ(FActions->acRedo->Caption().toStdString(), "Redo Move/Resize");
+}
+
+// A code editor placed with a click takes its own size, as every control does: 100 x 40, at
+// the point clicked (on the designer's grid).
+TEST_F(IdeWindowDesign, AnEditorPlacedWithAClickHasTheEditorsOwnSize) {
+  FEngine->RegisterScrMemoTab();  // as the program does
+  TForm* form = ShowForm();
+  FActions->Designer()->PlaceComponentClassName(QStringLiteral("TScrMemo"));
+  MouseClick(form, QPoint(30, 20));
+  auto* memo = Is<TControl>(form->FindComponent(QStringLiteral("ScrMemo1")));
+  ASSERT_NE(memo, nullptr);
+  EXPECT_EQ(memo->Width(), 100);
+  EXPECT_EQ(memo->Height(), 40);
+  EXPECT_LE(std::abs(memo->Left() - 30), 8);
+  EXPECT_LE(std::abs(memo->Top() - 20), 8);
 }
 
 // The inspector hears of the deleted control before the designer does, and its new, empty

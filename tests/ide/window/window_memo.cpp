@@ -3,6 +3,7 @@
 #include "platform/classes/strings.h"
 #include "tests/ide/window/window_memo.h"
 #include "ide/ide_engine.h"
+#include "source/memo/control/memo_popups.h"
 
 #include "platform/gui/forms.h"
 
@@ -44,6 +45,23 @@ bool EditorFocused(const TIDEEngine* AEngine) {
 void FocusEditor(const TIDEEngine* AEngine) {
   AEngine->Memo()->SetFocus();
   QApplication::processEvents();
+}
+
+void PlaceCaret(const TIDEEngine* AEngine, int AX, int AY) {
+  AEngine->Memo()->SetCursor(AX, AY);
+  QApplication::processEvents();
+}
+
+void PressInEditor(const TIDEEngine* AEngine, Qt::Key AKey, Qt::KeyboardModifiers AModifiers) {
+  QTest::keyClick(AEngine->Memo()->Widget(), AKey, AModifiers);
+  QApplication::processEvents();
+}
+
+std::string ShownParameterHint(const TIDEEngine* AEngine) {
+  TIDEMemo* memo = AEngine->Memo();
+  if (!memo->ParameterHintVisible()) return {};
+  const TMemoParameterHint* hint = memo->ParameterHint();
+  return (hint->Part1() + u'[' + hint->Part2() + u']' + hint->Part3()).toStdString();
 }
 
 int EditorTopLine(const TIDEEngine* AEngine) { return AEngine->Memo()->TopLine(); }

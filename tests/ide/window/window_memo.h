@@ -4,6 +4,8 @@
 
 #include "platform/classes/component.h"
 
+#include <QtCore/qnamespace.h>
+
 #include <string>
 
 namespace orv {
@@ -22,6 +24,12 @@ void TypeInEditor(const TIDEEngine* AEngine, const char* AText);
 // The editor has the keyboard focus.
 bool EditorFocused(const TIDEEngine* AEngine);
 void FocusEditor(const TIDEEngine* AEngine);
+// The caret of the engine's editor to a column and line.
+void PlaceCaret(const TIDEEngine* AEngine, int AX, int AY);
+void PressInEditor(const TIDEEngine* AEngine, Qt::Key AKey,
+                   Qt::KeyboardModifiers AModifiers = Qt::NoModifier);
+// The parameter hint the editor shows, "before[current]after", or "" when none shows.
+std::string ShownParameterHint(const TIDEEngine* AEngine);
 // The first line the engine's editor shows.
 int EditorTopLine(const TIDEEngine* AEngine);
 

@@ -113,6 +113,74 @@ TEST(FormRunProgram, RunsAFormOfPanelsAndEditorsFromAnyLibrary) {
             QStringLiteral("Panel1 ScrMemo1\n"));
 }
 
+// A form file's Visible does not show a form unit's form: its main block does. One that shows
+// none ends the run at once, saying why; a script without a form ends without a word.
+TEST(FormRunProgram, AFormUnitThatShowsNoFormSaysWhyTheRunEnds) {
+  QTemporaryDir dir;
+  auto write = [&](const char* AName, const char* AText) {
+    QFile file(dir.filePath(QString::fromLatin1(AName)));
+    file.open(QIODevice::WriteOnly);
+    file.write(AText);
+    return file.fileName();
+  };
+  write("shown.sfm", "object Form1: TScriptForm\n  Caption = 'Hi'\n  Visible = True\nend\n");
+  const String formUnit = write("shown.psc", "{$FORM TForm1, shown.sfm}\nbegin\nend.\n");
+  const String plain = write("plain.psc", "begin\nend.\n");
+  QProcess process;
+  process.start(orv::build::Path("ORV_FORMRUN"), {formUnit});
+  ASSERT_TRUE(process.waitForFinished(30000));
+  EXPECT_EQ(process.exitCode(), 0);
+  const String error = QString::fromUtf8(process.readAllStandardError());
+  EXPECT_TRUE(error.contains(QStringLiteral("shows no form"))) << error.toStdString();
+  EXPECT_TRUE(error.contains(QStringLiteral("TForm1.Create(Application)"))) << error.toStdString();
+  process.start(orv::build::Path("ORV_FORMRUN"), {plain});
+  ASSERT_TRUE(process.waitForFinished(30000));
+  EXPECT_EQ(process.exitCode(), 0);
+  EXPECT_FALSE(process.readAllStandardError().contains("form")) << "no form was asked for";
+}
+
+// A styler on the form, linked to the editor in the form file, arrives linked and with the
+// styles the file gives it.
+TEST(FormRunProgram, AFormsStylerIsLinkedToTheEditorWithTheStylesTheFileGives) {
+  QTemporaryDir dir;
+  auto write = [&](const char* AName, const char* AText) {
+    QFile file(dir.filePath(QString::fromLatin1(AName)));
+    file.open(QIODevice::WriteOnly);
+    file.write(AText);
+    return file.fileName();
+  };
+  write("styled.sfm",
+        "object Form4: TScriptForm\n"
+        "  object ScrMemo1: TScrMemo\n"
+        "    Lines.Strings = (\n      'begin { note }')\n"
+        "    SyntaxStyles = Styler1\n"
+        "  end\n"
+        "  object Styler1: TScrPascalMemoStyler\n"
+        "    CommentStyle.TextColor = clRed\n"
+        "    AllStyles = <\n"
+        "      item\n"
+        "        KeyWords.Strings = (\n          'BEGIN')\n"
+        "        Font.Color = clFuchsia\n"
+        "        StyleType = stKeyword\n"
+        "        Info = 'Words'\n"
+        "      end>\n"
+        "  end\nend\n");
+  const String unit = write(
+      "styled.psc",
+      "{$FORM TForm4, styled.sfm}\nuses Classes, Forms, Graphics, ScrMemo, SysUtils;\n"
+      "var S;\nbegin\n  S := ScrMemo1.SyntaxStyles;\n"
+      "  PrintLn(S.Name + ' ' + IntToStr(S.AllStyles.Count) + ' ' + S.AllStyles[0].Info + ' ' +\n"
+      "    IntToStr(S.AllStyles[0].Font.Color) + ' ' + IntToStr(S.CommentStyle.TextColor));\n"
+      "end.\n");
+  QProcess process;
+  process.start(orv::build::Path("ORV_FORMRUN"),
+                {QStringLiteral("--quit-after"), QStringLiteral("200"), unit});
+  ASSERT_TRUE(process.waitForFinished(30000));
+  EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+  EXPECT_EQ(QString::fromUtf8(process.readAllStandardOutput()),
+            QStringLiteral("Styler1 1 Words 16711935 255\n"));
+}
+
 TEST(FormRunProgram, ExitCodesAreScriptrunsOnes) {
   QTemporaryDir dir;
   auto write = [&](const char* AName, const char* AText) {
@@ -151,7 +219,9 @@ TEST(FormRunProgram, ExitCodesAreScriptrunsOnes) {
 }
 
 // The quit time ends a script that never returns: an event handler or a main block that loops
-// for ever is stopped as the Stop command stops it, and the forms close.
+// for ever is stopped as the Stop command stops it, and the forms close. The handlers' timer
+// starts before the form, whose first showing may outlast the quit time on a slow machine: it
+// is due before the quit timer, so the handler always runs first.
 TEST(FormRunProgram, QuitAfterStopsARunawayScript) {
   QTemporaryDir dir;
   const struct {
@@ -163,8 +233,8 @@ TEST(FormRunProgram, QuitAfterStopsARunawayScript) {
        "var F, T;\n"
        "procedure Spin(Sender: TObject);\n"
        "begin T.Enabled := False; PrintLn('spinning'); while True do begin end; end;\n"
-       "begin F := TForm.Create(nil); F.Show; T := TTimer.Create(F); T.Interval := 5;\n"
-       "  T.OnTimer := 'Spin'; end."},
+       "begin T := TTimer.Create(nil); T.Interval := 1; T.OnTimer := 'Spin';\n"
+       "  F := TForm.Create(nil); F.Show; end."},
       {"main.bsc", "PrintLn(\"spinning\")\nDo While True\nLoop\n"},
       // Halted, the handler runs its finally part, which loops for ever too.
       {"finally.psc",
@@ -173,8 +243,8 @@ TEST(FormRunProgram, QuitAfterStopsARunawayScript) {
        "procedure Spin(Sender: TObject);\n"
        "begin T.Enabled := False; PrintLn('spinning');\n"
        "  try while True do begin end; finally while True do begin end; end; end;\n"
-       "begin F := TForm.Create(nil); F.Show; T := TTimer.Create(F); T.Interval := 5;\n"
-       "  T.OnTimer := 'Spin'; end."},
+       "begin T := TTimer.Create(nil); T.Interval := 1; T.OnTimer := 'Spin';\n"
+       "  F := TForm.Create(nil); F.Show; end."},
   };
   for (const auto& c : cases) {
     QFile file(dir.filePath(QString::fromLatin1(c.Name)));
@@ -194,18 +264,16 @@ TEST(FormRunProgram, QuitAfterStopsARunawayScript) {
   }
 }
 
-// A handler blocked where no message is handled cannot be halted: the program ends itself a
-// while after the quit time, saying so, instead of waiting for ever.
+// A script blocked where no message is handled cannot be halted: the program ends itself a
+// while after the quit time, saying so, instead of waiting for ever. The script sleeps at once,
+// before any message could be handled, so the quit time cannot come first however slow the
+// machine.
 TEST(FormRunProgram, QuitAfterEndsAScriptBlockedInALongSleep) {
   QTemporaryDir dir;
   QFile file(dir.filePath(QStringLiteral("sleeps.psc")));
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write("uses Forms, ExtCtrls, SysUtils;\n"
-             "var F, T;\n"
-             "procedure Nap(Sender: TObject);\n"
-             "begin T.Enabled := False; PrintLn('sleeping'); Sleep(100000000); end;\n"
-             "begin F := TForm.Create(nil); F.Show; T := TTimer.Create(F); T.Interval := 5;\n"
-             "  T.OnTimer := 'Nap'; end.");
+  file.write("uses SysUtils;\n"
+             "begin PrintLn('sleeping'); Sleep(100000000); end.");
   file.close();
   QProcess process;
   // The quit time leaves the timer's handler time to start even on a busy machine.
