@@ -60,10 +60,12 @@ void TScrPascalMemoStyler::LoadFromIdeSettings() {
     read(element, [style](int32_t C) { if (style) style->SetFontColor(C); },
          [style](int32_t C) { if (style) style->SetBGColor(TColor(C)); });
   }
-  for (const auto& [element, charStyle] :
-       {std::pair{"Comment", CommentStyle()}, std::pair{"Number", NumberStyle()}})
+  for (const auto& [element, elementStyle] :
+       {std::pair{"Comment", CommentStyle()}, std::pair{"Number", NumberStyle()}}) {
+    auto* charStyle = elementStyle;  // clang 14 cannot capture a structured binding
     read(element, [charStyle](int32_t C) { charStyle->SetTextColor(TColor(C)); },
          [charStyle](int32_t C) { charStyle->SetBkColor(TColor(C)); });
+  }
 }
 
 }  // namespace orv
