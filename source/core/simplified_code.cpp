@@ -1,11 +1,11 @@
 #include "source/core/simplified_code.h"
 
+#include "source/core/reuse_shelf.h"
 #include "source/core/script_exceptions.h"
 
 #include <QStringList>
 
 #include <cstdlib>
-#include <mutex>
 #include <new>
 #include <unordered_map>
 
@@ -169,28 +169,8 @@ namespace {
 // Single blocks of lists that went, kept for the next lists: a block is aligned to its size,
 // which the allocator serves by mapping twice the size and unmapping it again at free, and a
 // script's first block cost more that way than compiling a short script.
-class TBlockShelf {
-public:
-  void* Take() {
-    std::lock_guard<std::mutex> lock(FLock);
-    return FCount ? FBlocks[--FCount] : nullptr;
-  }
-  bool Put(void* ABlock) {
-    std::lock_guard<std::mutex> lock(FLock);
-    if (FCount == Capacity) return false;
-    FBlocks[FCount++] = ABlock;
-    return true;
-  }
-
-private:
-  static constexpr int Capacity = 8;
-  std::mutex FLock;
-  void* FBlocks[Capacity] = {};
-  int FCount = 0;
-};
-
-TBlockShelf& BlockShelf() {
-  static TBlockShelf* shelf = new TBlockShelf;  // outlives every list, even static ones
+TReuseShelf<8>& BlockShelf() {
+  static auto* shelf = new TReuseShelf<8>;  // outlives every list, even static ones
   return *shelf;
 }
 

@@ -14,6 +14,7 @@
 #include "source/core/script_exceptions.h"
 #include "source/core/script_values.h"
 #include "source/core/scripter.h"
+#include "source/core/reuse_shelf.h"
 #include "source/core/vm_internal.h"
 #include "platform/rtl/scope_guard.h"
 #include "platform/rtl/identifiers.h"
@@ -24,7 +25,6 @@
 #include <exception>
 #include <cstring>
 #include <limits>
-#include <mutex>
 #include <new>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -76,35 +76,15 @@ void ForEachStackPage(Variant* AStack, F&& AVisit) {
 // more than compiling a short script.
 namespace {
 
-class TStackShelf {
-public:
-  Variant* Take() {
-    std::lock_guard<std::mutex> lock(FLock);
-    return FCount ? FStacks[--FCount] : nullptr;
-  }
-  bool Put(Variant* AStack) {
-    std::lock_guard<std::mutex> lock(FLock);
-    if (FCount == Capacity) return false;
-    FStacks[FCount++] = AStack;
-    return true;
-  }
-
-private:
-  static constexpr int Capacity = 8;
-  std::mutex FLock;
-  Variant* FStacks[Capacity] = {};
-  int FCount = 0;
-};
-
-TStackShelf& StackShelf() {
-  static TStackShelf* shelf = new TStackShelf;  // outlives every machine, even static ones
+TReuseShelf<8>& StackShelf() {
+  static auto* shelf = new TReuseShelf<8>;  // outlives every machine, even static ones
   return *shelf;
 }
 
 }  // namespace
 
 Variant* TatVirtualMachine::AllocateStack() {
-  if (Variant* stack = StackShelf().Take()) return stack;
+  if (void* stack = StackShelf().Take()) return static_cast<Variant*>(stack);
   void* block =
       mmap(nullptr, StackBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (block == MAP_FAILED) throw std::bad_alloc();
