@@ -883,6 +883,9 @@ void TCustomForm::CMActivate(TMessage&) {
 
 void TCustomForm::CMDeactivate(TMessage&) {
   FActive = false;
+  // A tool-tip stays above every window: it must not outlive the window it explains, nor
+  // stand over the window (a message box) that took the activation.
+  if (Application) Application->CancelHint();
   Deactivate();
 }
 
@@ -1381,7 +1384,11 @@ void TApplication::SetShowHint(bool Value) {
   if (!Value) HideHint();
 }
 
-void TApplication::ModalStarted() { ++FModalLevel; }
+void TApplication::ModalStarted() {
+  ++FModalLevel;
+  // The hint belongs to a window the modal one now blocks.
+  CancelHint();
+}
 void TApplication::ModalFinished() {
   if (FModalLevel > 0) --FModalLevel;
 }

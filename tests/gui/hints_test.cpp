@@ -1,5 +1,5 @@
 // The application's hint: it follows the mouse from one control to the next, and goes when the
-// mouse leaves its control or a button goes down.
+// mouse leaves its control, a button goes down, or another window comes up.
 
 #include "tests/gui/control_fixtures.h"
 
@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace orv::test {
@@ -78,6 +79,35 @@ TEST_F(Hints, LeavingForAPlaceWithoutAHintLeavesNone) {
   MoveTo(Second, 170, 40);
   QTest::qWait(20);
   EXPECT_FALSE(Showing());
+}
+
+// A tool-tip stands above every window: it goes when its window loses the activation or a
+// modal window starts, so that it never covers the window that came up (a message box).
+TEST_F(Hints, TheHintGoesWhenAnotherWindowTakesTheActivation) {
+  Show();
+  ASSERT_TRUE(Application->ShowHintFor(First, First->ClientToScreen({20, 20})));
+  ASSERT_TRUE(Showing());
+  TForm other(nullptr, 0);
+  other.SetBounds(400, 0, 100, 100);
+  other.Show();
+  for (int i = 0; i < 100 && !other.Active(); ++i) QTest::qWait(10);
+  ASSERT_TRUE(other.Active());
+  EXPECT_FALSE(Showing());
+}
+
+TEST_F(Hints, TheHintGoesWhenAModalWindowStarts) {
+  Show();
+  ASSERT_TRUE(Application->ShowHintFor(First, First->ClientToScreen({20, 20})));
+  ASSERT_TRUE(Showing());
+  TForm modal(nullptr, 0);
+  modal.SetBounds(400, 0, 100, 100);
+  bool showingUnderModal = true;
+  QTimer::singleShot(0, [&] {
+    showingUnderModal = Showing();
+    modal.SetModalResult(mrOk);
+  });
+  modal.ShowModal();
+  EXPECT_FALSE(showingUnderModal);
 }
 
 }  // namespace

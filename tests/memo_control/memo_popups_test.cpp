@@ -16,6 +16,7 @@
 #include "source/memo/memo_styler.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 
 #include <string>
 
@@ -613,6 +614,122 @@ TEST_F(MemoCompletionList, TheStylersHintCharactersAndTextColourShapeTheHint) {
   Memo->SetCursor(10, 0);
   Memo->ShowParameterHint();
   EXPECT_FALSE(Memo->ParameterHintVisible());
+}
+
+
+// ---- what closes the pop-ups ------------------------------------------------------------------
+
+// An open pop-up goes when the user turns elsewhere: the hint also when the caret leaves the
+// call or the editor changes size, so that it never names a call the caret is not in, and never
+// stays up behind (or over) a window that took the focus.
+struct TPopupCloseCase {
+  const char* Name;
+  bool List;  // the completion list, else the parameter hint
+  void (*Close)(MemoFixture&);
+};
+
+ORV_CASE_PRINTS_ITS_NAME(TPopupCloseCase)
+
+void FocusAnotherControl(MemoFixture& F) {
+  auto* other = new TEdit(F.Form);
+  other->SetParent(F.Form);
+  other->SetBounds(0, 365, 100, 24);
+  other->SetFocus();
+  QCoreApplication::processEvents();
+}
+
+// A modal form over the editor, looked at while it is up: the pop-up must be gone by then.
+bool GGoneUnderTheModalForm = false;
+
+void OpenAModalForm(MemoFixture& F) {
+  TForm modal(nullptr, 0);
+  modal.SetBounds(100, 100, 200, 100);
+  GGoneUnderTheModalForm = false;
+  QTimer::singleShot(0, [&] {
+    for (int i = 0; i < 100 && !modal.Active(); ++i) QTest::qWait(10);
+    GGoneUnderTheModalForm = !F.Memo->ParameterHintVisible() && !F.Memo->CompletionListVisible();
+    modal.SetModalResult(mrOk);
+  });
+  modal.ShowModal();
+  EXPECT_TRUE(GGoneUnderTheModalForm) << "still up while the modal form showed";
+}
+
+void ActivateAnotherWindow(MemoFixture& F) {
+  auto* other = new TForm(F.Form, 0);
+  other->SetBounds(700, 0, 200, 100);
+  other->Show();
+  for (int i = 0; i < 100 && !other->Active(); ++i) QTest::qWait(10);
+  ASSERT_TRUE(other->Active());
+}
+
+const TPopupCloseCase PopupCloseCases[] = {
+    {"HintEscape", false, [](MemoFixture& F) { F.Key(Qt::Key_Escape); }},
+    {"HintCaretBeforeTheCall", false, [](MemoFixture& F) { F.Key(Qt::Key_Home); }},
+    {"HintCaretToALineWithoutACall", false, [](MemoFixture& F) { F.Key(Qt::Key_Down); }},
+    {"HintEditorResized", false, [](MemoFixture& F) { F.Memo->SetBounds(0, 0, 500, 300); }},
+    {"HintFocusElsewhere", false, FocusAnotherControl},
+    {"HintModalFormOverIt", false, OpenAModalForm},
+    {"HintAnotherWindowActive", false, ActivateAnotherWindow},
+    {"ListModalFormOverIt", true, OpenAModalForm},
+    {"ListAnotherWindowActive", true, ActivateAnotherWindow},
+};
+
+class MemoPopupsGo : public MemoCompletionList,
+                     public ::testing::WithParamInterface<TPopupCloseCase> {};
+
+TEST_P(MemoPopupsGo, When) {
+  const TPopupCloseCase& c = GetParam();
+  constexpr int32_t HintBk = 0x00C0FF;
+  Styler.HintParameter()->BkColor = TColor(HintBk);
+  Memo->SetAutoHintParameterDelay(0);  // up until something closes it, as in the IDE
+  SetText({"Copy(s, 1", "x := "});
+  TRect shown;
+  if (c.List) {
+    Memo->SetCursor(5, 1);
+    Key(Qt::Key_Space, Qt::ControlModifier);
+    ASSERT_TRUE(Memo->CompletionListVisible());
+  } else {
+    Memo->SetCursor(9, 0);
+    Key(Qt::Key_Space, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(Memo->ParameterHintVisible());
+    shown = Memo->ParameterHint()->BoundsRect();
+    ASSERT_TRUE(HasColor(Shot(), TRect(shown.Left + 1, shown.Top + 1, shown.Right - 1,
+                                       shown.Bottom - 1), HintBk));
+  }
+  c.Close(*this);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(Memo->ParameterHintVisible());
+  EXPECT_FALSE(Memo->CompletionListVisible());
+  EXPECT_EQ(Text(), QStringLiteral("Copy(s, 1|x := ")) << "closing types nothing";
+  if (!c.List) {
+    EXPECT_FALSE(HasColor(Shot(), TRect(shown.Left + 1, shown.Top + 1, shown.Right - 1,
+                                        shown.Bottom - 1), HintBk));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MemoPopupsGo, ::testing::ValuesIn(PopupCloseCases),
+                         test::CaseName());
+
+// Each Escape closes one pop-up, the list before the hint; then Escape is the editor's again,
+// and the hint comes back on request.
+TEST_F(MemoCompletionList, EscapeClosesOnePopupAtATime) {
+  Memo->SetAutoHintParameterDelay(0);
+  SetText({""});
+  Type("Copy(s, ");
+  ASSERT_TRUE(Memo->ParameterHintVisible());
+  Key(Qt::Key_Space, Qt::ControlModifier);
+  ASSERT_TRUE(Memo->CompletionListVisible());
+  Key(Qt::Key_Escape);
+  EXPECT_FALSE(Memo->CompletionListVisible());
+  EXPECT_TRUE(Memo->ParameterHintVisible());
+  Key(Qt::Key_Escape);
+  EXPECT_FALSE(Memo->ParameterHintVisible());
+  Key(Qt::Key_Escape);
+  EXPECT_EQ(Text(), QStringLiteral("Copy(s, "));
+  EXPECT_EQ(Memo->CurX(), 8);
+  Key(Qt::Key_Space, Qt::ControlModifier | Qt::ShiftModifier);
+  ASSERT_TRUE(Memo->ParameterHintVisible());
+  EXPECT_EQ(Memo->ParameterHint()->Part2(), QStringLiteral(" Index: Integer;"));
 }
 
 }  // namespace

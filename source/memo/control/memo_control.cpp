@@ -635,6 +635,8 @@ bool TScrCustomMemo::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint Mous
 
 void TScrCustomMemo::Resize() {
   TCustomControl::Resize();
+  // Placed for the old size; the next caret move in a call brings it back.
+  HideParameterHint();
   UpdateLayout();
 }
 
@@ -871,12 +873,15 @@ void TScrCustomMemo::WMSetFocus(TMessage& Message) {
 
 void TScrCustomMemo::WMKillFocus(TMessage& Message) {
   DispatchInherited(TWinControl::OrvMessageMap, Message);
-  // The user went elsewhere with the list open (once the focus has landed: a click on the
-  // list itself keeps it).
-  if (CompletionListVisible())
-    QTimer::singleShot(0, WidgetIfAllocated(), [this] {
-      if (!Focused() && !(FCompletion && FCompletion->Focused())) CancelAutoCompletion();
-    });
+  // The user went elsewhere, or another window (a message box over the editor) took the
+  // focus: the pop-ups go now, before that window's loop runs. The focus has landed by the
+  // time the editor hears of its loss; a click on a pop-up itself keeps them.
+  const bool onPopup =
+      (FCompletion && FCompletion->Focused()) || (FParamHint && FParamHint->Focused());
+  if (!Focused() && !onPopup) {
+    CancelAutoCompletion();
+    HideParameterHint();
+  }
   if (FCaretCreated) DestroyCaret();
   FCaretCreated = false;
   Invalidate();

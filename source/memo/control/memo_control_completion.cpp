@@ -383,7 +383,11 @@ bool TScrCustomMemo::UpdateParameterHint() {
     return false;
   }
   token = token.trimmed();
-  if (token.isEmpty()) return false;
+  if (token.isEmpty()) {
+    // No call around the caret: a hint left open would name another call.
+    HideParameterHint();
+    return false;
+  }
   const THintParameter& h = *styler->HintParameter();
   String hint;
   handled = false;

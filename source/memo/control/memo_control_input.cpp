@@ -205,6 +205,13 @@ void TScrCustomMemo::KeyDown(uint16_t& Key, TShiftState Shift) {
     FSwallowChar = true;
     return;
   }
+  // Escape closes the open hint first; the next one does what Escape does.
+  if (Key == VK_ESCAPE && ParameterHintVisible()) {
+    HideParameterHint();
+    Key = 0;
+    FSwallowChar = true;
+    return;
+  }
   const bool ctrl = Shift.Contains(ssCtrl), alt = Shift.Contains(ssAlt);
   const bool shift = Shift.Contains(ssShift);
   const bool summaryLine = FCore->HasFoldSummary(FCore->CurY()) &&

@@ -3,6 +3,7 @@
 // a run taken back in one undo step, the status bar, the file list and the NC view's gutter.
 
 #include "ide/ide_engine.h"
+#include "ide/ide_memo.h"
 #include "ide/ide_scripter.h"
 #include "ncops/nc_folder_list.h"
 #include "platform/gui/comctrls.h"
@@ -242,6 +243,33 @@ TEST_F(MainFormUserTest, FileErrorsOfTheNCCommandsShowABox) {
 }
 
 // ---- the first script -------------------------------------------------------------------------
+
+// The parameter hint of an unfinished call is gone before the box that names its error shows;
+// it would stand behind the box and after it, naming a call the user has left.
+TEST_F(MainFormUserTest, TheEditorsHintGoesBeforeTheCompileErrorBoxShows) {
+  LoadNC("A\n");
+  Dialogs->AnswerFile({File("unfinished.bsc", "")});
+  Run("Open Script");
+  TIDEMemo* editor = Form->IDEMemo1;
+  editor->SetFocus();
+  QTest::keyClicks(editor->Widget(), QStringLiteral("Copy(\"abc\", "));
+  QApplication::processEvents();  // the hint comes by a posted message
+  ASSERT_TRUE(editor->ParameterHintVisible());
+  bool hintBehindTheBox = true;
+  Boxes->OnShown = [&] {
+    // As the user sees it: the box has taken the activation.
+    for (int i = 0; i < 100 && QApplication::activeWindow() != QApplication::activeModalWidget();
+         ++i)
+      QTest::qWait(10);
+    hintBehindTheBox = editor->ParameterHintVisible();
+  };
+  Boxes->Answer(mrOk);
+  ClickToolButton("Run Script Once");
+  Boxes->OnShown = nullptr;
+  ASSERT_EQ(Boxes->Last().Title, QStringLiteral("Compile Error"));
+  EXPECT_FALSE(hintBehindTheBox);
+  EXPECT_FALSE(editor->ParameterHintVisible());
+}
 
 TEST_F(MainFormUserTest, AFreshWindowRunsAScriptTypedWithoutSaving) {
   ASSERT_NE(Form->IDEEngine1->ActiveFile(), nullptr);

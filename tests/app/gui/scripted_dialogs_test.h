@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -40,6 +41,8 @@ public:
   const std::vector<TAsked>& Asked() const { return FAsked; }
   // The last box shown; an empty one when none was.
   TAsked Last() const { return FAsked.empty() ? TAsked() : FAsked.back(); }
+  // Runs when a box is up, before it is answered: a test looks at what stands behind it.
+  std::function<void()> OnShown;
 
 private:
   void Poll() {
@@ -52,6 +55,7 @@ private:
     for (QWidget* window : QApplication::topLevelWidgets())
       if (window->isVisible() && window != box->Widget()) asked.WindowsBehind.push_back(window);
     FAsked.push_back(asked);
+    if (OnShown) OnShown();
     if (FAnswers.empty()) {
       ADD_FAILURE() << "no answer for the box \"" << asked.Title.toStdString() << "\"";
       box->SetModalResult(mrCancel);
