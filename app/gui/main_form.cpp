@@ -289,6 +289,10 @@ void TMainForm::CreateToolBar(TPanel* Bar) {
   AdvWiiProgressBar1->SetParent(Bar);
   AdvWiiProgressBar1->SetBounds(left, 8, 100, 18);
   AdvWiiProgressBar1->SetMax(0);  // a busy indicator: no end known
+  // It stands where "Run Script Once" was: a bare busy bar there reads as a broken button.
+  AdvWiiProgressBar1->SetCaption(QStringLiteral("Running..."));
+  AdvWiiProgressBar1->SetHint(QStringLiteral("A script is running"));
+  AdvWiiProgressBar1->SetShowHint(true);
   AdvWiiProgressBar1->OnClick = Bind<&TMainForm::AdvWiiProgressBar1Click>(this);
   progress_wheel(false);
   left += 102;

@@ -66,6 +66,8 @@ public:
 protected:
   QWidget* CreateWidget(QWidget* ParentWidget) override;
   void InitializeWidget() override;
+  // The caption, when there is one, stands centred over the bar (also over a busy one).
+  void TextChanged() override { PushState(); }
   void PushState();
 
 private:

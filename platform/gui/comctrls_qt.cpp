@@ -10,9 +10,29 @@
 
 namespace orv {
 
+namespace {
+// Qt's bar shows no text while it is busy (no range); ours shows the control's caption, so that
+// a busy bar says what it waits for.
+class TCaptionedProgressBar : public QProgressBar {
+public:
+  using QProgressBar::QProgressBar;
+  void SetCaption(const QString& Caption) {
+    if (Caption == FCaption) return;
+    FCaption = Caption;
+    setTextVisible(!FCaption.isEmpty());
+    update();
+  }
+  QString text() const override { return FCaption; }
+
+private:
+  QString FCaption;
+};
+}  // namespace
+
 QWidget* TProgressBar::CreateWidget(QWidget* ParentWidget) {
-  auto* w = new QProgressBar(ParentWidget);
+  auto* w = new TCaptionedProgressBar(ParentWidget);
   w->setTextVisible(false);
+  w->setAlignment(Qt::AlignCenter);
   return w;
 }
 
@@ -29,6 +49,7 @@ void TProgressBar::PushState() {
   if (FStyle == pbstMarquee) w->setRange(0, 0);
   else w->setRange(FMin, std::max(FMin, FMax));
   w->setValue(FPosition);
+  if (auto* captioned = dynamic_cast<TCaptionedProgressBar*>(w)) captioned->SetCaption(Caption());
 }
 
 namespace {

@@ -110,6 +110,31 @@ TEST_F(ComCtrls, AProgressBarStepsAndStartsOverPastItsEnd) {
   EXPECT_EQ(widget->maximum(), 0);
 }
 
+// A busy bar (no range) shows nothing that tells what it waits for, unless it has a caption:
+// then the caption stands over it, and goes again with it.
+TEST_F(ComCtrls, ABusyBarShowsItsCaption) {
+  auto* bar = Add<TProgressBar>("Busy", 8, 8, 120, 20);
+  bar->SetMax(0);
+  Show();
+  const QImage bare = bar->GrabImage();
+  bar->SetCaption(QStringLiteral("Running..."));
+  const QImage captioned = bar->GrabImage();
+  EXPECT_NE(captioned, bare);
+  int text = 0;  // dark pixels, in the bar's middle
+  for (int y = 4; y < captioned.height() - 4; ++y)
+    for (int x = 20; x < captioned.width() - 20; ++x)
+      if (qGray(captioned.pixel(x, y)) < 80) ++text;
+  EXPECT_GT(text, 10);
+  bar->SetCaption(QString());
+  EXPECT_EQ(bar->GrabImage(), bare);
+  // A bar with a range shows the caption in place of Qt's percentage.
+  bar->SetMax(100);
+  bar->SetPosition(50);
+  EXPECT_EQ(static_cast<QProgressBar*>(bar->Widget())->text(), QString());
+  bar->SetCaption(QStringLiteral("Half"));
+  EXPECT_EQ(static_cast<QProgressBar*>(bar->Widget())->text(), QStringLiteral("Half"));
+}
+
 const std::string ComForm = DialogText("Feed", 100, 240,
     "  object Override: TTrackBar\r\n"
     "    Left = 8\r\n"

@@ -271,6 +271,58 @@ TEST_F(MainFormUserTest, TheEditorsHintGoesBeforeTheCompileErrorBoxShows) {
   EXPECT_FALSE(editor->ParameterHintVisible());
 }
 
+// Pixels dark enough to be text: neither the face of a button nor a bar is.
+int TextPixels(const QImage& Image, const TRect& R) {
+  int n = 0;
+  for (int y = std::max(R.Top, 0); y < std::min(R.Bottom, Image.height()); ++y)
+    for (int x = std::max(R.Left, 0); x < std::min(R.Right, Image.width()); ++x)
+      if (qGray(Image.pixel(x, y)) < 80) ++n;
+  return n;
+}
+
+// The text inside a control of the tool bar, its frame left out.
+TRect InnerRect(const TControl* Control) {
+  TRect r = Control->BoundsRect();
+  r.Inflate(-4, -4);
+  return r;
+}
+
+// A run that shows a message leaves the busy indicator in the run button's place for as long
+// as the box is up: it says the script is running, and the button comes back with its caption.
+TEST_F(MainFormUserTest, WhileARunWaitsForAMessageItsButtonsPlaceSaysItIsRunning) {
+  LoadNC("A\n");
+  OpenScript("begin ShowMessage('x'); end.");
+  struct TLookingDialogs : TScriptedDialogs {
+    std::function<void()> Look;
+    TModalResult MessageDlg(const TMessageRequest& Request) override {
+      if (Look) Look();
+      return TScriptedDialogs::MessageDlg(Request);
+    }
+  };
+  auto looking = std::make_unique<TLookingDialogs>();
+  TLookingDialogs* dialogs = looking.get();
+  dialogs->AnswerMessage(mrOk);
+  auto scripted = SetDialogProvider(std::move(looking));
+  TWinControl* bar = Form->RunButtonImage->Parent();
+  bool indicatorShown = false;
+  String caption;
+  int text = 0;
+  dialogs->Look = [&] {
+    indicatorShown = Form->AdvWiiProgressBar1->Visible() && !Form->RunButtonImage->Visible();
+    caption = Form->AdvWiiProgressBar1->Caption();
+    text = TextPixels(bar->GrabImage(), InnerRect(Form->AdvWiiProgressBar1));
+  };
+  ClickToolButton("Run Script Once");
+  EXPECT_EQ(dialogs->Pending(), 0);
+  SetDialogProvider(std::move(scripted));
+  EXPECT_TRUE(indicatorShown);
+  EXPECT_EQ(caption, QStringLiteral("Running..."));
+  EXPECT_GT(text, 10) << "a bare bar where the button was";
+  EXPECT_TRUE(Form->RunButtonImage->Visible());
+  EXPECT_FALSE(Form->AdvWiiProgressBar1->Visible());
+  EXPECT_GT(TextPixels(bar->GrabImage(), InnerRect(Form->RunButtonImage)), 10);
+}
+
 TEST_F(MainFormUserTest, AFreshWindowRunsAScriptTypedWithoutSaving) {
   ASSERT_NE(Form->IDEEngine1->ActiveFile(), nullptr);
   EXPECT_FALSE(Form->ScriptEditorModified());
