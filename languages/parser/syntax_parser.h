@@ -402,6 +402,12 @@ private:
   // Answers an attempt of the sequence at APos without making it, when the attempt would fail
   // on its first character; false when it has to be made.
   bool QuickFailure(int ASequence, int APos, int ARuleIndex, TMatchOutcome& AOutcome);
+  // Where an attempt of a sequence that fails that way (AFailure) would fail from APos, or 0
+  // when it has to be made. The nesting is left to the caller.
+  int QuickFailurePos(const parser_detail::TQuickFailure& AFailure, int APos);
+  // A rule that matches empty at APos because each of its optional groups fails on the first
+  // character (FEmpty): the outcome of its interpretation, without making it.
+  bool QuickEmptyRule(int ARule, int APos, TMatchOutcome& AOutcome);
   // The same where QuickLead gives no character: blanks or a remark opener at APos, or a
   // character past ASCII.
   bool QuickFailureBehindBlanks(int ASequence, int APos, int ARuleIndex, TMatchOutcome& AOutcome);
@@ -533,6 +539,13 @@ private:
   std::vector<int> FCharTurnIndex;
   std::vector<parser_detail::TCharTurns> FCharTurns;
   const int* FCharTurnOf = nullptr;
+  // Groups of alternatives picked by their first character, and rules that match empty at a
+  // character none of their optional groups starts with; made and on with FQuickFailures.
+  std::vector<int> FAlternativeTableIndex;
+  std::vector<parser_detail::TAlternativeTable> FAlternativeTables;
+  std::vector<parser_detail::TQuickFailure> FEmptyMatches;
+  const int* FAlternativeTableOf = nullptr;
+  const parser_detail::TQuickFailure* FEmpty = nullptr;
   // The last run of blanks BlanksEnd read, in the buffer it read it in.
   struct TBlankRun {
     int From = 0;
