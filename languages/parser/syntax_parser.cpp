@@ -584,13 +584,7 @@ TParsingResults TatSyntaxParser::CheckExpression() {
   return results;
 }
 
-void TatSyntaxParser::NoteStop(int ARuleIndex, int APos, TSyntaxResult AState) {
-  FResults->NoTerminalIndex = ARuleIndex;
-  FResults->MaxInputPos = APos;
-  FResults->LastResult = AState;
-}
-
-bool TatSyntaxParser::AtEndOfInput(int& APos, bool AMayResume) {
+bool TatSyntaxParser::PastEndOfInput(int& APos, bool AMayResume) {
   while (APos > FEndPos) {
     if (!AMayResume || FSavedInputs.empty()) return true;
     // The end of an include buffer: the text that included it goes on.
@@ -690,7 +684,8 @@ void TatSyntaxParser::PassRemarks(int& APos) {
   }
 }
 
-void TatSyntaxParser::UndoAttempt(TNoTerminalNodes* ANodes, int ACount, int AStartPos) {
+void TatSyntaxParser::UndoNodesAndRemarks(TNoTerminalNodes* ANodes, int ACount,
+                                          int AStartPos) {
   if (FLastRemarkFound > AStartPos) {
     if (FOnRefuseRemarks) FOnRefuseRemarks(FCurrentInclude, AStartPos);
     FLastRemarkFound = 0;
@@ -748,18 +743,20 @@ bool TatSyntaxParser::MatchRule(TNoTerminalNodes* ANodes, int ARule, int& APos,
                                 TMatchOutcome& AFailure) {
   // A failure is remembered with the rules of the two nodes above: accept handlers (the
   // reserved-word checks) look that far up, so the same attempt elsewhere may end differently.
-  TFailureKey key{};
   const bool memo = !FFailureMemoOff;
-  if (memo) {
-    const TNoTerminalNode* owner = ANodes->Node();
+  // Taken before the attempt: the attempt does not change the nodes above.
+  const TNoTerminalNode* const owner = ANodes->Node();
+  const auto keyAt = [&](int APosition) {
     const TNoTerminalNode* above = owner->ParentNode();
-    key = {APos, ARule, owner->NoTerminalIndex(), above ? above->NoTerminalIndex() : -1};
-    if (static_cast<size_t>(APos) < FFailureMemoAt.size() && FFailureMemoAt[static_cast<size_t>(APos)]) {
-      const auto known = FFailureMemo.find(key);
-      if (known != FFailureMemo.end()) {
-        AFailure = {known->second.State, known->second.InputPos, 0, known->second.Suggestion};
-        return false;
-      }
+    return TFailureKey{APosition, ARule, owner->NoTerminalIndex(),
+                       above ? above->NoTerminalIndex() : -1};
+  };
+  if (memo && static_cast<size_t>(APos) < FFailureMemoAt.size() &&
+      FFailureMemoAt[static_cast<size_t>(APos)]) {
+    const auto known = FFailureMemo.find(keyAt(APos));
+    if (known != FFailureMemo.end()) {
+      AFailure = {known->second.State, known->second.InputPos, 0, known->second.Suggestion};
+      return false;
     }
   }
   const int effortBefore = FBranchCount;
@@ -769,7 +766,8 @@ bool TatSyntaxParser::MatchRule(TNoTerminalNodes* ANodes, int ARule, int& APos,
   const auto remember = [&](const TMatchOutcome& AOutcome) {
     if (memo && !FFailureMemoOff && FBranchCount - effortBefore >= kFailureMemoEffort &&
         static_cast<size_t>(start) < FFailureMemoAt.size()) {
-      FFailureMemo.emplace(key, TFailureMemo{AOutcome.State, AOutcome.InputPos, AOutcome.Suggestion});
+      FFailureMemo.emplace(keyAt(start),
+                           TFailureMemo{AOutcome.State, AOutcome.InputPos, AOutcome.Suggestion});
       FFailureMemoAt[static_cast<size_t>(start)] = true;
     }
   };
@@ -778,12 +776,16 @@ bool TatSyntaxParser::MatchRule(TNoTerminalNodes* ANodes, int ARule, int& APos,
     return false;
   }
   TNoTerminalNode* node = ANodes->Add(ARule);
-  node->SetInputInitialPos(APos);
+  node->FInputInitialPos = APos;
+  node->FInclude = FCurrentInclude;
   if (FOnNewNode) FOnNewNode(node);
   TMatchOutcome r;
   if (!FEmpty || !QuickEmptyRule(ARule, APos, r))
     r = MatchSyntax(&node->Nodes(), FCompiled->RuleSequence[ARule], APos, ARule);
-  node->SetInputFinalPos(r.InputPos - 1);
+  if (node->FInclude == FCurrentInclude)
+    node->FInputFinalPos = r.InputPos - 1;
+  else
+    node->SetInputFinalPos(r.InputPos - 1);  // raises: a node must end where it began
   bool matched = IsMatch(r.State, FTargetPos > 0);
   if (matched) {
     const TAcceptNodeProc& accept = FNoTerminals->Items(ARule)->OnAcceptNode();

@@ -429,11 +429,15 @@ private:
   bool CharTurn(int ASequence, int& APos, int ARuleIndex);
   // The first position from APos on that holds no blank (or a blank that opens a remark).
   int BlanksEnd(int APos);
-  bool AtEndOfInput(int& APos, bool AMayResume);
+  // Inside the buffer is the common case, decided here without a call.
+  [[gnu::always_inline]] bool AtEndOfInput(int& APos, bool AMayResume) {
+    return APos > FEndPos && PastEndOfInput(APos, AMayResume);
+  }
+  bool PastEndOfInput(int& APos, bool AMayResume);
   // Whether the character at APos (1-based) would continue a word.
   bool WordGoesOn(int APos) const;
   // Most characters open no remark: that is decided here without a call.
-  void SkipRemarks(int& APos) {
+  [[gnu::always_inline]] void SkipRemarks(int& APos) {
     if (APos > FEndPos) return;
     const char16_t c = FData[APos - 1].unicode();
     if ((c < 128 ? FOpenerStart[c] : FOpenerNonAscii) || FContinueOnRemarks) PassRemarks(APos);
@@ -443,7 +447,12 @@ private:
   void RecycleNode(TNoTerminalNode* ANode);
   int RemarkKindAt(int APos) const;
   bool TextAt(int APos, const String& AText) const;
-  void UndoAttempt(TNoTerminalNodes* ANodes, int ACount, int AStartPos);
+  // Most attempts leave no node and passed no remark: nothing to undo, decided without a call.
+  [[gnu::always_inline]] void UndoAttempt(TNoTerminalNodes* ANodes, int ACount, int AStartPos) {
+    if (FLastRemarkFound > AStartPos || ANodes->Count() != ACount)
+      UndoNodesAndRemarks(ANodes, ACount, AStartPos);
+  }
+  void UndoNodesAndRemarks(TNoTerminalNodes* ANodes, int ACount, int AStartPos);
   void StreamRootChildren();
   // A streamed check gives the pages of the main input before APos back to the system, when
   // the input is the text of Strings and read by the parser alone: no walked part is read
@@ -455,7 +464,11 @@ private:
   // goes into the node's children.
   bool EnterNode(TNoTerminalNode* ANode);
   void LeaveNode(TNoTerminalNode* ANode);
-  void NoteStop(int ARuleIndex, int APos, TSyntaxResult AState);
+  void NoteStop(int ARuleIndex, int APos, TSyntaxResult AState) {
+    FResults->NoTerminalIndex = ARuleIndex;
+    FResults->MaxInputPos = APos;
+    FResults->LastResult = AState;
+  }
   [[noreturn]] void RaiseOutsideRemarks(const char* AWhat) const;
 
   // Settings and the grammar.
