@@ -780,7 +780,8 @@ bool TatSyntaxParser::MatchRule(TNoTerminalNodes* ANodes, int ARule, int& APos,
   node->FInclude = FCurrentInclude;
   if (FOnNewNode) FOnNewNode(node);
   TMatchOutcome r;
-  if (!FEmpty || !QuickEmptyRule(ARule, APos, r))
+  if (!FEmpty || !FEmpty[FCompiled->RuleSequence[ARule]].Known ||
+      !QuickEmptyRule(ARule, APos, r))
     r = MatchSyntax(&node->Nodes(), FCompiled->RuleSequence[ARule], APos, ARule);
   if (node->FInclude == FCurrentInclude)
     node->FInputFinalPos = r.InputPos - 1;
