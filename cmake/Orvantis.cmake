@@ -125,6 +125,8 @@ endfunction()
 # orv_fuzzer(NAME SOURCE file DEPS target... [SECONDS n]): a libFuzzer target and a short run
 # of it over its seed corpus (tests/fuzz/corpus/NAME) as a test. The test command's runs are a
 # smoke check of the corpus and a few thousand mutations; -DORV_FUZZ_SECONDS=n runs longer.
+# An input counts as a hang after 60 s: some seeds (a form at the largest size a window may
+# take) take two seconds alone under the sanitizers and many times that on a loaded machine.
 set(ORV_FUZZ_SECONDS 3 CACHE STRING "Seconds each fuzz target runs as a test")
 function(orv_fuzzer name)
   cmake_parse_arguments(A "" "SOURCE;SECONDS" "DEPS" ${ARGN})
@@ -137,7 +139,7 @@ function(orv_fuzzer name)
   set(corpus ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name})
   set(work ${CMAKE_CURRENT_BINARY_DIR}/corpus-${name})
   add_test(NAME ${name}
-    COMMAND sh -c "mkdir -p '${work}' && exec '$<TARGET_FILE:${name}>' -max_total_time=${A_SECONDS} -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 '${work}' '${corpus}'")
+    COMMAND sh -c "mkdir -p '${work}' && exec '$<TARGET_FILE:${name}>' -max_total_time=${A_SECONDS} -timeout=60 -rss_limit_mb=2048 -print_final_stats=0 '${work}' '${corpus}'")
   set_tests_properties(${name} PROPERTIES ENVIRONMENT
     "${ORV_TEST_ENVIRONMENT};LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/fuzz/lsan.supp")
 endfunction()

@@ -87,16 +87,33 @@ void TIDEPaletteToolbar::CreateWnd() {
   UpdatePalette();
 }
 
+void TIDEPaletteToolbar::WndProc(TMessage& Message) {
+  TCustomTabControl::WndProc(Message);
+  if (Message.Msg == CM_VISIBLECHANGED && FUpdatePending && Visible()) FillPalette();
+}
+
 void TIDEPaletteToolbar::Change() {
   TCustomTabControl::Change();
   RebuildButtons();
 }
 
 void TIDEPaletteToolbar::UpdatePalette() {
+  FUpdatePending = false;
   const TComponentState state = ComponentState();
   if (!FEngine || !HandleAllocated() || state.Contains(csDestroying) ||
       state.Contains(csDesigning))
     return;
+  // A glyph is drawn for every class of the page: a hidden palette waits until it shows (or
+  // its buttons are asked for), so that a window that starts with it hidden opens sooner.
+  if (!Visible()) {
+    FUpdatePending = true;
+    return;
+  }
+  FillPalette();
+}
+
+void TIDEPaletteToolbar::FillPalette() {
+  FUpdatePending = false;
   FEngine->RegisteredComps()->GetPageNames(FTabs, FEngine);
   // The platform's tab control selects its first tab once it has tabs.
   if (TabIndex() >= FTabs->Count()) FTabIndex = FTabs->Count() - 1;
@@ -105,6 +122,10 @@ void TIDEPaletteToolbar::UpdatePalette() {
   RebuildButtons();
   const TRect display = DisplayRect();
   SetHeight(FButtonSize + display.Top + (Height() - display.Bottom));
+}
+
+void TIDEPaletteToolbar::FillPending() const {
+  if (FUpdatePending) const_cast<TIDEPaletteToolbar*>(this)->FillPalette();
 }
 
 void TIDEPaletteToolbar::ClearButtons() {
@@ -166,7 +187,18 @@ void TIDEPaletteToolbar::RebuildButtons() {
   }
 }
 
+int TIDEPaletteToolbar::ButtonCount() const {
+  FillPending();
+  return int(FButtonList.size());
+}
+
+TPaletteButton* TIDEPaletteToolbar::Buttons(int Index) const {
+  FillPending();
+  return FButtonList[size_t(Index)];
+}
+
 TPaletteButton* TIDEPaletteToolbar::FindButton(TClass AClass) const {
+  FillPending();
   for (TPaletteButton* button : FButtonList)
     if (button->ToolClass() == AClass) return button;
   return nullptr;

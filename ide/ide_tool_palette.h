@@ -54,8 +54,8 @@ public:
 
   TPanel* Panel() const { return FPanel; }
   // The arrow first, then one button per class of the page.
-  int ButtonCount() const { return int(FButtonList.size()); }
-  TPaletteButton* Buttons(int Index) const { return FButtonList[size_t(Index)]; }
+  int ButtonCount() const;
+  TPaletteButton* Buttons(int Index) const;
   TPaletteButton* FindButton(TClass AClass) const;
 
 protected:
@@ -63,9 +63,13 @@ protected:
   String GetTabText(int Index) const override;
   void Change() override;
   void CreateWnd() override;
+  void WndProc(TMessage& Message) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
+  void FillPalette();
+  // The palette an update found hidden, filled now.
+  void FillPending() const;
   void RebuildButtons();
   void ClearButtons();
   TPaletteButton* CreateButton(TClass AClass);
@@ -79,6 +83,7 @@ private:
   TIDEEngine* FEngine = nullptr;
   TStringList* FButtonHints;
   TStringList* FTabs;
+  bool FUpdatePending = false;
 };
 
 class TIDEPaletteButtonItem : public TButtonItem {

@@ -24,6 +24,7 @@
 #include "tests/ide/ide_fixture.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QMenu>  // before the menus
 #include <QMouseEvent>
 #include <QWidget>
@@ -141,6 +142,39 @@ TEST_F(ToolPalette, TheToolbarShowsOneTabPerPageAndTheFirstPagesButtons) {
   // One row of buttons under the tabs.
   const TRect display = FToolbar->DisplayRect();
   EXPECT_EQ(FToolbar->Height(), 29 + display.Top + (FToolbar->Height() - display.Bottom));
+}
+
+// A hidden palette leaves its glyphs undrawn until it shows or its buttons are asked for; what it
+// shows then is what it would have shown at once.
+TEST_F(ToolPalette, AHiddenToolbarFillsItsPagesWhenShownOrAskedForItsButtons) {
+  const std::string shown = ToolbarClasses();
+  const int height = FToolbar->Height();
+  auto* hidden = new TIDEPaletteToolbar(FHost);
+  hidden->SetVisible(false);
+  hidden->SetParent(FHost);
+  hidden->SetAlign(alTop);
+  hidden->SetEngine(FEngine);
+  QApplication::processEvents();
+  ASSERT_TRUE(hidden->HandleAllocated());
+  EXPECT_EQ(hidden->TabCount(), 0) << "nothing built while hidden";
+  hidden->SetVisible(true);
+  EXPECT_EQ(hidden->TabCount(), 4);
+  EXPECT_EQ(hidden->Height(), height);
+  TStringList filter;
+  filter.Add(QStringLiteral("TButton"));
+  FEngine->SetComponentsFilter(&filter);
+  hidden->SetVisible(false);
+  hidden->UpdatePalette();
+  EXPECT_EQ(hidden->TabCount(), 4) << "the update waits";
+  ASSERT_EQ(hidden->ButtonCount(), 2);
+  EXPECT_EQ(hidden->Buttons(1)->ToolClass(), GetClass(QStringLiteral("TButton")));
+  EXPECT_EQ(hidden->TabCount(), 1);
+  FEngine->SetComponentsFilter(nullptr);
+  hidden->UpdatePalette();
+  EXPECT_NE(hidden->FindButton(GetClass(QStringLiteral("TEdit"))), nullptr);
+  hidden->SetVisible(true);
+  EXPECT_EQ(hidden->ButtonCount(), int(std::count(shown.begin(), shown.end(), ',')) + 1);
+  hidden->Free();
 }
 
 TEST_F(ToolPalette, WithAComponentsFilterOnlyThoseClassesAndTheirPageShow) {
