@@ -578,7 +578,7 @@ static constexpr int MaxDeferredLookups = 128;
 bool TatClass::DeferredMayDefine(const String& AName) const {
   if (FDeferredMethods.empty()) return false;
   if (++FDeferredLookups > MaxDeferredLookups) return true;
-  const String key = TatListBase::Key(AName);
+  const String key = CaseFoldedKey(AName);
   for (const TDeferredMethods& d : FDeferredMethods)
     if (!d.Defines || d.Defines(key)) return true;
   return false;

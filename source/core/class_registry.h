@@ -421,7 +421,7 @@ public:
   // looked at or added to: a library's routine table then costs nothing to a script that names
   // none of its routines. The methods come out as if defined now: in the same order and with
   // the library context of now. ADefines, when given, tells whether ADefine may define a method
-  // under a lookup key (TatListBase::Key of its name): a look-up of any other name then leaves
+  // under a lookup key (CaseFoldedKey of its name): a look-up of any other name then leaves
   // the definitions deferred. Without it, any look-up of a method runs them.
   void DeferMethods(std::function<void(TatClass*)> ADefine,
                     std::function<bool(const String&)> ADefines = nullptr);
