@@ -107,12 +107,7 @@ void TatListBase::Clear() {
 }
 
 void TatListBase::InsertItem(TatListItem* AItem, const String& AName) {
-  if (!AName.isEmpty()) AItem->FNameKey = Key(AName);
-  AItem->FOwnerList = this;
-  AItem->FIndex = Count();
-  FItems.push_back(AItem);
-  IndexName(AItem);
-  Changed();
+  InsertItemWithKey(AItem, AName.isEmpty() ? AItem->FNameKey : Key(AName));
 }
 
 void TatListBase::ExtractItem(TatListItem* AItem) {
@@ -162,9 +157,20 @@ void TatListBase::UnindexName(TatListItem* AItem) {
     FNames.erase(it);
 }
 
-int TatListBase::FindIndex(const String& AName) const {
-  auto it = FNames.constFind(Key(AName));
+int TatListBase::FindIndex(const String& AName) const { return FindIndexByKey(Key(AName)); }
+
+int TatListBase::FindIndexByKey(const String& AKey) const {
+  auto it = FNames.constFind(AKey);
   return it == FNames.constEnd() ? -1 : it.value()->FIndex;
+}
+
+void TatListBase::InsertItemWithKey(TatListItem* AItem, const String& AKey) {
+  AItem->FNameKey = AKey;
+  AItem->FOwnerList = this;
+  AItem->FIndex = Count();
+  FItems.push_back(AItem);
+  IndexName(AItem);
+  Changed();
 }
 
 template <class TItem> TItem* TatMembers<TItem>::Add(const String& AName) {
@@ -172,6 +178,18 @@ template <class TItem> TItem* TatMembers<TItem>::Add(const String& AName) {
     RaiseMemberLimit(FClass, std::is_same_v<TItem, TatMethod> ? "methods" : "properties");
   auto* item = new TItem(this);
   this->InsertItem(item, AName);
+  return item;
+}
+
+template <class TItem> TItem* TatMembers<TItem>::AddNamedLike(const TItem& AMember) {
+  const String& kept = TatListBase::NameKeyOf(&AMember);
+  // A name written to the field directly has no key of its own yet: it is folded here.
+  const String key = IsKeyOf(kept, AMember.Name()) ? kept : TatListBase::Key(AMember.Name());
+  if (this->FindIndexByKey(key) >= 0) return nullptr;
+  if (this->Count() >= MaxRegistryIndex)
+    RaiseMemberLimit(FClass, std::is_same_v<TItem, TatMethod> ? "methods" : "properties");
+  auto* item = new TItem(this);
+  this->InsertItemWithKey(item, key);
   return item;
 }
 
@@ -556,10 +574,10 @@ void TatClass::SetAncestor(TatClass* AAncestor) {
 // keeps them: inherited ones of the same name are not copied over them.
 void TatClass::CopyAncestorMembers() {
   for (TatMethod* method : *FAncestor->Methods())
-    if (!FMethods->MethodByName(method->Name())) FMethods->Add(method->Name())->Assign(*method);
+    if (TatMethod* copy = FMethods->AddNamedLike(*method)) copy->Assign(*method);
   for (TatProperty* prop : *FAncestor->FProperties)
-    if (!prop->FPropInfo && !FProperties->PropertyByName(prop->Name()))
-      FProperties->Add(prop->Name())->Assign(*prop);
+    if (!prop->FPropInfo)
+      if (TatProperty* copy = FProperties->AddNamedLike(*prop)) copy->Assign(*prop);
   if (FAncestor->FDefaultProperty)
     FDefaultProperty = FProperties->PropertyByName(FAncestor->FDefaultProperty->Name());
 }

@@ -154,6 +154,10 @@ protected:
   TatListItem* ItemAt(int AIndex) const { return FItems[static_cast<size_t>(AIndex)]; }
 
   static String Key(const String& AName);
+  // The key AItem is indexed under, and the look-up and insertion by a key already made.
+  static const String& NameKeyOf(const TatListItem* AItem) { return AItem->FNameKey; }
+  int FindIndexByKey(const String& AKey) const;
+  void InsertItemWithKey(TatListItem* AItem, const String& AKey);
 
   std::vector<TatListItem*> FItems;
 
@@ -239,6 +243,10 @@ public:
   TItem* Add(const String& AName = String());
   // Position of the last member of that name, -1 when none.
   int IndexOf(const String& AName) const { return this->FindIndex(AName); }
+  // Appends an empty member about to take AMember's name, unless one of that name is here
+  // (then nil). The key of the name comes from AMember: a class copies its ancestor's members
+  // this way without folding every name again.
+  TItem* AddNamedLike(const TItem& AMember);
 
 protected:
   TItem* ByName(const String& AName) const {
