@@ -607,14 +607,6 @@ bool TatSyntaxParser::PastEndOfInput(int& APos, bool AMayResume) {
   return false;
 }
 
-bool TatSyntaxParser::TextAt(int APos, const String& AText) const {
-  const int n = static_cast<int>(AText.size());
-  if (APos < 1 || APos + n - 1 > FEndPos) return n == 0;
-  for (int i = 0; i < n; ++i)
-    if (FoldAscii(FData[APos - 1 + i].unicode()) != FoldAscii(AText[i].unicode())) return false;
-  return true;
-}
-
 int TatSyntaxParser::RemarkKindAt(int APos) const {
   const char16_t c = FData[APos - 1].unicode();
   if (c < 128 ? !FOpenerStart[c] : !FOpenerNonAscii) return -1;
@@ -715,14 +707,6 @@ namespace {
 constexpr size_t kSpareNodes = 4096;
 }
 
-TNoTerminalNode* TatSyntaxParser::AcquireNode(int ANoTerminalIndex) {
-  if (FSpareNodes.empty()) return new TNoTerminalNode(this, ANoTerminalIndex);
-  TNoTerminalNode* node = FSpareNodes.back();
-  FSpareNodes.pop_back();
-  node->FNoTerminalIndex = ANoTerminalIndex;
-  return node;
-}
-
 // Takes a node (and its subtree) that is in no tree any more.
 void TatSyntaxParser::RecycleNode(TNoTerminalNode* ANode) {
   std::vector<TNoTerminalNode*>& pending = FRecycling;
@@ -782,7 +766,10 @@ bool TatSyntaxParser::MatchRule(TNoTerminalNodes* ANodes, int ARule, int& APos,
     remember(AFailure);
     return false;
   }
-  TNoTerminalNode* node = ANodes->Add(ARule);
+  // The parser's own node lists: the node comes straight from the spare ones.
+  TNoTerminalNode* node = AcquireNode(ARule);
+  node->FOwnerNodes = ANodes;
+  ANodes->FItems.push_back(node);
   node->FInputInitialPos = APos;
   node->FInclude = FCurrentInclude;
   if (FOnNewNode) FOnNewNode(node);
