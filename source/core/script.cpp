@@ -130,7 +130,8 @@ TatScript::TatScript(TCollection* ACollection) : TCollectionItem(ACollection) {
   }
   FUsedUnits = std::make_unique<TatUsedUnits>(FScripter);
   if (FScripter) {
-    FDefInstances = std::make_unique<TatObjects>(FScripter->Classes());
+    // Made before a deferred scripter registers its libraries, as the first script is.
+    FDefInstances = std::make_unique<TatObjects>(FScripter->ClassRegistry());
     // Every unit gets a registered class of its own, an alias of TatInternalObject, on which
     // AddObject publishes names.
     FIntObject = new TatInternalObject;
