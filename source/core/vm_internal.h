@@ -126,16 +126,19 @@ inline bool TatVirtualMachine::TryCallBoundProc(TSimplifiedCode* ACode) {
   const int top = FStackTop;
   // A property assignment takes one value, the one assigned.
   const int args = ACode->vByte == PropertyAssignArgCount ? 1 : ACode->vByte;
-  if (!fixed || !ACode->vProc() || FWithInstruction == ACode || ACode->vInteger1 != 0 ||
-      args > top || top >= StackSize || IsLateMember(ACode->vInteger3))
+  if (!fixed || FWithInstruction == ACode || ACode->vInteger1 != 0 || args > top ||
+      top >= StackSize || IsLateMember(ACode->vInteger3))
     return false;
+  // Looked up once: the routine table lies in the instruction's block header.
+  const TMachineProc proc = ACode->vProc();
+  if (!proc) return false;
   // The object is the member's own default instance: no class check is needed.
   FCurrentOutputArgIndex = FOutputBase = top;
   FCurrentArrayIndexBase = top;
   FCurrentInputArgBase = FStackTop = top - args;
   FCurrentObject = fixed;
   FCurrentClass = nullptr;
-  CallHostProc(ACode->vProc());
+  CallHostProc(proc);
   return true;
 }
 

@@ -1783,7 +1783,31 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
         case inOperSub: done = !__builtin_sub_overflow(a, b, &result); break;
         default: done = !__builtin_mul_overflow(a, b, &result); break;
       }
-      if (ORV_LIKELY(done)) lslot.SetInt64(result);
+      if (ORV_UNLIKELY(!done)) goto* labels[pc->OpCode];
+      // The sum goes straight to the caller on the same terms as the stored form's return
+      // below, without passing through the stack first. Anything it does not take leaves the
+      // sum on the stack for that return.
+      if (ORV_LIKELY(!FHalted && FCallTop > callFloor)) {
+        const TCallFrame& frame = FCallTop[-1];
+        TSimplifiedCode* const call = frame.Call;
+        const int out = frame.OutputBase;
+        const int from = int(sp - stack) - 2;
+        const int callerTop = frame.CallerTop;
+        const unsigned span = unsigned(StackSize - callerTop);
+        if (ORV_LIKELY(call->vFallback && from == out &&
+                       unsigned(base + pc[1].vInteger - callerTop) < span)) {
+          // The left operand's slot is the callee's own, above the caller's top: nothing
+          // refers to it once the frame is gone.
+          stack[callerTop].SetInt64(result);
+          base = frame.StackBase;
+          FStackTop = callerTop;
+          PopCallFrame();
+          sp = stack + callerTop + 1;
+          pc = next = call[1].Next;
+          DISPATCH();
+        }
+      }
+      lslot.SetInt64(result);
     } else {
       const Variant& l = lslot.Deref();
       const Variant& r = sp[-1].Deref();

@@ -856,17 +856,14 @@ void TScrMemoCore::ClearModified() {
 }
 
 void TScrMemoCore::MarkModifiedLinesSaved() {
-  TScrMemoStrings* lines = Lines();
-  for (int i = 0; i < lines->Count(); ++i)
-    if (TLineProp* prop = lines->GetLineProp(i); prop && prop->Modified == lmModified)
-      prop->Modified = lmSaved;
+  Lines()->ForEachLineProp([](TLineProp& AProp) {
+    if (AProp.Modified == lmModified) AProp.Modified = lmSaved;
+  });
   Invalidate();
 }
 
 void TScrMemoCore::ClearLineModifiedMarks() {
-  TScrMemoStrings* lines = Lines();
-  for (int i = 0; i < lines->Count(); ++i)
-    if (TLineProp* prop = lines->GetLineProp(i)) prop->Modified = lmUnmodified;
+  Lines()->ForEachLineProp([](TLineProp& AProp) { AProp.Modified = lmUnmodified; });
   Invalidate();
 }
 
@@ -881,9 +878,7 @@ void TScrMemoCore::SetBreakPoint(int Index, bool Value) {
 }
 
 void TScrMemoCore::ClearBreakpoints() {
-  TScrMemoStrings* lines = Lines();
-  for (int i = 0; i < lines->Count(); ++i)
-    if (TLineProp* prop = lines->GetLineProp(i)) prop->BreakPoint = false;
+  Lines()->ForEachLineProp([](TLineProp& AProp) { AProp.BreakPoint = false; });
   Invalidate();
 }
 
@@ -898,9 +893,7 @@ void TScrMemoCore::SetExecutable(int Index, bool Value) {
 }
 
 void TScrMemoCore::ClearExecutableLines() {
-  TScrMemoStrings* lines = Lines();
-  for (int i = 0; i < lines->Count(); ++i)
-    if (TLineProp* prop = lines->GetLineProp(i)) prop->Executable = false;
+  Lines()->ForEachLineProp([](TLineProp& AProp) { AProp.Executable = false; });
   Invalidate();
 }
 

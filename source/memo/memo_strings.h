@@ -171,6 +171,14 @@ public:
   TLineProp* CreateLineProp(int Index);
   // Frees every line's properties.
   void FreeLineProps();
+  // Calls AVisit(TLineProp&) for each line that has properties, in line order; lines without
+  // any cost nothing (a freshly loaded file has none).
+  template <class TVisit>
+  void ForEachLineProp(TVisit AVisit) {
+    for (auto& chunk : FChunks)
+      for (auto& prop : chunk->Props)
+        if (prop) AVisit(*prop);
+  }
   bool IsWrapped(int Index) const;
   void SetWrapped(int Index, bool Value);
   int LineLength(int Index) const;

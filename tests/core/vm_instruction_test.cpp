@@ -1245,6 +1245,27 @@ TEST(MachineFusedSequences, CallsAndReturnsLikeTheSingleInstructions) {
         PushVar 0
         Ret)",
        {FusedCall, FusedOperatorReturn}},
+      // The operator's result read twice by the caller: the stored form's return takes it.
+      {"operator's result read twice", R"(
+ @main: Prepare 1 'main'
+        StoreInput 0
+        PushVar 0
+        PushInteger 3
+        Call @sub b=2
+        PushOutput 0
+        PushOutput 0
+        ArrayOf 2
+        Ret
+ @sub:  Prepare 1 'sub'
+        PushVar -2
+        PushVar -1
+        Duplicate
+        Drop 1
+        OperSub
+        StoreVar 0
+        PushVar 0
+        Ret)",
+       {FusedCall, FusedOperatorReturn}},
       {"copies returned", R"(
  @main: Prepare 2 'main'
         StoreInput 0
