@@ -384,8 +384,12 @@ void TatSyntaxParser::PrepareCheck() {
   PrepareQuickFailures();
 }
 
+// Making the tables takes longer than a text this short takes to parse without them (an empty
+// script, a one-line filter); once made, every text of the grammar uses them.
+static constexpr int QuickFailuresFrom = 256;
+
 void TatSyntaxParser::PrepareQuickFailures() {
-  if (FQuickFailuresFor != FCompiled) {
+  if (FQuickFailuresFor != FCompiled && FEndPos >= QuickFailuresFrom) {
     FQuickFailures = MakeQuickFailures(
         *FCompiled, {FStringDelimitter.unicode(), &FCustomLexemes, FAllowUnicodeIds});
     MakeCharTurns(*FCompiled, FCharTurnIndex, FCharTurns);
@@ -394,7 +398,10 @@ void TatSyntaxParser::PrepareQuickFailures() {
     FQuickFailuresFor = FCompiled;
   }
   // Handlers that watch nodes come and go must see every attempt.
-  FQuick = FOnNewNode || FOnRefuseNode || FQuickFailures.empty() ? nullptr : FQuickFailures.data();
+  FQuick = FQuickFailuresFor != FCompiled || FOnNewNode || FOnRefuseNode ||
+                   FQuickFailures.empty()
+               ? nullptr
+               : FQuickFailures.data();
   FCharTurnOf = FQuick ? FCharTurnIndex.data() : nullptr;
   FAlternativeTableOf = FQuick ? FAlternativeTableIndex.data() : nullptr;
   FEmpty = FQuick ? FEmptyMatches.data() : nullptr;
@@ -600,14 +607,6 @@ bool TatSyntaxParser::PastEndOfInput(int& APos, bool AMayResume) {
   return false;
 }
 
-bool TatSyntaxParser::TextAt(int APos, const String& AText) const {
-  const int n = static_cast<int>(AText.size());
-  if (APos < 1 || APos + n - 1 > FEndPos) return n == 0;
-  for (int i = 0; i < n; ++i)
-    if (FoldAscii(FData[APos - 1 + i].unicode()) != FoldAscii(AText[i].unicode())) return false;
-  return true;
-}
-
 int TatSyntaxParser::RemarkKindAt(int APos) const {
   const char16_t c = FData[APos - 1].unicode();
   if (c < 128 ? !FOpenerStart[c] : !FOpenerNonAscii) return -1;
@@ -708,14 +707,6 @@ namespace {
 constexpr size_t kSpareNodes = 4096;
 }
 
-TNoTerminalNode* TatSyntaxParser::AcquireNode(int ANoTerminalIndex) {
-  if (FSpareNodes.empty()) return new TNoTerminalNode(this, ANoTerminalIndex);
-  TNoTerminalNode* node = FSpareNodes.back();
-  FSpareNodes.pop_back();
-  node->FNoTerminalIndex = ANoTerminalIndex;
-  return node;
-}
-
 // Takes a node (and its subtree) that is in no tree any more.
 void TatSyntaxParser::RecycleNode(TNoTerminalNode* ANode) {
   std::vector<TNoTerminalNode*>& pending = FRecycling;
@@ -775,7 +766,10 @@ bool TatSyntaxParser::MatchRule(TNoTerminalNodes* ANodes, int ARule, int& APos,
     remember(AFailure);
     return false;
   }
-  TNoTerminalNode* node = ANodes->Add(ARule);
+  // The parser's own node lists: the node comes straight from the spare ones.
+  TNoTerminalNode* node = AcquireNode(ARule);
+  node->FOwnerNodes = ANodes;
+  ANodes->FItems.push_back(node);
   node->FInputInitialPos = APos;
   node->FInclude = FCurrentInclude;
   if (FOnNewNode) FOnNewNode(node);

@@ -443,10 +443,27 @@ private:
     if ((c < 128 ? FOpenerStart[c] : FOpenerNonAscii) || FContinueOnRemarks) PassRemarks(APos);
   }
   void PassRemarks(int& APos);
-  TNoTerminalNode* AcquireNode(int ANoTerminalIndex);
+  // A node for a rule match: a spare one when there is one.
+  TNoTerminalNode* AcquireNode(int ANoTerminalIndex) {
+    if (FSpareNodes.empty()) return new TNoTerminalNode(this, ANoTerminalIndex);
+    TNoTerminalNode* node = FSpareNodes.back();
+    FSpareNodes.pop_back();
+    node->FNoTerminalIndex = ANoTerminalIndex;
+    return node;
+  }
   void RecycleNode(TNoTerminalNode* ANode);
   int RemarkKindAt(int APos) const;
-  bool TextAt(int APos, const String& AText) const;
+  // Asked for every remark opener and closer at every position a remark may open at.
+  [[gnu::always_inline]] bool TextAt(int APos, const String& AText) const {
+    const int n = static_cast<int>(AText.size());
+    if (APos < 1 || APos + n - 1 > FEndPos) return n == 0;
+    const QChar* text = AText.constData();
+    for (int i = 0; i < n; ++i)
+      if (parser_detail::FoldAscii(FData[APos - 1 + i].unicode()) !=
+          parser_detail::FoldAscii(text[i].unicode()))
+        return false;
+    return true;
+  }
   // Most attempts leave no node and passed no remark: nothing to undo, decided without a call.
   [[gnu::always_inline]] void UndoAttempt(TNoTerminalNodes* ANodes, int ACount, int AStartPos) {
     if (FLastRemarkFound > AStartPos || ANodes->Count() != ACount)
