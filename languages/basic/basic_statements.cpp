@@ -44,7 +44,7 @@ bool TatBasicScript::ForStep(TNoTerminalNode* AForNode, double& AStep) {
 // loop stores the start value (later the stepped value) into the variable and tests it.
 void TatBasicScript::ForControlAfter(TNoTerminalNode* ANode) {
   const int32_t n = FCurrentFor;
-  TatVariableInfo* stop = DeclareVariable(LabelName("#ForStop", n), -1, -1, false, moNone);
+  TatVariableInfo* stop = DeclareVariable(HiddenVariableName("#ForStop"), -1, -1, false, moNone);
   GenerateStoreVar(stop, false);
   DefineLabel(LabelName("@ForLoop", n));
   TatVariableInfo* variable = ResolveVariable(PopIdentifier());
@@ -132,8 +132,9 @@ void TatBasicScript::ElseIfAfter(TNoTerminalNode*) { IfAfter(nullptr); }
 
 void TatBasicScript::CaseExprAfter(TNoTerminalNode*) {
   TatVariableInfo* selector =
-      DeclareVariable(LabelName("#Case", FCurrentCase), -1, -1, false, moNone);
+      DeclareVariable(HiddenVariableName("#Case"), -1, -1, false, moNone);
   FCaseVarIndex = selector->VarIndex();
+  SetCaseSelector(selector->VarName());
   GenerateStoreVar(selector, false);
 }
 

@@ -56,6 +56,9 @@ void TatFrontEndScript::Clear() {
   FIfCount = FCurrentIf = FCaseCount = FCurrentCase = init;
   FCaseBranchLevel = FCaseVarIndex = FWithCount = FCurrentWith = init;
   FOperatorCount = FCurrentOperator = init;
+  FHiddenNamesRoutine = nullptr;
+  FHiddenNames = 0;
+  FCaseSelectors.clear();
   FCurrentLoop = TLoopStatement::lsNone;
   FCurrentClass = nullptr;
   FIsClassReference = false;
@@ -283,6 +286,7 @@ void TatFrontEndScript::CaseBefore(TNoTerminalNode*) {
   PushContext(FCurrentCase);
   PushContext(FCaseVarIndex);
   FCurrentCase = ++FCaseCount;
+  FCaseSelectors.emplace_back();
 }
 
 void TatFrontEndScript::CaseBranchBefore(TNoTerminalNode*) {
@@ -293,7 +297,9 @@ void TatFrontEndScript::CaseBranchBefore(TNoTerminalNode*) {
 void TatFrontEndScript::CaseBranchAfter(TNoTerminalNode*) { --FCaseBranchLevel; }
 
 void TatFrontEndScript::CaseTest(bool ALastOfBranch) {
-  const String selector = LabelName("#Case", FCurrentCase);
+  const String selector = FCaseSelectors.empty() || FCaseSelectors.back().isEmpty()
+                             ? LabelName("#Case", FCurrentCase)
+                             : FCaseSelectors.back();
   if (ALastOfBranch)
     GenerateVarTest(FCaseVarIndex, selector, 0,
                     CaseLabel(FCurrentCase, "Branch", FCaseBranchLevel + 1));
@@ -309,6 +315,7 @@ void TatFrontEndScript::CaseAfter(TNoTerminalNode*) {
   DefineLabel(LabelName("@EndCase", FCurrentCase));
   FCaseVarIndex = PopContext();
   FCurrentCase = PopContext();
+  if (!FCaseSelectors.empty()) FCaseSelectors.pop_back();
 }
 
 // ---- Emission helpers ------------------------------------------------------------------------
@@ -341,6 +348,20 @@ String TatFrontEndScript::LabelName(const char* APrefix, int32_t ANumber) {
   // Made for every statement that jumps: built in one piece, without Qt's number formatting.
   char text[64];
   return QString::fromLatin1(text, AppendLabelPart(text, APrefix, ANumber) - text);
+}
+
+String TatFrontEndScript::HiddenVariableName(const char* APrefix) {
+  // Numbered across the unit, every routine would add texts of its own to the unit's.
+  const TatRoutineInfo* routine = CurrentRoutine();
+  if (routine != FHiddenNamesRoutine) {
+    FHiddenNamesRoutine = routine;
+    FHiddenNames = 0;
+  }
+  // A routine walked again after another (a nested one) may hold the next numbers already.
+  String name;
+  do name = LabelName(APrefix, ++FHiddenNames);
+  while (routine && routine->VariableByName(name));
+  return name;
 }
 
 const String& TatFrontEndScript::SharedText(const String& AText) const {
@@ -1180,9 +1201,9 @@ void TatFrontEndScript::CastToClass(const String& AClassName) {
 
 void TatFrontEndScript::PushWithObject(TatClass* AClass) {
   if (!CurrentRoutine()) return;
-  const int32_t number = ++FCurrentWith;
+  ++FCurrentWith;
   ++FWithCount;
-  TatVariableInfo* local = DeclareVariable(LabelName("#With", number), -1, -1, false, moNone);
+  TatVariableInfo* local = DeclareVariable(HiddenVariableName("#With"), -1, -1, false, moNone);
   local->SetDeclaredClass(AClass);
   GenerateStoreVar(local, false);
   FWithVariables.push_back(local);

@@ -216,6 +216,14 @@ class TatFrontEndScript : public TatScript {
   void ElementError(const char* AFormat, const String& AName, int ACount);
   // A label name: prefix followed by a number in decimal.
   static String LabelName(const char* APrefix, int32_t ANumber);
+  // The name of a new hidden local of the current routine (a for loop's final value, a case
+  // selector, a with object): the prefix numbered within the routine, so that routines alike
+  // share their texts in the unit.
+  String HiddenVariableName(const char* APrefix);
+  // The current case statement's selector, as declared by the front end's CaseExprAfter.
+  void SetCaseSelector(const String& AName) {
+    if (!FCaseSelectors.empty()) FCaseSelectors.back() = AName;
+  }
   // The unit's one copy of a text that many declarations hold (type names): a large unit
   // would otherwise keep one per declaration.
   const String& SharedText(const String& AText) const;
@@ -298,6 +306,10 @@ class TatFrontEndScript : public TatScript {
   int32_t FCurrentOperator = 0;
   int32_t FCaseVarIndex = 0;
   int32_t FCaseBranchLevel = 0;
+  // Hidden locals declared in FHiddenNamesRoutine so far.
+  const TatRoutineInfo* FHiddenNamesRoutine = nullptr;
+  int32_t FHiddenNames = 0;
+  std::vector<String> FCaseSelectors;  // of the case statements open, innermost last
   TLoopStatement FCurrentLoop = TLoopStatement::lsNone;
 
   // Element chain state.

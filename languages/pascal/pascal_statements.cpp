@@ -70,7 +70,7 @@ void TatPascalScript::ForControlAfter(TNoTerminalNode* ANode) {
     return;
   }
   // The final value is taken once, before the first pass.
-  TatVariableInfo* stop = DeclareVariable(LabelName("#ForStop", number), -1, -1, false, moNone);
+  TatVariableInfo* stop = DeclareVariable(HiddenVariableName("#ForStop"), -1, -1, false, moNone);
   GenerateStoreVar(stop, false);
   // The loop stores the start value here on the first pass and the stepped value after.
   DefineLabel(LabelName("@ForLoop", number));
@@ -123,8 +123,9 @@ void TatPascalScript::ForAfter(TNoTerminalNode*) {
 void TatPascalScript::CaseExprAfter(TNoTerminalNode*) {
   if (!CurrentRoutine()) return;
   TatVariableInfo* selector =
-      DeclareVariable(LabelName("#Case", FCurrentCase), -1, -1, false, moNone);
+      DeclareVariable(HiddenVariableName("#Case"), -1, -1, false, moNone);
   FCaseVarIndex = selector->VarIndex();
+  SetCaseSelector(selector->VarName());
   GenerateStoreVar(selector, false);
 }
 

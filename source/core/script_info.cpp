@@ -178,12 +178,10 @@ TatScriptInfo* TatVariableInfo::ScriptInfo() const {
 }
 
 int32_t TatVariableInfo::VarIndex() const {
-  TCollection* list = Collection();
-  if (!list || FCachedIndex < 0 || FCachedIndex >= list->Count() ||
-      list->Items(FCachedIndex) != this)
-    FCachedIndex = Index();
-  if (TatRoutineInfo* routine = Routine()) return FCachedIndex - routine->ArgCount();
-  return FCachedIndex;
+  // Index() tries the position it found last first: the emitter asks for slots all the time.
+  const int index = Index();
+  if (TatRoutineInfo* routine = Routine()) return index - routine->ArgCount();
+  return index;
 }
 
 // A unit's variables repeat a few names and type texts over and over (each routine has its "i"
@@ -225,74 +223,89 @@ String SharedName(const String& AName) {
   return AName;
 }
 
-QExplicitlySharedDataPointer<TatVariableTypeTexts> SharedTypeTexts(const String& ATypeDecl,
-                                                                   const String& AClassName) {
-  using TTexts = QExplicitlySharedDataPointer<TatVariableTypeTexts>;
-  thread_local TRecentValues<TTexts> recent;
-  if (const TTexts* found = recent.Find([&](const TTexts& ATexts) {
-        return ATexts->TypeDecl == ATypeDecl && ATexts->DeclaredClassName == AClassName;
-      }))
-    return *found;
-  TTexts texts(new TatVariableTypeTexts);
-  texts->TypeDecl = ATypeDecl;
-  texts->DeclaredClassName = AClassName;
-  recent.Add(texts);
-  return texts;
+using TShapePointer = QExplicitlySharedDataPointer<TatVariableShape>;
+
+const TatVariableShape& DefaultShape() {
+  static const TatVariableShape shape;
+  return shape;
 }
 
-const String& EmptyText() {
-  static const String empty;
-  return empty;
+// The shared shape equal to AShape: a recent one, else a new one.
+TShapePointer SharedShape(const TatVariableShape& AShape) {
+  thread_local TRecentValues<TShapePointer> recent;
+  if (const TShapePointer* found =
+          recent.Find([&](const TShapePointer& AKnown) { return *AKnown == AShape; }))
+    return *found;
+  TShapePointer shape(new TatVariableShape(AShape));
+  recent.Add(shape);
+  return shape;
 }
 
 }  // namespace
 
-const String& TatVariableInfo::TypeDecl() const {
-  return FTypeTexts ? FTypeTexts->TypeDecl : EmptyText();
+const TatVariableShape& TatVariableInfo::Shape() const {
+  return FShape ? *FShape : DefaultShape();
 }
 
-const String& TatVariableInfo::StoredClassName() const {
-  return FTypeTexts ? FTypeTexts->DeclaredClassName : EmptyText();
+template <class TChange>
+void TatVariableInfo::Reshape(TChange AChange) {
+  TatVariableShape shape(Shape());
+  AChange(shape);
+  if (shape == Shape()) return;
+  if (shape == DefaultShape())
+    FShape.reset();
+  else
+    FShape = SharedShape(shape);
 }
 
-void TatVariableInfo::SetTypeTexts(const String& ATypeDecl, const String& AClassName) {
-  if (ATypeDecl.isEmpty() && AClassName.isEmpty()) {
-    FTypeTexts.reset();
-    return;
-  }
-  if (FTypeTexts && FTypeTexts->TypeDecl == ATypeDecl &&
-      FTypeTexts->DeclaredClassName == AClassName)
-    return;
-  FTypeTexts = SharedTypeTexts(ATypeDecl, AClassName);
+void TatVariableInfo::SetArgIndex(int32_t AIndex) {
+  Reshape([&](TatVariableShape& AShape) { AShape.ArgIndex = AIndex; });
 }
+
+void TatVariableInfo::SetDeclaredClass(TatClass* AClass) {
+  Reshape([&](TatVariableShape& AShape) { AShape.DeclaredClass = AClass; });
+}
+
+void TatVariableInfo::SetSystemType(int32_t ACode) {
+  Reshape([&](TatVariableShape& AShape) { AShape.SystemType = ACode; });
+}
+
+const String& TatVariableInfo::TypeDecl() const { return Shape().TypeDecl; }
 
 void TatVariableInfo::SetTypeDecl(const String& AText) {
-  // A copy: AText may be one of the texts about to be replaced.
-  SetTypeTexts(String(AText), String(StoredClassName()));
+  Reshape([&](TatVariableShape& AShape) { AShape.TypeDecl = AText; });
 }
 
 String TatVariableInfo::DeclaredClassName() const {
-  return FDeclaredClass ? FDeclaredClass->Name() : StoredClassName();
+  const TatVariableShape& shape = Shape();
+  return shape.DeclaredClass ? shape.DeclaredClass->Name() : shape.DeclaredClassName;
 }
 
 void TatVariableInfo::SetDeclaredClassName(const String& AName) {
-  FDeclaredClass = RegisteredClass(ScriptInfo(), AName);
+  TatClass* cls = RegisteredClass(ScriptInfo(), AName);
   // The name is kept even when no class of it is registered (yet), so that code saved again
   // keeps it.
-  SetTypeTexts(String(TypeDecl()), String(AName));
+  Reshape([&](TatVariableShape& AShape) {
+    AShape.DeclaredClass = cls;
+    AShape.DeclaredClassName = AName;
+  });
 }
 
 void TatVariableInfo::SetTypeFromString(const String& ATypeName) {
-  FDeclaredClass = RegisteredClass(ScriptInfo(), ATypeName);
-  SetTypeTexts(String(TypeDecl()), FDeclaredClass ? FDeclaredClass->Name() : String());
-  // The code comes from the declared type text, not from the argument.
-  FSystemType = SystemTypeFromName(TypeDecl());
-  if (FSystemType == -1 && FDeclaredClass) FSystemType = 7;
+  TatClass* cls = RegisteredClass(ScriptInfo(), ATypeName);
+  Reshape([&](TatVariableShape& AShape) {
+    AShape.DeclaredClass = cls;
+    AShape.DeclaredClassName = cls ? cls->Name() : String();
+    // The code comes from the declared type text, not from the argument.
+    AShape.SystemType = SystemTypeFromName(AShape.TypeDecl);
+    if (AShape.SystemType == -1 && cls) AShape.SystemType = 7;
+  });
 }
 
 bool TatVariableInfo::SameDeclaration(const TatVariableInfo* AOther) const {
-  return AOther && SameIdentifier(FVarName, AOther->FVarName) && FArgIndex == AOther->FArgIndex &&
-         FModifier == AOther->FModifier && FDeclaredClass == AOther->FDeclaredClass;
+  return AOther && SameIdentifier(FVarName, AOther->FVarName) &&
+         ArgIndex() == AOther->ArgIndex() && FModifier == AOther->FModifier &&
+         DeclaredClass() == AOther->DeclaredClass();
 }
 
 void TatVariableInfo::Assign(TPersistent* ASourceObject) {
@@ -303,10 +316,14 @@ void TatVariableInfo::Assign(TPersistent* ASourceObject) {
   }
   FVarName = ASource->FVarName;
   FDeclarationSourcePos = ASource->FDeclarationSourcePos;
-  FArgIndex = ASource->FArgIndex;
   FModifier = ASource->FModifier;
-  FDeclaredClass = ASource->FDeclaredClass;
-  SetTypeTexts(String(TypeDecl()), String(ASource->StoredClassName()));
+  // The type text and code stay this variable's own.
+  const TatVariableShape& source = ASource->Shape();
+  Reshape([&](TatVariableShape& AShape) {
+    AShape.ArgIndex = source.ArgIndex;
+    AShape.DeclaredClass = source.DeclaredClass;
+    AShape.DeclaredClassName = source.DeclaredClassName;
+  });
   FGlobal = ASource->FGlobal;
 }
 

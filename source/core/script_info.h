@@ -58,11 +58,20 @@ private:
   mutable int FCount = 0;
 };
 
-// The type texts of a variable, shared by the variables declared alike; never changed once
-// shared.
-struct TatVariableTypeTexts : QSharedData {
+// What variables declared alike have in common (each routine has its "i: Integer" and its
+// argument 0), shared by them; never changed once shared. A variable without one has the
+// defaults.
+struct TatVariableShape : QSharedData {
   String TypeDecl;
   String DeclaredClassName;  // kept when no class of that name is registered
+  TatClass* DeclaredClass = nullptr;
+  int32_t SystemType = -1;
+  int32_t ArgIndex = -1;
+  bool operator==(const TatVariableShape& AOther) const {
+    return DeclaredClass == AOther.DeclaredClass && SystemType == AOther.SystemType &&
+           ArgIndex == AOther.ArgIndex && TypeDecl == AOther.TypeDecl &&
+           DeclaredClassName == AOther.DeclaredClassName;
+  }
 };
 
 class TatVariableInfo : public TCollectionItem {
@@ -74,20 +83,20 @@ public:
   void SetVarName(const String& AName);
   int32_t DeclarationSourcePos() const { return FDeclarationSourcePos; }
   void SetDeclarationSourcePos(int32_t APos) { FDeclarationSourcePos = APos; }
-  int32_t ArgIndex() const { return FArgIndex; }
-  void SetArgIndex(int32_t AIndex) { FArgIndex = AIndex; }
+  int32_t ArgIndex() const { return Shape().ArgIndex; }
+  void SetArgIndex(int32_t AIndex);
   TatArgumentModifier Modifier() const { return FModifier; }
   void SetModifier(TatArgumentModifier AModifier) { FModifier = AModifier; }
-  TatClass* DeclaredClass() const { return FDeclaredClass; }
-  void SetDeclaredClass(TatClass* AClass) { FDeclaredClass = AClass; }
+  TatClass* DeclaredClass() const { return Shape().DeclaredClass; }
+  void SetDeclaredClass(TatClass* AClass);
   String DeclaredClassName() const;
   void SetDeclaredClassName(const String& AName);
   bool Global() const { return FGlobal; }
   void SetGlobal(bool AValue) { FGlobal = AValue; }
   const String& TypeDecl() const;
   void SetTypeDecl(const String& AText);
-  int32_t SystemType() const { return FSystemType; }
-  void SetSystemType(int32_t ACode) { FSystemType = ACode; }
+  int32_t SystemType() const { return Shape().SystemType; }
+  void SetSystemType(int32_t ACode);
   TatVariableVisibility Visibility() const { return FVisibility; }
   void SetVisibility(TatVariableVisibility AValue) { FVisibility = AValue; }
 
@@ -109,20 +118,17 @@ public:
   void SetValue(const Variant& AValue);
 
 private:
-  const String& StoredClassName() const;
-  void SetTypeTexts(const String& ATypeDecl, const String& AClassName);
+  const TatVariableShape& Shape() const;
+  const String& StoredClassName() const { return Shape().DeclaredClassName; }
+  // Takes the shared shape equal to the current one changed by AChange.
+  template <class TChange>
+  void Reshape(TChange AChange);
 
-  // Ordered by size, the first field in the item's tail: a large unit has a record per
-  // variable, and padding would cost a sixth of each.
-  int32_t FDeclarationSourcePos = 0;
+  // A large unit has a record per variable: what variables declared alike have in common lies
+  // in their shared shape, so that the record fits 72 bytes.
   String FVarName;
-  QExplicitlySharedDataPointer<TatVariableTypeTexts> FTypeTexts;  // nil while both are empty
-  TatClass* FDeclaredClass = nullptr;
-  int32_t FArgIndex = -1;
-  int32_t FSystemType = -1;
-  // The position in the list as last seen: the emitter asks for slots all the time, and finding
-  // the position again would make compiling quadratic in the number of variables.
-  mutable int FCachedIndex = -1;
+  QExplicitlySharedDataPointer<TatVariableShape> FShape;  // nil: the defaults
+  int32_t FDeclarationSourcePos = 0;
   TatArgumentModifier FModifier = moNone;
   TatVariableVisibility FVisibility = vvPublic;
   bool FGlobal = false;

@@ -133,6 +133,44 @@ TEST_F(ScriptInfoTest, TypeTextsStayPerVariable) {
   EXPECT_EQ(r->VariableByName(QStringLiteral("renamed")), a);
 }
 
+// Variables declared alike also share their argument index, declared class and type code: each
+// stays the variable's own when another one's changes, and back at its default too.
+TEST_F(ScriptInfoTest, SharedDeclarationsStayPerVariable) {
+  TatRoutineInfo* r = Info->DeclareRoutine(QStringLiteral("R"), nullptr, false);
+  TatClass* cls = F.Scripter->DefineClass(TObject::StaticClass());
+  TatVariableInfo* a = r->DeclareVariable(QStringLiteral("a"), 0, 0, moNone);
+  TatVariableInfo* b = r->DeclareVariable(QStringLiteral("b"), 0, 0, moNone);
+  for (TatVariableInfo* v : {a, b}) {
+    v->SetTypeDecl(QStringLiteral("TObject"));
+    v->SetTypeFromString(QStringLiteral("TObject"));
+  }
+  EXPECT_EQ(b->DeclaredClass(), cls);
+  EXPECT_EQ(b->SystemType(), 7);
+  b->SetArgIndex(1);
+  b->SetSystemType(13);
+  b->SetDeclaredClass(nullptr);
+  EXPECT_EQ(a->ArgIndex(), 0);
+  EXPECT_EQ(a->SystemType(), 7);
+  EXPECT_EQ(a->DeclaredClass(), cls);
+  EXPECT_EQ(b->ArgIndex(), 1);
+  EXPECT_EQ(b->SystemType(), 13);
+  EXPECT_EQ(b->DeclaredClass(), nullptr);
+  EXPECT_EQ(b->DeclaredClassName(), QStringLiteral("TObject"));  // the stored name stays
+  b->SetArgIndex(0);
+  b->SetDeclaredClass(cls);
+  EXPECT_EQ(b->ArgIndex(), 0);
+  EXPECT_EQ(b->DeclaredClass(), cls);
+
+  TatVariableInfo* plain = r->DeclareVariable(QStringLiteral("p"), 0, -1, moNone);
+  plain->SetArgIndex(2);
+  plain->SetArgIndex(-1);
+  EXPECT_EQ(plain->ArgIndex(), -1);
+  EXPECT_EQ(plain->SystemType(), -1);
+  EXPECT_EQ(plain->DeclaredClass(), nullptr);
+  EXPECT_EQ(plain->TypeDecl(), QString());
+  EXPECT_EQ(a->ArgIndex(), 0);
+}
+
 TEST_F(ScriptInfoTest, GetNamesListsTheRoutinesInOrder) {
   Info->DeclareRoutine(QStringLiteral("A"), nullptr, false);
   Info->DeclareRoutine(QStringLiteral("B"), nullptr, true);

@@ -651,6 +651,32 @@ TEST_F(PascalCompile, DeclarationsShareTheirNamesAndTypeNames) {
   EXPECT_EQ(f->VariableByName("s")->TypeDecl(), QStringLiteral("String"));
 }
 
+// Hidden locals (a for loop's final value, case selectors) are numbered within their routine:
+// routines alike add no texts of their own to the unit's, and nested ones stay apart.
+TEST_F(PascalCompile, HiddenLocalsAreNumberedWithinTheirRoutine) {
+  const String routine = QStringLiteral(
+      "function %1(n: Integer): Integer; var i, k: Integer;\n"
+      "begin\n"
+      "  k := 0;\n"
+      "  for i := 1 to n do\n"
+      "    case i of 1: case n of 2: k := k + 10; else k := k + 1; end; else k := k + 2; end;\n"
+      "  Result := k\n"
+      "end;\n");
+  const String main = QStringLiteral("begin PrintLn(F(3)); PrintLn(G(2)) end;");
+  EXPECT_EQ(Run(routine.arg("F") + routine.arg("G") + main), "5\n12\n");
+  const int texts = Script()->Instructions().Strings().Count();
+  TatRoutineInfo* f = Script()->ScriptInfo()->RoutineByName("F");
+  TatRoutineInfo* g = Script()->ScriptInfo()->RoutineByName("G");
+  ASSERT_TRUE(f && g);
+  for (const char* name : {"#ForStop1", "#Case2", "#Case3"}) {
+    EXPECT_TRUE(f->VariableByName(QString::fromLatin1(name))) << name;
+    EXPECT_TRUE(g->VariableByName(QString::fromLatin1(name))) << name;
+  }
+  // A third routine alike adds its name only.
+  EXPECT_EQ(Run(routine.arg("F") + routine.arg("G") + routine.arg("H") + main), "5\n12\n");
+  EXPECT_EQ(Script()->Instructions().Strings().Count(), texts + 1);
+}
+
 // Every name the front end reads is taken off the compile-time stack again: a long unit would
 // otherwise keep a string for each declaration until the next compile.
 TEST_F(PascalCompile, DeclarationsLeaveNoNamesBehind) {
