@@ -361,18 +361,32 @@ void TatSyntaxParser::ScanNode(TNoTerminalNode* ANode) {
   if (!ANode) return;
   struct TFrame {
     TNoTerminalNode* Node;
+    const TNoTerminal* Rule;
     int Next;
     bool Reverse;
   };
   std::vector<TFrame> stack;
+  // The handlers of a node, each with its scanning position set, as EnterNode and LeaveNode
+  // run them; the node's rule is found once for both.
+  auto leave = [&](TNoTerminalNode* n, const TNoTerminal* rule) {
+    if (rule && rule->OnAfterNodeScan()) {
+      FScanningInputPos = n->InputFinalPos();
+      rule->OnAfterNodeScan()(n);
+    }
+  };
   auto enter = [&](TNoTerminalNode* n) {
-    if (!EnterNode(n)) {
-      LeaveNode(n);
+    const TNoTerminal* rule = RuleOf(n->atSyntaxParser(), n->NoTerminalIndex());
+    FDisableBranching = false;
+    if (rule && rule->OnBeforeNodeScan()) {
+      FScanningInputPos = n->InputInitialPos();
+      rule->OnBeforeNodeScan()(n);
+    }
+    if (FDisableBranching) {
+      leave(n, rule);
       return;
     }
-    const TNoTerminal* rule = RuleOf(n->atSyntaxParser(), n->NoTerminalIndex());
     const bool reverse = rule && rule->ReverseScanning();
-    stack.push_back({n, reverse ? n->Count() - 1 : 0, reverse});
+    stack.push_back({n, rule, reverse ? n->Count() - 1 : 0, reverse});
   };
 
   enter(ANode);
@@ -390,8 +404,9 @@ void TatSyntaxParser::ScanNode(TNoTerminalNode* ANode) {
       enter(child);
     } else {
       TNoTerminalNode* node = frame.Node;
+      const TNoTerminal* rule = frame.Rule;
       stack.pop_back();
-      LeaveNode(node);
+      leave(node, rule);
     }
   }
 }

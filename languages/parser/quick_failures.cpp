@@ -234,6 +234,74 @@ void MakeCharTurns(const TCompiledGrammar& AGrammar, std::vector<int>& AIndex,
   }
 }
 
+void MakeAlternativeTables(const TCompiledGrammar& AGrammar,
+                           const std::vector<TQuickFailure>& AQuick, std::vector<int>& AIndex,
+                           std::vector<TAlternativeTable>& ATables) {
+  AIndex.assign(size_t(AGrammar.SequenceCount), -1);
+  ATables.clear();
+  for (int i = 0; i < AGrammar.ElementCount; ++i) {
+    const TSyntaxElement& e = AGrammar.Elements[i];
+    if (e.Kind != ekAlternatives || e.Count < 1 || e.Count > 32 || e.Arg < 0 ||
+        e.Arg + e.Count > AGrammar.SequenceCount || AIndex[size_t(e.Arg)] >= 0)
+      continue;
+    TAlternativeTable table;
+    table.EffortBefore.assign(size_t(e.Count) + 1, 0);
+    table.CharSet = true;
+    for (int k = 0; k < e.Count; ++k) {
+      const TQuickFailure& q = AQuick[size_t(e.Arg + k)];
+      table.EffortBefore[size_t(k) + 1] = table.EffortBefore[size_t(k)] + (q.Known ? q.Effort : 0);
+      if (q.Known) table.Depth = std::max(table.Depth, q.Depth);
+      for (size_t c = 0; c < 128; ++c)
+        if (!q.Known || q.First[c]) table.Candidates[c] |= uint32_t(1) << k;
+      std::bitset<128> set;
+      if (!q.Known || !SingleCharacter(AGrammar.Ranges[e.Arg + k], set)) {
+        table.CharSet = false;
+        continue;
+      }
+      // The alternatives before the one that reads c fail on it, one interpretation each.
+      for (size_t c = 0; c < 128; ++c)
+        if (set[c] && !table.CharEffort[c]) table.CharEffort[c] = uint8_t(k + 1);
+    }
+    if (!table.CharSet) table.CharEffort.fill(0);
+    AIndex[size_t(e.Arg)] = int(ATables.size());
+    ATables.push_back(std::move(table));
+  }
+}
+
+std::vector<TQuickFailure> MakeEmptyMatches(const TCompiledGrammar& AGrammar,
+                                            const std::vector<TQuickFailure>& AQuick) {
+  std::vector<TQuickFailure> empty(size_t(AGrammar.SequenceCount));
+  for (int s = 0; s < AGrammar.SequenceCount; ++s) {
+    const TSequenceRange& range = AGrammar.Ranges[s];
+    if (range.First == range.Last) continue;
+    TQuickFailure all;
+    all.Effort = 1;
+    bool fits = true;
+    for (const TSyntaxElement* it = range.First; it != range.Last && fits; ++it) {
+      const TQuickFailure* body =
+          it->Kind == ekOptional && it->Arg >= 0 && it->Arg < AGrammar.SequenceCount
+              ? &AQuick[size_t(it->Arg)]
+              : nullptr;
+      if (!body || !body->Known || (it != range.First && body->LeadBlanks != all.LeadBlanks)) {
+        fits = false;
+        break;
+      }
+      if (it == range.First) {
+        all.LeadBlanks = body->LeadBlanks;
+        all.NoteCaller = body->NoteCaller;
+        all.NoteRule = body->NoteRule;
+      }
+      all.First |= body->First;
+      all.NonAscii = all.NonAscii || body->NonAscii;
+      all.Effort += body->Effort;
+      all.Depth = std::max(all.Depth, 1 + body->Depth);
+    }
+    all.Known = fits;
+    if (fits) empty[size_t(s)] = all;
+  }
+  return empty;
+}
+
 std::vector<TQuickFailure> MakeQuickFailures(const TCompiledGrammar& AGrammar,
                                              const TLexicalSettings& ASettings) {
   return TQuickFailureBuilder(AGrammar, ASettings).Build();

@@ -55,4 +55,31 @@ struct TCharTurns {
 void MakeCharTurns(const TCompiledGrammar& AGrammar, std::vector<int>& AIndex,
                    std::vector<TCharTurns>& ATurns);
 
+// The alternatives of one group ("{a|b|c}") as the parser picks among them by a plain first
+// character: the alternatives that may match it, and what the attempts of the others, each
+// answered by its first character, add up to. A group of at most 32 alternatives has one.
+struct TAlternativeTable {
+  std::array<uint32_t, 128> Candidates{};  // by ASCII character: bit k, alternative k may match
+  std::vector<int> EffortBefore;  // effort of the quick failures of alternatives 0 .. k - 1
+  int Depth = 0;                  // nesting the deepest of those failures reaches
+  // When every alternative reads one character and nothing else ("{@|_}"): by ASCII character,
+  // the interpretations up to and with the alternative that reads it, 0 when none does.
+  bool CharSet = false;
+  std::array<uint8_t, 128> CharEffort{};
+};
+
+// The tables of every group of at most 32 alternatives, and by a group's first sequence the
+// index of its table (-1 for others).
+void MakeAlternativeTables(const TCompiledGrammar& AGrammar,
+                           const std::vector<TQuickFailure>& AQuick, std::vector<int>& AIndex,
+                           std::vector<TAlternativeTable>& ATables);
+
+// By sequence: for a sequence of nothing but optional groups that all fail on their first
+// character, blanks before it alike ("[ "(" ...]", the argument list that is not there), how
+// they fail together: First is every character one of them may start with, Effort and Depth
+// those of the whole sequence, NoteCaller and NoteRule the first group's. Known is False for
+// other sequences.
+std::vector<TQuickFailure> MakeEmptyMatches(const TCompiledGrammar& AGrammar,
+                                            const std::vector<TQuickFailure>& AQuick);
+
 }  // namespace orv::parser_detail

@@ -389,11 +389,51 @@ void TatSyntaxParser::PrepareQuickFailures() {
     FQuickFailures = MakeQuickFailures(
         *FCompiled, {FStringDelimitter.unicode(), &FCustomLexemes, FAllowUnicodeIds});
     MakeCharTurns(*FCompiled, FCharTurnIndex, FCharTurns);
+    MakeAlternativeTables(*FCompiled, FQuickFailures, FAlternativeTableIndex, FAlternativeTables);
+    FEmptyMatches = MakeEmptyMatches(*FCompiled, FQuickFailures);
     FQuickFailuresFor = FCompiled;
   }
   // Handlers that watch nodes come and go must see every attempt.
   FQuick = FOnNewNode || FOnRefuseNode || FQuickFailures.empty() ? nullptr : FQuickFailures.data();
   FCharTurnOf = FQuick ? FCharTurnIndex.data() : nullptr;
+  FAlternativeTableOf = FQuick ? FAlternativeTableIndex.data() : nullptr;
+  FEmpty = FQuick ? FEmptyMatches.data() : nullptr;
+}
+
+int TatSyntaxParser::QuickFailurePos(const TQuickFailure& AFailure, int APos) {
+  if (!AFailure.Known) return 0;
+  if (const char16_t lead = QuickLead(APos)) return AFailure.First[lead] ? 0 : APos;
+  if (!FQuick || FContinueOnRemarks || FLastRemarkFound > APos || APos > FEndPos) return 0;
+  int pos = APos;
+  char16_t c = FData[pos - 1].unicode();
+  if (AFailure.LeadBlanks && c <= 32) {
+    pos = BlanksEnd(APos);
+    if (pos > FEndPos) return 0;
+    c = FData[pos - 1].unicode();
+  }
+  if (c < 128 ? FOpenerStart[c] : FOpenerNonAscii) return 0;
+  if (c < 128 ? AFailure.First[c] : AFailure.NonAscii) return 0;
+  return pos;
+}
+
+bool TatSyntaxParser::QuickEmptyRule(int ARule, int APos, TMatchOutcome& AOutcome) {
+  const int sequence = FCompiled->RuleSequence[ARule];
+  const TQuickFailure& empty = FEmpty[sequence];
+  if (!empty.Known || FDepth + empty.Depth > FMaxNestingDepth || FContinueOnRemarks ||
+      APos > FEndPos)
+    return false;
+  // The interpretation would pass no remark before its first group.
+  const char16_t c = FData[APos - 1].unicode();
+  if (c < 128 ? FOpenerStart[c] : FOpenerNonAscii) return false;
+  const int at = QuickFailurePos(empty, APos);
+  if (!at) return false;
+  // The groups fail in turn where the first one stopped; the rule then matches nothing, and
+  // its end lies before that stop.
+  FBranchCount += empty.Effort;
+  if (at > FResults->MaxInputPos)
+    NoteStop(empty.NoteCaller ? ARule : empty.NoteRule, at, srIncorrect);
+  AOutcome = {srOverFlow, APos, FRanges[sequence].TextLength + 1, QChar()};
+  return true;
 }
 
 bool TatSyntaxParser::CharTurn(int ASequence, int& APos, int ARuleIndex) {
@@ -544,13 +584,7 @@ TParsingResults TatSyntaxParser::CheckExpression() {
   return results;
 }
 
-void TatSyntaxParser::NoteStop(int ARuleIndex, int APos, TSyntaxResult AState) {
-  FResults->NoTerminalIndex = ARuleIndex;
-  FResults->MaxInputPos = APos;
-  FResults->LastResult = AState;
-}
-
-bool TatSyntaxParser::AtEndOfInput(int& APos, bool AMayResume) {
+bool TatSyntaxParser::PastEndOfInput(int& APos, bool AMayResume) {
   while (APos > FEndPos) {
     if (!AMayResume || FSavedInputs.empty()) return true;
     // The end of an include buffer: the text that included it goes on.
@@ -564,14 +598,6 @@ bool TatSyntaxParser::AtEndOfInput(int& APos, bool AMayResume) {
     SkipRemarks(APos);
   }
   return false;
-}
-
-bool TatSyntaxParser::TextAt(int APos, const String& AText) const {
-  const int n = static_cast<int>(AText.size());
-  if (APos < 1 || APos + n - 1 > FEndPos) return n == 0;
-  for (int i = 0; i < n; ++i)
-    if (FoldAscii(FData[APos - 1 + i].unicode()) != FoldAscii(AText[i].unicode())) return false;
-  return true;
 }
 
 int TatSyntaxParser::RemarkKindAt(int APos) const {
@@ -650,7 +676,8 @@ void TatSyntaxParser::PassRemarks(int& APos) {
   }
 }
 
-void TatSyntaxParser::UndoAttempt(TNoTerminalNodes* ANodes, int ACount, int AStartPos) {
+void TatSyntaxParser::UndoNodesAndRemarks(TNoTerminalNodes* ANodes, int ACount,
+                                          int AStartPos) {
   if (FLastRemarkFound > AStartPos) {
     if (FOnRefuseRemarks) FOnRefuseRemarks(FCurrentInclude, AStartPos);
     FLastRemarkFound = 0;
@@ -671,14 +698,6 @@ void TatSyntaxParser::UndoAttempt(TNoTerminalNodes* ANodes, int ACount, int ASta
 namespace {
 // Spare nodes kept at most; more are freed.
 constexpr size_t kSpareNodes = 4096;
-}
-
-TNoTerminalNode* TatSyntaxParser::AcquireNode(int ANoTerminalIndex) {
-  if (FSpareNodes.empty()) return new TNoTerminalNode(this, ANoTerminalIndex);
-  TNoTerminalNode* node = FSpareNodes.back();
-  FSpareNodes.pop_back();
-  node->FNoTerminalIndex = ANoTerminalIndex;
-  return node;
 }
 
 // Takes a node (and its subtree) that is in no tree any more.
@@ -708,18 +727,20 @@ bool TatSyntaxParser::MatchRule(TNoTerminalNodes* ANodes, int ARule, int& APos,
                                 TMatchOutcome& AFailure) {
   // A failure is remembered with the rules of the two nodes above: accept handlers (the
   // reserved-word checks) look that far up, so the same attempt elsewhere may end differently.
-  TFailureKey key{};
   const bool memo = !FFailureMemoOff;
-  if (memo) {
-    const TNoTerminalNode* owner = ANodes->Node();
+  // Taken before the attempt: the attempt does not change the nodes above.
+  const TNoTerminalNode* const owner = ANodes->Node();
+  const auto keyAt = [&](int APosition) {
     const TNoTerminalNode* above = owner->ParentNode();
-    key = {APos, ARule, owner->NoTerminalIndex(), above ? above->NoTerminalIndex() : -1};
-    if (static_cast<size_t>(APos) < FFailureMemoAt.size() && FFailureMemoAt[static_cast<size_t>(APos)]) {
-      const auto known = FFailureMemo.find(key);
-      if (known != FFailureMemo.end()) {
-        AFailure = {known->second.State, known->second.InputPos, 0, known->second.Suggestion};
-        return false;
-      }
+    return TFailureKey{APosition, ARule, owner->NoTerminalIndex(),
+                       above ? above->NoTerminalIndex() : -1};
+  };
+  if (memo && static_cast<size_t>(APos) < FFailureMemoAt.size() &&
+      FFailureMemoAt[static_cast<size_t>(APos)]) {
+    const auto known = FFailureMemo.find(keyAt(APos));
+    if (known != FFailureMemo.end()) {
+      AFailure = {known->second.State, known->second.InputPos, 0, known->second.Suggestion};
+      return false;
     }
   }
   const int effortBefore = FBranchCount;
@@ -729,7 +750,8 @@ bool TatSyntaxParser::MatchRule(TNoTerminalNodes* ANodes, int ARule, int& APos,
   const auto remember = [&](const TMatchOutcome& AOutcome) {
     if (memo && !FFailureMemoOff && FBranchCount - effortBefore >= kFailureMemoEffort &&
         static_cast<size_t>(start) < FFailureMemoAt.size()) {
-      FFailureMemo.emplace(key, TFailureMemo{AOutcome.State, AOutcome.InputPos, AOutcome.Suggestion});
+      FFailureMemo.emplace(keyAt(start),
+                           TFailureMemo{AOutcome.State, AOutcome.InputPos, AOutcome.Suggestion});
       FFailureMemoAt[static_cast<size_t>(start)] = true;
     }
   };
@@ -737,12 +759,21 @@ bool TatSyntaxParser::MatchRule(TNoTerminalNodes* ANodes, int ARule, int& APos,
     remember(AFailure);
     return false;
   }
-  TNoTerminalNode* node = ANodes->Add(ARule);
-  node->SetInputInitialPos(APos);
+  // The parser's own node lists: the node comes straight from the spare ones.
+  TNoTerminalNode* node = AcquireNode(ARule);
+  node->FOwnerNodes = ANodes;
+  ANodes->FItems.push_back(node);
+  node->FInputInitialPos = APos;
+  node->FInclude = FCurrentInclude;
   if (FOnNewNode) FOnNewNode(node);
-  TMatchOutcome r = MatchSyntax(&node->Nodes(), FCompiled->RuleSequence[ARule],
-                                APos, ARule);
-  node->SetInputFinalPos(r.InputPos - 1);
+  TMatchOutcome r;
+  if (!FEmpty || !FEmpty[FCompiled->RuleSequence[ARule]].Known ||
+      !QuickEmptyRule(ARule, APos, r))
+    r = MatchSyntax(&node->Nodes(), FCompiled->RuleSequence[ARule], APos, ARule);
+  if (node->FInclude == FCurrentInclude)
+    node->FInputFinalPos = r.InputPos - 1;
+  else
+    node->SetInputFinalPos(r.InputPos - 1);  // raises: a node must end where it began
   bool matched = IsMatch(r.State, FTargetPos > 0);
   if (matched) {
     const TAcceptNodeProc& accept = FNoTerminals->Items(ARule)->OnAcceptNode();
@@ -1042,10 +1073,57 @@ TatSyntaxParser::TMatchOutcome TatSyntaxParser::MatchSyntax(TNoTerminalNodes* AN
         const int start = pos;
         bool matched = false;
         TMatchOutcome kept{srNotDefined, start, 0, QChar()};
+        const auto keep = [&](const TMatchOutcome& r, int k) {
+          if (k == 0) {
+            kept = r;
+          } else if (r.State != kept.State || r.State == srIncorrect) {
+            kept.State = srIncorrect;
+            kept.Suggestion = QChar();
+            kept.SyntaxPos = 0;
+            if (r.InputPos != kept.InputPos) kept.InputPos = start;
+          } else if (r.Suggestion != kept.Suggestion) {
+            kept.Suggestion = QChar();
+          }
+        };
         // Most alternatives fail on the first character: while it is plain, those are answered
-        // here, each in a few steps.
+        // here, each in a few steps, and a run of them at once by the group's table.
         char16_t lead = QuickLead(start);
+        const TAlternativeTable* table =
+            lead && FAlternativeTableOf && FAlternativeTableOf[e.Arg] >= 0
+                ? &FAlternativeTables[size_t(FAlternativeTableOf[e.Arg])]
+                : nullptr;
+        if (table && table->CharEffort[lead] && FSavedInputs.empty() && !target &&
+            FDepth + std::max(table->Depth, 1) <= FMaxNestingDepth) {
+          // One alternative reads the character: the ones before it fail on it, and it
+          // matches with the remarks behind the character.
+          if (table->CharEffort[lead] > 1 && start > FResults->MaxInputPos)
+            NoteStop(ruleIndex, start, srIncorrect);
+          FBranchCount += table->CharEffort[lead];
+          pos = start + 1;
+          SkipRemarks(pos);
+          if (!AtEndOfInput(pos, true) && pos > FResults->MaxInputPos)
+            NoteStop(ruleIndex, pos, srOverFlow);
+          suggest = true;
+          FLastRemarkFound = 0;
+          break;
+        }
         for (int k = 0; k < e.Count; ++k) {
+          if (table && lead && FDepth + table->Depth <= FMaxNestingDepth) {
+            const uint32_t candidates = table->Candidates[lead] >> k;
+            const int next = candidates ? k + __builtin_ctz(candidates) : e.Count;
+            if (next > k) {
+              // Alternatives k .. next - 1 fail on the character, each as QuickOutcome answers.
+              FBranchCount += table->EffortBefore[size_t(next)] - table->EffortBefore[size_t(k)];
+              const TQuickFailure& first = FQuick[e.Arg + k];
+              if (start > FResults->MaxInputPos)
+                NoteStop(first.NoteCaller ? ruleIndex : first.NoteRule, start, srIncorrect);
+              keep({srIncorrect, start, first.SyntaxPos, QChar()}, k);
+              if (next - k > 1)
+                keep({srIncorrect, start, FQuick[e.Arg + k + 1].SyntaxPos, QChar()}, k + 1);
+              k = next;
+              if (k == e.Count) break;
+            }
+          }
           TMatchOutcome r;
           const TQuickFailure* const quick = lead ? &FQuick[e.Arg + k] : nullptr;
           if (quick && quick->Known && !quick->First[lead] &&
@@ -1064,16 +1142,7 @@ TatSyntaxParser::TMatchOutcome TatSyntaxParser::MatchSyntax(TNoTerminalNodes* AN
             UndoAttempt(ANodes, count, start);
             lead = QuickLead(start);
           }
-          if (k == 0) {
-            kept = r;
-          } else if (r.State != kept.State || r.State == srIncorrect) {
-            kept.State = srIncorrect;
-            kept.Suggestion = QChar();
-            kept.SyntaxPos = 0;
-            if (r.InputPos != kept.InputPos) kept.InputPos = start;
-          } else if (r.Suggestion != kept.Suggestion) {
-            kept.Suggestion = QChar();
-          }
+          keep(r, k);
         }
         if (!matched) {
           state = kept.State;

@@ -402,6 +402,12 @@ private:
   // Answers an attempt of the sequence at APos without making it, when the attempt would fail
   // on its first character; false when it has to be made.
   bool QuickFailure(int ASequence, int APos, int ARuleIndex, TMatchOutcome& AOutcome);
+  // Where an attempt of a sequence that fails that way (AFailure) would fail from APos, or 0
+  // when it has to be made. The nesting is left to the caller.
+  int QuickFailurePos(const parser_detail::TQuickFailure& AFailure, int APos);
+  // A rule that matches empty at APos because each of its optional groups fails on the first
+  // character (FEmpty): the outcome of its interpretation, without making it.
+  bool QuickEmptyRule(int ARule, int APos, TMatchOutcome& AOutcome);
   // The same where QuickLead gives no character: blanks or a remark opener at APos, or a
   // character past ASCII.
   bool QuickFailureBehindBlanks(int ASequence, int APos, int ARuleIndex, TMatchOutcome& AOutcome);
@@ -423,21 +429,47 @@ private:
   bool CharTurn(int ASequence, int& APos, int ARuleIndex);
   // The first position from APos on that holds no blank (or a blank that opens a remark).
   int BlanksEnd(int APos);
-  bool AtEndOfInput(int& APos, bool AMayResume);
+  // Inside the buffer is the common case, decided here without a call.
+  [[gnu::always_inline]] bool AtEndOfInput(int& APos, bool AMayResume) {
+    return APos > FEndPos && PastEndOfInput(APos, AMayResume);
+  }
+  bool PastEndOfInput(int& APos, bool AMayResume);
   // Whether the character at APos (1-based) would continue a word.
   bool WordGoesOn(int APos) const;
   // Most characters open no remark: that is decided here without a call.
-  void SkipRemarks(int& APos) {
+  [[gnu::always_inline]] void SkipRemarks(int& APos) {
     if (APos > FEndPos) return;
     const char16_t c = FData[APos - 1].unicode();
     if ((c < 128 ? FOpenerStart[c] : FOpenerNonAscii) || FContinueOnRemarks) PassRemarks(APos);
   }
   void PassRemarks(int& APos);
-  TNoTerminalNode* AcquireNode(int ANoTerminalIndex);
+  // A node for a rule match: a spare one when there is one.
+  TNoTerminalNode* AcquireNode(int ANoTerminalIndex) {
+    if (FSpareNodes.empty()) return new TNoTerminalNode(this, ANoTerminalIndex);
+    TNoTerminalNode* node = FSpareNodes.back();
+    FSpareNodes.pop_back();
+    node->FNoTerminalIndex = ANoTerminalIndex;
+    return node;
+  }
   void RecycleNode(TNoTerminalNode* ANode);
   int RemarkKindAt(int APos) const;
-  bool TextAt(int APos, const String& AText) const;
-  void UndoAttempt(TNoTerminalNodes* ANodes, int ACount, int AStartPos);
+  // Asked for every remark opener and closer at every position a remark may open at.
+  [[gnu::always_inline]] bool TextAt(int APos, const String& AText) const {
+    const int n = static_cast<int>(AText.size());
+    if (APos < 1 || APos + n - 1 > FEndPos) return n == 0;
+    const QChar* text = AText.constData();
+    for (int i = 0; i < n; ++i)
+      if (parser_detail::FoldAscii(FData[APos - 1 + i].unicode()) !=
+          parser_detail::FoldAscii(text[i].unicode()))
+        return false;
+    return true;
+  }
+  // Most attempts leave no node and passed no remark: nothing to undo, decided without a call.
+  [[gnu::always_inline]] void UndoAttempt(TNoTerminalNodes* ANodes, int ACount, int AStartPos) {
+    if (FLastRemarkFound > AStartPos || ANodes->Count() != ACount)
+      UndoNodesAndRemarks(ANodes, ACount, AStartPos);
+  }
+  void UndoNodesAndRemarks(TNoTerminalNodes* ANodes, int ACount, int AStartPos);
   void StreamRootChildren();
   // A streamed check gives the pages of the main input before APos back to the system, when
   // the input is the text of Strings and read by the parser alone: no walked part is read
@@ -449,7 +481,11 @@ private:
   // goes into the node's children.
   bool EnterNode(TNoTerminalNode* ANode);
   void LeaveNode(TNoTerminalNode* ANode);
-  void NoteStop(int ARuleIndex, int APos, TSyntaxResult AState);
+  void NoteStop(int ARuleIndex, int APos, TSyntaxResult AState) {
+    FResults->NoTerminalIndex = ARuleIndex;
+    FResults->MaxInputPos = APos;
+    FResults->LastResult = AState;
+  }
   [[noreturn]] void RaiseOutsideRemarks(const char* AWhat) const;
 
   // Settings and the grammar.
@@ -533,6 +569,13 @@ private:
   std::vector<int> FCharTurnIndex;
   std::vector<parser_detail::TCharTurns> FCharTurns;
   const int* FCharTurnOf = nullptr;
+  // Groups of alternatives picked by their first character, and rules that match empty at a
+  // character none of their optional groups starts with; made and on with FQuickFailures.
+  std::vector<int> FAlternativeTableIndex;
+  std::vector<parser_detail::TAlternativeTable> FAlternativeTables;
+  std::vector<parser_detail::TQuickFailure> FEmptyMatches;
+  const int* FAlternativeTableOf = nullptr;
+  const parser_detail::TQuickFailure* FEmpty = nullptr;
   // The last run of blanks BlanksEnd read, in the buffer it read it in.
   struct TBlankRun {
     int From = 0;

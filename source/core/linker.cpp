@@ -173,8 +173,11 @@ private:
 TRunCalls FindRunCalls(const TCodePositions& APositions, const std::vector<bool>& ATarget) {
   const int count = int(APositions.size());
   TRunCalls calls;
-  for (int i = 0; i + 1 < count; ++i) {
-    TSimplifiedCode* const call = APositions[size_t(i)];
+  // The passes step along the positions, looking up the records after one only for the few
+  // that may start a sequence.
+  auto it = APositions.begin();
+  for (int i = 0; i + 1 < count; ++i, ++it) {
+    TSimplifiedCode* const call = *it;
     if (call->OpCode != inCallProc || !FastFormOf(*call)) continue;
     const TSimplifiedCode* const output = APositions[size_t(i + 1)];
     if (output != call + 1 || output->OpCode != inPushOutput || output->vInteger != 0 ||
@@ -539,8 +542,9 @@ std::unique_ptr<TRunProgram> CompileRun(const TCodePositions& APositions,
 void MarkCallForms(const TCodePositions& APositions,
                    const std::vector<bool>& ATarget) {
   const int count = int(APositions.size());
-  for (int i = 0; i < count; ++i) {
-    TSimplifiedCode* const code = APositions[size_t(i)];
+  auto it = APositions.begin();
+  for (int i = 0; i < count; ++i, ++it) {
+    TSimplifiedCode* const code = *it;
     if (code->vFused) continue;
     // The records of a return lie one after the other; a jump may reach the PushVar of the
     // stored form (the other way out of an if), not its Ret.
@@ -579,12 +583,14 @@ void MarkCallForms(const TCodePositions& APositions,
     }
   }
   // A call whose last argument is a variable plus or minus a constant, pushed just before it.
-  for (int i = 0; i + 3 < count; ++i) {
-    TSimplifiedCode* const head = APositions[size_t(i)];
-    TSimplifiedCode* const call = APositions[size_t(i + 3)];
+  it = APositions.begin();
+  for (int i = 0; i + 3 < count; ++i, ++it) {
+    TSimplifiedCode* const head = *it;
     const bool sum = head->vFused == FusedKind(FusedOperatorIndex(inOperAdd), true, 0) ||
                      head->vFused == FusedKind(FusedOperatorIndex(inOperSub), true, 0);
-    if (sum && call == head + 3 && call->vFused == FusedCall && !ATarget[size_t(i + 3)]) {
+    if (!sum) continue;
+    TSimplifiedCode* const call = APositions[size_t(i + 3)];
+    if (call == head + 3 && call->vFused == FusedCall && !ATarget[size_t(i + 3)]) {
       head->vFallback = head->vFused;
       head->vFused = FusedArgCall;
     }
@@ -694,9 +700,10 @@ std::vector<bool> MarkFusedSequences(const TCodePositions& APositions,
     if ((after == inJumpIfFalse || after == inJumpIfTrue) && IsComparison(AOp)) return 2;
     return 0;
   };
-  for (int i = 0; i + 3 < count; ++i) {
+  auto it = APositions.begin();
+  for (int i = 0; i + 3 < count; ++i, ++it) {
     // The step of a for loop.
-    TSimplifiedCode* const step = APositions[size_t(i)];
+    TSimplifiedCode* const step = *it;
     if (step->OpCode != inPushInteger || step->vByte || target[size_t(i + 1)] ||
         target[size_t(i + 2)] || target[size_t(i + 3)])
       continue;
@@ -727,13 +734,14 @@ std::vector<bool> MarkFusedSequences(const TCodePositions& APositions,
       AForSteps.push_back(std::move(resolved));
     }
   }
-  for (int i = 0; i + 2 < count; ++i) {
-    TSimplifiedCode* head = APositions[size_t(i)];
-    TSimplifiedCode* second = APositions[size_t(i + 1)];
-    TSimplifiedCode* op = APositions[size_t(i + 2)];
+  it = APositions.begin();
+  for (int i = 0; i + 2 < count; ++i, ++it) {
+    TSimplifiedCode* head = *it;
     if (!IsPushVariable(head->OpCode) || target[size_t(i + 1)] || target[size_t(i + 2)] ||
         !adjacent(i, 3))
       continue;
+    TSimplifiedCode* second = head + 1;  // adjacent
+    TSimplifiedCode* op = head + 2;
     bool constant;
     if (IsPushVariable(second->OpCode))
       constant = false;
@@ -745,9 +753,10 @@ std::vector<bool> MarkFusedSequences(const TCodePositions& APositions,
     if (operatorIndex < 0) continue;
     head->vFused = FusedKind(operatorIndex, constant, tailAt(i, 3, op->OpCode));
   }
-  for (int i = 0; i + 3 < count; ++i) {
+  it = APositions.begin();
+  for (int i = 0; i + 3 < count; ++i, ++it) {
     // The head's own kind first: most records fail it, and it needs no look at the chain.
-    TSimplifiedCode* const run = APositions[size_t(i)];
+    TSimplifiedCode* const run = *it;
     if (!IsPushVariable(run->OpCode) || !adjacent(i, 4)) continue;
     if (run[1].OpCode == inPushString &&
         (run[2].OpCode == inOperAdd || run[2].OpCode == inOperConcat) &&
@@ -755,30 +764,35 @@ std::vector<bool> MarkFusedSequences(const TCodePositions& APositions,
         !target[size_t(i + 1)] && !target[size_t(i + 2)] && !target[size_t(i + 3)])
       run[0].vFused = FusedAppend;
   }
-  for (int i = 0; i + 1 < count; ++i) {
-    TSimplifiedCode* const head = APositions[size_t(i)];
-    TSimplifiedCode* const op = APositions[size_t(i + 1)];
-    if (head->vFused || target[size_t(i + 1)] || !adjacent(i, 2) ||
-        !(IsPushVariable(head->OpCode) || (head->OpCode == inPushInteger && head->vByte == 0)) ||
+  it = APositions.begin();
+  for (int i = 0; i + 1 < count; ++i, ++it) {
+    TSimplifiedCode* const head = *it;
+    if (head->vFused || target[size_t(i + 1)] || !adjacent(i, 2)) continue;
+    TSimplifiedCode* const op = head + 1;  // adjacent
+    if (!(IsPushVariable(head->OpCode) || (head->OpCode == inPushInteger && head->vByte == 0)) ||
         !(FusedOperatorIndex(op->OpCode) >= 0 || op->OpCode == inOperDiv ||
           op->OpCode == inOperMod))
       continue;
     head->vFused = uint8_t(FusedOperand + tailAt(i, 2, op->OpCode));
   }
-  for (int i = 0; i + 1 < count; ++i) {
-    TSimplifiedCode* const head = APositions[size_t(i)];
-    TSimplifiedCode* const op = APositions[size_t(i + 1)];
+  it = APositions.begin();
+  for (int i = 0; i + 1 < count; ++i, ++it) {
+    TSimplifiedCode* const head = *it;
+    if (head->vFused || !IsPushVariable(head->OpCode) || target[size_t(i + 1)] ||
+        !adjacent(i, 2))
+      continue;
+    TSimplifiedCode* const op = head + 1;  // adjacent
     const TInstruction access = op->OpCode;
-    if (!head->vFused && IsPushVariable(head->OpCode) && !target[size_t(i + 1)] &&
-        adjacent(i, 2) && op->vByte == 1 &&
+    if (op->vByte == 1 &&
         (access == inPushIdxVar || access == inPushGlobalIdxVar || access == inStoreIdxVar ||
          access == inStoreIdxVarRef || access == inStoreGlobalIdxVar))
       head->vFused = FusedIndexed;
   }
   // Number runs take over heads whose own step covers fewer records.
   const TRunCalls calls = FindRunCalls(APositions, target);
-  for (int i = 0; i < count; ++i) {
-    TSimplifiedCode* const head = APositions[size_t(i)];
+  it = APositions.begin();
+  for (int i = 0; i < count; ++i, ++it) {
+    TSimplifiedCode* const head = *it;
     // A run starts with a plain push or a host call (one without arguments).
     const TInstruction first = head->OpCode;
     if (!IsPushVariable(first) && !(first == inPushInteger && head->vByte == 0) &&
@@ -794,8 +808,10 @@ std::vector<bool> MarkFusedSequences(const TCodePositions& APositions,
     APrograms.push_back(std::move(program));
   }
   MarkForLoops(APositions, target, calls, APrograms);
-  for (int i = 1; i < count; ++i) {
-    TSimplifiedCode* const read = APositions[size_t(i)];
+  it = APositions.begin();
+  if (count > 0) ++it;
+  for (int i = 1; i < count; ++i, ++it) {
+    TSimplifiedCode* const read = *it;
     if (read->OpCode == inPushOutput && !target[size_t(i)] &&
         IsCall(APositions[size_t(i - 1)]->OpCode) && NoLaterOutputRead(APositions, i + 1))
       read->vFused = FusedMoveOutput;

@@ -225,6 +225,11 @@ String SharedName(const String& AName) {
 
 using TShapePointer = QExplicitlySharedDataPointer<TatVariableShape>;
 
+const String& EmptyText() {
+  static const String empty;
+  return empty;
+}
+
 const TatVariableShape& DefaultShape() {
   static const TatVariableShape shape;
   return shape;
@@ -450,6 +455,35 @@ void TatRoutineInfo::SetVariables(const TatVariablesInfo* AValue) {
   }
 }
 
+TatRoutineInfo::TExternal& TatRoutineInfo::External() {
+  if (!FExternal) FExternal = std::make_unique<TExternal>();
+  return *FExternal;
+}
+
+TatCallingConvention TatRoutineInfo::CallingConvention() const {
+  return FExternal ? FExternal->CallingConvention : ccStdCall;
+}
+
+void TatRoutineInfo::SetCallingConvention(TatCallingConvention AValue) {
+  if (FExternal || AValue != ccStdCall) External().CallingConvention = AValue;
+}
+
+const String& TatRoutineInfo::ExternalDll() const {
+  return FExternal ? FExternal->Dll : EmptyText();
+}
+
+void TatRoutineInfo::SetExternalDll(const String& AValue) {
+  if (FExternal || !AValue.isEmpty()) External().Dll = AValue;
+}
+
+const String& TatRoutineInfo::ExternalName() const {
+  return FExternal ? FExternal->Name : EmptyText();
+}
+
+void TatRoutineInfo::SetExternalName(const String& AValue) {
+  if (FExternal || !AValue.isEmpty()) External().Name = AValue;
+}
+
 void TatRoutineInfo::SetResultTypeDecl(const String& AValue) {
   FResultTypeDecl = AValue;
   FResultClass = RegisteredClass(ScriptInfo(), AValue);
@@ -499,9 +533,10 @@ void TatRoutineInfo::Assign(TPersistent* ASourceObject) {
   FArgCount = ASource->FArgCount;
   FByRefArgMask = ASource->FByRefArgMask;
   FResultIndex = ASource->FResultIndex;
-  FCallingConvention = ASource->FCallingConvention;
-  FExternalDll = ASource->FExternalDll;
-  FExternalName = ASource->FExternalName;
+  if (ASource->FExternal)
+    External() = *ASource->FExternal;
+  else
+    FExternal.reset();
   FResultTypeDecl = ASource->FResultTypeDecl;
   FResultClass = ASource->FResultClass;
 }

@@ -175,12 +175,12 @@ public:
   void SetResultIndex(int32_t AValue) { FResultIndex = AValue; }
   TatRoutineInfo* Prototype() const { return FPrototype; }
   void SetPrototype(TatRoutineInfo* ARoutine) { FPrototype = ARoutine; }
-  TatCallingConvention CallingConvention() const { return FCallingConvention; }
-  void SetCallingConvention(TatCallingConvention AValue) { FCallingConvention = AValue; }
-  const String& ExternalDll() const { return FExternalDll; }
-  void SetExternalDll(const String& AValue) { FExternalDll = AValue; }
-  const String& ExternalName() const { return FExternalName; }
-  void SetExternalName(const String& AValue) { FExternalName = AValue; }
+  TatCallingConvention CallingConvention() const;
+  void SetCallingConvention(TatCallingConvention AValue);
+  const String& ExternalDll() const;
+  void SetExternalDll(const String& AValue);
+  const String& ExternalName() const;
+  void SetExternalName(const String& AValue);
   const String& ResultTypeDecl() const { return FResultTypeDecl; }
   // Stores the text and looks the class of that name up in the unit's scripter.
   void SetResultTypeDecl(const String& AValue);
@@ -202,19 +202,26 @@ public:
   void Assign(TPersistent* ASource) override;
 
 private:
+  // What only a routine of a library declares: most routines have none.
+  struct TExternal {
+    TatCallingConvention CallingConvention = ccStdCall;
+    String Dll;
+    String Name;
+  };
+  TExternal& External();
+
+  // A large unit has a record per routine: pointers first, then the smaller fields, no padding.
   std::unique_ptr<TatVariablesInfo> FVariables;
   String FName;
   TSimplifiedCode* FDeclarationInstruction = nullptr;
-  bool FIsFunction = false;
+  TatRoutineInfo* FPrototype = nullptr;
+  String FResultTypeDecl;
+  TatClass* FResultClass = nullptr;
+  std::unique_ptr<TExternal> FExternal;  // nil: no library, the default convention
   int32_t FArgCount = 0;
   int32_t FByRefArgMask = 0;
   int32_t FResultIndex = 0;
-  TatRoutineInfo* FPrototype = nullptr;
-  TatCallingConvention FCallingConvention = ccStdCall;
-  String FExternalDll;
-  String FExternalName;
-  String FResultTypeDecl;
-  TatClass* FResultClass = nullptr;
+  bool FIsFunction = false;
   TatRoutineVisibility FVisibility = rvPublic;
 };
 

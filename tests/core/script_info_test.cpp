@@ -184,9 +184,22 @@ TEST_F(ScriptInfoTest, InternalNamesAndCopies) {
   EXPECT_TRUE(r->Internal());
   TatVariableInfo* w = r->DeclareVariable(QStringLiteral("#With1"), 4, -1, moConst);
   EXPECT_TRUE(w->Internal());
+  r->SetExternalDll(QStringLiteral("lib.so"));
+  r->SetExternalName(QStringLiteral("Entry"));
+  r->SetCallingConvention(ccCDecl);
   TatRoutineInfo* copy = Info->Routines()->Add();
   copy->Assign(r);
   EXPECT_EQ(copy->Name(), QStringLiteral("#hidden"));
+  EXPECT_EQ(copy->ExternalDll(), QStringLiteral("lib.so"));
+  EXPECT_EQ(copy->ExternalName(), QStringLiteral("Entry"));
+  EXPECT_EQ(copy->CallingConvention(), ccCDecl);
+  // A copy of a routine of no library has none either.
+  copy->Assign(Info->DeclareRoutine(QStringLiteral("plain"), nullptr, false));
+  EXPECT_EQ(copy->ExternalDll(), QString());
+  EXPECT_EQ(copy->ExternalName(), QString());
+  EXPECT_EQ(copy->CallingConvention(), ccStdCall);
+  EXPECT_EQ(r->ExternalName(), QStringLiteral("Entry"));
+  copy->Assign(r);
   EXPECT_TRUE(copy->IsFunction());
   ASSERT_EQ(copy->Variables()->Count(), 1);
   EXPECT_TRUE(copy->Variables()->Items(0)->SameDeclaration(w));
