@@ -39,12 +39,30 @@ void DefineRoutinesNow(TatClass* AClass, void* ALibrary, std::span<const TRoutin
     }
   }
 }
+
+// Whether the table has a routine under the lookup key. The names are ASCII, so their keys are
+// their lower case; a name past ASCII that matches so far is taken as a match.
+bool DefinesKey(std::span<const TRoutineDef> ARoutines, const String& AKey) {
+  const char16_t* key = reinterpret_cast<const char16_t*>(AKey.constData());
+  const qsizetype size = AKey.size();
+  for (const TRoutineDef& r : ARoutines) {
+    qsizetype i = 0;
+    for (; i < size; ++i) {
+      auto c = static_cast<unsigned char>(r.Name[i]);
+      if (c >= 128) return true;
+      if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c + 32);
+      if (c != key[i]) break;  // also at the name's end
+    }
+    if (i == size && r.Name[i] == 0) return true;
+  }
+  return false;
+}
 }  // namespace
 
 void DefineRoutines(TatClass* AClass, void* ALibrary, std::span<const TRoutineDef> ARoutines) {
-  AClass->DeferMethods([ALibrary, ARoutines](TatClass* AOwner) {
-    DefineRoutinesNow(AOwner, ALibrary, ARoutines);
-  });
+  AClass->DeferMethods(
+      [ALibrary, ARoutines](TatClass* AOwner) { DefineRoutinesNow(AOwner, ALibrary, ARoutines); },
+      [ARoutines](const String& AKey) { return DefinesKey(ARoutines, AKey); });
 }
 
 void ReturnDate(TatVirtualMachine* AMachine, TDateTime AValue) {

@@ -471,7 +471,7 @@ const TRoutineDef VBScriptRoutines[] = {
     {"WeekdayName", 2, 0, tkString, WeekdayNameProc, "Weekday: integer; ShortName: boolean"},
     {"Year", 1, 0, tkInteger, YearProc, "DateTime: TDateTime"},
     {"Redim", 10, 9, tkVariant, RedimProc},
-    {"RedimPreserve", 2, 0, tkVariant, RedimPreserveProc},
+    {"RedimPreserve", 2, 0, tkVariant, RedimPreserveProc, nullptr, ByRef({0})},
     {"Split", 3, 2, tkVariant, SplitProc,
      "S: string; Delimiter: Char = \" \"; Count: integer=-1"},
     {"Join", 2, 1, tkString, JoinProc, "V: VariantArray; Delimiter: Char = \" \""},
@@ -507,7 +507,6 @@ void TatVBScriptLibrary::Init() {
   DefineRoutines(library, this, VBScriptRoutines);
   for (const TConstantDef& c : VBScriptConstants)
     library->AddConstant(QLatin1String(c.Name), Variant(c.Value));
-  library->MethodByName(QStringLiteral("RedimPreserve"))->SetVarArgs({0});
 }
 
 }  // namespace orv

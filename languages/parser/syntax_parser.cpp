@@ -384,8 +384,12 @@ void TatSyntaxParser::PrepareCheck() {
   PrepareQuickFailures();
 }
 
+// Making the tables takes longer than a text this short takes to parse without them (an empty
+// script, a one-line filter); once made, every text of the grammar uses them.
+static constexpr int QuickFailuresFrom = 256;
+
 void TatSyntaxParser::PrepareQuickFailures() {
-  if (FQuickFailuresFor != FCompiled) {
+  if (FQuickFailuresFor != FCompiled && FEndPos >= QuickFailuresFrom) {
     FQuickFailures = MakeQuickFailures(
         *FCompiled, {FStringDelimitter.unicode(), &FCustomLexemes, FAllowUnicodeIds});
     MakeCharTurns(*FCompiled, FCharTurnIndex, FCharTurns);
@@ -394,7 +398,10 @@ void TatSyntaxParser::PrepareQuickFailures() {
     FQuickFailuresFor = FCompiled;
   }
   // Handlers that watch nodes come and go must see every attempt.
-  FQuick = FOnNewNode || FOnRefuseNode || FQuickFailures.empty() ? nullptr : FQuickFailures.data();
+  FQuick = FQuickFailuresFor != FCompiled || FOnNewNode || FOnRefuseNode ||
+                   FQuickFailures.empty()
+               ? nullptr
+               : FQuickFailures.data();
   FCharTurnOf = FQuick ? FCharTurnIndex.data() : nullptr;
   FAlternativeTableOf = FQuick ? FAlternativeTableIndex.data() : nullptr;
   FEmpty = FQuick ? FEmptyMatches.data() : nullptr;

@@ -582,9 +582,24 @@ void TatClass::CopyAncestorMembers() {
     FDefaultProperty = FProperties->PropertyByName(FAncestor->FDefaultProperty->Name());
 }
 
-void TatClass::DeferMethods(std::function<void(TatClass*)> ADefine) {
-  FDeferredMethods.push_back({std::move(ADefine), FClasses ? FClasses->LibraryUnderRegistration()
-                                                            : String()});
+void TatClass::DeferMethods(std::function<void(TatClass*)> ADefine,
+                            std::function<bool(const String&)> ADefines) {
+  FDeferredMethods.push_back({std::move(ADefine), std::move(ADefines),
+                              FClasses ? FClasses->LibraryUnderRegistration() : String()});
+}
+
+// A script's names are looked up in every library in turn, most of them in libraries that do
+// not define them. After this many look-ups the definitions run anyway: a long compile then
+// pays for the checks no more than for the definitions.
+static constexpr int MaxDeferredLookups = 128;
+
+bool TatClass::DeferredMayDefine(const String& AName) const {
+  if (FDeferredMethods.empty()) return false;
+  if (++FDeferredLookups > MaxDeferredLookups) return true;
+  const String key = CaseFoldedKey(AName);
+  for (const TDeferredMethods& d : FDeferredMethods)
+    if (!d.Defines || d.Defines(key)) return true;
+  return false;
 }
 
 void TatClass::DefineDeferredMethods() const {
@@ -899,13 +914,15 @@ TatProperty* TatClass::PropertyByName(const String& AName) const {
   return FProperties->PropertyByName(AName);
 }
 TatMethod* TatClass::MethodByName(const String& AName) const {
-  return Methods()->MethodByName(AName);
+  if (DeferredMayDefine(AName)) DefineDeferredMethods();
+  return FMethods->MethodByName(AName);
 }
 TatProperty* TatClass::ClassPropertyByName(const String& AName) const {
   return FProperties->ClassPropertyByName(AName);
 }
 TatMethod* TatClass::ClassMethodByName(const String& AName) const {
-  return Methods()->ClassMethodByName(AName);
+  if (DeferredMayDefine(AName)) DefineDeferredMethods();
+  return FMethods->ClassMethodByName(AName);
 }
 
 TatClass* TatClass::CastFromString(const String& AClassName) {

@@ -428,8 +428,11 @@ public:
   // Runs ADefine, which defines methods on this class, only when the class's methods are first
   // looked at or added to: a library's routine table then costs nothing to a script that names
   // none of its routines. The methods come out as if defined now: in the same order and with
-  // the library context of now.
-  void DeferMethods(std::function<void(TatClass*)> ADefine);
+  // the library context of now. ADefines, when given, tells whether ADefine may define a method
+  // under a lookup key (CaseFoldedKey of its name): a look-up of any other name then leaves
+  // the definitions deferred. Without it, any look-up of a method runs them.
+  void DeferMethods(std::function<void(TatClass*)> ADefine,
+                    std::function<bool(const String&)> ADefines = nullptr);
   TClass ClassRef() const { return FClassRef; }
   void SetClassRef(TClass AClass) { FClassRef = AClass; }
   PTypeInfo RecordRef() const { return FRecordRef; }
@@ -543,6 +546,7 @@ private:
   void SetAncestor(TatClass* AAncestor);
   void CopyAncestorMembers();
   void DefineDeferredMethods() const;
+  bool DeferredMayDefine(const String& AName) const;
   void RecordLibContext(TatProperty* AProperty) const;
   void RecordLibContext(TatMethod* AMethod) const;
   TatProperty* FillProp(TatProperty* AProp, const String& AName, TatTypeKind ADataType,
@@ -564,9 +568,11 @@ private:
   std::unique_ptr<TatMethods> FMethods;
   struct TDeferredMethods {
     std::function<void(TatClass*)> Define;
+    std::function<bool(const String&)> Defines;
     String LibContext;
   };
   mutable std::vector<TDeferredMethods> FDeferredMethods;
+  mutable int FDeferredLookups = 0;
   TClass FClassRef = nullptr;
   PTypeInfo FRecordRef = nullptr;
   String FAncestorName;

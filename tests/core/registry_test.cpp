@@ -478,6 +478,53 @@ TEST_F(Registry, DeferredMethodsAreDefinedWhenFirstNeededAsIfDefinedThen) {
   library->Free();
 }
 
+// Definitions that tell which names they define wait for a look-up of one of those names; they
+// still come out in their place and with the library context of when they were deferred.
+TEST_F(Registry, DeferredMethodsThatNameTheirNamesWaitForOne) {
+  class TatNamingLibrary : public TatScripterLibrary {
+  public:
+    using TatScripterLibrary::TatScripterLibrary;
+    int Runs = 0;
+    void Init() override {
+      TatClass* animal = Scripter()->DefineClass(scriptertest::TRegAnimal::StaticClass());
+      animal->DefineMethod(QStringLiteral("Eat"), 0, tkNone, nullptr, Proc(1));
+      animal->DeferMethods(
+          [this](TatClass* AClass) {
+            ++Runs;
+            AClass->DefineMethod(QStringLiteral("Sit"), 0, tkNone, nullptr, Proc(2));
+            AClass->DefineMethod(QStringLiteral("Eat"), 1, tkNone, nullptr, Proc(3));
+          },
+          [](const String& AKey) { return AKey == u"sit" || AKey == u"eat"; });
+    }
+    TatScripterLibraryClass GetLibraryClass() const override {
+      static const TatLibraryClassInfo info{TatScripterLibrary::StaticClass(), nullptr,
+                                            [] { return QStringLiteral("Naming"); }};
+      return &info;
+    }
+  };
+  auto* library = new TatNamingLibrary(&S);
+  S.AddLibraryInstance(library, QStringLiteral("Naming"), false, false, QString());
+  TatClass* animal = S.ClassByName(QStringLiteral("TRegAnimal"));
+  ASSERT_TRUE(animal);
+  EXPECT_EQ(animal->MethodByName(QStringLiteral("Beg")), nullptr);
+  EXPECT_EQ(animal->ClassMethodByName(QStringLiteral("Nap")), nullptr);
+  EXPECT_EQ(library->Runs, 0) << "names they do not define";
+
+  // A method defined before them that they define again is theirs once looked up.
+  TatMethod* eat = animal->MethodByName(QStringLiteral("EAT"));
+  EXPECT_EQ(library->Runs, 1);
+  ASSERT_TRUE(eat);
+  EXPECT_EQ(eat->Proc(), Proc(3));
+  EXPECT_EQ(eat->ArgCount(), 1);
+  TatMethod* sit = animal->MethodByName(QStringLiteral("sit"));
+  ASSERT_TRUE(sit);
+  EXPECT_EQ(sit->LibContext(), QStringLiteral("Naming"));
+  EXPECT_LT(eat->Index(), sit->Index());
+  EXPECT_EQ(library->Runs, 1);
+  S.RemoveLibraryInstance(library, QStringLiteral("Naming"));
+  library->Free();
+}
+
 TEST_F(Registry, RenamingAMemberKeepsItFoundUnderEitherSpellingOfOneName) {
   TatClass* cls = S.InternalClass();
   TatMethod* method = cls->DefineNewMethod(QStringLiteral("Grün"), 0, tkNone, nullptr, Proc(1));

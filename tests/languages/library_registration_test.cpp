@@ -2,6 +2,7 @@
 // argument counts, defaults, by-reference arguments and result kinds, properties and
 // constants, and which library a plain routine name reaches.
 
+#include "languages/libraries/library_routines.h"
 #include "languages/libraries/system_files.h"
 #include "languages/libraries/system_library.h"
 #include "languages/libraries/vbscript_library.h"
@@ -136,6 +137,46 @@ TEST_F(LibraryRegistration, TheLibraryAddedLastWinsANameClash) {
   EXPECT_EQ(ClassReached(scripter, "Left"), "TatVBScriptLibrary");
   EXPECT_EQ(ClassReached(scripter, "Copy"), "TatSystemLibrary");
   EXPECT_EQ(ClassReached(scripter, "FormatDateTime"), "TatVBScriptLibrary");
+}
+
+// A library's routines are defined only when a script names one of them; the name is matched as
+// the registry matches names, so every spelling of it reaches the routine of a fresh scripter:
+// other cases, and the characters beyond ASCII that fold into ASCII letters (the Kelvin sign
+// into k, the long s into s).
+TEST_F(LibraryRegistration, EverySpellingOfARoutineNameReachesIt) {
+  const auto spellings = [](const char* AName) {
+    const String name = QLatin1String(AName);
+    String folded = name.toUpper();
+    folded.replace(u'K', QChar(0x212A)).replace(u'S', QChar(0x017F));
+    return QStringList{name, name.toUpper(), name.toLower(), folded};
+  };
+  const std::pair<std::span<const TRoutineDef>, const char*> tables[] = {
+      {SystemRoutineTable(), "TatSystemLibrary"}, {VBScriptRoutineTable(), "TatVBScriptLibrary"}};
+  for (const auto& [table, library] : tables) {
+    for (const TRoutineDef& routine : table) {
+      for (const String& spelling : spellings(routine.Name)) {
+        TatScripter scripter(nullptr);
+        scripter.LoadLibrary(QStringLiteral("VBScript"), true, false);
+        TatMethod* method = nullptr;
+        ASSERT_GE(scripter.DefaultInstances()->FindInstanceByMethodName(spelling, method), 0)
+            << spelling.toStdString();
+        // Where both libraries have the name, the VBScript one is reached.
+        EXPECT_TRUE(method->atClass()->Name() == QLatin1String(library) ||
+                    method->atClass()->Name() == QLatin1String("TatVBScriptLibrary"))
+            << spelling.toStdString();
+        EXPECT_TRUE(SameIdentifier(method->Name(), QLatin1String(routine.Name)))
+            << spelling.toStdString();
+      }
+    }
+  }
+  // A name no library has, asked before and after the tables are defined.
+  TatScripter scripter(nullptr);
+  TatClass* system = scripter.SystemLibrary();
+  EXPECT_EQ(system->MethodByName(QStringLiteral("IntToStrX")), nullptr);
+  EXPECT_EQ(system->MethodByName(QStringLiteral("IntToSt")), nullptr);
+  EXPECT_EQ(system->ClassMethodByName(QStringLiteral("IntToStr")), nullptr) << "no class method";
+  EXPECT_NE(system->MethodByName(QStringLiteral("inttostr")), nullptr);
+  EXPECT_EQ(system->MethodByName(QStringLiteral("IntToStrX")), nullptr);
 }
 
 }  // namespace

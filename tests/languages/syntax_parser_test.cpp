@@ -998,6 +998,8 @@ void ExpectQuickFailuresChangeNothing(void (*ASetUp)(TatSyntaxParser&), const ch
   ASetUp(quick);
   ASetUp(full);
   full.SetOnNewNode([](TNoTerminalNode*) {});
+  // The tables are made for a text long enough to pay for them, and serve every text after it.
+  CheckOutcome(quick, QString(4096, u' '));
   const QString text = QString::fromUtf8(ASource).replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
   for (int at = 0; at <= text.size(); ++at) {
     for (const QString& variant : {text.left(at) + text.mid(at + 1),

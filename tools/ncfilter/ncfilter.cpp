@@ -48,6 +48,7 @@
 #include "tools/runner_support/gui_libraries_on_demand.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 using namespace orv;
@@ -140,7 +141,10 @@ int Run(const TOptions& AOptions) {
     if (const int failed = LoadAnswers(AOptions.Input); failed >= 0) return failed;
   }
 
-  TatScripter scripter(nullptr);
+  // Never freed: the process ends right after the run, and what the scripter holds is plain
+  // memory, which the system takes back faster than the scripter's destructor. The session and
+  // the other objects made below are still destroyed when the run ends.
+  TatScripter& scripter = *new TatScripter(nullptr);
   scripter.SetOptionExplicit(false);
   scripter.SetAllowDLLCalls(AOptions.AllowDLLCalls);
   TNCRunSession session(&scripter);
@@ -232,5 +236,9 @@ int main(int argc, char** argv) {
   const int problem = ParseArguments(argc, argv, options);
   if (problem >= 0) return problem;
   RegisterLibrariesWithGuiOnDemand(argc, argv);
-  return RunGuarded([&] { return Run(options); });
+  const int exitCode = RunGuarded([&] { return Run(options); });
+  // The results and the edited file are out by now. An ordinary exit would only add the static
+  // destructors and each shared library's clean-up, which nobody sees.
+  std::fflush(nullptr);
+  std::_Exit(exitCode);
 }
