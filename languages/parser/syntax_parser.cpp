@@ -263,6 +263,7 @@ void TatSyntaxParser::SetCurrentBuffer(const String& AText) {
   FInput = AText;
   FData = FInput.constData();
   FBlanks = {};
+  FNoRemark = {};
 }
 
 void TatSyntaxParser::RaiseOutsideRemarks(const char* AWhat) const {
@@ -361,6 +362,7 @@ void TatSyntaxParser::PrepareCheck() {
   FEndPos = FTargetPos > 0 ? std::min(FTargetPos, length) : length;
   FLastRemarkFound = 0;
   FBlanks = {};
+  FNoRemark = {};
   FOpenerStart.fill(false);
   FOpenerNonAscii = false;
   for (int k = 0; k < FComments.Count(); ++k) {
@@ -610,6 +612,7 @@ bool TatSyntaxParser::PastEndOfInput(int& APos, bool AMayResume) {
 int TatSyntaxParser::RemarkKindAt(int APos) const {
   const char16_t c = FData[APos - 1].unicode();
   if (c < 128 ? !FOpenerStart[c] : !FOpenerNonAscii) return -1;
+  if (APos == FNoRemark.Pos && FData == FNoRemark.Data && FEndPos == FNoRemark.EndPos) return -1;
   for (int k = 0; k < FComments.Count(); ++k) {
     const TSyntaxComment* comment = FComments.Items(k);
     if (comment->OpenString().isEmpty() || !TextAt(APos, comment->OpenString())) continue;
@@ -617,6 +620,7 @@ int TatSyntaxParser::RemarkKindAt(int APos) const {
     if (!prior.isEmpty() && APos > 1 && !prior.contains(FData[APos - 2])) continue;
     return k;
   }
+  FNoRemark = {APos, FData, FEndPos};
   return -1;
 }
 

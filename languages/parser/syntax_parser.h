@@ -584,6 +584,14 @@ private:
     int EndPos = 0;
   };
   TBlankRun FBlanks;
+  // The last position RemarkKindAt found no remark at, in the buffer it looked in: the
+  // alternatives of a construct pass the same "(" or "/" again and again.
+  struct TNoRemark {
+    int Pos = 0;
+    const QChar* Data = nullptr;
+    int EndPos = 0;
+  };
+  mutable TNoRemark FNoRemark;
   // Nodes of abandoned attempts, kept for the next attempts.
   std::vector<TNoTerminalNode*> FSpareNodes;
   std::vector<TNoTerminalNode*> FRecycling;

@@ -434,7 +434,9 @@ void TatScript::ExpandDebugInfo(bool ARequiresCompilation) {
 }
 
 void TatScript::ApplyBreaks() {
-  if (FBreaks) FBreaks->RebuildAll();
+  // Without breaks of its own or of a script it derives from there is nothing to place (the
+  // common case of a script run once per NC line).
+  if (FBreaks && (FBreaks->Count() > 0 || FOriginalScript)) FBreaks->RebuildAll();
 }
 
 void TatScript::InstructionRowCol(const QStringList* ALines, const TSimplifiedCode* AInstruction,
