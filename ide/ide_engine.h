@@ -316,6 +316,10 @@ public:
   // value while the script is paused ("Depth = 2.5"; variables only, as evaluating a routine's
   // name would run it), else its declaration as the completion list shows it; empty for none.
   String GetWordHint(const String& AName, int AInputPos);
+  // The code-insight compile of the unit activated while the scripter had not registered its
+  // libraries yet: it registers them and compiles the text the unit had then. Code insight
+  // does this before it answers.
+  void FinishCodeInsightPreparation();
   // Strips the kind prefix and the signature off a chosen entry and records the choice.
   void CompletionEntryInserted(String& AEntry);
   TCodeInsightContext* CodeInsightContext() const { return FCodeInsightContext.get(); }
@@ -579,6 +583,9 @@ private:
   TIDEMemo* FMemo = nullptr;
   TIDEWatchListView* FWatchList = nullptr;
   std::unique_ptr<TCodeInsightContext> FCodeInsightContext;
+  // The text PrepareCodeInsight left for FinishCodeInsightPreparation.
+  bool FCodeInsightPending = false;
+  String FPendingInsightText;
   bool FUpdateWatches = false;
   bool FTrackingRunForms = false;
   std::vector<int> FFormsBeforeRun;  // handles of the forms there before the run

@@ -339,6 +339,7 @@ void TIDEEngine::EditorChanged() {
 
 void TIDEEngine::GetCompletionList(TStringList* AList, TStringList* AInsertList,
                                    int& ADefaultIndex) {
+  FinishCodeInsightPreparation();
   AList->Clear();
   if (AInsertList) AInsertList->Clear();
   TatScript* script = ActiveScript();
@@ -363,14 +364,36 @@ void TIDEEngine::CompletionEntryInserted(String& AEntry) {
 }
 
 void TIDEEngine::PrepareCodeInsight() {
+  FCodeInsightPending = false;
+  FPendingInsightText.clear();
   TatScript* script = ActiveScript();
   if (!FMemo || ScripterRunning() || !script || !FCodeInsightContext) return;
+  // Compiling would register the libraries a scripter left for later: the text waits.
+  if (FScripter && FScripter->LibrariesDeferred()) {
+    FCodeInsightPending = true;
+    FPendingInsightText = MemoText();
+    return;
+  }
   TScripterCodeInsight insight(script, MemoText());
   insight.SetContext(FCodeInsightContext.get());
   insight.Prepare();
 }
 
+void TIDEEngine::FinishCodeInsightPreparation() {
+  if (!FCodeInsightPending) return;
+  TatScript* script = ActiveScript();
+  if (!FMemo || ScripterRunning() || !script || !FCodeInsightContext) return;
+  FCodeInsightPending = false;
+  const String text = std::move(FPendingInsightText);
+  FPendingInsightText.clear();
+  if (FScripter) FScripter->LoadDeferredLibraries();
+  TScripterCodeInsight insight(script, text);
+  insight.SetContext(FCodeInsightContext.get());
+  insight.Prepare();
+}
+
 String TIDEEngine::GetParameterHint(const String& AToken) {
+  FinishCodeInsightPreparation();
   TatScript* script = ActiveScript();
   // Not while a script runs: the text is read-only then and its symbols are in use.
   if (!FMemo || ScripterRunning() || !script) return {};
@@ -380,6 +403,7 @@ String TIDEEngine::GetParameterHint(const String& AToken) {
 }
 
 String TIDEEngine::GetWordHint(const String& AName, int AInputPos) {
+  FinishCodeInsightPreparation();
   if (!FMemo || !FScripter || AName.isEmpty()) return {};
   if (ScripterRunning()) return FScripter->Paused() ? PausedValueHint(FScripter, AName) : String();
   TatScript* script = ActiveScript();
@@ -401,6 +425,7 @@ String TIDEEngine::GetWordHint(const String& AName, int AInputPos) {
 }
 
 bool TIDEEngine::GetParameterHintInfo(String& AToken, int& AParIndex) {
+  FinishCodeInsightPreparation();
   TatScript* script = ActiveScript();
   if (!FMemo || ScripterRunning() || !script) return false;
   TScripterCodeInsight insight(script, MemoText());

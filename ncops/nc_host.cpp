@@ -49,8 +49,9 @@ void TNCHostState::ClearScriptVars() {
   if (BatchList) BatchList->Clear();
 }
 
-TNCHostState& HostState() {
+TNCHostState& detail::MakeHostState() {
   static TNCHostState state;
+  HostStateInstance = &state;
   return state;
 }
 

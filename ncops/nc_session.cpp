@@ -32,7 +32,7 @@ TNCRunSession::TNCRunSession(TatCustomScripter* AScripter, TScrMemoCore* AView)
       FUserFilesFolder(QDir::homePath() + u'/') {
   // The NC view holds the text exactly as loaded: no trimming of trailing blanks.
   FView->TrimTrailingSpaces = false;
-  PrepareScripter();
+  if (!FScripter->LibrariesDeferred()) PrepareScripter();
   RunActiveUnit = [this] { FScripter->Execute(); };
   AbortQuestion = [this](const String& AText) {
     TatVirtualMachine* machine = FScripter->CurrentMachine();

@@ -30,6 +30,10 @@ public:
   ~TNCRunSession() override;
   TNCRunSession(const TNCRunSession&) = delete;
   TNCRunSession& operator=(const TNCRunSession&) = delete;
+  // Adds the VBScript-style library and moves the NC operations last. The constructor does it,
+  // unless the scripter left its libraries for later: its owner calls this once they are
+  // registered (the scripter's OnLibrariesLoaded).
+  void PrepareScripter();
 
   // ---- the run commands
   void RunScriptOnce();
@@ -73,7 +77,6 @@ public:
   TNCSpreadsheet* Spreadsheet() override { return SpreadsheetProvider; }
 
 private:
-  void PrepareScripter();
   void RunOnce();
   void SetCurrentLine(int Index);
 

@@ -117,6 +117,7 @@ TMainForm::TMainForm(TComponent* AOwner, const String& UserFilesFolder) : TForm(
 
 TMainForm::~TMainForm() {
   if (Application->OnException.Data == this) Application->OnException = FPreviousExceptionHandler;
+  IDEScripter1->OnLibrariesLoaded = {};
   // The editor and the inspector outlive this part of the window while the form's components
   // are freed: nothing of theirs may call back into it.
   IDEMemo1->WindowProc = FScriptEditorWindowProc;
@@ -130,7 +131,13 @@ TMainForm::~TMainForm() {
 }
 
 void TMainForm::CreateComponents() {
-  IDEScripter1 = new TIDEScripter(this);
+  {
+    // The libraries' classes are registered once the window is on screen (or as soon as a
+    // script, code insight or a definition needs them): the window shows sooner.
+    const TatCustomScripter::TDeferLibraries deferred;
+    IDEScripter1 = new TIDEScripter(this);
+  }
+  IDEScripter1->OnLibrariesLoaded = Bind<&TMainForm::ScripterLibrariesLoaded>(this);
   IDEScripter1->SetName(QStringLiteral("IDEScripter1"));
   IDEScripter1->SetDefaultLanguage(slPascal);
   IDEScripter1->SetShortBooleanEval(true);
@@ -644,6 +651,15 @@ void TMainForm::FormShow(TObject*) {
   set_title();
   set_form_tab();
   SetScriptEditorModified(false);
+}
+
+void TMainForm::ScripterLibrariesLoaded(TObject*) {
+  if (FSession) FSession->PrepareScripter();
+}
+
+void TMainForm::FinishStartUp() {
+  IDEScripter1->LoadDeferredLibraries();
+  IDEEngine1->FinishCodeInsightPreparation();
 }
 
 void TMainForm::NewScriptUnit() {

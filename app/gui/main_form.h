@@ -209,6 +209,11 @@ public:
 
 private:
   void CreateComponents();
+  // The scripter's libraries are registered: the session adds its own after them.
+  void ScripterLibrariesLoaded(TObject* Sender);
+  // Registers the scripter's libraries and compiles the unit for code insight, left for after
+  // the first frame.
+  void FinishStartUp();
   // The script side: unit tabs, editor, designer, inspector, picker, palette, watch list.
   void CreateIDEParts(TPanel* Side);
   void BindIDEParts();
@@ -310,6 +315,7 @@ private:
   int FRunDepth = 0;
   bool FCloseAfterRun = false;
   bool FShown = false;
+  bool FStartUpFinishing = false;
   // While the first showing loads the settings and the last files, failures wait here: a box
   // shown then would come before the window it belongs to.
   bool FStarting = false;

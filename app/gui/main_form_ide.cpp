@@ -28,6 +28,8 @@
 #include "source/memo/memo_folding.h"
 #include "source/memo/memo_settings.h"
 
+#include <QTimer>
+
 namespace orv {
 
 namespace {
@@ -148,7 +150,7 @@ TWinControl* TMainForm::DesignSurface() const { return IDEFormDesignControl1; }
 
 TPoint TMainForm::ScriptFirstCharPoint() const {
   const TRect row = IDEMemo1->RowRect(0);
-  return TPoint(row.Left + 3, (row.Top + row.Bottom) / 2);
+  return TPoint{row.Left + 3, (row.Top + row.Bottom) / 2};
 }
 
 int TMainForm::ScriptExecutionLine() const {
@@ -173,6 +175,15 @@ void TMainForm::WndProc(TMessage& Message) {
   if (Message.Msg == WM_INSPECTORUPDATED)
     AdvOfficeTabSet2->SetTabIndex(IDEInspector1->Mode() == imEvents ? 1 : 0);
   TForm::WndProc(Message);
+  // What start-up left for later follows the first frame.
+  if (Message.Msg == WM_PAINT && !FStartUpFinishing) {
+    FStartUpFinishing = true;
+    const int handle = ObjectToHandle(this);
+    QTimer::singleShot(0, [handle] {
+      if (auto* form = static_cast<TMainForm*>(HandleToObject(handle, TMainForm::StaticClass())))
+        form->FinishStartUp();
+    });
+  }
 }
 
 // ---- watches -----------------------------------------------------------------------------------

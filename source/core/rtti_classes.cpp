@@ -170,8 +170,8 @@ void TatCustomScripter::DefineRttiMemberType(PTypeInfo AType, TDefineClassOption
     AddEnumeration(AType);
   } else if (AType->Kind == tkClass) {
     TClass cls = ClassOfRttiType(AType);
-    if (cls && !FClasses->ClassByName(cls->ClassName()))
-      FClasses->DefineClass(cls, AOptions, cls->ClassName());
+    if (cls && !Classes()->ClassByName(cls->ClassName()))
+      Classes()->DefineClass(cls, AOptions, cls->ClassName());
   }
 }
 
@@ -325,7 +325,7 @@ TatClass* TatCustomScripter::DefineClassByRTTI(TClass AClass, const String& ACla
                                                TMemberVisibilitySet AVisibilityFilter,
                                                bool ARecursive, TRedefineOption ARedefine) {
   TDefineClassOptions options(AVisibilityFilter, ARecursive, ARedefine);
-  return FClasses->DefineClass(AClass, &options, AClassName);
+  return Classes()->DefineClass(AClass, &options, AClassName);
 }
 
 TatClass* TatCustomScripter::DefineClassByRTTI(TClass AClass, TRedefineOption ARedefine,
@@ -335,7 +335,7 @@ TatClass* TatCustomScripter::DefineClassByRTTI(TClass AClass, TRedefineOption AR
 }
 
 TatClass* TatCustomScripter::DefineRecord(PTypeInfo ATypeInfo, const String& ARecordName) {
-  TatClass* cls = FClasses->DefineRecord(ATypeInfo, ARecordName);
+  TatClass* cls = Classes()->DefineRecord(ATypeInfo, ARecordName);
   TatMethod* create = cls->DefineMethod(QStringLiteral("Create"), 0, tkClass,
                                         TGenericRecordWrapper::StaticClass(),
                                         MachineProc<&TatCustomScripter::RttiRecordCreate>(this), true);

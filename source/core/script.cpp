@@ -130,7 +130,8 @@ TatScript::TatScript(TCollection* ACollection) : TCollectionItem(ACollection) {
   }
   FUsedUnits = std::make_unique<TatUsedUnits>(FScripter);
   if (FScripter) {
-    FDefInstances = std::make_unique<TatObjects>(FScripter->Classes());
+    // Made before a deferred scripter registers its libraries, as the first script is.
+    FDefInstances = std::make_unique<TatObjects>(FScripter->ClassRegistry());
     // Every unit gets a registered class of its own, an alias of TatInternalObject, on which
     // AddObject publishes names.
     FIntObject = new TatInternalObject;
@@ -433,7 +434,9 @@ void TatScript::ExpandDebugInfo(bool ARequiresCompilation) {
 }
 
 void TatScript::ApplyBreaks() {
-  if (FBreaks) FBreaks->RebuildAll();
+  // Without breaks of its own or of a script it derives from there is nothing to place (the
+  // common case of a script run once per NC line).
+  if (FBreaks && (FBreaks->Count() > 0 || FOriginalScript)) FBreaks->RebuildAll();
 }
 
 void TatScript::InstructionRowCol(const QStringList* ALines, const TSimplifiedCode* AInstruction,

@@ -88,6 +88,12 @@ void SetScriptFormFactory(TScriptFormFactory AFactory, TScriptOfFormFunc AScript
   Globals().ScriptOfForm = AScriptOfForm;
 }
 
+// Whether scripters made now leave their automatic libraries for later (TDeferLibraries).
+bool& DeferringLibraries() {
+  thread_local bool deferring = false;
+  return deferring;
+}
+
 TatScript* ScriptOfScriptForm(TObject* AForm) {
   return Globals().ScriptOfForm && AForm ? Globals().ScriptOfForm(AForm) : nullptr;
 }
@@ -144,13 +150,33 @@ void TatCustomScripter::Construct(const TConstructionDefaults& ADefaults) {
   FInternalObject = std::make_unique<TatInternalObject>();
   FInternalInstance = FDefaultInstances->Add(FInternalObject.get());
 
-  AddDefaultLibraries();
+  FLibrariesDeferred = true;
+  if (!DeferringLibraries()) LoadLibrariesNow();
+}
 
+TatCustomScripter::TDeferLibraries::TDeferLibraries() : FWas(DeferringLibraries()) {
+  DeferringLibraries() = true;
+}
+
+TatCustomScripter::TDeferLibraries::~TDeferLibraries() { DeferringLibraries() = FWas; }
+
+void TatCustomScripter::LoadLibrariesNow() {
+  FLibrariesDeferred = false;
+  // A scripter that goes before it needed them never registers them.
+  if (ComponentState().Contains(csDestroying)) return;
+  AddDefaultLibraries();
   InternalClass()->AddConstant(QStringLiteral("True"), Variant(true));
   InternalClass()->AddConstant(QStringLiteral("False"), Variant(false));
+  DoLibrariesLoaded();
+}
+
+void TatCustomScripter::DoLibrariesLoaded() {
+  if (OnLibrariesLoaded) OnLibrariesLoaded(this);
 }
 
 TatCustomScripter::~TatCustomScripter() {
+  // Nothing registers the deferred libraries on the way out.
+  FLibrariesDeferred = false;
   // Objects of script classes and forms still look at their scripts, so they go first. A
   // destructor cannot raise: a failure (the last write of a file left open) goes to the log.
   try {
@@ -447,6 +473,7 @@ void TatCustomScripter::RebindScriptEvents(TatScript* AScript) {
 }
 
 void TatCustomScripter::UnloadScriptDLLs(TatScript* AScript) {
+  LoadDeferredLibraries();
   for (int i = int(FLibInstances.size()) - 1; i >= 0; --i) {
     if (i >= int(FLibInstances.size())) continue;
     auto* library = Is<TatDLL>(FLibInstances[size_t(i)]);
@@ -605,15 +632,16 @@ void TatCustomScripter::SetInputArgIfByRef(int AIndex, const Variant& AValue) {
 // Host definitions
 
 TatClass* TatCustomScripter::InternalClass() const {
+  LoadDeferredLibraries();
   return FInternalInstance ? FInternalInstance->atClass() : nullptr;
 }
 
 TatClass* TatCustomScripter::DefineClass(TClass AClass, const String& AClassName) {
-  return FClasses->DefineClass(AClass, AClassName);
+  return Classes()->DefineClass(AClass, AClassName);
 }
 
 TatClass* TatCustomScripter::ClassByName(const String& AName) const {
-  return FClasses->ClassByName(AName);
+  return Classes()->ClassByName(AName);
 }
 
 TatClass* TatCustomScripter::SystemLibrary() const {
@@ -654,7 +682,7 @@ bool TatCustomScripter::PropertyExists(const String& AName) const {
 
 TatClass* TatCustomScripter::UsesObject(TObject* AObject, const String& AName,
                                         const String& AClassName) {
-  return FDefaultInstances->Add(AObject, AName, AClassName)->atClass();
+  return DefaultInstances()->Add(AObject, AName, AClassName)->atClass();
 }
 
 void TatCustomScripter::AddComponent(TComponent* AComp) {
@@ -713,7 +741,7 @@ void TatCustomScripter::AddDefaultLibraries() {
 
 TatScripterLibrary* TatCustomScripter::FindLibraryByClass(
     TatScripterLibraryClass ALibraryClass) const {
-  for (TatScripterLibrary* library : FLibInstances)
+  for (TatScripterLibrary* library : LibInstances())
     if (library->ClassType() == ALibraryClass->ClassRef) return library;
   return nullptr;
 }
@@ -736,6 +764,7 @@ TatScripterLibrary* TatCustomScripter::AddLibrary(TatScripterLibraryClass ALibra
 
 void TatCustomScripter::AddLibraryInstance(TatScripterLibrary* ALibrary, const String& AName,
                                            bool ADefault, bool AddMethod, const String& LibName) {
+  LoadDeferredLibraries();
   FLibInstances.push_back(ALibrary);
   if (AddMethod) {
     TatMethod* method = InternalClass()->DefineMethod(
@@ -753,6 +782,7 @@ void TatCustomScripter::AddLibraryInstance(TatScripterLibrary* ALibrary, const S
 }
 
 void TatCustomScripter::RemoveLibraryInstance(TatScripterLibrary* ALibrary, const String& AName) {
+  LoadDeferredLibraries();
   ALibrary->Finalize();
   FLibInstances.erase(std::remove(FLibInstances.begin(), FLibInstances.end(), ALibrary),
                       FLibInstances.end());
@@ -781,6 +811,7 @@ static TatScripterLibrary* ScriptLibraryOf(const std::vector<TatScripterLibrary*
 
 TatScripterLibrary* TatCustomScripter::LoadLibrary(const String& ALibraryName, bool ADefault,
                                                    bool ASilent) {
+  LoadDeferredLibraries();
   if (const TatLibraryListItem* item = LibraryList().FindByLibraryName(ALibraryName))
     return AddLibrary(item->FLibraryClass, ADefault);
 
@@ -829,6 +860,7 @@ void TatCustomScripter::SetLibOptions(const TScripterLibraryOptions& AOptions) {
 }
 
 void TatCustomScripter::SetClasses(const TatClasses& ASource) {
+  LoadDeferredLibraries();
   if (&ASource == FClasses.get()) return;
   const TatClass* sourceInternal =
       ASource.Scripter() ? ASource.Scripter()->InternalClass() : nullptr;

@@ -110,6 +110,9 @@ public:
   virtual void DoSingleDebugHook();
   // The source text of a script (not a debug script) changed.
   virtual void DoSourceChanged(TatScript*) {}
+  // The automatically loaded libraries a deferred construction left out are registered now:
+  // fires OnLibrariesLoaded.
+  virtual void DoLibrariesLoaded();
   // The class of new scripts, or nil (the collection's item class then).
   virtual TScriptClass GetDefaultScriptClass();
   virtual void DoBreakpointStop();
@@ -262,6 +265,24 @@ public:
   TatTypeKind ScrTypeKind(PTypeInfo AType) const { return orv::ScrTypeKind(AType); }
 
   // ---- Libraries ----
+  // A scripter made while one of these lives registers its automatically loaded libraries (and
+  // the True and False constants that follow them) when it is first looked into or defined on
+  // (a compile, a definition, a look-up of a class or library), or at LoadDeferredLibraries,
+  // instead of at construction: a window can show before the libraries are registered.
+  class TDeferLibraries {
+  public:
+    TDeferLibraries();
+    ~TDeferLibraries();
+    TDeferLibraries(const TDeferLibraries&) = delete;
+    TDeferLibraries& operator=(const TDeferLibraries&) = delete;
+
+  private:
+    bool FWas;
+  };
+  bool LibrariesDeferred() const { return FLibrariesDeferred; }
+  void LoadDeferredLibraries() const {
+    if (FLibrariesDeferred) const_cast<TatCustomScripter*>(this)->LoadLibrariesNow();
+  }
   void AddDefaultLibraries();
   TatScripterLibrary* FindLibraryByClass(TatScripterLibraryClass ALibraryClass) const;
   TatScripterLibrary* AddLibrary(TatScripterLibraryClass ALibraryClass, bool ADefault);
@@ -276,7 +297,10 @@ public:
   void LoadLibrary2(const String& ALibraryName, bool ADefault) {
     LoadLibrary(ALibraryName, ADefault, false);
   }
-  const std::vector<TatScripterLibrary*>& LibInstances() const { return FLibInstances; }
+  const std::vector<TatScripterLibrary*>& LibInstances() const {
+    LoadDeferredLibraries();
+    return FLibInstances;
+  }
   const String& LibraryNameUnderRegistration() const { return FLibraryNameUnderRegistration; }
   TScripterLibraryOptions* LibOptions() const { return FLibOptions.get(); }
   void SetLibOptions(const TScripterLibraryOptions& AOptions);
@@ -326,9 +350,20 @@ public:
   static String ProductVersion();
 
   // ---- Properties ----
-  TatClasses* Classes() const { return FClasses.get(); }
-  TatObjects* DefaultInstances() const { return FDefaultInstances.get(); }
-  TatObject* InternalInstance() const { return FInternalInstance; }
+  TatClasses* Classes() const {
+    LoadDeferredLibraries();
+    return FClasses.get();
+  }
+  // The registry as it stands, deferred libraries or not: for keeping, not for looking into.
+  TatClasses* ClassRegistry() const { return FClasses.get(); }
+  TatObjects* DefaultInstances() const {
+    LoadDeferredLibraries();
+    return FDefaultInstances.get();
+  }
+  TatObject* InternalInstance() const {
+    LoadDeferredLibraries();
+    return FInternalInstance;
+  }
   // The registry class that carries the scripter-level names.
   TatClass* InternalClass() const;
   TatScripterEventBroker* EventBroker() const { return FEventBroker; }
@@ -385,6 +420,8 @@ public:
   TNotifyEvent OnSingleDebugHook;
   TNotifyEvent OnBreakpointStop;
   TLoadLibraryEvent OnLoadLibrary;
+  // The deferred libraries are registered (see TDeferLibraries).
+  TNotifyEvent OnLibrariesLoaded;
 
   // Event properties read and written for scripts (through the event broker).
   void TranslateMethodGetter(TatVirtualMachine* AMachine, TObject* AInstance, PPropInfo APropInfo,
@@ -410,6 +447,7 @@ protected:
 
 private:
   void Construct(const TConstructionDefaults& ADefaults);
+  void LoadLibrariesNow();
   void RegisterConstructors();
   void FreeLibraryInstances();
   TatVirtualMachine* CheckedMachine() const;
@@ -436,6 +474,7 @@ private:
   void DefineRttiMemberType(PTypeInfo AType, TDefineClassOptions* AOptions);
 
   bool FDeferObjectResolution = false;
+  bool FLibrariesDeferred = false;
   TScriptClass FScriptClass = nullptr;
   TScriptClass FConstructionScriptClass = nullptr;
   TMachineClass FMachineClass = nullptr;

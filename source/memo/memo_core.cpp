@@ -50,6 +50,7 @@ TScrMemoCore::TScrMemoCore(TComponent* AOwner)
     : TComponent(AOwner), FLines(std::make_unique<TScrMemoStrings>()),
       FUndoList(std::make_unique<TAdvUndoList>()),
       FViewSettings(std::make_unique<TScrMemoSettings>()) {
+  FShownLines = FLines.get();
   FLines->SetTrailingLineBreak(false);
   AttachLines(FLines.get());
   FUndoList->SetMemo(this);
@@ -67,6 +68,7 @@ void TScrMemoCore::Notification(TComponent* AComponent, TOperation Operation) {
   if (Operation == opRemove) {
     if (AComponent == FMemoSource) {
       FMemoSource = nullptr;
+      FShownLines = FLines.get();
       AttachLines(FLines.get());
       FUndoList->SetMemo(this);
       Invalidate();
@@ -78,10 +80,6 @@ void TScrMemoCore::Notification(TComponent* AComponent, TOperation Operation) {
 }
 
 // ---- what is edited ---------------------------------------------------------------------------
-
-TScrMemoStrings* TScrMemoCore::Lines() const {
-  return FMemoSource ? FMemoSource->Lines() : FLines.get();
-}
 
 TAdvUndoList* TScrMemoCore::UndoList() const {
   return FMemoSource ? FMemoSource->UndoList() : FUndoList.get();

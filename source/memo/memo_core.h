@@ -68,7 +68,7 @@ public:
   ~TScrMemoCore() override;
 
   // ---- what is edited
-  TScrMemoStrings* Lines() const;
+  TScrMemoStrings* Lines() const { return FShownLines; }
   // Copies the strings into the line list in use (nothing for nil).
   void SetLines(TStrings* Value);
   TAdvUndoList* UndoList() const;
@@ -531,6 +531,9 @@ private:
   std::unique_ptr<TScrMemoStrings> FLines;
   std::unique_ptr<TAdvUndoList> FUndoList;
   TScrMemoSource* FMemoSource = nullptr;
+  // The lines shown: the memo source's while one is attached, else FLines. Kept beside
+  // FMemoSource, as Lines() is asked several times for every line a filter runs on.
+  TScrMemoStrings* FShownLines = nullptr;
   TScrCustomMemoStyler* FSyntaxStyles = nullptr;
   TScrMemoChecker* FMemoChecker = nullptr;
   TMemoClipboard* FClipboard = nullptr;

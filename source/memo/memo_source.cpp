@@ -87,6 +87,7 @@ void TScrMemoSource::AttachMemo(TScrMemoCore* Editor) {
       for (int k = 0; k < 10; ++k) FBookmarkList.Add(old->BookmarkList().Items(k));
     FUndoList->SetMemo(nullptr);
     old->FMemoSource = nullptr;
+    old->FShownLines = old->FLines.get();
     old->Invalidate();
   }
   FMemo = Editor;
@@ -97,6 +98,7 @@ void TScrMemoSource::AttachMemo(TScrMemoCore* Editor) {
     return;
   }
   Editor->FMemoSource = this;
+  Editor->FShownLines = FLines.get();
   Editor->AttachLines(FLines.get());
   Editor->RestorePos(FCaretInfo);
   if (FBookmarkList.Count() == 10)

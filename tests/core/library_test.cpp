@@ -16,6 +16,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <vector>
+
 namespace orv {
 namespace {
 
@@ -118,6 +122,81 @@ TEST_F(Libraries, DefaultLibrariesComeWithTheScripterAfterItsInternalObject) {
   ASSERT_TRUE(accessor);
   EXPECT_EQ(accessor->ResultDataType(), tkClass);
   EXPECT_EQ(accessor->Proc().Data, named);
+}
+
+// Counts a scripter's OnLibrariesLoaded.
+class TLoadCounter : public TObject {
+public:
+  void Loaded(TObject*) { ++Count; }
+  int Count = 0;
+};
+
+// The libraries in order and the internal class's members: what deferring must not change.
+QStringList LibrariesAndNames(TatCustomScripter& AScripter) {
+  QStringList list;
+  for (TatScripterLibrary* library : AScripter.LibInstances()) list << library->ClassName();
+  TatClass* internal = AScripter.InternalClass();
+  for (TatMethod* method : *internal->Methods()) list << method->Name();
+  for (TatProperty* prop : *internal->Properties()) list << prop->Name();
+  return list;
+}
+
+TEST_F(Libraries, DeferredDefaultLibrariesComeAtTheFirstDefinitionOrLookAsAtConstruction) {
+  TatScripter eager(nullptr);
+  eager.AddConstant(QStringLiteral("Answer"), Variant(42));
+  TLoadCounter counter;
+  const int created = TatCountingLibrary::Created;
+  std::unique_ptr<TatScripter> deferred;
+  {
+    const TatCustomScripter::TDeferLibraries defer;
+    deferred = std::make_unique<TatScripter>(nullptr);
+  }
+  deferred->OnLibrariesLoaded = Bind<&TLoadCounter::Loaded>(&counter);
+  EXPECT_TRUE(deferred->LibrariesDeferred());
+  // Settings and new scripts leave them waiting.
+  deferred->SetOptionExplicit(true);
+  deferred->Scripts()->Add();
+  EXPECT_TRUE(deferred->LibrariesDeferred());
+  EXPECT_EQ(counter.Count, 0);
+  // A definition brings them first, so it comes after them as it would have.
+  deferred->AddConstant(QStringLiteral("Answer"), Variant(42));
+  EXPECT_FALSE(deferred->LibrariesDeferred());
+  EXPECT_EQ(counter.Count, 1);
+  EXPECT_EQ(LibrariesAndNames(*deferred), LibrariesAndNames(eager));
+  EXPECT_EQ(TatCountingLibrary::Created, created) << "explicit libraries still wait";
+  // Scripters made after the scope register theirs at once again.
+  TatScripter later(nullptr);
+  EXPECT_FALSE(later.LibrariesDeferred());
+
+  // Each kind of first look registers them.
+  const std::vector<std::function<void(TatCustomScripter&)>> looks = {
+      [](TatCustomScripter& s) { s.Classes(); },
+      [](TatCustomScripter& s) { s.LibInstances(); },
+      [](TatCustomScripter& s) { s.ClassByName(QStringLiteral("TatNamedLibrary")); },
+      [](TatCustomScripter& s) { s.FindLibraryByClass(TatNamedLibrary::LibraryClass()); },
+      [](TatCustomScripter& s) { s.LoadLibrary(QStringLiteral("atCountingLibrary"), false, false); },
+      [](TatCustomScripter& s) { s.DefaultInstances(); },
+      [](TatCustomScripter& s) { s.DefineClass(TRegDog::StaticClass()); },
+  };
+  for (size_t i = 0; i < looks.size(); ++i) {
+    std::unique_ptr<TatScripter> s;
+    {
+      const TatCustomScripter::TDeferLibraries defer;
+      s = std::make_unique<TatScripter>(nullptr);
+    }
+    looks[i](*s);
+    EXPECT_FALSE(s->LibrariesDeferred()) << "look " << i;
+    EXPECT_TRUE(s->FindLibraryByClass(TatNamedLibrary::LibraryClass())) << "look " << i;
+  }
+
+  // One that goes unused never registers them.
+  TLoadCounter never;
+  {
+    const TatCustomScripter::TDeferLibraries defer;
+    TatScripter unused(nullptr);
+    unused.OnLibrariesLoaded = Bind<&TLoadCounter::Loaded>(&never);
+  }
+  EXPECT_EQ(never.Count, 0);
 }
 
 TEST_F(Libraries, LoadingIsCaseInsensitiveAndKeepsOneInstancePerScripter) {

@@ -15,6 +15,8 @@
 #include "app/gui/host_start.h"
 #include "ncops/nc_host.h"
 #include "ncops/nc_session.h"
+#include "ncops/ops_library.h"
+#include "languages/libraries/vbscript_library.h"
 #include "platform/gui/actions.h"
 #include "platform/gui/comctrls.h"
 #include "platform/gui/extctrls.h"
@@ -187,6 +189,37 @@ TEST_F(MainFormTest, ANewUsersFirstScriptRunsWithoutAFileType) {
   Form->SetScriptText(QStringLiteral("SetIOLine('first ' + GetIOLine);"));
   Run("Run Script Once");
   EXPECT_EQ(Results(), QStringList({"first A"}));
+}
+
+// The window shows before the scripter registers its libraries; they follow its first frame,
+// with the session's after them as at once: the VBScript-style routines, the NC operations last.
+TEST_F(MainFormTest, TheScriptersLibrariesFollowTheFirstFrameInTheirOrder) {
+  TIDEScripter* scripter = Form->IDEScripter1;
+  EXPECT_TRUE(scripter->LibrariesDeferred());
+  Form->Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Form->Widget()));
+  for (int i = 0; i < 50 && scripter->LibrariesDeferred(); ++i) QTest::qWait(10);
+  ASSERT_FALSE(scripter->LibrariesDeferred());
+  const std::vector<TatScripterLibrary*>& libraries = scripter->LibInstances();
+  ASSERT_FALSE(libraries.empty());
+  EXPECT_TRUE(Is<TatOrvantisOpsLibrary>(libraries.back()));
+  EXPECT_TRUE(scripter->FindLibraryByClass(LibraryClassOf<TatVBScriptLibrary>()));
+  EXPECT_TRUE(scripter->ClassByName(QStringLiteral("TForm")));
+  // The NC operations win the name they share with the VBScript-style routines.
+  LoadNC("A\n");
+  Form->SetScriptText(QStringLiteral("SetIOLine(FormatNumber(2.5) + GetIOLine)"));
+  Run("Run Script Once");
+  const QStringList afterFrame = Results();
+  // A window that never painted registers them when the first run needs them: the same result.
+  delete Form;
+  Form = new TMainForm(nullptr, Folder);
+  ASSERT_TRUE(Form->IDEScripter1->LibrariesDeferred());
+  LoadNC("A\n");
+  Form->SetScriptText(QStringLiteral("SetIOLine(FormatNumber(2.5) + GetIOLine)"));
+  Run("Run Script Once");
+  EXPECT_FALSE(Form->IDEScripter1->LibrariesDeferred());
+  EXPECT_EQ(Results(), afterFrame);
+  EXPECT_EQ(Results().size(), 1);
 }
 
 TEST_F(MainFormTest, StopDuringALongFilterActsWithinAQuarterSecondAndTheGuiRepaints) {
