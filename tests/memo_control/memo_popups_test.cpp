@@ -619,9 +619,8 @@ TEST_F(MemoCompletionList, TheStylersHintCharactersAndTextColourShapeTheHint) {
 
 // ---- what closes the pop-ups ------------------------------------------------------------------
 
-// An open pop-up goes when the user turns elsewhere: the hint also when the caret leaves the
-// call or the editor changes size, so that it never names a call the caret is not in, and never
-// stays up behind (or over) a window that took the focus.
+// An open pop-up goes when the user turns elsewhere: the hint also on Escape or when the editor
+// changes size, and never stays up behind (or over) a window that took the focus.
 struct TPopupCloseCase {
   const char* Name;
   bool List;  // the completion list, else the parameter hint
@@ -664,8 +663,6 @@ void ActivateAnotherWindow(MemoFixture& F) {
 
 const TPopupCloseCase PopupCloseCases[] = {
     {"HintEscape", false, [](MemoFixture& F) { F.Key(Qt::Key_Escape); }},
-    {"HintCaretBeforeTheCall", false, [](MemoFixture& F) { F.Key(Qt::Key_Home); }},
-    {"HintCaretToALineWithoutACall", false, [](MemoFixture& F) { F.Key(Qt::Key_Down); }},
     {"HintEditorResized", false, [](MemoFixture& F) { F.Memo->SetBounds(0, 0, 500, 300); }},
     {"HintFocusElsewhere", false, FocusAnotherControl},
     {"HintModalFormOverIt", false, OpenAModalForm},
@@ -709,6 +706,22 @@ TEST_P(MemoPopupsGo, When) {
 
 INSTANTIATE_TEST_SUITE_P(Table, MemoPopupsGo, ::testing::ValuesIn(PopupCloseCases),
                          test::CaseName());
+
+// A call written over several lines keeps its hint while the caret is on a line with no
+// bracket of its own; a bracket closed before the caret ends it.
+TEST_F(MemoCompletionList, TheHintStaysOnTheFurtherLinesOfACall) {
+  Memo->SetAutoHintParameterDelay(0);
+  SetText({"Copy(s,", "  1", "x := Length(s)"});
+  Memo->SetCursor(7, 0);
+  Key(Qt::Key_Space, Qt::ControlModifier | Qt::ShiftModifier);
+  ASSERT_TRUE(Memo->ParameterHintVisible());
+  Key(Qt::Key_Down);
+  Key(Qt::Key_End);
+  EXPECT_TRUE(Memo->ParameterHintVisible()) << "on the call's second line";
+  Key(Qt::Key_Down);
+  Key(Qt::Key_End);
+  EXPECT_FALSE(Memo->ParameterHintVisible()) << "after a closed call";
+}
 
 // Each Escape closes one pop-up, the list before the hint; then Escape is the editor's again,
 // and the hint comes back on request.

@@ -383,11 +383,9 @@ bool TScrCustomMemo::UpdateParameterHint() {
     return false;
   }
   token = token.trimmed();
-  if (token.isEmpty()) {
-    // No call around the caret: a hint left open would name another call.
-    HideParameterHint();
-    return false;
-  }
+  // No name before an open bracket (the caret on a further line of a call, say): the window
+  // keeps its state, so a call written over several lines keeps its hint.
+  if (token.isEmpty()) return false;
   const THintParameter& h = *styler->HintParameter();
   String hint;
   handled = false;
