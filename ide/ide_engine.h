@@ -583,9 +583,8 @@ private:
   TIDEMemo* FMemo = nullptr;
   TIDEWatchListView* FWatchList = nullptr;
   std::unique_ptr<TCodeInsightContext> FCodeInsightContext;
-  // The text PrepareCodeInsight left for FinishCodeInsightPreparation.
+  // A compile PrepareCodeInsight left for FinishCodeInsightPreparation.
   bool FCodeInsightPending = false;
-  String FPendingInsightText;
   bool FUpdateWatches = false;
   bool FTrackingRunForms = false;
   std::vector<int> FFormsBeforeRun;  // handles of the forms there before the run

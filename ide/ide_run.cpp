@@ -365,13 +365,11 @@ void TIDEEngine::CompletionEntryInserted(String& AEntry) {
 
 void TIDEEngine::PrepareCodeInsight() {
   FCodeInsightPending = false;
-  FPendingInsightText.clear();
   TatScript* script = ActiveScript();
   if (!FMemo || ScripterRunning() || !script || !FCodeInsightContext) return;
-  // Compiling would register the libraries a scripter left for later: the text waits.
+  // Compiling would register the libraries a scripter left for later: the compile waits.
   if (FScripter && FScripter->LibrariesDeferred()) {
     FCodeInsightPending = true;
-    FPendingInsightText = MemoText();
     return;
   }
   TScripterCodeInsight insight(script, MemoText());
@@ -380,16 +378,11 @@ void TIDEEngine::PrepareCodeInsight() {
 }
 
 void TIDEEngine::FinishCodeInsightPreparation() {
-  if (!FCodeInsightPending) return;
-  TatScript* script = ActiveScript();
-  if (!FMemo || ScripterRunning() || !script || !FCodeInsightContext) return;
-  FCodeInsightPending = false;
-  const String text = std::move(FPendingInsightText);
-  FPendingInsightText.clear();
+  if (!FCodeInsightPending || !FMemo || ScripterRunning() || !ActiveScript() ||
+      !FCodeInsightContext)
+    return;
   if (FScripter) FScripter->LoadDeferredLibraries();
-  TScripterCodeInsight insight(script, text);
-  insight.SetContext(FCodeInsightContext.get());
-  insight.Prepare();
+  PrepareCodeInsight();
 }
 
 String TIDEEngine::GetParameterHint(const String& AToken) {

@@ -49,12 +49,6 @@ void TNCHostState::ClearScriptVars() {
   if (BatchList) BatchList->Clear();
 }
 
-TNCHostState& detail::MakeHostState() {
-  static TNCHostState state;
-  HostStateInstance = &state;
-  return state;
-}
-
 namespace {
 TNCOpsHost* CurrentHost = nullptr;
 }

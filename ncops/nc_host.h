@@ -106,16 +106,11 @@ struct TNCHostState {
   void ClearScriptVars();
 };
 
-namespace detail {
-TNCHostState& MakeHostState();
-inline TNCHostState* HostStateInstance = nullptr;
-}  // namespace detail
-
 // The state the host routines share, made on first use. Inline: routines a filter runs on
 // every line read it several times per line.
 inline TNCHostState& HostState() {
-  TNCHostState* const state = detail::HostStateInstance;
-  return state ? *state : detail::MakeHostState();
+  static TNCHostState state;
+  return state;
 }
 
 class TNCOpsHost {

@@ -340,20 +340,26 @@ void TatSyntaxParser::StreamRootChildren() {
 }
 
 bool TatSyntaxParser::EnterNode(TNoTerminalNode* ANode) {
+  return EnterNode(ANode, RuleOf(ANode->atSyntaxParser(), ANode->NoTerminalIndex()));
+}
+
+bool TatSyntaxParser::EnterNode(TNoTerminalNode* ANode, const TNoTerminal* ARule) {
   FDisableBranching = false;
-  const TNoTerminal* rule = RuleOf(ANode->atSyntaxParser(), ANode->NoTerminalIndex());
-  if (rule && rule->OnBeforeNodeScan()) {
+  if (ARule && ARule->OnBeforeNodeScan()) {
     FScanningInputPos = ANode->InputInitialPos();
-    rule->OnBeforeNodeScan()(ANode);
+    ARule->OnBeforeNodeScan()(ANode);
   }
   return !FDisableBranching;
 }
 
 void TatSyntaxParser::LeaveNode(TNoTerminalNode* ANode) {
-  const TNoTerminal* rule = RuleOf(ANode->atSyntaxParser(), ANode->NoTerminalIndex());
-  if (rule && rule->OnAfterNodeScan()) {
+  LeaveNode(ANode, RuleOf(ANode->atSyntaxParser(), ANode->NoTerminalIndex()));
+}
+
+void TatSyntaxParser::LeaveNode(TNoTerminalNode* ANode, const TNoTerminal* ARule) {
+  if (ARule && ARule->OnAfterNodeScan()) {
     FScanningInputPos = ANode->InputFinalPos();
-    rule->OnAfterNodeScan()(ANode);
+    ARule->OnAfterNodeScan()(ANode);
   }
 }
 
@@ -366,23 +372,11 @@ void TatSyntaxParser::ScanNode(TNoTerminalNode* ANode) {
     bool Reverse;
   };
   std::vector<TFrame> stack;
-  // The handlers of a node, each with its scanning position set, as EnterNode and LeaveNode
-  // run them; the node's rule is found once for both.
-  auto leave = [&](TNoTerminalNode* n, const TNoTerminal* rule) {
-    if (rule && rule->OnAfterNodeScan()) {
-      FScanningInputPos = n->InputFinalPos();
-      rule->OnAfterNodeScan()(n);
-    }
-  };
+  // The node's rule is found once for both of its handlers.
   auto enter = [&](TNoTerminalNode* n) {
     const TNoTerminal* rule = RuleOf(n->atSyntaxParser(), n->NoTerminalIndex());
-    FDisableBranching = false;
-    if (rule && rule->OnBeforeNodeScan()) {
-      FScanningInputPos = n->InputInitialPos();
-      rule->OnBeforeNodeScan()(n);
-    }
-    if (FDisableBranching) {
-      leave(n, rule);
+    if (!EnterNode(n, rule)) {
+      LeaveNode(n, rule);
       return;
     }
     const bool reverse = rule && rule->ReverseScanning();
@@ -406,7 +400,7 @@ void TatSyntaxParser::ScanNode(TNoTerminalNode* ANode) {
       TNoTerminalNode* node = frame.Node;
       const TNoTerminal* rule = frame.Rule;
       stack.pop_back();
-      leave(node, rule);
+      LeaveNode(node, rule);
     }
   }
 }

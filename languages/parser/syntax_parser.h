@@ -481,6 +481,9 @@ private:
   // goes into the node's children.
   bool EnterNode(TNoTerminalNode* ANode);
   void LeaveNode(TNoTerminalNode* ANode);
+  // The same with the node's rule already found.
+  bool EnterNode(TNoTerminalNode* ANode, const TNoTerminal* ARule);
+  void LeaveNode(TNoTerminalNode* ANode, const TNoTerminal* ARule);
   void NoteStop(int ARuleIndex, int APos, TSyntaxResult AState) {
     FResults->NoTerminalIndex = ARuleIndex;
     FResults->MaxInputPos = APos;

@@ -50,11 +50,16 @@ TScrMemoCore::TScrMemoCore(TComponent* AOwner)
     : TComponent(AOwner), FLines(std::make_unique<TScrMemoStrings>()),
       FUndoList(std::make_unique<TAdvUndoList>()),
       FViewSettings(std::make_unique<TScrMemoSettings>()) {
-  FShownLines = FLines.get();
+  LinkSource(nullptr);
   FLines->SetTrailingLineBreak(false);
   AttachLines(FLines.get());
   FUndoList->SetMemo(this);
   FCodeFolding.OnChange = Bind<&TScrMemoCore::CodeFoldingChanged>(this);
+}
+
+void TScrMemoCore::LinkSource(TScrMemoSource* ASource) {
+  FMemoSource = ASource;
+  FShownLines = ASource ? ASource->Lines() : FLines.get();
 }
 
 TScrMemoCore::~TScrMemoCore() {
@@ -67,8 +72,7 @@ TScrMemoCore::~TScrMemoCore() {
 void TScrMemoCore::Notification(TComponent* AComponent, TOperation Operation) {
   if (Operation == opRemove) {
     if (AComponent == FMemoSource) {
-      FMemoSource = nullptr;
-      FShownLines = FLines.get();
+      LinkSource(nullptr);
       AttachLines(FLines.get());
       FUndoList->SetMemo(this);
       Invalidate();

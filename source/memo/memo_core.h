@@ -534,6 +534,8 @@ private:
   // The lines shown: the memo source's while one is attached, else FLines. Kept beside
   // FMemoSource, as Lines() is asked several times for every line a filter runs on.
   TScrMemoStrings* FShownLines = nullptr;
+  // Attaches ASource (nil: none) and shows its lines, or the editor's own.
+  void LinkSource(TScrMemoSource* ASource);
   TScrCustomMemoStyler* FSyntaxStyles = nullptr;
   TScrMemoChecker* FMemoChecker = nullptr;
   TMemoClipboard* FClipboard = nullptr;

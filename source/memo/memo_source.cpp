@@ -86,8 +86,7 @@ void TScrMemoSource::AttachMemo(TScrMemoCore* Editor) {
     if (old->BookmarkList().Count() == 10)
       for (int k = 0; k < 10; ++k) FBookmarkList.Add(old->BookmarkList().Items(k));
     FUndoList->SetMemo(nullptr);
-    old->FMemoSource = nullptr;
-    old->FShownLines = old->FLines.get();
+    old->LinkSource(nullptr);
     old->Invalidate();
   }
   FMemo = Editor;
@@ -97,8 +96,7 @@ void TScrMemoSource::AttachMemo(TScrMemoCore* Editor) {
     FUndoList->SetMemo(nullptr);
     return;
   }
-  Editor->FMemoSource = this;
-  Editor->FShownLines = FLines.get();
+  Editor->LinkSource(this);
   Editor->AttachLines(FLines.get());
   Editor->RestorePos(FCaretInfo);
   if (FBookmarkList.Count() == 10)
