@@ -29,9 +29,7 @@ run() {
   end=$(date +%s%N)
   echo "$out $(((end - start) / 1000))" | awk '{ printf "%s %s %.1f\n", $1, $2, $3 / 1000 }'
 }
-median() {
-  sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'
-}
+source "$root/bench/measure.sh"
 
 widgets=$(run "$ours" | awk '{ print $2 }')
 : >"$work/ours" && : >"$work/plain"

@@ -49,9 +49,7 @@ timed() {
 }
 
 # Median of the numbers on standard input.
-median() {
-  sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'
-}
+source "$root/bench/measure.sh"
 
 programs=("$@")
 if [ ${#programs[@]} = 0 ]; then

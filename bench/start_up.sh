@@ -51,9 +51,7 @@ times_us() {
   t=$( { TIMEFORMAT='%3R %3U %3S'; eval time "$1" >/dev/null; } 2>&1 )
   awk -v t="$t" 'BEGIN { split(t, f, " "); printf "%d %d\n", f[1] * 1e6, (f[2] + f[3]) * 1e6 }'
 }
-median() {
-  sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'
-}
+source "$root/bench/measure.sh"
 
 declare -a ir pf wall cpu
 for i in "${!commands[@]}"; do
