@@ -214,13 +214,19 @@ private:
   int FCount = 0;
 };
 
-String SharedName(const String& AName) {
-  thread_local TRecentValues<String> recent;
-  if (AName.isEmpty()) return AName;
-  if (const String* found = recent.Find([&](const String& AText) { return AText == AName; }))
+using TNamePointer = QExplicitlySharedDataPointer<TatVariableName>;
+
+// The shared name of that text: a recent one, else a new one; nil for no name.
+TNamePointer SharedName(const String& AName) {
+  thread_local TRecentValues<TNamePointer> recent;
+  if (AName.isEmpty()) return {};
+  if (const TNamePointer* found =
+          recent.Find([&](const TNamePointer& AKnown) { return AKnown->Text == AName; }))
     return *found;
-  recent.Add(AName);
-  return AName;
+  TNamePointer name(new TatVariableName);
+  name->Text = AName;
+  recent.Add(name);
+  return name;
 }
 
 using TShapePointer = QExplicitlySharedDataPointer<TatVariableShape>;
@@ -247,6 +253,10 @@ TShapePointer SharedShape(const TatVariableShape& AShape) {
 }
 
 }  // namespace
+
+static_assert(sizeof(TatVariableInfo) <= 56, "a variable's record outgrows its heap block");
+
+const String& TatVariableInfo::NoName() { return EmptyText(); }
 
 const TatVariableShape& TatVariableInfo::Shape() const {
   return FShape ? *FShape : DefaultShape();
@@ -308,7 +318,7 @@ void TatVariableInfo::SetTypeFromString(const String& ATypeName) {
 }
 
 bool TatVariableInfo::SameDeclaration(const TatVariableInfo* AOther) const {
-  return AOther && SameIdentifier(FVarName, AOther->FVarName) &&
+  return AOther && SameIdentifier(VarName(), AOther->VarName()) &&
          ArgIndex() == AOther->ArgIndex() && FModifier == AOther->FModifier &&
          DeclaredClass() == AOther->DeclaredClass();
 }
@@ -319,7 +329,7 @@ void TatVariableInfo::Assign(TPersistent* ASourceObject) {
     TCollectionItem::Assign(ASourceObject);
     return;
   }
-  FVarName = ASource->FVarName;
+  FName = ASource->FName;
   FDeclarationSourcePos = ASource->FDeclarationSourcePos;
   FModifier = ASource->FModifier;
   // The type text and code stay this variable's own.
@@ -426,8 +436,8 @@ TatVariableInfo* TatVariablesInfo::FindByName(const String& AName) const {
 }
 
 void TatVariableInfo::SetVarName(const String& AName) {
-  const String old = FVarName;
-  FVarName = SharedName(AName);
+  const String old = VarName();
+  FName = SharedName(AName);
   if (auto* list = static_cast<TatVariablesInfo*>(Collection())) list->FNames.Renamed(*list, this, old);
 }
 

@@ -74,12 +74,18 @@ struct TatVariableShape : QSharedData {
   }
 };
 
+// A variable's name, one for all the variables that bear it (each routine has its "i" and its
+// "Result"): the record holds a pointer, a third of a string.
+struct TatVariableName : QSharedData {
+  String Text;
+};
+
 class TatVariableInfo : public TCollectionItem {
   ORV_CLASS(TatVariableInfo, TCollectionItem)
 public:
   explicit TatVariableInfo(TCollection* ACollection);
 
-  const String& VarName() const { return FVarName; }
+  const String& VarName() const { return FName ? FName->Text : NoName(); }
   void SetVarName(const String& AName);
   int32_t DeclarationSourcePos() const { return FDeclarationSourcePos; }
   void SetDeclarationSourcePos(int32_t APos) { FDeclarationSourcePos = APos; }
@@ -108,7 +114,7 @@ public:
   bool SameDeclaration(const TatVariableInfo* AOther) const;
   TatScriptInfo* ScriptInfo() const;
   TatRoutineInfo* Routine() const;
-  bool Internal() const { return FVarName.startsWith(QLatin1Char('#')); }
+  bool Internal() const { return VarName().startsWith(QLatin1Char('#')); }
   // Copies name, declaration position, argument index, modifier, declared class and the global
   // flag of another variable.
   void Assign(TPersistent* ASource) override;
@@ -118,15 +124,16 @@ public:
   void SetValue(const Variant& AValue);
 
 private:
+  static const String& NoName();
   const TatVariableShape& Shape() const;
   const String& StoredClassName() const { return Shape().DeclaredClassName; }
   // Takes the shared shape equal to the current one changed by AChange.
   template <class TChange>
   void Reshape(TChange AChange);
 
-  // A large unit has a record per variable: what variables declared alike have in common lies
-  // in their shared shape, so that the record fits 72 bytes.
-  String FVarName;
+  // A large unit has a record per variable: its name and what variables declared alike have in
+  // common are shared, so that the record fits 56 bytes (a 64-byte heap block, not 80).
+  QExplicitlySharedDataPointer<TatVariableName> FName;  // nil: no name
   QExplicitlySharedDataPointer<TatVariableShape> FShape;  // nil: the defaults
   int32_t FDeclarationSourcePos = 0;
   TatArgumentModifier FModifier = moNone;

@@ -133,6 +133,28 @@ TEST_F(ScriptInfoTest, TypeTextsStayPerVariable) {
   EXPECT_EQ(r->VariableByName(QStringLiteral("renamed")), a);
 }
 
+// Variables of the same name share it: renaming one, or clearing its name, leaves the others as
+// they were, in this routine and in the next.
+TEST_F(ScriptInfoTest, NamesStayPerVariable) {
+  TatRoutineInfo* first = Info->DeclareRoutine(QStringLiteral("First"), nullptr, false);
+  TatRoutineInfo* second = Info->DeclareRoutine(QStringLiteral("Second"), nullptr, false);
+  TatVariableInfo* i1 = first->DeclareVariable(QStringLiteral("i"), 0, -1, moNone);
+  TatVariableInfo* i2 = second->DeclareVariable(QStringLiteral("i"), 0, -1, moNone);
+  TatVariableInfo* hidden = second->DeclareVariable(QStringLiteral("#1"), 0, -1, moNone);
+  i1->SetVarName(QStringLiteral("j"));
+  EXPECT_EQ(i1->VarName(), QStringLiteral("j"));
+  EXPECT_EQ(i2->VarName(), QStringLiteral("i"));
+  EXPECT_EQ(first->VariableByName(QStringLiteral("i")), nullptr);
+  EXPECT_EQ(second->VariableByName(QStringLiteral("I")), i2);
+  EXPECT_TRUE(hidden->Internal());
+  EXPECT_FALSE(i2->Internal());
+  i2->SetVarName(QString());
+  EXPECT_EQ(i2->VarName(), QString());
+  EXPECT_FALSE(i2->Internal());
+  EXPECT_EQ(second->VariableByName(QStringLiteral("i")), nullptr);
+  EXPECT_EQ(i1->VarName(), QStringLiteral("j"));
+}
+
 // Variables declared alike also share their argument index, declared class and type code: each
 // stays the variable's own when another one's changes, and back at its default too.
 TEST_F(ScriptInfoTest, SharedDeclarationsStayPerVariable) {
