@@ -216,16 +216,16 @@ private:
 
 using TNamePointer = QExplicitlySharedDataPointer<TatVariableName>;
 
-// The shared name of that text: a recent one, else a new one; nil for no name.
-TNamePointer SharedName(const String& AName) {
+// The shared name of that text, a recent one or else a new one, with a reference for the caller;
+// nil for no name.
+TatVariableName* SharedName(const String& AName) {
   thread_local TRecentValues<TNamePointer> recent;
-  if (AName.isEmpty()) return {};
-  if (const TNamePointer* found =
-          recent.Find([&](const TNamePointer& AKnown) { return AKnown->Text == AName; }))
-    return *found;
-  TNamePointer name(new TatVariableName);
-  name->Text = AName;
-  recent.Add(name);
+  if (AName.isEmpty()) return nullptr;
+  const TNamePointer* found =
+      recent.Find([&](const TNamePointer& AKnown) { return AKnown->Text == AName; });
+  TatVariableName* name = found ? found->data() : new TatVariableName{AName};
+  if (!found) recent.Add(TNamePointer(name));
+  name->ref.ref();
   return name;
 }
 
@@ -256,7 +256,15 @@ TShapePointer SharedShape(const TatVariableShape& AShape) {
 
 static_assert(sizeof(TatVariableInfo) <= 56, "a variable's record outgrows its heap block");
 
-const String& TatVariableInfo::NoName() { return EmptyText(); }
+TatVariableName TatVariableInfo::NoName;
+
+TatVariableInfo::~TatVariableInfo() { TakeName(&NoName); }
+
+void TatVariableInfo::TakeName(TatVariableName* AName) {
+  TatVariableName* old = FName;
+  FName = AName ? AName : &NoName;
+  if (old != &NoName && !old->ref.deref()) delete old;
+}
 
 const TatVariableShape& TatVariableInfo::Shape() const {
   return FShape ? *FShape : DefaultShape();
@@ -329,7 +337,8 @@ void TatVariableInfo::Assign(TPersistent* ASourceObject) {
     TCollectionItem::Assign(ASourceObject);
     return;
   }
-  FName = ASource->FName;
+  if (ASource->FName != &NoName) ASource->FName->ref.ref();
+  TakeName(ASource->FName);
   FDeclarationSourcePos = ASource->FDeclarationSourcePos;
   FModifier = ASource->FModifier;
   // The type text and code stay this variable's own.
@@ -437,7 +446,7 @@ TatVariableInfo* TatVariablesInfo::FindByName(const String& AName) const {
 
 void TatVariableInfo::SetVarName(const String& AName) {
   const String old = VarName();
-  FName = SharedName(AName);
+  TakeName(SharedName(AName));
   if (auto* list = static_cast<TatVariablesInfo*>(Collection())) list->FNames.Renamed(*list, this, old);
 }
 

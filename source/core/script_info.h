@@ -75,17 +75,20 @@ struct TatVariableShape : QSharedData {
 };
 
 // A variable's name, one for all the variables that bear it (each routine has its "i" and its
-// "Result"): the record holds a pointer, a third of a string.
-struct TatVariableName : QSharedData {
+// "Result"): the record holds a pointer, a third of a string. The text comes first, so that the
+// pointer is the text's address.
+struct TatVariableName {
   String Text;
+  mutable QAtomicInt ref{0};
 };
 
 class TatVariableInfo : public TCollectionItem {
   ORV_CLASS(TatVariableInfo, TCollectionItem)
 public:
   explicit TatVariableInfo(TCollection* ACollection);
+  ~TatVariableInfo() override;
 
-  const String& VarName() const { return FName ? FName->Text : NoName(); }
+  const String& VarName() const { return FName->Text; }
   void SetVarName(const String& AName);
   int32_t DeclarationSourcePos() const { return FDeclarationSourcePos; }
   void SetDeclarationSourcePos(int32_t APos) { FDeclarationSourcePos = APos; }
@@ -124,7 +127,10 @@ public:
   void SetValue(const Variant& AValue);
 
 private:
-  static const String& NoName();
+  // The name of a variable without one; never freed, never counted.
+  static TatVariableName NoName;
+  // Takes AName, which holds a reference for this record unless it is NoName.
+  void TakeName(TatVariableName* AName);
   const TatVariableShape& Shape() const;
   const String& StoredClassName() const { return Shape().DeclaredClassName; }
   // Takes the shared shape equal to the current one changed by AChange.
@@ -133,7 +139,7 @@ private:
 
   // A large unit has a record per variable: its name and what variables declared alike have in
   // common are shared, so that the record fits 56 bytes (a 64-byte heap block, not 80).
-  QExplicitlySharedDataPointer<TatVariableName> FName;  // nil: no name
+  TatVariableName* FName = &NoName;
   QExplicitlySharedDataPointer<TatVariableShape> FShape;  // nil: the defaults
   int32_t FDeclarationSourcePos = 0;
   TatArgumentModifier FModifier = moNone;
