@@ -60,6 +60,7 @@ void TatFrontEndScript::Clear() {
   FHiddenNames = 0;
   FCaseSelectors.clear();
   FPendingOperators.clear();
+  FNames.Clear();
   FCurrentLoop = TLoopStatement::lsNone;
   FCurrentClass = nullptr;
   FIsClassReference = false;
@@ -367,6 +368,46 @@ bool TatFrontEndScript::DeferObjectResolution() const {
 
 TatClasses* TatFrontEndScript::RegisteredClasses() const {
   return Scripter() ? Scripter()->Classes() : nullptr;
+}
+
+// ---- Names -----------------------------------------------------------------------------------
+
+const String& TatFrontEndScript::TNameTable::Text(QStringView AToken) {
+  if (FSlots.empty()) FSlots.assign(256, 0);
+  const size_t hash = TLabelIndex::HashOf(AToken);
+  size_t mask = FSlots.size() - 1;
+  size_t slot = hash & mask;
+  for (uint32_t id; (id = FSlots[slot]) != 0; slot = (slot + 1) & mask)
+    if (QStringView(FNames[id - 1]) == AToken) return FNames[id - 1];
+  if (FNames.size() >= MaxNames) {
+    Clear();
+    FSlots.assign(256, 0);
+    slot = hash & (FSlots.size() - 1);
+  } else if ((FNames.size() + 1) * 2 > FSlots.size()) {
+    std::vector<uint32_t> grown(FSlots.size() * 2, 0);
+    mask = grown.size() - 1;
+    for (uint32_t id = 1; id <= FNames.size(); ++id) {
+      size_t at = TLabelIndex::HashOf(FNames[id - 1]) & mask;
+      while (grown[at]) at = (at + 1) & mask;
+      grown[at] = id;
+    }
+    FSlots.swap(grown);
+    for (slot = hash & mask; FSlots[slot]; slot = (slot + 1) & mask) {}
+  }
+  FNames.push_back(AToken.toString());
+  FSlots[slot] = uint32_t(FNames.size());
+  return FNames.back();
+}
+
+void TatFrontEndScript::TNameTable::Clear() {
+  FNames.clear();
+  FSlots.clear();
+}
+
+void TatFrontEndScript::PushIdentifier(const TNoTerminalNode* ANode) {
+  QStringView token;
+  PushStack(stIdentifierList,
+            Variant(PlainToken(ANode, token) ? FNames.Text(token) : TokenText(ANode)));
 }
 
 // ---- Expressions -----------------------------------------------------------------------------

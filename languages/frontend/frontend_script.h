@@ -288,6 +288,8 @@ class TatFrontEndScript : public TatScript {
   void PushContext(int32_t AValue) { PushStack(stContext, Variant(AValue)); }
   int32_t PopContext() { return PopStackAsInteger(stContext); }
   String PopIdentifier() { return PopStackAsString(stIdentifierList); }
+  // Pushes an identifier token's text on stIdentifierList.
+  void PushIdentifier(const TNoTerminalNode* ANode);
 
   // Construct counters; the front ends number their constructs with them.
   int32_t FForCount = 0;
@@ -329,6 +331,21 @@ class TatFrontEndScript : public TatScript {
   TElementRules FElementRules{-1, -1, -1};
 
  private:
+  // The names met in the source, each distinct text once: every use of a name shares its
+  // String instead of making one. Emptied when it grows large, so that a long unit of many
+  // names does not keep them all.
+  class TNameTable {
+  public:
+    const String& Text(QStringView AToken);
+    void Clear();
+
+  private:
+    static constexpr size_t MaxNames = 4096;
+    std::vector<String> FNames;
+    std::vector<uint32_t> FSlots;  // number in FNames + 1; 0 is free
+  };
+  TNameTable FNames;
+
   enum TElementKind : uint8_t {
     ekNone,
     ekVariable,
