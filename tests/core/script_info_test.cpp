@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace orv {
 namespace {
 
@@ -153,6 +155,42 @@ TEST_F(ScriptInfoTest, NamesStayPerVariable) {
   EXPECT_FALSE(i2->Internal());
   EXPECT_EQ(second->VariableByName(QStringLiteral("i")), nullptr);
   EXPECT_EQ(i1->VarName(), QStringLiteral("j"));
+}
+
+// Units compiled on two threads at once make and free records and names side by side: each
+// record keeps its own name and slot, over more routines than a block of records holds.
+TEST(ScriptInfoThreadsTest, RecordsMadeAndFreedOnTwoThreadsKeepTheirFields) {
+  const auto work = [](int AThread, bool& AAllKept) {
+    TatScriptInfo info(nullptr);
+    for (int round = 0; round < 3; ++round) {
+      for (int r = 0; r < 300; ++r) {
+        TatRoutineInfo* routine = info.DeclareRoutine(QStringLiteral("R%1").arg(r), nullptr, false);
+        for (int v = 0; v < 8; ++v)
+          routine->DeclareVariable(QStringLiteral("v%1_%2").arg(AThread).arg(v % 5), 0,
+                                   v < 2 ? v : -1, moNone);
+      }
+      // Every other routine goes, and the next round's take their places.
+      for (int r = info.Routines()->Count() - 1; r >= 0; r -= 2) delete info.Routines()->Items(r);
+    }
+    AAllKept = true;
+    for (int r = 0; r < info.Routines()->Count(); ++r) {
+      TatRoutineInfo* routine = info.Routines()->Items(r);
+      for (int v = 0; v < routine->Variables()->Count(); ++v) {
+        TatVariableInfo* variable = routine->Variables()->Items(v);
+        AAllKept = AAllKept &&
+                   variable->VarName() == QStringLiteral("v%1_%2").arg(AThread).arg(v % 5) &&
+                   variable->VarIndex() == v - 2 && variable->Routine() == routine;
+      }
+    }
+  };
+  bool kept1 = false;
+  bool kept2 = false;
+  std::thread first(work, 1, std::ref(kept1));
+  std::thread second(work, 2, std::ref(kept2));
+  first.join();
+  second.join();
+  EXPECT_TRUE(kept1);
+  EXPECT_TRUE(kept2);
 }
 
 // Variables declared alike also share their argument index, declared class and type code: each
