@@ -471,43 +471,30 @@ bool TatSyntaxParser::MatchWord(int ASequence, int APos, int ARuleIndex,
   const TCharTurns& turns = FCharTurns[size_t(FCharTurnIndex[size_t(shape.Turn)])];
   const TQuickFailure& body = FQuick[shape.Body];
   const TQuickFailure& each = FQuick[shape.Turn];
-  // Read first: the name's first character, then the characters the repetition turns on, then
-  // the one that ends it, all plain and inside the buffer.
-  if (APos + 1 > FEndPos) return false;
+  // The name's first character, then the characters the repetition turns on, then the one
+  // that ends it: all plain and inside the buffer, or the interpretation reads them.
+  if (APos >= FEndPos) return false;
   const char16_t lead = FData[APos - 1].unicode();
   if (lead <= 32 || lead >= 128 || FOpenerStart[lead] || !table.CharEffort[lead]) return false;
+  int effort = table.CharEffort[lead];
   int end = APos + 1;
   for (;;) {
     if (end > FEndPos) return false;
     const char16_t c = FData[end - 1].unicode();
     if (c >= 128 || FOpenerStart[c]) return false;
-    if (!turns.Effort[c]) break;
+    const int turn = turns.Effort[c];
+    if (!turn) break;
+    effort += turn;
     ++end;
   }
-  // Then the interpretation's effort and stops, in its order.
-  const auto note = [&](int ARule, int APosition, TSyntaxResult AState) {
-    if (APosition > FResults->MaxInputPos) NoteStop(ARule, APosition, AState);
-  };
-  if (table.CharEffort[lead] > 1) note(ARuleIndex, APos, srIncorrect);
-  FBranchCount += table.CharEffort[lead];
-  note(ARuleIndex, APos + 1, srOverFlow);
-  if (end == APos + 1) {
-    // The optional rest fails on the character behind the first.
-    FBranchCount += body.Effort;
-    note(body.NoteCaller ? ARuleIndex : body.NoteRule, end, srIncorrect);
-  } else {
-    ++FBranchCount;  // the optional group's body
-    for (int pos = APos + 1; pos < end; ++pos) {
-      FBranchCount += turns.Effort[FData[pos - 1].unicode()];
-      note(ARuleIndex, pos + 1, srOverFlow);
-    }
-    // The turn on the character behind the name fails on it.
-    FBranchCount += each.Effort;
-    note(each.NoteCaller ? ARuleIndex : each.NoteRule, end, srIncorrect);
-    note(ARuleIndex, end, srOverFlow);
-  }
+  // The optional rest fails on the character behind the first, or takes its turns (the
+  // group's body an interpretation too) and fails on the character behind the name.
+  effort += end == APos + 1 ? body.Effort : 1 + each.Effort;
+  FBranchCount += effort;
+  // The stops come at rising positions; the first at the name's end is the last turn's, or
+  // the first character's: the rest stop short of it or at it.
+  if (end > FResults->MaxInputPos) NoteStop(ARuleIndex, end, srOverFlow);
   FLastRemarkFound = 0;
-  note(ARuleIndex, end, srOverFlow);
   AOutcome = {srOverFlow, end, FRanges[ASequence].TextLength + 1, QChar()};
   return true;
 }
