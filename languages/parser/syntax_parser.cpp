@@ -499,33 +499,24 @@ bool TatSyntaxParser::MatchWord(int ASequence, int APos, int ARuleIndex,
   return true;
 }
 
-int TatSyntaxParser::QuickFailurePos(const TQuickFailure& AFailure, int APos) {
-  if (!AFailure.Known) return 0;
-  if (const char16_t lead = QuickLead(APos)) return AFailure.First[lead] ? 0 : APos;
-  if (!FQuick || FContinueOnRemarks || FLastRemarkFound > APos || APos > FEndPos) return 0;
-  int pos = APos;
-  char16_t c = FData[pos - 1].unicode();
-  if (AFailure.LeadBlanks && c <= 32) {
-    pos = BlanksEnd(APos);
-    if (pos > FEndPos) return 0;
-    c = FData[pos - 1].unicode();
-  }
-  if (c < 128 ? FOpenerStart[c] : FOpenerNonAscii) return 0;
-  if (c < 128 ? AFailure.First[c] : AFailure.NonAscii) return 0;
-  return pos;
-}
-
 bool TatSyntaxParser::QuickEmptyRule(int ARule, int APos, TMatchOutcome& AOutcome) {
   const int sequence = FCompiled->RuleSequence[ARule];
   const TQuickFailure& empty = FEmpty[sequence];
   if (!empty.Known || FDepth + empty.Depth > FMaxNestingDepth || FContinueOnRemarks ||
-      APos > FEndPos)
+      FLastRemarkFound > APos || APos > FEndPos)
     return false;
-  // The interpretation would pass no remark before its first group.
-  const char16_t c = FData[APos - 1].unicode();
-  if (c < 128 ? FOpenerStart[c] : FOpenerNonAscii) return false;
-  const int at = QuickFailurePos(empty, APos);
-  if (!at) return false;
+  // The interpretation would pass no remark before its first group, and the groups fail on the
+  // character they meet first (behind the blanks, when they pass blanks first).
+  int at = APos;
+  char16_t c = FData[APos - 1].unicode();
+  if (empty.LeadBlanks && c <= 32) {
+    if (FOpenerStart[c]) return false;
+    at = BlanksEnd(APos);
+    if (at > FEndPos) return false;
+    c = FData[at - 1].unicode();
+  }
+  if (c < 128 ? FOpenerStart[c] || empty.First[c] : FOpenerNonAscii || empty.NonAscii)
+    return false;
   // The groups fail in turn where the first one stopped; the rule then matches nothing, and
   // its end lies before that stop.
   FBranchCount += empty.Effort;

@@ -402,9 +402,6 @@ private:
   // Answers an attempt of the sequence at APos without making it, when the attempt would fail
   // on its first character; false when it has to be made.
   bool QuickFailure(int ASequence, int APos, int ARuleIndex, TMatchOutcome& AOutcome);
-  // Where an attempt of a sequence that fails that way (AFailure) would fail from APos, or 0
-  // when it has to be made. The nesting is left to the caller.
-  int QuickFailurePos(const parser_detail::TQuickFailure& AFailure, int APos);
   // A rule that matches empty at APos because each of its optional groups fails on the first
   // character (FEmpty): the outcome of its interpretation, without making it.
   bool QuickEmptyRule(int ARule, int APos, TMatchOutcome& AOutcome);
