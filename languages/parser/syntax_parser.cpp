@@ -890,7 +890,7 @@ bool TatSyntaxParser::MatchRule(TNoTerminalNodes* ANodes, int ARule, int& APos,
   return false;
 }
 
-TatSyntaxParser::TMatchOutcome TatSyntaxParser::MatchNested(TNoTerminalNodes* ANodes,
+inline TatSyntaxParser::TMatchOutcome TatSyntaxParser::MatchNested(TNoTerminalNodes* ANodes,
                                                             int ASequence, int AInputPos,
                                                             int ARuleIndex) {
   TMatchOutcome r;
