@@ -61,8 +61,10 @@ option(ORV_TEST_DISCOVERY "Register every GoogleTest case as its own CTest test"
 # test, for a developer who wants to pick cases by name with ctest -R.
 # Tests run offscreen and see only the fonts of tests/fonts/fonts.conf, so that text metrics,
 # layouts and pixels do not depend on what else the machine has installed.
+# The tools never go through a developer's resident runner: a test that wants one starts its own.
 set(ORV_TEST_ENVIRONMENT
-  "QT_QPA_PLATFORM=offscreen;FONTCONFIG_FILE=${CMAKE_CURRENT_LIST_DIR}/../tests/fonts/fonts.conf")
+  "QT_QPA_PLATFORM=offscreen;FONTCONFIG_FILE=${CMAKE_CURRENT_LIST_DIR}/../tests/fonts/fonts.conf"
+  "ORVANTIS_RUNNER_DIR=/dev/null/no-runner")
 # Under the sanitizers a report ends the test with the whole stack; leaks are not looked for, as
 # Qt and the font libraries keep caches for the life of the process. The suppression files name
 # the few faults that lie in those libraries.

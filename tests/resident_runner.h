@@ -4,10 +4,16 @@
 // and a test environment that runs a whole test program's tool runs through one when
 // ORV_TEST_RESIDENT_RUNNER is set (ctest registers the tools' tests a second time that way).
 
+#include <QDeadlineTimer>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <csignal>
+#include <sys/types.h>
 
 #include <memory>
 
@@ -49,14 +55,16 @@ inline TToolResult RunTool(const QString& AProgram, const QStringList& AArgument
 
 class TResidentRunner {
 public:
-  // Starts the runner of ALauncher's build (scriptrun or ncfilter) in a new private folder.
-  explicit TResidentRunner(const QString& ALauncher, unsigned AIdleSeconds = 600)
+  // Starts the runner of ALauncher's build (scriptrun or ncfilter) in a new private folder. A
+  // short idle time ends it even when the test program is killed.
+  explicit TResidentRunner(const QString& ALauncher, unsigned AIdleSeconds = 120)
       : FLauncher(ALauncher) {
     const TToolResult start =
         RunTool(FLauncher, {"--resident", "--idle", QString::number(AIdleSeconds)},
                 Environment());
     FStarted = FFolder.isValid() && start.ExitCode == 0 && !start.Crashed;
     FStartError = start.Err;
+    if (FStarted) FPid = pid_t(Figure("pid"));
   }
   ~TResidentRunner() { Stop(); }
   TResidentRunner(const TResidentRunner&) = delete;
@@ -86,14 +94,28 @@ public:
     return -1;
   }
 
+  // Stops the runner and waits for its end; one that does not end is killed.
   void Stop() {
     if (FStarted) RunTool(FLauncher, {"--resident-stop"}, Environment());
     FStarted = false;
+    if (FPid <= 0) return;
+    QDeadlineTimer deadline(20000);
+    while (IsRunner(FPid) && !deadline.hasExpired()) QThread::msleep(20);
+    if (IsRunner(FPid)) ::kill(FPid, SIGKILL);
+    FPid = 0;
   }
+  pid_t Pid() const { return FPid; }
 
 private:
+  // Whether APid is still a runner's process (and not a new one under its old number).
+  static bool IsRunner(pid_t APid) {
+    const QString exe = QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(APid));
+    return exe.endsWith(QStringLiteral("/orvantis-runner"));
+  }
+
   QString FLauncher;
   QTemporaryDir FFolder;  // made private (0700), as the runner requires
+  pid_t FPid = 0;
   bool FStarted = false;
   QByteArray FStartError;
 };
