@@ -4,6 +4,7 @@
 
 #include "tests/languages/script_expectations.h"
 #include "tests/resident_runner.h"
+#include "tools/launcher/runner_protocol.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -12,8 +13,18 @@
 #include <QThread>
 
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <functional>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sched.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -44,6 +55,90 @@ bool Eventually(const std::function<bool()>& ACondition) {
     QThread::msleep(20);
   }
   return true;
+}
+
+// The runner's socket in its folder.
+QByteArray SocketOf(const TResidentRunner& ARunner) {
+  const QStringList sockets =
+      QDir(ARunner.Folder()).entryList({QStringLiteral("runner-*")}, QDir::System);
+  for (const QString& name : sockets)
+    if (!name.endsWith(QStringLiteral(".lock")))
+      return QFile::encodeName(QDir(ARunner.Folder()).filePath(name));
+  return {};
+}
+
+int Connect(const QByteArray& APath) {
+  sockaddr_un address = {};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, APath.constData(), sizeof address.sun_path - 1);
+  const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (socket >= 0 && ::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    ::close(socket);
+    return -1;
+  }
+  return socket;
+}
+
+// Asks the runner, as a launcher would, to run scriptrun with AArguments in this process's
+// folder, environment and limits, passing no other descriptor; the connection, -1 on an error.
+int RequestRun(const TResidentRunner& ARunner, const QStringList& AArguments) {
+  using namespace orv::runner;
+  TRequest request;
+  request.Kind = rkRun;
+  struct stat info = {};
+  const QByteArray fullRunner =
+      QFile::encodeName(QFileInfo(ScriptRunPath()).absolutePath() + "/orvantis-runner");
+  if (::stat(fullRunner.constData(), &info) != 0) return -1;
+  request.Runner = {uint64_t(info.st_dev), uint64_t(info.st_ino), uint64_t(info.st_size),
+                    int64_t(info.st_mtim.tv_sec), int64_t(info.st_mtim.tv_nsec)};
+  request.DescriptorCount = 1;
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  request.Umask = mask;
+  for (int limit = 0; limit < RLIM_NLIMITS; ++limit)
+    getrlimit(static_cast<__rlimit_resource_t>(limit), &request.Limits[limit]);
+  std::vector<gid_t> groups(size_t(std::max(getgroups(0, nullptr), 0)));
+  if (!groups.empty()) groups.resize(size_t(std::max(getgroups(int(groups.size()), groups.data()), 0)));
+  request.GroupCount = uint32_t(groups.size());
+  QByteArray payload(reinterpret_cast<const char*>(groups.data()),
+                     qsizetype(groups.size() * sizeof(gid_t)));
+  payload.append("scriptrun").append('\0').append("scriptrun").append('\0');
+  for (const QString& argument : AArguments) payload.append(argument.toUtf8()).append('\0');
+  request.ArgumentCount = uint32_t(AArguments.size() + 1);
+  for (char** variable = environ; *variable; ++variable, ++request.EnvironmentCount)
+    payload.append(*variable).append('\0');
+  request.PayloadSize = uint32_t(payload.size());
+
+  const int socket = Connect(SocketOf(ARunner));
+  const timeval patience = {20, 0};  // a runner that never answers fails the test, not hangs it
+  if (socket >= 0) setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+  const int folder = ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+  iovec part = {&request, sizeof request};
+  msghdr message = {};
+  message.msg_iov = &part;
+  message.msg_iovlen = 1;
+  message.msg_control = control;
+  message.msg_controllen = sizeof control;
+  cmsghdr* rights = CMSG_FIRSTHDR(&message);
+  rights->cmsg_level = SOL_SOCKET;
+  rights->cmsg_type = SCM_RIGHTS;
+  rights->cmsg_len = CMSG_LEN(sizeof(int));
+  std::memcpy(CMSG_DATA(rights), &folder, sizeof folder);
+  const bool sent = socket >= 0 && folder >= 0 &&
+                    ::sendmsg(socket, &message, MSG_NOSIGNAL) == ssize_t(sizeof request) &&
+                    ::send(socket, payload.constData(), size_t(payload.size()), MSG_NOSIGNAL) ==
+                        ssize_t(payload.size());
+  if (folder >= 0) ::close(folder);
+  if (!sent && socket >= 0) {
+    ::close(socket);
+    return -1;
+  }
+  return socket;
+}
+
+bool ReadReply(int ASocket, orv::runner::TMessage& AReply) {
+  return ::recv(ASocket, &AReply, sizeof AReply, MSG_WAITALL) == ssize_t(sizeof AReply);
 }
 
 class ResidentRunner : public ::testing::Test {
@@ -265,6 +360,137 @@ TEST_F(ResidentRunner, OnlyAPrivateFolderHoldsARunner) {
   const TToolResult run = RunTool(ScriptRunLauncher(), {Write("p.psc", "PrintLn(1);")}, environment);
   EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
   EXPECT_EQ(run.Out, "1\n");
+}
+
+// A launcher confined more than the runner (another namespace, no_new_privs, a seccomp filter)
+// would escape its confinement in a child of the runner: the runner refuses, and the launcher
+// runs the full runner itself, inside. Settings this system does not allow are skipped.
+struct TConfinementCase {
+  const char* Name;
+  bool (*Confine)();  // in the launcher's process before it starts; false when not allowed
+};
+ORV_CASE_PRINTS_ITS_NAME(TConfinementCase)
+
+bool NoNewPrivileges() { return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0; }
+bool NetworkNamespace() { return unshare(CLONE_NEWUSER | CLONE_NEWNET) == 0; }
+bool SeccompFilter() {
+  sock_filter allow[] = {BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW)};
+  sock_fprog program = {1, allow};
+  return prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program, 0, 0) == 0;
+}
+
+// Whether AConfine works here, tried in a child of its own.
+bool Allowed(bool (*AConfine)()) {
+  const pid_t child = fork();
+  if (child == 0) _exit(AConfine() ? 0 : 1);
+  int status = 0;
+  return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+         WEXITSTATUS(status) == 0;
+}
+
+TEST_F(ResidentRunner, AConfinedLauncherRunsInsideItsConfinement) {
+  const TConfinementCase cases[] = {
+      {"NoNewPrivileges", &NoNewPrivileges},
+      {"NetworkNamespace", &NetworkNamespace},
+      {"SeccompFilter", &SeccompFilter},
+  };
+  TResidentRunner runner(ScriptRunLauncher());
+  ASSERT_TRUE(runner.Started()) << runner.StartError().toStdString();
+  const QString script = Write("p.psc", "PrintLn(6 * 7);");
+  long refused = 0;
+  for (const TConfinementCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (!Allowed(c.Confine)) {
+      std::printf("[ SKIPPED  ] %s: not allowed on this system\n", c.Name);
+      continue;
+    }
+    QProcess launcher;
+    launcher.setProcessEnvironment(runner.Environment());
+    const auto confine = c.Confine;
+    launcher.setChildProcessModifier([confine] {
+      if (!confine()) _exit(125);
+    });
+    launcher.start(ScriptRunLauncher(), {script});
+    ASSERT_TRUE(launcher.waitForFinished(60000));
+    EXPECT_EQ(launcher.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(launcher.exitCode(), 0) << launcher.readAllStandardError().toStdString();
+    EXPECT_EQ(launcher.readAllStandardOutput(), "42\n");
+    EXPECT_EQ(runner.Figure("refused"), ++refused);
+  }
+  EXPECT_EQ(runner.Figure("runs"), 0);
+  // Unconfined, the same launcher is served.
+  EXPECT_EQ(RunTool(ScriptRunLauncher(), {script}, runner.Environment()).Out, "42\n");
+  EXPECT_EQ(runner.Figure("runs"), 1);
+}
+
+// A run the runner's spare has answered when a stop comes is served to its end: a launcher
+// either runs through the runner or, turned away, by itself, never killed.
+TEST_F(ResidentRunner, ARunAcceptedAsTheRunnerStopsEndsNormally) {
+  const QString script = Write("p.psc", "PrintLn(6 * 7);");
+  for (int attempt = 0; attempt < 6; ++attempt) {
+    SCOPED_TRACE(attempt);
+    TResidentRunner runner(ScriptRunLauncher());
+    ASSERT_TRUE(runner.Started()) << runner.StartError().toStdString();
+    // The spare waits for a request that is slow to come; a stop and a run queue behind it.
+    const int slow = Connect(SocketOf(runner));
+    ASSERT_GE(slow, 0);
+    QProcess stop, run;
+    stop.setProcessEnvironment(runner.Environment());
+    stop.start(ScriptRunLauncher(), {"--resident-stop"});
+    ASSERT_TRUE(stop.waitForStarted());
+    QThread::msleep(100);
+    run.setProcessEnvironment(runner.Environment());
+    run.start(ScriptRunLauncher(), {script});
+    ASSERT_TRUE(run.waitForStarted());
+    QThread::msleep(100);
+    ::close(slow);
+    ASSERT_TRUE(run.waitForFinished(60000));
+    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit) << "ended by signal " << run.exitCode();
+    EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+    EXPECT_EQ(run.readAllStandardOutput(), "42\n");
+    EXPECT_TRUE(stop.waitForFinished(20000));
+  }
+}
+
+// Launchers that go away before the runner answers cost the runner nothing: it serves on.
+TEST_F(ResidentRunner, LaunchersGoneBeforeTheAnswerLeaveTheRunnerServing) {
+  TResidentRunner runner(ScriptRunLauncher());
+  ASSERT_TRUE(runner.Started()) << runner.StartError().toStdString();
+  const QString quick = Write("quick.psc", "PrintLn(1);");
+  for (int launcher = 0; launcher < 5; ++launcher) {
+    const int socket = RequestRun(runner, {quick});
+    ASSERT_GE(socket, 0);
+    ::close(socket);
+    QThread::msleep(50);
+  }
+  const long runs = runner.Figure("runs");
+  ASSERT_GE(runs, 0) << "the runner has ended";
+  const TToolResult run = RunTool(ScriptRunLauncher(), {Write("p.psc", "PrintLn(6 * 7);")},
+                                  runner.Environment());
+  EXPECT_EQ(run.Out, "42\n");
+  EXPECT_EQ(runner.Figure("runs"), runs + 1);
+}
+
+// A launcher's signal message may come in pieces: the run gets the signal, not a kill.
+TEST_F(ResidentRunner, ASignalSentInPiecesReachesTheRun) {
+  TResidentRunner runner(ScriptRunLauncher());
+  ASSERT_TRUE(runner.Started()) << runner.StartError().toStdString();
+  const QString endless = Write("endless.psc", "begin while True do begin end; end.");
+  const int socket = RequestRun(runner, {endless});
+  ASSERT_GE(socket, 0);
+  orv::runner::TMessage reply;
+  ASSERT_TRUE(ReadReply(socket, reply));
+  ASSERT_EQ(reply.Kind, orv::runner::rpRunning);
+  const orv::runner::TMessage signal{orv::runner::rkSignal, SIGTERM};
+  const char* bytes = reinterpret_cast<const char*>(&signal);
+  ASSERT_EQ(::send(socket, bytes, 3, MSG_NOSIGNAL), 3);
+  QThread::msleep(200);
+  ASSERT_EQ(::send(socket, bytes + 3, sizeof signal - 3, MSG_NOSIGNAL), ssize_t(sizeof signal - 3));
+  ASSERT_TRUE(ReadReply(socket, reply));
+  ::close(socket);
+  EXPECT_EQ(reply.Kind, orv::runner::rpExit);
+  EXPECT_TRUE(WIFSIGNALED(reply.Value));
+  EXPECT_EQ(WTERMSIG(reply.Value), SIGTERM);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #ifndef ORV_TOOL
@@ -39,12 +40,24 @@ namespace {
 
 int RunnerSocket = -1;
 
-// Signals that would end or stop this process go to the child instead; its end ends this
-// process the same way.
-constexpr int ForwardedSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2,
-                                    SIGALRM, SIGTSTP, SIGCONT, SIGTTIN, SIGTTOU, SIGWINCH};
+// Every signal sent to this process goes to the child instead; the child's end ends this process
+// the same way. Not SIGCHLD (this process has no children of its own) and not a fault of this
+// process itself, which must end it.
+bool Forwarded(int ASignal) {
+  return ASignal != SIGKILL && ASignal != SIGSTOP && ASignal != SIGCHLD;
+}
 
-void Forward(int ASignal) {
+bool FaultSignal(int ASignal) {
+  return ASignal == SIGSEGV || ASignal == SIGBUS || ASignal == SIGILL || ASignal == SIGFPE ||
+         ASignal == SIGTRAP || ASignal == SIGSYS;
+}
+
+void Forward(int ASignal, siginfo_t* AInfo, void*) {
+  if (FaultSignal(ASignal) && AInfo && AInfo->si_code > 0) {
+    // Our own fault: it recurs when the handler returns, and then ends this process.
+    signal(ASignal, SIG_DFL);
+    return;
+  }
   const int saved = errno;
   // A stop of this process stops the child; the child then stops us.
   const TMessage message{rkSignal, ASignal == SIGTSTP || ASignal == SIGTTIN || ASignal == SIGTTOU
@@ -102,7 +115,6 @@ void DescribeProcess(TRequest& ARequest) {
   }
   for (int limit = 0; limit < RLIM_NLIMITS; ++limit)
     getrlimit(static_cast<__rlimit_resource_t>(limit), &ARequest.Limits[limit]);
-  NamespaceOf(ARequest);
   cpu_set_t cpus;
   CPU_ZERO(&cpus);
   if (sched_getaffinity(0, sizeof cpus, &cpus) == 0) {
@@ -119,13 +131,34 @@ char* Append(char* AAt, const char* AText) {
   return AAt + size;
 }
 
+// True when a core of this process would go elsewhere than the child's: to a program, or to a
+// file named with the process id. A plain "core" would replace the child's.
+bool OwnCoreIsApart() {
+  char pattern[256] = {};
+  const int file = open("/proc/sys/kernel/core_pattern", O_RDONLY | O_CLOEXEC);
+  if (file < 0) return false;
+  const ssize_t n = read(file, pattern, sizeof pattern - 1);
+  close(file);
+  if (n <= 0) return false;
+  if (pattern[0] == '|' || std::strstr(pattern, "%p") || std::strstr(pattern, "%P")) return true;
+  char usesPid = '0';
+  const int flag = open("/proc/sys/kernel/core_uses_pid", O_RDONLY | O_CLOEXEC);
+  if (flag < 0) return false;
+  const bool read1 = read(flag, &usesPid, 1) == 1;
+  close(flag);
+  return read1 && usesPid == '1';
+}
+
 // Ends this process as the child ended.
 [[noreturn]] void EndAs(int AStatus) {
   if (WIFEXITED(AStatus)) _exit(WEXITSTATUS(AStatus));
   const int signal = WIFSIGNALED(AStatus) ? WTERMSIG(AStatus) : SIGKILL;
-  // The child has dumped its core if it was to: this process leaves none of its own.
-  const struct rlimit none = {0, 0};
-  setrlimit(RLIMIT_CORE, &none);
+  // The child has dumped its core if it was to. This process dumps one too only where that
+  // keeps the "core dumped" of its status without replacing the child's core; else none.
+  if (!(WIFSIGNALED(AStatus) && WCOREDUMP(AStatus) && OwnCoreIsApart())) {
+    const struct rlimit none = {0, 0};
+    setrlimit(RLIMIT_CORE, &none);
+  }
   struct sigaction action = {};
   action.sa_handler = SIG_DFL;
   sigaction(signal, &action, nullptr);
@@ -196,21 +229,8 @@ void RunResident(const char* AFullRunner, int argc, char** argv) {
   for (char** variable = environ; *variable; ++variable) at = Append(at, *variable);
 
   // The header carries the descriptors; the payload follows on the stream.
-  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * (MaxPassedDescriptors + 1))] = {};
-  iovec header = {&request, sizeof request};
-  msghdr message = {};
-  message.msg_iov = &header;
-  message.msg_iovlen = 1;
-  message.msg_control = control;
-  message.msg_controllen = CMSG_SPACE(sizeof(int) * request.DescriptorCount);
-  cmsghdr* rights = CMSG_FIRSTHDR(&message);
-  rights->cmsg_level = SOL_SOCKET;
-  rights->cmsg_type = SCM_RIGHTS;
-  rights->cmsg_len = CMSG_LEN(sizeof(int) * request.DescriptorCount);
-  std::memcpy(CMSG_DATA(rights), descriptors, sizeof(int) * request.DescriptorCount);
-  ssize_t sent;
-  do sent = sendmsg(socket, &message, MSG_NOSIGNAL);
-  while (sent < 0 && errno == EINTR);
+  const ssize_t sent = SendWithDescriptors(socket, &request, sizeof request, descriptors,
+                                           request.DescriptorCount);
   const bool delivered = sent > 0 && SendAll(socket, reinterpret_cast<char*>(&request) + sent,
                                              sizeof request - size_t(sent)) &&
                          SendAll(socket, payload, size);
@@ -225,12 +245,13 @@ void RunResident(const char* AFullRunner, int argc, char** argv) {
 
   RunnerSocket = socket;
   struct sigaction forward = {};
-  forward.sa_handler = Forward;
-  forward.sa_flags = SA_RESTART;
+  forward.sa_sigaction = Forward;
+  forward.sa_flags = SA_RESTART | SA_SIGINFO;
   sigfillset(&forward.sa_mask);
-  for (const int signal : ForwardedSignals) {
-    if (request.IgnoredSignals & (1ull << (signal - 1))) continue;
-    sigaction(signal, &forward, nullptr);
+  for (int signal = 1; signal < NSIG; ++signal) {
+    if (!Forwarded(signal) || (signal <= 64 && (request.IgnoredSignals & (1ull << (signal - 1)))))
+      continue;
+    sigaction(signal, &forward, nullptr);  // the C library's own signals refuse; no matter
   }
   for (;;) {
     if (!ReceiveAll(socket, &reply, sizeof reply)) {

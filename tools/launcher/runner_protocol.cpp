@@ -103,15 +103,6 @@ bool FileIdentityOf(int ADescriptor, TFileIdentity& AOut) {
   return true;
 }
 
-void NamespaceOf(TRequest& ARequest) {
-  struct stat info;
-  if (stat("/proc/self/ns/mnt", &info) == 0) ARequest.MountNamespace = uint64_t(info.st_ino);
-  if (stat("/", &info) == 0) {
-    ARequest.RootDevice = uint64_t(info.st_dev);
-    ARequest.RootInode = uint64_t(info.st_ino);
-  }
-}
-
 bool DecodeRunPayload(const TRequest& AHeader, size_t ADescriptors, char* APayload, size_t ASize,
                       TRunPayload& AOut) {
   if (AHeader.DescriptorCount == 0 || AHeader.DescriptorCount != ADescriptors ||
@@ -159,6 +150,69 @@ bool ReceiveAll(int ASocket, void* AData, size_t ASize) {
     ASize -= size_t(n);
   }
   return true;
+}
+
+ssize_t SendWithDescriptors(int ASocket, const void* AData, size_t ASize,
+                            const int* ADescriptors, size_t ACount) {
+  if (ACount > MaxAttachedDescriptors || ASize == 0) {
+    errno = EINVAL;
+    return -1;
+  }
+  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * MaxAttachedDescriptors)] = {};
+  iovec part = {const_cast<void*>(AData), ASize};
+  msghdr message = {};
+  message.msg_iov = &part;
+  message.msg_iovlen = 1;
+  if (ACount > 0) {
+    message.msg_control = control;
+    message.msg_controllen = CMSG_SPACE(sizeof(int) * ACount);
+    cmsghdr* rights = CMSG_FIRSTHDR(&message);
+    rights->cmsg_level = SOL_SOCKET;
+    rights->cmsg_type = SCM_RIGHTS;
+    rights->cmsg_len = CMSG_LEN(sizeof(int) * ACount);
+    std::memcpy(CMSG_DATA(rights), ADescriptors, sizeof(int) * ACount);
+  }
+  ssize_t sent;
+  do sent = sendmsg(ASocket, &message, MSG_NOSIGNAL);
+  while (sent < 0 && errno == EINTR);
+  return sent;
+}
+
+ssize_t ReceiveWithDescriptors(int ASocket, void* AData, size_t ASize, int* ADescriptors,
+                               size_t& ACount, bool& ATruncated, int AFlags) {
+  ACount = 0;
+  ATruncated = false;
+  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * MaxAttachedDescriptors)];
+  iovec part = {AData, ASize};
+  msghdr message = {};
+  message.msg_iov = &part;
+  message.msg_iovlen = 1;
+  message.msg_control = control;
+  message.msg_controllen = sizeof control;
+  ssize_t received;
+  do received = recvmsg(ASocket, &message, AFlags | MSG_CMSG_CLOEXEC);
+  while (received < 0 && errno == EINTR);
+  if (received < 0) return received;
+  for (cmsghdr* c = CMSG_FIRSTHDR(&message); c; c = CMSG_NXTHDR(&message, c)) {
+    if (c->cmsg_level != SOL_SOCKET || c->cmsg_type != SCM_RIGHTS) continue;
+    const size_t count = (c->cmsg_len - CMSG_LEN(0)) / sizeof(int);
+    for (size_t i = 0; i < count; ++i) {
+      int fd;
+      std::memcpy(&fd, CMSG_DATA(c) + i * sizeof(int), sizeof fd);
+      if (ACount < MaxAttachedDescriptors)
+        ADescriptors[ACount++] = fd;
+      else {
+        close(fd);
+        ATruncated = true;
+      }
+    }
+  }
+  if (message.msg_flags & MSG_CTRUNC) ATruncated = true;
+  if (ATruncated) {
+    for (size_t i = 0; i < ACount; ++i) close(ADescriptors[i]);
+    ACount = 0;
+  }
+  return received;
 }
 
 int ConnectToRunner(const char* APath) {

@@ -48,7 +48,7 @@ enum TReplyKind : uint32_t {
 
 enum TRefusal : int32_t {
   rfMalformed = 1,  // not a request of this protocol
-  rfIdentity,       // other user, groups, mount namespace or root folder
+  rfIdentity,       // other user, groups, namespaces, control group, root folder or confinement
   rfLoader,         // the dynamic loader's or the allocator's settings differ
   rfLimits,         // a resource limit above the runner's own
   rfStopping,       // the runner no longer takes runs
@@ -83,9 +83,6 @@ struct TRequest {
   uint64_t BlockedSignals = 0;  // bit N-1 for signal N
   uint64_t IgnoredSignals = 0;
   struct rlimit Limits[RLIM_NLIMITS] = {};
-  uint64_t MountNamespace = 0;
-  uint64_t RootDevice = 0;
-  uint64_t RootInode = 0;
   uint32_t GroupCount = 0;
   uint32_t ArgumentCount = 0;  // the tool's name is not counted
   uint32_t EnvironmentCount = 0;
@@ -131,13 +128,26 @@ bool RunnerLockPath(const char* AFolder, const char* APath, char* AOut, size_t A
 bool FileIdentityOf(const char* APath, TFileIdentity& AOut);
 bool FileIdentityOf(int ADescriptor, TFileIdentity& AOut);
 
-// The identity of the process's mount namespace and root folder.
-void NamespaceOf(TRequest& ARequest);
-
 // Whole writes and reads on a stream socket, retried after signals; false on an error or (for
 // reads) the end of the stream.
 bool SendAll(int ASocket, const void* AData, size_t ASize);
 bool ReceiveAll(int ASocket, void* AData, size_t ASize);
+
+// One message with descriptors attached. The largest number of descriptors is a request's.
+inline constexpr size_t MaxAttachedDescriptors = MaxPassedDescriptors + 1;
+
+// Sends the first bytes of AData (at least one) with the ACount descriptors of ADescriptors;
+// the number of bytes sent, -1 on an error. Retried after signals.
+ssize_t SendWithDescriptors(int ASocket, const void* AData, size_t ASize,
+                            const int* ADescriptors, size_t ACount);
+
+// Receives up to ASize bytes and the descriptors attached (closed on exec), at most
+// MaxAttachedDescriptors, into ADescriptors; ACount says how many came. The number of bytes,
+// 0 at the end of the stream, -1 on an error (errno, EAGAIN with MSG_DONTWAIT in AFlags when
+// nothing waits). ATruncated is set when descriptors were dropped: those that came are closed
+// then and ACount is 0.
+ssize_t ReceiveWithDescriptors(int ASocket, void* AData, size_t ASize, int* ADescriptors,
+                               size_t& ACount, bool& ATruncated, int AFlags = 0);
 
 // Connects to the resident runner on APath, whose peer must be of the user. -1 when none
 // listens there.

@@ -106,6 +106,81 @@ std::vector<gid_t> OwnGroups() {
   return SortedGroups(groups.data(), groups.size());
 }
 
+// A file of /proc, whole; AOk is cleared when it cannot be read.
+std::string ReadSmallFile(const std::string& APath, bool& AOk) {
+  TDescriptor file(open(APath.c_str(), O_RDONLY | O_CLOEXEC));
+  std::string text;
+  if (!file.Valid()) {
+    AOk = false;
+    return text;
+  }
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = read(file.Get(), buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) AOk = false;
+    if (n <= 0) break;
+    text.append(buffer, size_t(n));
+    if (text.size() > (1u << 20)) {
+      AOk = false;
+      break;
+    }
+  }
+  return text;
+}
+
+// What confines a process besides its user and groups: its root folder, every namespace, its
+// control groups, its effective capabilities, its security label and whether it runs under
+// no_new_privs or seccomp. A run forked by the runner has the runner's; empty when the process
+// cannot be read (gone, or not ours to inspect).
+std::string ConfinementOf(pid_t APid) {
+  if (APid <= 0) return {};
+  const std::string process = "/proc/" + std::to_string(APid);
+  std::string found;
+  struct stat root;
+  if (stat((process + "/root").c_str(), &root) != 0) return {};
+  found += "root " + std::to_string(root.st_dev) + ":" + std::to_string(root.st_ino) + "\n";
+  static const char* const namespaces[] = {"cgroup", "ipc",  "mnt",  "net", "pid",
+                                           "pid_for_children", "time", "time_for_children",
+                                           "user", "uts"};
+  for (const char* name : namespaces) {
+    char link[128];
+    const ssize_t n = readlink((process + "/ns/" + name).c_str(), link, sizeof link - 1);
+    if (n < 0 && errno == ENOENT) continue;  // not in this kernel
+    if (n <= 0) return {};
+    found.append(link, size_t(n)).append("\n");
+  }
+  bool ok = true;
+  found += ReadSmallFile(process + "/cgroup", ok);
+  if (!ok) return {};
+  const std::string status = ReadSmallFile(process + "/status", ok);
+  if (!ok) return {};
+  for (const char* field : {"CapEff:", "NoNewPrivs:", "Seccomp:"}) {
+    const size_t at = status.find(std::string("\n") + field);
+    if (at == std::string::npos) {
+      if (std::strcmp(field, "CapEff:") == 0) return {};
+      continue;  // an older kernel knows neither
+    }
+    found += status.substr(at + 1, status.find('\n', at + 1) - at);
+  }
+  // No security module: no label, for the runner as for the launcher.
+  bool labelled = true;
+  found += "label " + ReadSmallFile(process + "/attr/current", labelled) + "\n";
+  return found;
+}
+
+// A launcher under no_new_privs or seccomp filters is being sandboxed: its runs are not done by
+// a runner outside the sandbox, even one started the same way.
+bool Sandboxed(const std::string& AConfinement) {
+  for (const char* field : {"\nNoNewPrivs:", "\nSeccomp:"}) {
+    const size_t at = AConfinement.find(field);
+    if (at == std::string::npos) continue;
+    const size_t value = AConfinement.find_first_not_of(" \t", at + std::strlen(field));
+    if (value == std::string::npos || AConfinement[value] != '0') return true;
+  }
+  return false;
+}
+
 // One request as received: the header, the descriptors that came with it and the payload.
 struct TReceived {
   TRequest Header;
@@ -230,13 +305,15 @@ public:
 private:
   struct TChild {
     TDescriptor Connection;  // invalid once the launcher has gone
+    TMessage Pending;        // a message from the launcher, as far as it has come
+    size_t PendingSize = 0;
   };
 
   void StopListening();
   // The next run's process is forked ahead of its request, so that a run does not wait for the
   // fork (on a virtual machine the copy of the page tables costs milliseconds).
   void ForkSpare();
-  [[noreturn]] void ServeAsSpare(int AChannel);
+  [[noreturn]] void ServeAsSpare(int AChannel, pid_t ARunner);
   // In the spare: the run it takes, or the handoff for the runner to answer.
   THandoff Take(int AConnection, TReceived& ARequest, TRunDescription& ARun, TToolMain& ATool);
   // False when there was none.
@@ -253,7 +330,8 @@ private:
   unsigned FIdleSeconds;
   std::string FProgram, FSocketPath;
   TFileIdentity FIdentity;
-  TRequest FOwn;  // this process's namespace and limits, for comparison
+  TRequest FOwn;  // this process's limits, for comparison
+  std::string FConfinement;
   ino_t FSocketInode = 0;
   TDescriptor FLock, FListener, FSignals, FChannel;
   pid_t FSpare = 0;
@@ -295,7 +373,11 @@ bool TResidentRunner::Open(const char* ATool, const char* AFolder, const char* A
     return false;
   }
   FSocketInode = info.st_ino;
-  NamespaceOf(FOwn);
+  FConfinement = ConfinementOf(getpid());
+  if (FConfinement.empty()) {
+    AError = std::string(ATool) + ": cannot read this process's settings in /proc";
+    return false;
+  }
   FStartVariables = StartVariables(environ);
   FGroups = OwnGroups();
   for (int limit = 0; limit < RLIM_NLIMITS; ++limit)
@@ -311,7 +393,9 @@ void TResidentRunner::StopListening() {
   if (stat(FSocketPath.c_str(), &info) == 0 && info.st_ino == FSocketInode)
     unlink(FSocketPath.c_str());
   FLock.Reset();
-  if (FSpare > 0) kill(FSpare, SIGKILL);
+  // The spare may have answered a launcher already: it is told to end, and its handoff is still
+  // read until it has ended, so that a run it took is served to its end.
+  if (FChannel.Valid()) shutdown(FChannel.Get(), SHUT_WR);
 }
 
 void TResidentRunner::ForkSpare() {
@@ -321,10 +405,11 @@ void TResidentRunner::ForkSpare() {
     StopListening();
     return;
   }
+  const pid_t runner = getpid();
   const pid_t pid = fork();
   if (pid == 0) {
     close(channel[0]);
-    ServeAsSpare(channel[1]);
+    ServeAsSpare(channel[1], runner);
   }
   close(channel[1]);
   if (pid < 0) {
@@ -389,15 +474,24 @@ void TResidentRunner::Serve() {
   }
 }
 
-void TResidentRunner::ServeAsSpare(int AChannel) {
-  // Gone with the runner: nobody would be left to report the run's end to the launcher.
+void TResidentRunner::ServeAsSpare(int AChannel, pid_t ARunner) {
+  // Gone with the runner: nobody would be left to report the run's end to the launcher. (Under
+  // a subreaper an orphan's parent is not 1: the runner's own pid tells.)
   prctl(PR_SET_PDEATHSIG, SIGKILL);
-  if (getppid() == 1) _exit(0);
-  const pid_t runner = getppid();
+  if (getppid() != ARunner) _exit(0);
+  // Nothing of the runner's runs stays open here: a launcher whose run the runner gives up must
+  // see its connection end.
   FSignals.Reset();
+  FChildren.clear();
+  FLock.Reset();
   for (;;) {
-    pollfd listener = {FListener.Get(), POLLIN, 0};
-    if (poll(&listener, 1, -1) < 0 && errno != EINTR) _exit(0);
+    // The runner ends the channel when it stops taking runs.
+    pollfd watched[2] = {{FListener.Get(), POLLIN, 0}, {AChannel, POLLIN, 0}};
+    if (poll(watched, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      _exit(0);
+    }
+    if (watched[1].revents != 0) _exit(0);
     TDescriptor connection(accept4(FListener.Get(), nullptr, nullptr, SOCK_CLOEXEC));
     if (!connection.Valid()) continue;
     TReceived request;
@@ -405,27 +499,15 @@ void TResidentRunner::ServeAsSpare(int AChannel) {
     TToolMain tool = nullptr;
     const THandoff handoff = Take(connection.Get(), request, run, tool);
     if (handoff.Kind == 0) continue;
+    // A launcher gone before its answer takes nothing with it: the spare waits for the next.
     if (handoff.Kind == hoRunning && !Reply(connection.Get(), rpRunning, int32_t(getpid())))
-      _exit(0);
+      continue;
     // The connection goes to the runner, which answers for us or reports our end.
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-    iovec part = {const_cast<THandoff*>(&handoff), sizeof handoff};
-    msghdr message = {};
-    message.msg_iov = &part;
-    message.msg_iovlen = 1;
-    message.msg_control = control;
-    message.msg_controllen = sizeof control;
-    cmsghdr* rights = CMSG_FIRSTHDR(&message);
-    rights->cmsg_level = SOL_SOCKET;
-    rights->cmsg_type = SCM_RIGHTS;
-    rights->cmsg_len = CMSG_LEN(sizeof(int));
     const int fd = connection.Get();
-    std::memcpy(CMSG_DATA(rights), &fd, sizeof fd);
-    ssize_t sent;
-    do sent = sendmsg(AChannel, &message, MSG_NOSIGNAL);
-    while (sent < 0 && errno == EINTR);
-    if (sent != ssize_t(sizeof handoff)) _exit(0);
-    if (handoff.Kind == hoRunning) BecomeLaunchersChild(request.Header, request.Descriptors, run, tool, runner);
+    if (SendWithDescriptors(AChannel, &handoff, sizeof handoff, &fd, 1) != ssize_t(sizeof handoff))
+      _exit(0);
+    if (handoff.Kind == hoRunning)
+      BecomeLaunchersChild(request.Header, request.Descriptors, run, tool, ARunner);
   }
 }
 
@@ -439,29 +521,16 @@ THandoff TResidentRunner::Take(int AConnection, TReceived& ARequest, TRunDescrip
   const timeval patience = {5, 0};
   setsockopt(AConnection, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
 
-  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * (MaxPassedDescriptors + 1))];
-  iovec part = {&ARequest.Header, sizeof ARequest.Header};
-  msghdr message = {};
-  message.msg_iov = &part;
-  message.msg_iovlen = 1;
-  message.msg_control = control;
-  message.msg_controllen = sizeof control;
-  ssize_t received;
-  do received = recvmsg(AConnection, &message, MSG_CMSG_CLOEXEC);
-  while (received < 0 && errno == EINTR);
+  int fds[MaxAttachedDescriptors];
+  size_t count = 0;
+  bool truncated = false;
+  const ssize_t received = ReceiveWithDescriptors(AConnection, &ARequest.Header,
+                                                  sizeof ARequest.Header, fds, count, truncated);
   if (received <= 0) return {};
-  for (cmsghdr* c = CMSG_FIRSTHDR(&message); c; c = CMSG_NXTHDR(&message, c)) {
-    if (c->cmsg_level != SOL_SOCKET || c->cmsg_type != SCM_RIGHTS) continue;
-    const size_t count = (c->cmsg_len - CMSG_LEN(0)) / sizeof(int);
-    for (size_t i = 0; i < count; ++i) {
-      int fd;
-      std::memcpy(&fd, CMSG_DATA(c) + i * sizeof(int), sizeof fd);
-      ARequest.Descriptors.emplace_back(fd);
-    }
-  }
+  for (size_t i = 0; i < count; ++i) ARequest.Descriptors.emplace_back(fds[i]);
   const TRequest& header = ARequest.Header;
   THandoff handoff{hoOther, rfMalformed, header.Kind};
-  if ((message.msg_flags & MSG_CTRUNC) ||
+  if (truncated ||
       !ReceiveAll(AConnection, reinterpret_cast<char*>(&ARequest.Header) + received,
                   sizeof ARequest.Header - size_t(received)) ||
       header.Magic != ProtocolMagic)
@@ -482,9 +551,10 @@ THandoff TResidentRunner::Take(int AConnection, TReceived& ARequest, TRunDescrip
   if (!ReceiveAll(AConnection, ARequest.Payload.data(), ARequest.Payload.size()) ||
       !Describe(ARequest, ARun) || !(ATool = FFindTool(ARun.Tool)))
     return handoff;
+  // The launcher's confinement is read from its process, not from what it says of itself.
+  const std::string confinement = ConfinementOf(ARequest.Peer.pid);
   if (ARequest.Peer.gid != getegid() || SortedGroups(ARun.Groups, header.GroupCount) != FGroups ||
-      header.MountNamespace != FOwn.MountNamespace || header.RootDevice != FOwn.RootDevice ||
-      header.RootInode != FOwn.RootInode) {
+      confinement.empty() || confinement != FConfinement || Sandboxed(confinement)) {
     handoff.Refusal = rfIdentity;
     return handoff;
   }
@@ -503,37 +573,28 @@ THandoff TResidentRunner::Take(int AConnection, TReceived& ARequest, TRunDescrip
 
 bool TResidentRunner::TakeHandoff() {
   THandoff handoff;
-  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-  iovec part = {&handoff, sizeof handoff};
-  msghdr message = {};
-  message.msg_iov = &part;
-  message.msg_iovlen = 1;
-  message.msg_control = control;
-  message.msg_controllen = sizeof control;
-  ssize_t received;
-  do received = recvmsg(FChannel.Get(), &message, MSG_CMSG_CLOEXEC | MSG_DONTWAIT);
-  while (received < 0 && errno == EINTR);
+  int fds[MaxAttachedDescriptors];
+  size_t count = 0;
+  bool truncated = false;
+  const ssize_t received = ReceiveWithDescriptors(FChannel.Get(), &handoff, sizeof handoff, fds,
+                                                  count, truncated, MSG_DONTWAIT);
   if (received < 0 && errno == EAGAIN) return false;
-  TDescriptor connection;
-  if (const cmsghdr* c = CMSG_FIRSTHDR(&message);
-      c && c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_RIGHTS) {
-    int fd;
-    std::memcpy(&fd, CMSG_DATA(c), sizeof fd);
-    connection.Reset(fd);
-  }
+  std::vector<TDescriptor> descriptors;
+  for (size_t i = 0; i < count; ++i) descriptors.emplace_back(fds[i]);
+  TDescriptor connection(count == 1 ? descriptors[0].Release() : -1);
   if (received != ssize_t(sizeof handoff) || !connection.Valid()) {
     // The spare has gone: its end is reaped, and another takes its place.
     FChannel.Reset();
     return false;
   }
   const int socket = connection.Get();
+  FSparesLost = 0;
   if (handoff.Kind == hoRunning) {
     // The spare is now the run's child; a new spare is forked after this round.
     ++FRuns;
     FLastActivity = Now();
     FChildren[FSpare].Connection = std::move(connection);
     FSpare = 0;
-    FSparesLost = 0;
     FChannel.Reset();
     return true;
   }
@@ -554,13 +615,19 @@ bool TResidentRunner::TakeHandoff() {
 }
 
 void TResidentRunner::ReadFromLauncher(pid_t APid, TChild& AChild) {
-  TMessage message;
-  const ssize_t n = recv(AChild.Connection.Get(), &message, sizeof message, MSG_DONTWAIT);
+  char* const into = reinterpret_cast<char*>(&AChild.Pending);
+  const ssize_t n = recv(AChild.Connection.Get(), into + AChild.PendingSize,
+                         sizeof AChild.Pending - AChild.PendingSize, MSG_DONTWAIT);
   if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
-  if (n == ssize_t(sizeof message) && message.Kind == rkSignal && message.Value > 0 &&
-      message.Value < NSIG) {
-    kill(APid, message.Value);
-    return;
+  if (n > 0) {
+    AChild.PendingSize += size_t(n);
+    if (AChild.PendingSize < sizeof AChild.Pending) return;
+    AChild.PendingSize = 0;
+    const TMessage& message = AChild.Pending;
+    if (message.Kind == rkSignal && message.Value > 0 && message.Value < NSIG) {
+      kill(APid, message.Value);
+      return;
+    }
   }
   // The launcher has gone (or talks nonsense): its run goes with it.
   kill(APid, SIGKILL);
