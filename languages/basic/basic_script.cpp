@@ -399,9 +399,7 @@ void TatBasicScript::ConstDeclAfter(TNoTerminalNode* ANode) {
   GenerateStoreVar(constant, true);
 }
 
-void TatBasicScript::IdAfter(TNoTerminalNode* ANode) {
-  PushStack(stIdentifierList, Variant(TokenText(ANode)));
-}
+void TatBasicScript::IdAfter(TNoTerminalNode* ANode) { PushIdentifier(ANode); }
 
 // ---- Registration ----------------------------------------------------------------------------
 

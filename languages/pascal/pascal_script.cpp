@@ -371,8 +371,6 @@ void TatPascalScript::ImportsAfter(TNoTerminalNode* ANode) {
   LoadUsedUnits(*this, ANode, prId, false);
 }
 
-void TatPascalScript::IdAfter(TNoTerminalNode* ANode) {
-  PushStack(stIdentifierList, Variant(TokenText(ANode)));
-}
+void TatPascalScript::IdAfter(TNoTerminalNode* ANode) { PushIdentifier(ANode); }
 
 }  // namespace orv

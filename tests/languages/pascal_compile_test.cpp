@@ -693,5 +693,20 @@ TEST_F(PascalCompile, DeclarationsLeaveNoNamesBehind) {
   }
 }
 
+// The front end keeps the names it reads for the next uses of the same text; a unit of more
+// names than it keeps (two spellings of each variable's name), compiles every name to its own
+// variable.
+TEST_F(PascalCompile, AUnitOfManyNamesReadsEachNameAsWritten) {
+  QStringList names, stores;
+  for (int i = 0; i < 2100; ++i) {
+    names << QStringLiteral("V%1").arg(i);
+    stores << QStringLiteral("V%1 := %1; v%1 := v%1 + 1;").arg(i);
+  }
+  const String source =
+      QStringLiteral("var %1;\nbegin\n%2\nPrintLn(v1 + V2000 + v2099 - V2098)\nend;")
+          .arg(names.join(u", "), stores.join(u'\n'));
+  EXPECT_EQ(Run(source), "2004\n");
+}
+
 }  // namespace
 }  // namespace orv
