@@ -372,13 +372,21 @@ TatClasses* TatFrontEndScript::RegisteredClasses() const {
 
 // ---- Names -----------------------------------------------------------------------------------
 
+TatFrontEndScript::TNameTable::TName* TatFrontEndScript::TNameTable::Find(QStringView AText) {
+  if (FSlots.empty()) return nullptr;
+  const size_t mask = FSlots.size() - 1;
+  for (size_t slot = TLabelIndex::HashOf(AText) & mask; FSlots[slot]; slot = (slot + 1) & mask)
+    if (QStringView(FNames[FSlots[slot] - 1].Text) == AText) return &FNames[FSlots[slot] - 1];
+  return nullptr;
+}
+
 const String& TatFrontEndScript::TNameTable::Text(QStringView AToken) {
   if (FSlots.empty()) FSlots.assign(256, 0);
   const size_t hash = TLabelIndex::HashOf(AToken);
   size_t mask = FSlots.size() - 1;
   size_t slot = hash & mask;
   for (uint32_t id; (id = FSlots[slot]) != 0; slot = (slot + 1) & mask)
-    if (QStringView(FNames[id - 1]) == AToken) return FNames[id - 1];
+    if (QStringView(FNames[id - 1].Text) == AToken) return FNames[id - 1].Text;
   if (FNames.size() >= MaxNames) {
     Clear();
     FSlots.assign(256, 0);
@@ -387,16 +395,16 @@ const String& TatFrontEndScript::TNameTable::Text(QStringView AToken) {
     std::vector<uint32_t> grown(FSlots.size() * 2, 0);
     mask = grown.size() - 1;
     for (uint32_t id = 1; id <= FNames.size(); ++id) {
-      size_t at = TLabelIndex::HashOf(FNames[id - 1]) & mask;
+      size_t at = TLabelIndex::HashOf(FNames[id - 1].Text) & mask;
       while (grown[at]) at = (at + 1) & mask;
       grown[at] = id;
     }
     FSlots.swap(grown);
     for (slot = hash & mask; FSlots[slot]; slot = (slot + 1) & mask) {}
   }
-  FNames.push_back(AToken.toString());
+  FNames.push_back({AToken.toString()});
   FSlots[slot] = uint32_t(FNames.size());
-  return FNames.back();
+  return FNames.back().Text;
 }
 
 void TatFrontEndScript::TNameTable::Clear() {
@@ -404,10 +412,13 @@ void TatFrontEndScript::TNameTable::Clear() {
   FSlots.clear();
 }
 
-void TatFrontEndScript::PushIdentifier(const TNoTerminalNode* ANode) {
+String TatFrontEndScript::NameText(const TNoTerminalNode* ANode) {
   QStringView token;
-  PushStack(stIdentifierList,
-            Variant(PlainToken(ANode, token) ? FNames.Text(token) : TokenText(ANode)));
+  return PlainToken(ANode, token) ? FNames.Text(token) : TokenText(ANode);
+}
+
+void TatFrontEndScript::PushIdentifier(const TNoTerminalNode* ANode) {
+  PushStack(stIdentifierList, Variant(NameText(ANode)));
 }
 
 // ---- Expressions -----------------------------------------------------------------------------
@@ -672,6 +683,26 @@ TatVariableInfo* TatFrontEndScript::FindVariable(const String& AName) const {
   return variable ? variable : ScriptInfo()->Globals()->FindByName(AName);
 }
 
+TatVariableInfo* TatFrontEndScript::FindVariableOfName(const String& AName) {
+  TNameTable::TName* name = FNames.Find(AName);
+  if (!name) return FindVariable(AName);
+  // Variables are only ever added while compiling: a routine's variable stays what its name
+  // is found to be in that routine; anything else holds while the counts are the same.
+  const TatRoutineInfo* routine = CurrentRoutine();
+  if (name->Routine == routine && name->Variable && !name->Variable->Global() && routine)
+    return name->Variable;
+  const int routineVariables = routine ? routine->Variables()->Count() : -1;
+  const int globalVariables = ScriptInfo()->Globals()->Count();
+  if (name->Routine != routine || name->RoutineVariables != routineVariables ||
+      name->GlobalVariables != globalVariables) {
+    name->Variable = FindVariable(AName);
+    name->Routine = routine;
+    name->RoutineVariables = routineVariables;
+    name->GlobalVariables = globalVariables;
+  }
+  return name->Variable;
+}
+
 bool TatFrontEndScript::Resolve(TElementShape& AShape, TResolution& AResult) {
   TElementContext& context = AShape.Context;
   const String& name = context.ElementName;
@@ -683,7 +714,7 @@ bool TatFrontEndScript::Resolve(TElementShape& AShape, TResolution& AResult) {
 
   // Variables and parameters of the routine, then globals.
   if (!context.HasArgList && !member && !newClause) {
-    if (TatVariableInfo* variable = FindVariable(name)) {
+    if (TatVariableInfo* variable = FindVariableOfName(name)) {
       AResult.Kind = ekVariable;
       AResult.Variable = variable;
       return true;

@@ -290,6 +290,8 @@ class TatFrontEndScript : public TatScript {
   String PopIdentifier() { return PopStackAsString(stIdentifierList); }
   // Pushes an identifier token's text on stIdentifierList.
   void PushIdentifier(const TNoTerminalNode* ANode);
+  // TokenText of a name (a declared name, a type name): one String for each distinct text.
+  String NameText(const TNoTerminalNode* ANode);
 
   // Construct counters; the front ends number their constructs with them.
   int32_t FForCount = 0;
@@ -336,15 +338,27 @@ class TatFrontEndScript : public TatScript {
   // names does not keep them all.
   class TNameTable {
   public:
+    // A name with the variable it was last found to be, in the routine it was read in and
+    // with the routine's and the globals' variable counts of then.
+    struct TName {
+      String Text;
+      TatVariableInfo* Variable = nullptr;
+      const TatRoutineInfo* Routine = nullptr;
+      int RoutineVariables = -1;
+      int GlobalVariables = -1;
+    };
     const String& Text(QStringView AToken);
+    TName* Find(QStringView AText);
     void Clear();
 
   private:
     static constexpr size_t MaxNames = 4096;
-    std::vector<String> FNames;
+    std::vector<TName> FNames;
     std::vector<uint32_t> FSlots;  // number in FNames + 1; 0 is free
   };
   TNameTable FNames;
+  // FindVariable, answered from the name table where what it found there still holds.
+  TatVariableInfo* FindVariableOfName(const String& AName);
 
   enum TElementKind : uint8_t {
     ekNone,

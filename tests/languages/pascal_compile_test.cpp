@@ -708,5 +708,16 @@ TEST_F(PascalCompile, AUnitOfManyNamesReadsEachNameAsWritten) {
   EXPECT_EQ(Run(source), "2004\n");
 }
 
+// A name read again finds what it stands for where it is read: a global, a routine's own
+// variable of the same name, the global again in the next routine.
+TEST_F(PascalCompile, ANameStandsForTheVariableOfTheRoutineItIsReadIn) {
+  EXPECT_EQ(Run("var G, H;\n"
+                "procedure A; begin G := 1; H := G end;\n"
+                "procedure B(H: Integer); var G; begin G := 2; PrintLn(G + H) end;\n"
+                "procedure C; begin G := G + 10; PrintLn(G + H) end;\n"
+                "begin A; B(5); C; PrintLn(G) end;"),
+            "7\n12\n11\n");
+}
+
 }  // namespace
 }  // namespace orv
