@@ -38,6 +38,7 @@
 #include "ncops/calc_spreadsheet.h"
 #include "ncops/nc_folder_list.h"
 #include "ncops/nc_session.h"
+#include "platform/rtl/bulk_memory.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/filenames.h"
 #include "source/core/script.h"
@@ -232,6 +233,8 @@ int Run(const TOptions& AOptions) {
 }  // namespace
 
 void orv::tools::NCFilterMain(int argc, char** argv) {
+  // The NC text, the result list and the run's values are built once and kept to the end.
+  UseHugePageHeap();
   TOptions options;
   const int problem = ParseArguments(argc, argv, options);
   if (problem >= 0) FinishRun(problem);
