@@ -202,20 +202,9 @@ int Run(const TOptions& AOptions) {
 
   code = FreeScriptObjects(scripter, code);
 
-  // Written in blocks straight from the list's pool: no string per result line.
-  const TNCResultList& results = session.Results();
-  QByteArray block;
-  constexpr qsizetype BlockSize = 1 << 16;
-  block.reserve(BlockSize + 1024);
-  for (int i = 0; i < results.Count(); ++i) {
-    results.AppendUtf8(i, block);
-    block += '\n';
-    if (block.size() >= BlockSize) {
-      std::fwrite(block.constData(), 1, size_t(block.size()), stdout);
-      block.resize(0);
-    }
-  }
-  std::fwrite(block.constData(), 1, size_t(block.size()), stdout);
+  // Written in blocks straight from the list's pools: no string per result line.
+  session.Results().WriteUtf8Lines(
+      [](const char* AData, size_t ASize) { std::fwrite(AData, 1, ASize, stdout); });
   std::fflush(stdout);
 
   // A run that failed leaves no edited file: half an edit is no program to give a machine.
