@@ -19,11 +19,13 @@
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <sched.h>
+#include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -516,6 +518,65 @@ TEST_F(ResidentRunner, ASignalSentInPiecesReachesTheRun) {
   EXPECT_EQ(reply.Kind, orv::runner::rpExit);
   EXPECT_TRUE(WIFSIGNALED(reply.Value));
   EXPECT_EQ(WTERMSIG(reply.Value), SIGTERM);
+}
+
+// The runner's stack was laid out at its start: a launcher with another stack limit runs the
+// full runner itself.
+TEST_F(ResidentRunner, AnotherStackLimitFallsBack) {
+  TResidentRunner runner(ScriptRunLauncher());
+  ASSERT_TRUE(runner.Started()) << runner.StartError().toStdString();
+  rlimit stack = {};
+  ASSERT_EQ(getrlimit(RLIMIT_STACK, &stack), 0);
+  const rlim_t other = stack.rlim_cur == RLIM_INFINITY ? 4096 : stack.rlim_cur / 1024 / 2;
+  Write("p.psc", "PrintLn(6 * 7);");
+  const TToolResult run = RunTool(
+      QStringLiteral("sh"),
+      {"-c", QStringLiteral("ulimit -S -s %1 && exec \"$0\" p.psc").arg(qulonglong(other)),
+       ScriptRunLauncher()},
+      runner.Environment(), {}, FDir.path());
+  EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+  EXPECT_EQ(run.Out, "42\n");
+  EXPECT_EQ(runner.Figure("runs"), 0);
+  EXPECT_EQ(runner.Figure("refused"), 1);
+}
+
+// In the launcher's process before it starts: a terminal of its own whose foreground is another
+// process group, as for a job started with "&". False when no terminal can be had.
+bool StartInTheBackground() {
+  if (setsid() < 0) return false;
+  const int master = ::open("/dev/ptmx", O_RDWR | O_NOCTTY);  // kept open: its end hangs up
+  int unlock = 0;
+  if (master < 0 || ::ioctl(master, TIOCSPTLCK, &unlock) != 0) return false;
+  const int terminal = ::ioctl(master, TIOCGPTPEER, O_RDWR | O_NOCTTY);
+  if (terminal < 0 || ::ioctl(terminal, TIOCSCTTY, 0) != 0) return false;
+  const pid_t foreground = fork();
+  if (foreground < 0) return false;
+  if (foreground == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    setpgid(0, 0);
+    for (;;) pause();
+  }
+  setpgid(foreground, foreground);
+  const bool moved = tcsetpgrp(terminal, foreground) == 0;
+  ::close(terminal);
+  return moved;
+}
+
+TEST_F(ResidentRunner, ALauncherInTheBackgroundOfItsTerminalFallsBack) {
+  if (!Allowed(&StartInTheBackground)) GTEST_SKIP() << "no terminal to be had";
+  TResidentRunner runner(ScriptRunLauncher());
+  ASSERT_TRUE(runner.Started()) << runner.StartError().toStdString();
+  QProcess launcher;
+  launcher.setProcessEnvironment(runner.Environment());
+  launcher.setChildProcessModifier([] {
+    if (!StartInTheBackground()) _exit(125);
+  });
+  launcher.start(ScriptRunLauncher(), {Write("p.psc", "PrintLn(6 * 7);")});
+  ASSERT_TRUE(launcher.waitForFinished(60000));
+  EXPECT_EQ(launcher.exitCode(), 0) << launcher.readAllStandardError().toStdString();
+  EXPECT_EQ(launcher.readAllStandardOutput(), "42\n");
+  EXPECT_EQ(runner.Figure("runs"), 0);
+  EXPECT_EQ(runner.Figure("refused"), 1);
 }
 
 }  // namespace

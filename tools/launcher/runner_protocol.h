@@ -50,9 +50,10 @@ enum TRefusal : int32_t {
   rfMalformed = 1,  // not a request of this protocol
   rfIdentity,       // other user, groups, namespaces, control group, root folder or confinement
   rfLoader,         // the dynamic loader's or the allocator's settings differ
-  rfLimits,         // a resource limit above the runner's own
+  rfLimits,         // a resource limit above the runner's, another stack limit or priority
   rfStopping,       // the runner no longer takes runs
   rfFork,           // the child could not be made
+  rfTerminal,       // the launcher is in the background of its terminal
 };
 
 // The full runner's file as it lies on disk: a rebuild changes it.

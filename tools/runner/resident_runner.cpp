@@ -181,6 +181,30 @@ bool Sandboxed(const std::string& AConfinement) {
   return false;
 }
 
+// Whether the process is in the background of its controlling terminal. A child of the runner has
+// no controlling terminal: reading or writing the terminal would not stop it as it stops a
+// background job, so such a launcher runs the full runner itself.
+bool InTheBackground(pid_t APid, bool& AKnown) {
+  bool ok = true;
+  const std::string stat = ReadSmallFile("/proc/" + std::to_string(APid) + "/stat", ok);
+  const size_t name = stat.rfind(')');
+  long long group = 0, session = 0, terminal = 0, foreground = 0;
+  AKnown = ok && name != std::string::npos &&
+           std::sscanf(stat.c_str() + name + 1, " %*c %*d %lld %lld %lld %lld", &group, &session,
+                       &terminal, &foreground) == 4;
+  return AKnown && terminal != 0 && foreground != group;
+}
+
+// The priority a process of ours may take: lower values than its own only as RLIMIT_NICE or
+// the capability to raise priorities allows.
+bool MayTakePriority(int ANice, const rlimit& ANiceLimit) {
+  errno = 0;
+  const int own = getpriority(PRIO_PROCESS, 0);
+  if (errno != 0) return false;
+  if (ANice >= own || geteuid() == 0) return true;
+  return ANiceLimit.rlim_cur == RLIM_INFINITY || 20 - (long long)ANiceLimit.rlim_cur <= ANice;
+}
+
 // One request as received: the header, the descriptors that came with it and the payload.
 struct TReceived {
   TRequest Header;
@@ -268,7 +292,8 @@ bool Describe(TReceived& ARequest, TRunDescription& AOut) {
   for (int limit = 0; limit < RLIM_NLIMITS; ++limit)
     if (setrlimit(static_cast<__rlimit_resource_t>(limit), &AHeader.Limits[limit]) != 0)
       ChildFails(ARun.Tool, "set a resource limit");
-  // Priority and processors only change the speed: as near as the runner may come.
+  // The priority was found possible before the run was taken; processors only change the
+  // speed, as near as the runner may come.
   setpriority(PRIO_PROCESS, 0, AHeader.Nice);
   if (AHeader.HasAffinity) {
     cpu_set_t cpus;
@@ -577,6 +602,18 @@ THandoff TResidentRunner::Take(int AConnection, TReceived& ARequest, TRunDescrip
       handoff.Refusal = rfLimits;
       return handoff;
     }
+  // The main thread's stack and the default stack of threads were laid out when the runner
+  // started: another stack limit is not the launcher's run. Nor is a priority not to be had.
+  if (header.Limits[RLIMIT_STACK].rlim_cur != FOwn.Limits[RLIMIT_STACK].rlim_cur ||
+      !MayTakePriority(header.Nice, header.Limits[RLIMIT_NICE])) {
+    handoff.Refusal = rfLimits;
+    return handoff;
+  }
+  bool known = false;
+  if (InTheBackground(ARequest.Peer.pid, known) || !known) {
+    handoff.Refusal = rfTerminal;
+    return handoff;
+  }
   return {hoRunning, 0, rkRun};
 }
 
