@@ -397,6 +397,7 @@ void TatSyntaxParser::PrepareQuickFailures() {
     MakeCharTurns(*FCompiled, FCharTurnIndex, FCharTurns);
     MakeAlternativeTables(*FCompiled, FQuickFailures, FAlternativeTableIndex, FAlternativeTables);
     FEmptyMatches = MakeEmptyMatches(*FCompiled, FQuickFailures);
+    MakeWordShapes();
     FQuickFailuresFor = FCompiled;
   }
   // Handlers that watch nodes come and go must see every attempt.
@@ -407,6 +408,108 @@ void TatSyntaxParser::PrepareQuickFailures() {
   FCharTurnOf = FQuick ? FCharTurnIndex.data() : nullptr;
   FAlternativeTableOf = FQuick ? FAlternativeTableIndex.data() : nullptr;
   FEmpty = FQuick ? FEmptyMatches.data() : nullptr;
+  FWordShapeOf = FQuick ? FWordShapeIndex.data() : nullptr;
+}
+
+namespace {
+// Nesting a word's interpretation may reach below its sequence, at most; deeper tables leave
+// the sequence to the interpretation.
+constexpr int kWordDepth = 8;
+// Native stack a word's interpretation needs at most below the caller's frame.
+constexpr size_t kWordStack = 16 * 1024;
+}  // namespace
+
+void TatSyntaxParser::MakeWordShapes() {
+  FWordShapeIndex.assign(size_t(FCompiled->SequenceCount), -1);
+  FWordShapes.clear();
+  const auto sole = [&](int ASequence, TElementKind AKind) -> const TSyntaxElement* {
+    if (ASequence < 0 || ASequence >= FCompiled->SequenceCount) return nullptr;
+    const TSequenceRange& range = FRanges[ASequence];
+    return range.Last - range.First == 1 && range.First->Kind == AKind ? range.First : nullptr;
+  };
+  for (int s = 0; s < FCompiled->SequenceCount; ++s) {
+    const TSequenceRange& range = FRanges[s];
+    if (range.Last - range.First != 2) continue;
+    const TSyntaxElement& first = range.First[0];
+    const TSyntaxElement& rest = range.First[1];
+    if (first.Kind != ekAlternatives || rest.Kind != ekOptional) continue;
+    const int table = FAlternativeTableIndex[size_t(first.Arg)];
+    if (table < 0 || !FAlternativeTables[size_t(table)].CharSet ||
+        FAlternativeTables[size_t(table)].Depth > kWordDepth)
+      continue;
+    const TSyntaxElement* repetition = sole(rest.Arg, ekRepetition);
+    if (!repetition) continue;
+    const int turn = repetition->Arg;
+    if (turn < 0 || turn >= FCompiled->SequenceCount || FCharTurnIndex[size_t(turn)] < 0) continue;
+    const TQuickFailure& body = FQuickFailures[size_t(rest.Arg)];
+    const TQuickFailure& each = FQuickFailures[size_t(turn)];
+    const TCharTurns& turns = FCharTurns[size_t(FCharTurnIndex[size_t(turn)])];
+    if (!body.Known || !each.Known || body.LeadBlanks || each.LeadBlanks ||
+        body.Depth > kWordDepth || each.Depth + 1 > kWordDepth || turns.Depth + 1 > kWordDepth)
+      continue;
+    // The repetition starts and goes on with exactly the characters it takes a turn on.
+    bool agrees = true;
+    for (int c = 0; c < 128 && agrees; ++c)
+      agrees = (turns.Effort[size_t(c)] != 0) == body.First[size_t(c)] &&
+               body.First[size_t(c)] == each.First[size_t(c)];
+    if (!agrees) continue;
+    FWordShapeIndex[size_t(s)] = int(FWordShapes.size());
+    FWordShapes.push_back({table, rest.Arg, turn});
+  }
+}
+
+bool TatSyntaxParser::MatchWord(int ASequence, int APos, int ARuleIndex,
+                                TMatchOutcome& AOutcome) {
+  // The interpretation goes step by step where anything but plain characters is about.
+  if (FContinueOnRemarks || FLastRemarkFound > APos || !FSavedInputs.empty() || FTargetPos > 0 ||
+      FDepth + 1 + kWordDepth > FMaxNestingDepth ||
+      (FStackLimit &&
+       static_cast<const char*>(__builtin_frame_address(0)) < FStackLimit + kWordStack))
+    return false;
+  const TWordShape& shape = FWordShapes[size_t(FWordShapeOf[ASequence])];
+  const TAlternativeTable& table = FAlternativeTables[size_t(shape.Table)];
+  const TCharTurns& turns = FCharTurns[size_t(FCharTurnIndex[size_t(shape.Turn)])];
+  const TQuickFailure& body = FQuick[shape.Body];
+  const TQuickFailure& each = FQuick[shape.Turn];
+  // Read first: the name's first character, then the characters the repetition turns on, then
+  // the one that ends it, all plain and inside the buffer.
+  if (APos + 1 > FEndPos) return false;
+  const char16_t lead = FData[APos - 1].unicode();
+  if (lead <= 32 || lead >= 128 || FOpenerStart[lead] || !table.CharEffort[lead]) return false;
+  int end = APos + 1;
+  for (;;) {
+    if (end > FEndPos) return false;
+    const char16_t c = FData[end - 1].unicode();
+    if (c >= 128 || FOpenerStart[c]) return false;
+    if (!turns.Effort[c]) break;
+    ++end;
+  }
+  // Then the interpretation's effort and stops, in its order.
+  const auto note = [&](int ARule, int APosition, TSyntaxResult AState) {
+    if (APosition > FResults->MaxInputPos) NoteStop(ARule, APosition, AState);
+  };
+  if (table.CharEffort[lead] > 1) note(ARuleIndex, APos, srIncorrect);
+  FBranchCount += table.CharEffort[lead];
+  note(ARuleIndex, APos + 1, srOverFlow);
+  if (end == APos + 1) {
+    // The optional rest fails on the character behind the first.
+    FBranchCount += body.Effort;
+    note(body.NoteCaller ? ARuleIndex : body.NoteRule, end, srIncorrect);
+  } else {
+    ++FBranchCount;  // the optional group's body
+    for (int pos = APos + 1; pos < end; ++pos) {
+      FBranchCount += turns.Effort[FData[pos - 1].unicode()];
+      note(ARuleIndex, pos + 1, srOverFlow);
+    }
+    // The turn on the character behind the name fails on it.
+    FBranchCount += each.Effort;
+    note(each.NoteCaller ? ARuleIndex : each.NoteRule, end, srIncorrect);
+    note(ARuleIndex, end, srOverFlow);
+  }
+  FLastRemarkFound = 0;
+  note(ARuleIndex, end, srOverFlow);
+  AOutcome = {srOverFlow, end, FRanges[ASequence].TextLength + 1, QChar()};
+  return true;
 }
 
 int TatSyntaxParser::QuickFailurePos(const TQuickFailure& AFailure, int APos) {
@@ -718,8 +821,10 @@ void TatSyntaxParser::RecycleNode(TNoTerminalNode* ANode) {
   while (!pending.empty()) {
     TNoTerminalNode* node = pending.back();
     pending.pop_back();
-    pending.insert(pending.end(), node->FNodes.FItems.begin(), node->FNodes.FItems.end());
-    node->FNodes.FItems.clear();
+    if (!node->FNodes.FItems.empty()) {
+      pending.insert(pending.end(), node->FNodes.FItems.begin(), node->FNodes.FItems.end());
+      node->FNodes.FItems.clear();
+    }
     if (FSpareNodes.size() >= kSpareNodes || FTempNodes) {
       delete node;
       continue;
@@ -766,7 +871,11 @@ bool TatSyntaxParser::MatchRule(TNoTerminalNodes* ANodes, int ARule, int& APos,
       FFailureMemoAt[static_cast<size_t>(start)] = true;
     }
   };
-  if (QuickFailure(FCompiled->RuleSequence[ARule], APos, ARule, AFailure)) {
+  const int sequence = FCompiled->RuleSequence[ARule];
+  // A rule that may match empty never fails on its first character; whether it matches empty
+  // here is told below.
+  const bool mayBeEmpty = FEmpty && FEmpty[sequence].Known;
+  if (!mayBeEmpty && QuickFailure(sequence, APos, ARule, AFailure)) {
     remember(AFailure);
     return false;
   }
@@ -778,9 +887,8 @@ bool TatSyntaxParser::MatchRule(TNoTerminalNodes* ANodes, int ARule, int& APos,
   node->FInclude = FCurrentInclude;
   if (FOnNewNode) FOnNewNode(node);
   TMatchOutcome r;
-  if (!FEmpty || !FEmpty[FCompiled->RuleSequence[ARule]].Known ||
-      !QuickEmptyRule(ARule, APos, r))
-    r = MatchSyntax(&node->Nodes(), FCompiled->RuleSequence[ARule], APos, ARule);
+  if (!mayBeEmpty || !QuickEmptyRule(ARule, APos, r))
+    r = MatchSyntax(&node->Nodes(), sequence, APos, ARule);
   if (node->FInclude == FCurrentInclude)
     node->FInputFinalPos = r.InputPos - 1;
   else
@@ -866,6 +974,10 @@ TatSyntaxParser::TMatchOutcome TatSyntaxParser::MatchSyntax(TNoTerminalNodes* AN
                                                             int ARuleIndex) {
   TDepthGuard depth(*this, AInputPos);
   ++FBranchCount;
+  if (FWordShapeOf && FWordShapeOf[ASequence] >= 0) {
+    TMatchOutcome word;
+    if (MatchWord(ASequence, AInputPos, ARuleIndex, word)) return word;
+  }
   const TSequenceRange& seq = FRanges[ASequence];
   const bool target = FTargetPos > 0;
   TSyntaxResult state = srNotDefined;

@@ -7,8 +7,6 @@
 
 #include "languages/parser/parse_tree.h"
 
-#include <cstring>
-
 namespace orv {
 
 using namespace pascal_rules;
@@ -37,8 +35,15 @@ void TatPascalScript::OperatorAfter(TNoTerminalNode* ANode) {
     upper[i] = (c >= u'a' && c <= u'z') ? char(c - 32) : char(c);
   }
   const String text = plain ? String() : TokenText(ANode).toUpper();
+  // The short words compare as one number each.
+  auto key = [](const char* AText) {
+    uint32_t k = 0;
+    for (int i = 0; i < 4 && AText[i]; ++i) k |= uint32_t(uint8_t(AText[i])) << (8 * i);
+    return k;
+  };
+  const uint32_t plainKey = plain ? key(upper) : 0;
   for (const TOperatorText& op : operators)
-    if (plain ? std::strcmp(upper, op.Text) == 0 : text == QLatin1String(op.Text)) {
+    if (plain ? plainKey == key(op.Text) : text == QLatin1String(op.Text)) {
       BinaryOperator(op.Instruction);
       return;
     }
