@@ -357,7 +357,7 @@ class TatFrontEndScript : public TatScript {
     std::vector<uint32_t> FSlots;  // number in FNames + 1; 0 is free
   };
   TNameTable FNames;
-  // FindVariable, answered from the name table while no variable was declared since.
+  // FindVariable, answered from the name table where what it found there still holds.
   TatVariableInfo* FindVariableOfName(const String& AName);
 
   enum TElementKind : uint8_t {

@@ -471,74 +471,52 @@ bool TatSyntaxParser::MatchWord(int ASequence, int APos, int ARuleIndex,
   const TCharTurns& turns = FCharTurns[size_t(FCharTurnIndex[size_t(shape.Turn)])];
   const TQuickFailure& body = FQuick[shape.Body];
   const TQuickFailure& each = FQuick[shape.Turn];
-  // Read first: the name's first character, then the characters the repetition turns on, then
-  // the one that ends it, all plain and inside the buffer.
-  if (APos + 1 > FEndPos) return false;
+  // The name's first character, then the characters the repetition turns on, then the one
+  // that ends it: all plain and inside the buffer, or the interpretation reads them.
+  if (APos >= FEndPos) return false;
   const char16_t lead = FData[APos - 1].unicode();
   if (lead <= 32 || lead >= 128 || FOpenerStart[lead] || !table.CharEffort[lead]) return false;
+  int effort = table.CharEffort[lead];
   int end = APos + 1;
   for (;;) {
     if (end > FEndPos) return false;
     const char16_t c = FData[end - 1].unicode();
     if (c >= 128 || FOpenerStart[c]) return false;
-    if (!turns.Effort[c]) break;
+    const int turn = turns.Effort[c];
+    if (!turn) break;
+    effort += turn;
     ++end;
   }
-  // Then the interpretation's effort and stops, in its order.
-  const auto note = [&](int ARule, int APosition, TSyntaxResult AState) {
-    if (APosition > FResults->MaxInputPos) NoteStop(ARule, APosition, AState);
-  };
-  if (table.CharEffort[lead] > 1) note(ARuleIndex, APos, srIncorrect);
-  FBranchCount += table.CharEffort[lead];
-  note(ARuleIndex, APos + 1, srOverFlow);
-  if (end == APos + 1) {
-    // The optional rest fails on the character behind the first.
-    FBranchCount += body.Effort;
-    note(body.NoteCaller ? ARuleIndex : body.NoteRule, end, srIncorrect);
-  } else {
-    ++FBranchCount;  // the optional group's body
-    for (int pos = APos + 1; pos < end; ++pos) {
-      FBranchCount += turns.Effort[FData[pos - 1].unicode()];
-      note(ARuleIndex, pos + 1, srOverFlow);
-    }
-    // The turn on the character behind the name fails on it.
-    FBranchCount += each.Effort;
-    note(each.NoteCaller ? ARuleIndex : each.NoteRule, end, srIncorrect);
-    note(ARuleIndex, end, srOverFlow);
-  }
+  // The optional rest fails on the character behind the first, or takes its turns (the
+  // group's body an interpretation too) and fails on the character behind the name.
+  effort += end == APos + 1 ? body.Effort : 1 + each.Effort;
+  FBranchCount += effort;
+  // The stops come at rising positions; the first at the name's end is the last turn's, or
+  // the first character's: the rest stop short of it or at it.
+  if (end > FResults->MaxInputPos) NoteStop(ARuleIndex, end, srOverFlow);
   FLastRemarkFound = 0;
-  note(ARuleIndex, end, srOverFlow);
   AOutcome = {srOverFlow, end, FRanges[ASequence].TextLength + 1, QChar()};
   return true;
-}
-
-int TatSyntaxParser::QuickFailurePos(const TQuickFailure& AFailure, int APos) {
-  if (!AFailure.Known) return 0;
-  if (const char16_t lead = QuickLead(APos)) return AFailure.First[lead] ? 0 : APos;
-  if (!FQuick || FContinueOnRemarks || FLastRemarkFound > APos || APos > FEndPos) return 0;
-  int pos = APos;
-  char16_t c = FData[pos - 1].unicode();
-  if (AFailure.LeadBlanks && c <= 32) {
-    pos = BlanksEnd(APos);
-    if (pos > FEndPos) return 0;
-    c = FData[pos - 1].unicode();
-  }
-  if (c < 128 ? FOpenerStart[c] : FOpenerNonAscii) return 0;
-  if (c < 128 ? AFailure.First[c] : AFailure.NonAscii) return 0;
-  return pos;
 }
 
 bool TatSyntaxParser::QuickEmptyRule(int ARule, int APos, TMatchOutcome& AOutcome) {
   const int sequence = FCompiled->RuleSequence[ARule];
   const TQuickFailure& empty = FEmpty[sequence];
   if (!empty.Known || FDepth + empty.Depth > FMaxNestingDepth || FContinueOnRemarks ||
-      APos > FEndPos)
+      FLastRemarkFound > APos || APos > FEndPos)
     return false;
-  // The interpretation would pass no remark before its first group.
-  const char16_t c = FData[APos - 1].unicode();
-  if (c < 128 ? FOpenerStart[c] : FOpenerNonAscii) return false;
-  const int at = QuickFailurePos(empty, APos);
-  if (!at) return false;
+  // The interpretation would pass no remark before its first group, and the groups fail on the
+  // character they meet first (behind the blanks, when they pass blanks first).
+  int at = APos;
+  char16_t c = FData[APos - 1].unicode();
+  if (empty.LeadBlanks && c <= 32) {
+    if (FOpenerStart[c]) return false;
+    at = BlanksEnd(APos);
+    if (at > FEndPos) return false;
+    c = FData[at - 1].unicode();
+  }
+  if (c < 128 ? FOpenerStart[c] || empty.First[c] : FOpenerNonAscii || empty.NonAscii)
+    return false;
   // The groups fail in turn where the first one stopped; the rule then matches nothing, and
   // its end lies before that stop.
   FBranchCount += empty.Effort;
@@ -912,7 +890,7 @@ bool TatSyntaxParser::MatchRule(TNoTerminalNodes* ANodes, int ARule, int& APos,
   return false;
 }
 
-TatSyntaxParser::TMatchOutcome TatSyntaxParser::MatchNested(TNoTerminalNodes* ANodes,
+inline TatSyntaxParser::TMatchOutcome TatSyntaxParser::MatchNested(TNoTerminalNodes* ANodes,
                                                             int ASequence, int AInputPos,
                                                             int ARuleIndex) {
   TMatchOutcome r;

@@ -401,10 +401,8 @@ private:
   bool MatchRule(TNoTerminalNodes* ANodes, int ARule, int& APos, TMatchOutcome& AFailure);
   // Answers an attempt of the sequence at APos without making it, when the attempt would fail
   // on its first character; false when it has to be made.
-  bool QuickFailure(int ASequence, int APos, int ARuleIndex, TMatchOutcome& AOutcome);
-  // Where an attempt of a sequence that fails that way (AFailure) would fail from APos, or 0
-  // when it has to be made. The nesting is left to the caller.
-  int QuickFailurePos(const parser_detail::TQuickFailure& AFailure, int APos);
+  [[gnu::always_inline]] bool QuickFailure(int ASequence, int APos, int ARuleIndex,
+                                           TMatchOutcome& AOutcome);
   // A rule that matches empty at APos because each of its optional groups fails on the first
   // character (FEmpty): the outcome of its interpretation, without making it.
   bool QuickEmptyRule(int ARule, int APos, TMatchOutcome& AOutcome);
@@ -420,8 +418,8 @@ private:
   char16_t QuickLead(int APos) const;
   // An attempt of a nested sequence (an option, a repetition's turn, an alternative): answered
   // by QuickFailure when it can be, else made.
-  TMatchOutcome MatchNested(TNoTerminalNodes* ANodes, int ASequence, int AInputPos,
-                            int ARuleIndex);
+  [[gnu::always_inline]] TMatchOutcome MatchNested(TNoTerminalNodes* ANodes, int ASequence,
+                                                   int AInputPos, int ARuleIndex);
   void PrepareQuickFailures();
   void MakeWordShapes();
   // Takes a turn of a repetition whose body reads one character of a set (TCharTurns) in one

@@ -158,8 +158,12 @@ TLabelText::TLabelText(const char* APrefix, int32_t ANumber, const char* AKind, 
 }
 
 void TLabelText::Append(const char* APrefix, int32_t ANumber) {
+  // The prefixes are short words of the front ends; a longer one is cut to leave room for the
+  // number.
   constexpr qsizetype capacity = qsizetype(sizeof FText / sizeof FText[0]);
-  const qsizetype length = std::min(qsizetype(std::strlen(APrefix)), capacity - 11 - FSize);
+  const qsizetype room = capacity - 11 - FSize;
+  if (room < 0) return;
+  const qsizetype length = std::min(qsizetype(std::strlen(APrefix)), room);
   for (qsizetype i = 0; i < length; ++i) FText[FSize + i] = char16_t(uint8_t(APrefix[i]));
   FSize += length;
   // The digits from the last, then in place.

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace orv {
 namespace {
 
@@ -168,6 +170,10 @@ TEST(LabelTextTest, PrefixesAndNumbersInDecimal) {
   EXPECT_EQ(TLabelText("@L", INT32_MIN).ToString(), QStringLiteral("@L-2147483648"));
   EXPECT_EQ(TLabelText("@Case", INT32_MAX, "Branch", 7).ToString(),
             QStringLiteral("@Case2147483647Branch7"));
+  // Prefixes too long for the text are cut, the second one first; nothing is written past it.
+  const std::string longPrefix(80, 'x');
+  const String cut = TLabelText(longPrefix.c_str(), INT32_MIN, longPrefix.c_str(), 5).ToString();
+  EXPECT_EQ(cut, QString(53, u'x') + QStringLiteral("-2147483648"));
 }
 
 TEST_F(EmitterTest, ReleasedStatementLabelsLeaveTheOthersFoundAndAreMadeAgain) {
