@@ -718,8 +718,10 @@ void TatSyntaxParser::RecycleNode(TNoTerminalNode* ANode) {
   while (!pending.empty()) {
     TNoTerminalNode* node = pending.back();
     pending.pop_back();
-    pending.insert(pending.end(), node->FNodes.FItems.begin(), node->FNodes.FItems.end());
-    node->FNodes.FItems.clear();
+    if (!node->FNodes.FItems.empty()) {
+      pending.insert(pending.end(), node->FNodes.FItems.begin(), node->FNodes.FItems.end());
+      node->FNodes.FItems.clear();
+    }
     if (FSpareNodes.size() >= kSpareNodes || FTempNodes) {
       delete node;
       continue;
@@ -766,7 +768,11 @@ bool TatSyntaxParser::MatchRule(TNoTerminalNodes* ANodes, int ARule, int& APos,
       FFailureMemoAt[static_cast<size_t>(start)] = true;
     }
   };
-  if (QuickFailure(FCompiled->RuleSequence[ARule], APos, ARule, AFailure)) {
+  const int sequence = FCompiled->RuleSequence[ARule];
+  // A rule that may match empty never fails on its first character; whether it matches empty
+  // here is told below.
+  const bool mayBeEmpty = FEmpty && FEmpty[sequence].Known;
+  if (!mayBeEmpty && QuickFailure(sequence, APos, ARule, AFailure)) {
     remember(AFailure);
     return false;
   }
@@ -778,9 +784,8 @@ bool TatSyntaxParser::MatchRule(TNoTerminalNodes* ANodes, int ARule, int& APos,
   node->FInclude = FCurrentInclude;
   if (FOnNewNode) FOnNewNode(node);
   TMatchOutcome r;
-  if (!FEmpty || !FEmpty[FCompiled->RuleSequence[ARule]].Known ||
-      !QuickEmptyRule(ARule, APos, r))
-    r = MatchSyntax(&node->Nodes(), FCompiled->RuleSequence[ARule], APos, ARule);
+  if (!mayBeEmpty || !QuickEmptyRule(ARule, APos, r))
+    r = MatchSyntax(&node->Nodes(), sequence, APos, ARule);
   if (node->FInclude == FCurrentInclude)
     node->FInputFinalPos = r.InputPos - 1;
   else
