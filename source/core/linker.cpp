@@ -642,7 +642,7 @@ void MarkForLoops(const TCodePositions& APositions,
       const TSimplifiedCode* const run = APositions[size_t(at)];
       if (run->vFused != FusedExpression) break;
       const TExpressionRun found = FindExpressionRun(APositions, ATarget, ACalls, at);
-      const TRunOps& runOps = static_cast<const TRunProgram*>(run->vPointer2())->Ops;
+      const TRunOps& runOps = RunProgramOf(run)->Ops;
       const uint8_t tail = runOps.back().Step;
       at += found.Members;
       if (found.Pushes || at > i || APositions[size_t(at - 1)]->Next != APositions[size_t(at)] ||
@@ -653,7 +653,7 @@ void MarkForLoops(const TCodePositions& APositions,
       ops.back().Step = uint8_t(rsStoreLocalOn + (tail - rsStoreLocal));
     }
     if (at != i || ops.empty()) continue;
-    auto* const forStep = static_cast<TForStep*>(head->vPointer2());
+    auto* const forStep = static_cast<TForStep*>(head->vPointer);
     NoteLoopVariables(ops, *forStep);
     TRunOp step;
     step.Step = rsForLoop;
@@ -662,7 +662,7 @@ void MarkForLoops(const TCodePositions& APositions,
     ops.push_back(step);
     auto program = TRunProgram::Make(ops, {});
     head->vFused = FusedForLoop;
-    head->SetVPointer2(program.get());
+    head->vPointer = program.get();  // a PushInteger's, free
     APrograms.push_back(std::move(program));
   }
 }
@@ -730,7 +730,7 @@ std::vector<bool> MarkFusedSequences(const TCodePositions& APositions,
       resolved->StopFrame = IsGlobalVariable(test[2].OpCode) ? 0 : -1;
       resolved->Step = step->valueInt64;
       resolved->Test = test + 4;
-      step->SetVPointer2(resolved.get());
+      step->vPointer = resolved.get();  // a PushInteger's, free
       AForSteps.push_back(std::move(resolved));
     }
   }
@@ -804,7 +804,7 @@ std::vector<bool> MarkFusedSequences(const TCodePositions& APositions,
     if (!program) continue;
     head->vFallback = head->vFused;
     head->vFused = run.Pushes ? FusedExpressionPush : FusedExpression;
-    head->SetVPointer2(program.get());
+    SetRunProgram(head, program.get());
     APrograms.push_back(std::move(program));
   }
   MarkForLoops(APositions, target, calls, APrograms);
@@ -888,7 +888,7 @@ private:
         break;
       case inStoreVarString:
       case inStoreVarRefString:
-        ACode->SetVPointer2(Constant(ACode));
+        ACode->vPointer = Constant(ACode);
         break;
       case inTryFinally:
       case inTryExcept:

@@ -79,10 +79,13 @@ public:
     };
   };
   TSimplifiedCode* Next = nullptr;  // next instruction in program order; nil ends the list
-  void* vPointer = nullptr;   // jump target, class record (TatClass), object, breakpoint
+  // Jump target, class record (TatClass), object, breakpoint, cut string constant of a store,
+  // the compiled form of a fused sequence its head or PushOutput keeps.
+  void* vPointer = nullptr;
 
-  // End of a try block, cut string constant, bound class, the compiled form of a fused
-  // sequence. Few records have one, so it lies in a table of the record's block.
+  // End of a try block, cut string constant of a VarTestString, bound class of a host call,
+  // the compiled run a host call heads. Few records have one, so it lies in a table of the
+  // record's block.
   void* vPointer2() const { return Header().Pointers2[FPointer2]; }
   void SetVPointer2(void* APointer);
   // Position of this record in its list (0-based). The machine uses it to tell whether a jump
