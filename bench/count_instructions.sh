@@ -10,6 +10,9 @@
 set -euo pipefail
 source "$(dirname "$0")/../tools/env.sh"
 cd "$root"
+# Measured without a resident runner (no folder can hold one there): the figures are the run's
+# own, in the process measured.
+export ORVANTIS_RUNNER_DIR=/dev/null/no-runner
 
 source "$root/bench/scriptrun.sh"
 # Programs with a uses or imports clause run in formrun, which registers every library.
@@ -31,7 +34,7 @@ fi
 count() {
   local name=$1
   shift
-  valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 >/dev/null |
+  valgrind --tool=callgrind --trace-children=yes --callgrind-out-file=/dev/null "$@" 2>&1 >/dev/null |
     awk -v name="$name" '/Collected/ { print name, $4 }' >"$name.count"
 }
 export -f count

@@ -9,6 +9,9 @@
 set -euo pipefail
 source "$(dirname "$0")/../tools/env.sh"
 cd "$root"
+# Measured without a resident runner (no folder can hold one there): the figures are the run's
+# own, in the process measured.
+export ORVANTIS_RUNNER_DIR=/dev/null/no-runner
 command -v gawk >/dev/null || "$root/tools/deps.sh"
 ncfilter=${NCFILTER:-$root/build/bin/ncfilter}
 if [ -z "${NCFILTER:-}" ]; then

@@ -8,14 +8,17 @@
 #    below 1.0 is faster) of CPU time (user + system), and of wall time against Lua. The programs
 #    of a round must print the same.
 #  - compiling a generated script of COMPILE_LINES lines (default 1,000,000): lines per minute and
-#    peak memory, beside `luac5.4 -p` on the same routines in Lua (COMPILE_LINES=0 skips it);
-#  - starting an empty script against `lua5.4 -e ''`: median times and their difference.
+#    peak memory, beside `luac5.4 -p` on the same routines in Lua (COMPILE_LINES=0 skips it).
+# Starting an empty script against `lua5.4 -e ''` is bench/start_up.sh's.
 #   bench/run_scripts.sh [program ...]        e.g. bench/run_scripts.sh fib loops
 # SCRIPTRUN=path uses that scriptrun instead of building build/bin/scriptrun (FORMRUN the same
 # for formrun); FORMS="unit" runs one form only.
 set -euo pipefail
 source "$(dirname "$0")/../tools/env.sh"
 cd "$root"
+# Measured without a resident runner (no folder can hold one there): the figures are the run's
+# own, in the process measured.
+export ORVANTIS_RUNNER_DIR=/dev/null/no-runner
 
 if ! command -v lua5.4 >/dev/null || ! command -v luajit >/dev/null; then
   echo "installing lua5.4 and luajit"
@@ -163,15 +166,4 @@ if [ "$compile_lines" -gt 0 ]; then
     "$luac_s" $((luac_kb / 1024)) "$ratio" "$(awk -v a="$ours_kb" -v b="$luac_kb" 'BEGIN { print (b > 0 ? a / b : 0) }')"
 fi
 
-echo 'begin end.' >"$work/empty.psc"
-: >"$work/start"
-for _ in $(seq $((runs * 4))); do
-  read -r ow _ < <(timed "$work/ours" "$scriptrun" "$work/empty.psc")
-  read -r tw _ < <(timed "$work/theirs" lua5.4 -e '')
-  echo "$ow $tw" >>"$work/start"
-done
-ours_ms=$(awk '{ print $1 * 1000 }' "$work/start" | median)
-theirs_ms=$(awk '{ print $2 * 1000 }' "$work/start" | median)
-printf 'empty script start-up (wall): %.1f ms, lua5.4 -e %s: %.1f ms, difference %.1f ms\n' \
-  "$ours_ms" "''" "$theirs_ms" "$(awk -v a="$ours_ms" -v b="$theirs_ms" 'BEGIN { print a - b }')"
 exit $status

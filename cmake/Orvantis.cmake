@@ -144,6 +144,15 @@ function(orv_fuzzer name)
     "${ORV_TEST_ENVIRONMENT};LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/fuzz/lsan.supp")
 endfunction()
 
+# orv_resident_runner_tests(TARGET FILTER): registers the cases of a test program that run the
+# command-line tools (a GoogleTest filter) a second time, every run of a tool going through a
+# resident runner of the build (tests/resident_runner.h).
+function(orv_resident_runner_tests target filter)
+  add_test(NAME ${target}-resident COMMAND ${target} --gtest_color=no --gtest_filter=${filter})
+  set_tests_properties(${target}-resident PROPERTIES
+    ENVIRONMENT "${ORV_TEST_ENVIRONMENT};ORV_TEST_RESIDENT_RUNNER=1" ${ORV_WAITING_TEST})
+endfunction()
+
 # orv_quick_start(TARGET): a command-line program that starts often (one run per script) spends
 # most of its start in the dynamic linker, resolving the symbols of QtCore's libraries. Each
 # lookup walks the loaded libraries in the order the program names them, and most lookups end

@@ -291,7 +291,7 @@ void TatBasicScript::DeclareRoutineNode(TNoTerminalNode* ANode) {
   // a prototype (the prototype's result then compares equal).
   if (rule == rFunction)
     if (TNoTerminalNode* type = ChildOfRule(ANode, rArgType))
-      routine->SetResultTypeDecl(SharedText(TokenText(type)));
+      routine->SetResultTypeDecl(SharedText(NameText(type)));
   SetCurrentRoutine(routine);
   routine->SetVisibility(visibility);
 }
@@ -306,11 +306,11 @@ void TatBasicScript::InputArgsAfter(TNoTerminalNode* ANode) {
     TNoTerminalNode* id = ChildOfRule(child, rId);
     // An argument a parse for code insight cut short before its name declares nothing.
     if (!id) continue;
-    TatVariableInfo* variable = DeclareVariable(TokenText(id), argIndex++, id->InputInitialPos(),
+    TatVariableInfo* variable = DeclareVariable(NameText(id), argIndex++, id->InputInitialPos(),
                                                 false, rule == rByRef ? moVar : moNone);
     TNoTerminalNode* last = LastChild(child);
     if (last && last->NoTerminalIndex() == rArgType)
-      SetDeclaredType(variable, SharedText(TokenText(last)));
+      SetDeclaredType(variable, SharedText(NameText(last)));
     PopIdentifier();
   }
   if (routine->IsFunction()) {
@@ -376,9 +376,9 @@ void TatBasicScript::VarListAfter(TNoTerminalNode* ANode) {
     if (child->NoTerminalIndex() != rId) continue;
     PopIdentifier();
     TatVariableInfo* variable =
-        DeclareVariable(TokenText(child), -1, child->InputInitialPos(), !CurrentRoutine(), moNone);
+        DeclareVariable(NameText(child), -1, child->InputInitialPos(), !CurrentRoutine(), moNone);
     variable->SetVisibility(visibility);
-    if (type) SetDeclaredType(variable, SharedText(TokenText(type)));
+    if (type) SetDeclaredType(variable, SharedText(NameText(type)));
     if (!initialized) continue;
     if (first) {
       TSimplifiedCode* code = Emit(first->Global() ? inPushGlobalVar : inPushVar);
@@ -395,13 +395,11 @@ void TatBasicScript::ConstDeclAfter(TNoTerminalNode* ANode) {
   const TNoTerminalNode* id = ChildOfRule(ANode, rId);
   PopIdentifier();
   TatVariableInfo* constant =
-      DeclareVariable(TokenText(id), -1, id->InputInitialPos(), !CurrentRoutine(), moConst);
+      DeclareVariable(NameText(id), -1, id->InputInitialPos(), !CurrentRoutine(), moConst);
   GenerateStoreVar(constant, true);
 }
 
-void TatBasicScript::IdAfter(TNoTerminalNode* ANode) {
-  PushStack(stIdentifierList, Variant(TokenText(ANode)));
-}
+void TatBasicScript::IdAfter(TNoTerminalNode* ANode) { PushIdentifier(ANode); }
 
 // ---- Registration ----------------------------------------------------------------------------
 

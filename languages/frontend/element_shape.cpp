@@ -10,7 +10,17 @@ void ReadElementShape(const TNoTerminalNode* ACodeNode, const TElementRules& ARu
   const TNoTerminalNode* parent = element->ParentNode();
   const int rule = element->NoTerminalIndex();
   TElementContext& context = AShape.Context;
-  if (const TNoTerminalNode* args = ChildOfRule(element, ARules.ArgList)) {
+  // The first child of each rule that tells the shape, in one pass.
+  const TNoTerminalNode* args = nullptr;
+  const TNoTerminalNode* indexing = nullptr;
+  const TNoTerminalNode* member = nullptr;
+  for (const TNoTerminalNode* child : element->Nodes()) {
+    const int childRule = child->NoTerminalIndex();
+    if (childRule == ARules.ArgList && !args) args = child;
+    if (childRule == ARules.Indexing && !indexing) indexing = child;
+    if (childRule == rule && !member) member = child;
+  }
+  if (args) {
     for (const TNoTerminalNode* argument : args->Nodes())
       if (argument->NoTerminalIndex() == ARules.Expression)
         AShape.ArgumentPositions.push_back(argument->InputInitialPos());
@@ -18,10 +28,10 @@ void ReadElementShape(const TNoTerminalNode* ACodeNode, const TElementRules& ARu
     context.HasArgList = args->InputFinalPos() >= args->InputInitialPos();
   }
   context.ArgCount = int32_t(AShape.ArgumentPositions.size());
-  context.IdxCount = CountChildren(ChildOfRule(element, ARules.Indexing), ARules.Expression);
+  context.IdxCount = CountChildren(indexing, ARules.Expression);
   // A member after a dot is nested in an element of its own rule.
   context.HasUpnode = parent && parent->NoTerminalIndex() == rule;
-  context.HasSubNode = ChildOfRule(element, rule) != nullptr;
+  context.HasSubNode = member != nullptr;
   AShape.CodePos = ACodeNode->InputInitialPos();
 
   // A plain name that is the whole expression of an argument.

@@ -59,6 +59,8 @@ void TatFrontEndScript::Clear() {
   FHiddenNamesRoutine = nullptr;
   FHiddenNames = 0;
   FCaseSelectors.clear();
+  FPendingOperators.clear();
+  FNames.Clear();
   FCurrentLoop = TLoopStatement::lsNone;
   FCurrentClass = nullptr;
   FIsClassReference = false;
@@ -265,19 +267,8 @@ void TatFrontEndScript::RepeatTestBefore(TNoTerminalNode*) {
 
 namespace {
 
-// Writes APrefix and ANumber's decimal digits at AOut; returns the end. The front ends' label
-// prefixes are short words, so a label fits in 64 characters.
-char* AppendLabelPart(char* AOut, const char* APrefix, int32_t ANumber) {
-  const size_t length = std::strlen(APrefix);
-  std::memcpy(AOut, APrefix, length);
-  return std::to_chars(AOut + length, AOut + length + 12, ANumber).ptr;
-}
-
-String CaseLabel(int32_t ACase, const char* AKind, int32_t ABranch) {
-  char text[64];
-  char* out = AppendLabelPart(text, "@Case", ACase);
-  out = AppendLabelPart(out, AKind, ABranch);
-  return QString::fromLatin1(text, out - text);
+TLabelText CaseLabel(int32_t ACase, const char* AKind, int32_t ABranch) {
+  return {"@Case", ACase, AKind, ABranch};
 }
 
 }  // namespace
@@ -298,7 +289,7 @@ void TatFrontEndScript::CaseBranchAfter(TNoTerminalNode*) { --FCaseBranchLevel; 
 
 void TatFrontEndScript::CaseTest(bool ALastOfBranch) {
   const String selector = FCaseSelectors.empty() || FCaseSelectors.back().isEmpty()
-                             ? LabelName("#Case", FCurrentCase)
+                             ? LabelName("#Case", FCurrentCase).ToString()
                              : FCaseSelectors.back();
   if (ALastOfBranch)
     GenerateVarTest(FCaseVarIndex, selector, 0,
@@ -338,16 +329,10 @@ TSimplifiedCode* TatFrontEndScript::Emit(TInstruction AOpCode) {
   return code;
 }
 
-TSimplifiedCode* TatFrontEndScript::EmitJump(TInstruction AOpCode, const String& ALabel) {
+TSimplifiedCode* TatFrontEndScript::EmitJump(TInstruction AOpCode, QStringView ALabel) {
   TSimplifiedCode* code = Emit(AOpCode);
   code->vInteger = UseLabel(ALabel);
   return code;
-}
-
-String TatFrontEndScript::LabelName(const char* APrefix, int32_t ANumber) {
-  // Made for every statement that jumps: built in one piece, without Qt's number formatting.
-  char text[64];
-  return QString::fromLatin1(text, AppendLabelPart(text, APrefix, ANumber) - text);
 }
 
 String TatFrontEndScript::HiddenVariableName(const char* APrefix) {
@@ -359,7 +344,7 @@ String TatFrontEndScript::HiddenVariableName(const char* APrefix) {
   }
   // A routine walked again after another (a nested one) may hold the next numbers already.
   String name;
-  do name = LabelName(APrefix, ++FHiddenNames);
+  do name = LabelName(APrefix, ++FHiddenNames).ToString();
   while (routine && routine->VariableByName(name));
   return name;
 }
@@ -385,14 +370,68 @@ TatClasses* TatFrontEndScript::RegisteredClasses() const {
   return Scripter() ? Scripter()->Classes() : nullptr;
 }
 
+// ---- Names -----------------------------------------------------------------------------------
+
+TatFrontEndScript::TNameTable::TName* TatFrontEndScript::TNameTable::Find(QStringView AText) {
+  if (FSlots.empty()) return nullptr;
+  const size_t mask = FSlots.size() - 1;
+  for (size_t slot = TLabelIndex::HashOf(AText) & mask; FSlots[slot]; slot = (slot + 1) & mask)
+    if (QStringView(FNames[FSlots[slot] - 1].Text) == AText) return &FNames[FSlots[slot] - 1];
+  return nullptr;
+}
+
+const String& TatFrontEndScript::TNameTable::Text(QStringView AToken) {
+  if (FSlots.empty()) FSlots.assign(256, 0);
+  const size_t hash = TLabelIndex::HashOf(AToken);
+  size_t mask = FSlots.size() - 1;
+  size_t slot = hash & mask;
+  for (uint32_t id; (id = FSlots[slot]) != 0; slot = (slot + 1) & mask)
+    if (QStringView(FNames[id - 1].Text) == AToken) return FNames[id - 1].Text;
+  if (FNames.size() >= MaxNames) {
+    Clear();
+    FSlots.assign(256, 0);
+    slot = hash & (FSlots.size() - 1);
+  } else if ((FNames.size() + 1) * 2 > FSlots.size()) {
+    std::vector<uint32_t> grown(FSlots.size() * 2, 0);
+    mask = grown.size() - 1;
+    for (uint32_t id = 1; id <= FNames.size(); ++id) {
+      size_t at = TLabelIndex::HashOf(FNames[id - 1].Text) & mask;
+      while (grown[at]) at = (at + 1) & mask;
+      grown[at] = id;
+    }
+    FSlots.swap(grown);
+    for (slot = hash & mask; FSlots[slot]; slot = (slot + 1) & mask) {}
+  }
+  FNames.push_back({AToken.toString()});
+  FSlots[slot] = uint32_t(FNames.size());
+  return FNames.back().Text;
+}
+
+void TatFrontEndScript::TNameTable::Clear() {
+  FNames.clear();
+  FSlots.clear();
+}
+
+String TatFrontEndScript::NameText(const TNoTerminalNode* ANode) {
+  QStringView token;
+  return PlainToken(ANode, token) ? FNames.Text(token) : TokenText(ANode);
+}
+
+void TatFrontEndScript::PushIdentifier(const TNoTerminalNode* ANode) {
+  PushStack(stIdentifierList, Variant(NameText(ANode)));
+}
+
 // ---- Expressions -----------------------------------------------------------------------------
 
-void TatFrontEndScript::BeginExpression() { PushStackNull(stPendingOperators); }
+void TatFrontEndScript::BeginExpression() { FPendingOperators.push_back(ExpressionMark); }
 
 void TatFrontEndScript::EndExpression() {
-  while (!StackEmpty(stPendingOperators) && !PeekStackIsNull(stPendingOperators))
-    EmitPendingOperator(PopStack(stPendingOperators).AsInt64());
-  if (!StackEmpty(stPendingOperators)) PopStack(stPendingOperators);
+  while (!FPendingOperators.empty() && FPendingOperators.back() != ExpressionMark) {
+    const int64_t pending = FPendingOperators.back();
+    FPendingOperators.pop_back();
+    EmitPendingOperator(pending);
+  }
+  if (!FPendingOperators.empty()) FPendingOperators.pop_back();
 }
 
 void TatFrontEndScript::BinaryOperator(TInstruction AInstruction) {
@@ -403,11 +442,11 @@ void TatFrontEndScript::BinaryOperator(TInstruction AInstruction) {
     RaiseInternalError(
         QStringLiteral("No operator level for instruction %1").arg(int(AInstruction)));
   // Left associativity: everything pending that binds at least as tightly goes first.
-  for (;;) {
-    TStackElement* top = PeekStackElement(stPendingOperators);
-    if (!top || top->Element.IsNull()) break;
-    if (OperatorLevel(PendingInstruction(top->Element.AsInt64())) > level) break;
-    EmitPendingOperator(PopStack(stPendingOperators).AsInt64());
+  while (!FPendingOperators.empty() && FPendingOperators.back() != ExpressionMark) {
+    const int64_t pending = FPendingOperators.back();
+    if (OperatorLevel(PendingInstruction(pending)) > level) break;
+    FPendingOperators.pop_back();
+    EmitPendingOperator(pending);
   }
   if (ShortBooleanEval()) {
     // The left value decides only where it decides the operator's result as the operator
@@ -423,16 +462,14 @@ void TatFrontEndScript::BinaryOperator(TInstruction AInstruction) {
     }
     if (AInstruction == inOperAnd) EmitJump(inTestIfFalse, LabelName("@Oper", number));
   }
-  PushStack(stPendingOperators,
-            Variant(static_cast<long long>(PendingValue(AInstruction, number))));
+  FPendingOperators.push_back(PendingValue(AInstruction, number));
 }
 
 void TatFrontEndScript::UnaryOperator(TInstruction AInstruction) {
   const int32_t number = ++FOperatorCount;
   FCurrentOperator = number;
   if (AInstruction == inOperNeg || AInstruction == inOperNot)
-    PushStack(stPendingOperators,
-              Variant(static_cast<long long>(PendingValue(AInstruction, number))));
+    FPendingOperators.push_back(PendingValue(AInstruction, number));
 }
 
 void TatFrontEndScript::EmitPendingOperator(int64_t APending) {
@@ -646,6 +683,26 @@ TatVariableInfo* TatFrontEndScript::FindVariable(const String& AName) const {
   return variable ? variable : ScriptInfo()->Globals()->FindByName(AName);
 }
 
+TatVariableInfo* TatFrontEndScript::FindVariableOfName(const String& AName) {
+  TNameTable::TName* name = FNames.Find(AName);
+  if (!name) return FindVariable(AName);
+  // Variables are only ever added while compiling: a routine's variable stays what its name
+  // is found to be in that routine; anything else holds while the counts are the same.
+  const TatRoutineInfo* routine = CurrentRoutine();
+  if (name->Routine == routine && name->Variable && !name->Variable->Global() && routine)
+    return name->Variable;
+  const int routineVariables = routine ? routine->Variables()->Count() : -1;
+  const int globalVariables = ScriptInfo()->Globals()->Count();
+  if (name->Routine != routine || name->RoutineVariables != routineVariables ||
+      name->GlobalVariables != globalVariables) {
+    name->Variable = FindVariable(AName);
+    name->Routine = routine;
+    name->RoutineVariables = routineVariables;
+    name->GlobalVariables = globalVariables;
+  }
+  return name->Variable;
+}
+
 bool TatFrontEndScript::Resolve(TElementShape& AShape, TResolution& AResult) {
   TElementContext& context = AShape.Context;
   const String& name = context.ElementName;
@@ -657,7 +714,7 @@ bool TatFrontEndScript::Resolve(TElementShape& AShape, TResolution& AResult) {
 
   // Variables and parameters of the routine, then globals.
   if (!context.HasArgList && !member && !newClause) {
-    if (TatVariableInfo* variable = FindVariable(name)) {
+    if (TatVariableInfo* variable = FindVariableOfName(name)) {
       AResult.Kind = ekVariable;
       AResult.Variable = variable;
       return true;

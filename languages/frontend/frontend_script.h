@@ -208,14 +208,14 @@ class TatFrontEndScript : public TatScript {
   // Appends an instruction that records the current scanning position.
   TSimplifiedCode* Emit(TInstruction AOpCode);
   // Appends a jump (or test) to a label.
-  TSimplifiedCode* EmitJump(TInstruction AOpCode, const String& ALabel);
+  TSimplifiedCode* EmitJump(TInstruction AOpCode, QStringView ALabel);
   // A compile error at the scanning position; "%1" in the format stands for the name, "%2"
   // for the count.
   void ElementError(const char* AFormat);
   void ElementError(const char* AFormat, const String& AName);
   void ElementError(const char* AFormat, const String& AName, int ACount);
   // A label name: prefix followed by a number in decimal.
-  static String LabelName(const char* APrefix, int32_t ANumber);
+  static TLabelText LabelName(const char* APrefix, int32_t ANumber) { return {APrefix, ANumber}; }
   // The name of a new hidden local of the current routine (a for loop's final value, a case
   // selector, a with object): the prefix numbered within the routine, so that routines alike
   // share their texts in the unit.
@@ -288,6 +288,10 @@ class TatFrontEndScript : public TatScript {
   void PushContext(int32_t AValue) { PushStack(stContext, Variant(AValue)); }
   int32_t PopContext() { return PopStackAsInteger(stContext); }
   String PopIdentifier() { return PopStackAsString(stIdentifierList); }
+  // Pushes an identifier token's text on stIdentifierList.
+  void PushIdentifier(const TNoTerminalNode* ANode);
+  // TokenText of a name (a declared name, a type name): one String for each distinct text.
+  String NameText(const TNoTerminalNode* ANode);
 
   // Construct counters; the front ends number their constructs with them.
   int32_t FForCount = 0;
@@ -304,6 +308,10 @@ class TatFrontEndScript : public TatScript {
   int32_t FCurrentWith = 0;
   int32_t FOperatorCount = 0;
   int32_t FCurrentOperator = 0;
+  // Operators waiting for their right operand, each its instruction and number; an expression
+  // opens with ExpressionMark.
+  static constexpr int64_t ExpressionMark = -1;
+  std::vector<int64_t> FPendingOperators;
   int32_t FCaseVarIndex = 0;
   int32_t FCaseBranchLevel = 0;
   // Hidden locals declared in FHiddenNamesRoutine so far.
@@ -325,6 +333,33 @@ class TatFrontEndScript : public TatScript {
   TElementRules FElementRules{-1, -1, -1};
 
  private:
+  // The names met in the source, each distinct text once: every use of a name shares its
+  // String instead of making one. Emptied when it grows large, so that a long unit of many
+  // names does not keep them all.
+  class TNameTable {
+  public:
+    // A name with the variable it was last found to be, in the routine it was read in and
+    // with the routine's and the globals' variable counts of then.
+    struct TName {
+      String Text;
+      TatVariableInfo* Variable = nullptr;
+      const TatRoutineInfo* Routine = nullptr;
+      int RoutineVariables = -1;
+      int GlobalVariables = -1;
+    };
+    const String& Text(QStringView AToken);
+    TName* Find(QStringView AText);
+    void Clear();
+
+  private:
+    static constexpr size_t MaxNames = 4096;
+    std::vector<TName> FNames;
+    std::vector<uint32_t> FSlots;  // number in FNames + 1; 0 is free
+  };
+  TNameTable FNames;
+  // FindVariable, answered from the name table where what it found there still holds.
+  TatVariableInfo* FindVariableOfName(const String& AName);
+
   enum TElementKind : uint8_t {
     ekNone,
     ekVariable,

@@ -397,6 +397,7 @@ void TatSyntaxParser::PrepareQuickFailures() {
     MakeCharTurns(*FCompiled, FCharTurnIndex, FCharTurns);
     MakeAlternativeTables(*FCompiled, FQuickFailures, FAlternativeTableIndex, FAlternativeTables);
     FEmptyMatches = MakeEmptyMatches(*FCompiled, FQuickFailures);
+    MakeWordShapes();
     FQuickFailuresFor = FCompiled;
   }
   // Handlers that watch nodes come and go must see every attempt.
@@ -407,35 +408,115 @@ void TatSyntaxParser::PrepareQuickFailures() {
   FCharTurnOf = FQuick ? FCharTurnIndex.data() : nullptr;
   FAlternativeTableOf = FQuick ? FAlternativeTableIndex.data() : nullptr;
   FEmpty = FQuick ? FEmptyMatches.data() : nullptr;
+  FWordShapeOf = FQuick ? FWordShapeIndex.data() : nullptr;
 }
 
-int TatSyntaxParser::QuickFailurePos(const TQuickFailure& AFailure, int APos) {
-  if (!AFailure.Known) return 0;
-  if (const char16_t lead = QuickLead(APos)) return AFailure.First[lead] ? 0 : APos;
-  if (!FQuick || FContinueOnRemarks || FLastRemarkFound > APos || APos > FEndPos) return 0;
-  int pos = APos;
-  char16_t c = FData[pos - 1].unicode();
-  if (AFailure.LeadBlanks && c <= 32) {
-    pos = BlanksEnd(APos);
-    if (pos > FEndPos) return 0;
-    c = FData[pos - 1].unicode();
+namespace {
+// Nesting a word's interpretation may reach below its sequence, at most; deeper tables leave
+// the sequence to the interpretation.
+constexpr int kWordDepth = 8;
+// Native stack a word's interpretation needs at most below the caller's frame.
+constexpr size_t kWordStack = 16 * 1024;
+}  // namespace
+
+void TatSyntaxParser::MakeWordShapes() {
+  FWordShapeIndex.assign(size_t(FCompiled->SequenceCount), -1);
+  FWordShapes.clear();
+  const auto sole = [&](int ASequence, TElementKind AKind) -> const TSyntaxElement* {
+    if (ASequence < 0 || ASequence >= FCompiled->SequenceCount) return nullptr;
+    const TSequenceRange& range = FRanges[ASequence];
+    return range.Last - range.First == 1 && range.First->Kind == AKind ? range.First : nullptr;
+  };
+  for (int s = 0; s < FCompiled->SequenceCount; ++s) {
+    const TSequenceRange& range = FRanges[s];
+    if (range.Last - range.First != 2) continue;
+    const TSyntaxElement& first = range.First[0];
+    const TSyntaxElement& rest = range.First[1];
+    if (first.Kind != ekAlternatives || rest.Kind != ekOptional) continue;
+    const int table = FAlternativeTableIndex[size_t(first.Arg)];
+    if (table < 0 || !FAlternativeTables[size_t(table)].CharSet ||
+        FAlternativeTables[size_t(table)].Depth > kWordDepth)
+      continue;
+    const TSyntaxElement* repetition = sole(rest.Arg, ekRepetition);
+    if (!repetition) continue;
+    const int turn = repetition->Arg;
+    if (turn < 0 || turn >= FCompiled->SequenceCount || FCharTurnIndex[size_t(turn)] < 0) continue;
+    const TQuickFailure& body = FQuickFailures[size_t(rest.Arg)];
+    const TQuickFailure& each = FQuickFailures[size_t(turn)];
+    const TCharTurns& turns = FCharTurns[size_t(FCharTurnIndex[size_t(turn)])];
+    if (!body.Known || !each.Known || body.LeadBlanks || each.LeadBlanks ||
+        body.Depth > kWordDepth || each.Depth + 1 > kWordDepth || turns.Depth + 1 > kWordDepth)
+      continue;
+    // The repetition starts and goes on with exactly the characters it takes a turn on.
+    bool agrees = true;
+    for (int c = 0; c < 128 && agrees; ++c)
+      agrees = (turns.Effort[size_t(c)] != 0) == body.First[size_t(c)] &&
+               body.First[size_t(c)] == each.First[size_t(c)];
+    if (!agrees) continue;
+    FWordShapeIndex[size_t(s)] = int(FWordShapes.size());
+    FWordShapes.push_back({table, rest.Arg, turn});
   }
-  if (c < 128 ? FOpenerStart[c] : FOpenerNonAscii) return 0;
-  if (c < 128 ? AFailure.First[c] : AFailure.NonAscii) return 0;
-  return pos;
+}
+
+bool TatSyntaxParser::MatchWord(int ASequence, int APos, int ARuleIndex,
+                                TMatchOutcome& AOutcome) {
+  // The interpretation goes step by step where anything but plain characters is about.
+  if (FContinueOnRemarks || FLastRemarkFound > APos || !FSavedInputs.empty() || FTargetPos > 0 ||
+      FDepth + 1 + kWordDepth > FMaxNestingDepth ||
+      (FStackLimit &&
+       static_cast<const char*>(__builtin_frame_address(0)) < FStackLimit + kWordStack))
+    return false;
+  const TWordShape& shape = FWordShapes[size_t(FWordShapeOf[ASequence])];
+  const TAlternativeTable& table = FAlternativeTables[size_t(shape.Table)];
+  const TCharTurns& turns = FCharTurns[size_t(FCharTurnIndex[size_t(shape.Turn)])];
+  const TQuickFailure& body = FQuick[shape.Body];
+  const TQuickFailure& each = FQuick[shape.Turn];
+  // The name's first character, then the characters the repetition turns on, then the one
+  // that ends it: all plain and inside the buffer, or the interpretation reads them.
+  if (APos >= FEndPos) return false;
+  const char16_t lead = FData[APos - 1].unicode();
+  if (lead <= 32 || lead >= 128 || FOpenerStart[lead] || !table.CharEffort[lead]) return false;
+  int effort = table.CharEffort[lead];
+  int end = APos + 1;
+  for (;;) {
+    if (end > FEndPos) return false;
+    const char16_t c = FData[end - 1].unicode();
+    if (c >= 128 || FOpenerStart[c]) return false;
+    const int turn = turns.Effort[c];
+    if (!turn) break;
+    effort += turn;
+    ++end;
+  }
+  // The optional rest fails on the character behind the first, or takes its turns (the
+  // group's body an interpretation too) and fails on the character behind the name.
+  effort += end == APos + 1 ? body.Effort : 1 + each.Effort;
+  FBranchCount += effort;
+  // The stops come at rising positions; the first at the name's end is the last turn's, or
+  // the first character's: the rest stop short of it or at it.
+  if (end > FResults->MaxInputPos) NoteStop(ARuleIndex, end, srOverFlow);
+  FLastRemarkFound = 0;
+  AOutcome = {srOverFlow, end, FRanges[ASequence].TextLength + 1, QChar()};
+  return true;
 }
 
 bool TatSyntaxParser::QuickEmptyRule(int ARule, int APos, TMatchOutcome& AOutcome) {
   const int sequence = FCompiled->RuleSequence[ARule];
   const TQuickFailure& empty = FEmpty[sequence];
   if (!empty.Known || FDepth + empty.Depth > FMaxNestingDepth || FContinueOnRemarks ||
-      APos > FEndPos)
+      FLastRemarkFound > APos || APos > FEndPos)
     return false;
-  // The interpretation would pass no remark before its first group.
-  const char16_t c = FData[APos - 1].unicode();
-  if (c < 128 ? FOpenerStart[c] : FOpenerNonAscii) return false;
-  const int at = QuickFailurePos(empty, APos);
-  if (!at) return false;
+  // The interpretation would pass no remark before its first group, and the groups fail on the
+  // character they meet first (behind the blanks, when they pass blanks first).
+  int at = APos;
+  char16_t c = FData[APos - 1].unicode();
+  if (empty.LeadBlanks && c <= 32) {
+    if (FOpenerStart[c]) return false;
+    at = BlanksEnd(APos);
+    if (at > FEndPos) return false;
+    c = FData[at - 1].unicode();
+  }
+  if (c < 128 ? FOpenerStart[c] || empty.First[c] : FOpenerNonAscii || empty.NonAscii)
+    return false;
   // The groups fail in turn where the first one stopped; the rule then matches nothing, and
   // its end lies before that stop.
   FBranchCount += empty.Effort;
@@ -809,7 +890,7 @@ bool TatSyntaxParser::MatchRule(TNoTerminalNodes* ANodes, int ARule, int& APos,
   return false;
 }
 
-TatSyntaxParser::TMatchOutcome TatSyntaxParser::MatchNested(TNoTerminalNodes* ANodes,
+inline TatSyntaxParser::TMatchOutcome TatSyntaxParser::MatchNested(TNoTerminalNodes* ANodes,
                                                             int ASequence, int AInputPos,
                                                             int ARuleIndex) {
   TMatchOutcome r;
@@ -871,6 +952,10 @@ TatSyntaxParser::TMatchOutcome TatSyntaxParser::MatchSyntax(TNoTerminalNodes* AN
                                                             int ARuleIndex) {
   TDepthGuard depth(*this, AInputPos);
   ++FBranchCount;
+  if (FWordShapeOf && FWordShapeOf[ASequence] >= 0) {
+    TMatchOutcome word;
+    if (MatchWord(ASequence, AInputPos, ARuleIndex, word)) return word;
+  }
   const TSequenceRange& seq = FRanges[ASequence];
   const bool target = FTargetPos > 0;
   TSyntaxResult state = srNotDefined;

@@ -401,10 +401,8 @@ private:
   bool MatchRule(TNoTerminalNodes* ANodes, int ARule, int& APos, TMatchOutcome& AFailure);
   // Answers an attempt of the sequence at APos without making it, when the attempt would fail
   // on its first character; false when it has to be made.
-  bool QuickFailure(int ASequence, int APos, int ARuleIndex, TMatchOutcome& AOutcome);
-  // Where an attempt of a sequence that fails that way (AFailure) would fail from APos, or 0
-  // when it has to be made. The nesting is left to the caller.
-  int QuickFailurePos(const parser_detail::TQuickFailure& AFailure, int APos);
+  [[gnu::always_inline]] bool QuickFailure(int ASequence, int APos, int ARuleIndex,
+                                           TMatchOutcome& AOutcome);
   // A rule that matches empty at APos because each of its optional groups fails on the first
   // character (FEmpty): the outcome of its interpretation, without making it.
   bool QuickEmptyRule(int ARule, int APos, TMatchOutcome& AOutcome);
@@ -420,13 +418,20 @@ private:
   char16_t QuickLead(int APos) const;
   // An attempt of a nested sequence (an option, a repetition's turn, an alternative): answered
   // by QuickFailure when it can be, else made.
-  TMatchOutcome MatchNested(TNoTerminalNodes* ANodes, int ASequence, int AInputPos,
-                            int ARuleIndex);
+  [[gnu::always_inline]] TMatchOutcome MatchNested(TNoTerminalNodes* ANodes, int ASequence,
+                                                   int AInputPos, int ARuleIndex);
   void PrepareQuickFailures();
+  void MakeWordShapes();
   // Takes a turn of a repetition whose body reads one character of a set (TCharTurns) in one
   // step, with the very effort and farthest stop the turn would have: false when the turn has
   // to be made (the character is not in the set, or remarks, includes or a target are about).
   bool CharTurn(int ASequence, int& APos, int ARuleIndex);
+  // A name read by a sequence of the shape "{@|_}[({@|#|_})]" (a first character of one set,
+  // then any number of another set's), at APos, in one pass with the very effort and farthest
+  // stops of the step-by-step interpretation: false, with nothing changed, when the name or
+  // what follows it needs the interpretation (remark openers, characters past ASCII, the end
+  // of the buffer, nesting near its limit). The sequence's own interpretation has begun.
+  bool MatchWord(int ASequence, int APos, int ARuleIndex, TMatchOutcome& AOutcome);
   // The first position from APos on that holds no blank (or a blank that opens a remark).
   int BlanksEnd(int APos);
   // Inside the buffer is the common case, decided here without a call.
@@ -579,6 +584,16 @@ private:
   std::vector<parser_detail::TQuickFailure> FEmptyMatches;
   const int* FAlternativeTableOf = nullptr;
   const parser_detail::TQuickFailure* FEmpty = nullptr;
+  // Sequences of the shape MatchWord reads: the first character's table, the optional group's
+  // body and the repeated sequence. Made and on with FQuickFailures.
+  struct TWordShape {
+    int Table;
+    int Body;
+    int Turn;
+  };
+  std::vector<int> FWordShapeIndex;
+  std::vector<TWordShape> FWordShapes;
+  const int* FWordShapeOf = nullptr;
   // The last run of blanks BlanksEnd read, in the buffer it read it in.
   struct TBlankRun {
     int From = 0;

@@ -7,18 +7,30 @@
 
 #include "languages/parser/parse_tree.h"
 
-#include <cstring>
-
 namespace orv {
 
 using namespace pascal_rules;
 
 // ---- Operators -------------------------------------------------------------------------------
 
+namespace {
+
+// An operator word of at most three characters as one number, its characters from the low byte.
+constexpr uint32_t OperatorKey(const char* AText) {
+  uint32_t key = 0;
+  for (int i = 0; i < 3 && AText[i]; ++i) key |= uint32_t(uint8_t(AText[i])) << (8 * i);
+  return key;
+}
+
+}  // namespace
+
 void TatPascalScript::OperatorAfter(TNoTerminalNode* ANode) {
   struct TOperatorText {
+    constexpr TOperatorText(const char* AText, TInstruction AInstruction)
+        : Text(AText), Instruction(AInstruction), Key(OperatorKey(AText)) {}
     const char* Text;
     TInstruction Instruction;
+    uint32_t Key;
   };
   static constexpr TOperatorText operators[] = {
       {"<>", inOperNE},     {">=", inOperGE},   {"<=", inOperLE},   {"=", inOperEqual},
@@ -26,8 +38,9 @@ void TatPascalScript::OperatorAfter(TNoTerminalNode* ANode) {
       {"OR", inOperOr},     {"XOR", inOperXor}, {"*", inOperMul},   {"/", inOperSlash},
       {"DIV", inOperDiv},   {"MOD", inOperMod}, {"AND", inOperAnd}, {"SHL", inOperShl},
       {"SHR", inOperShr},   {"^", inOperExp},   {"IS", inOperIs}};
-  // Operators are short ASCII words: read in place and folded here. Anything else takes the
-  // general way (a remark inside, letters past ASCII that upper-case to ASCII ones).
+  // Operators are short ASCII words: read in place, folded and compared as one number each.
+  // Anything else takes the general way (a remark inside, letters past ASCII that upper-case to
+  // ASCII ones).
   QStringView token;
   char upper[4] = {};
   bool plain = PlainToken(ANode, token) && token.size() < qsizetype(sizeof upper);
@@ -37,8 +50,9 @@ void TatPascalScript::OperatorAfter(TNoTerminalNode* ANode) {
     upper[i] = (c >= u'a' && c <= u'z') ? char(c - 32) : char(c);
   }
   const String text = plain ? String() : TokenText(ANode).toUpper();
+  const uint32_t key = plain ? OperatorKey(upper) : 0;
   for (const TOperatorText& op : operators)
-    if (plain ? std::strcmp(upper, op.Text) == 0 : text == QLatin1String(op.Text)) {
+    if (plain ? key == op.Key : text == QLatin1String(op.Text)) {
       BinaryOperator(op.Instruction);
       return;
     }

@@ -253,7 +253,7 @@ void TatPascalScript::DeclareRoutineNode(TNoTerminalNode* ANode) {
 
   TatRoutineInfo* routine = DeclareUnitRoutine(*this, name, prepare, isFunction, forward);
   SetCurrentRoutine(routine);
-  if (isFunction && resultType) routine->SetResultTypeDecl(SharedText(TokenText(resultType)));
+  if (isFunction && resultType) routine->SetResultTypeDecl(SharedText(NameText(resultType)));
 }
 
 void TatPascalScript::InputArgsAfter(TNoTerminalNode* ANode) {
@@ -264,11 +264,11 @@ void TatPascalScript::InputArgsAfter(TNoTerminalNode* ANode) {
     const bool byRef = group->NoTerminalIndex() == prByRef;
     TNoTerminalNode* last = group->Count() > 0 ? group->GetItem(group->Count() - 1) : nullptr;
     const String typeName =
-        last && last->NoTerminalIndex() == prVarType ? SharedText(TokenText(last)) : String();
+        last && last->NoTerminalIndex() == prVarType ? SharedText(NameText(last)) : String();
     for (TNoTerminalNode* child : group->Nodes()) {
       if (child->NoTerminalIndex() != prVarName) continue;
       TatVariableInfo* variable = DeclareVariable(
-          TokenText(child), argIndex++, child->InputInitialPos(), false, byRef ? moVar : moNone);
+          NameText(child), argIndex++, child->InputInitialPos(), false, byRef ? moVar : moNone);
       if (!typeName.isEmpty()) {
         variable->SetTypeDecl(typeName);
         variable->SetTypeFromString(typeName);
@@ -333,12 +333,12 @@ void TatPascalScript::VarListAfter(TNoTerminalNode* ANode) {
   TNoTerminalNode* type = last && last->NoTerminalIndex() == prVarType ? last : nullptr;
   const bool isArray =
       type && type->Count() == 1 && type->GetItem(0)->NoTerminalIndex() == prArrayDecl;
-  const String typeName = type ? SharedText(TokenText(type)) : String();
+  const String typeName = type ? SharedText(NameText(type)) : String();
   const bool global = CurrentRoutine() == nullptr;
   for (TNoTerminalNode* child : ANode->Nodes()) {
     if (child->NoTerminalIndex() != prId) continue;
     TatVariableInfo* variable =
-        DeclareVariable(TokenText(child), -1, child->InputInitialPos(), global, moNone);
+        DeclareVariable(NameText(child), -1, child->InputInitialPos(), global, moNone);
     if (type) {
       variable->SetTypeDecl(typeName);
       variable->SetTypeFromString(typeName);
@@ -358,7 +358,7 @@ void TatPascalScript::VarListAfter(TNoTerminalNode* ANode) {
 void TatPascalScript::ConstExprAfter(TNoTerminalNode* ANode) {
   if (ANode->Count() == 0) return;
   TNoTerminalNode* nameNode = ANode->GetItem(0);
-  TatVariableInfo* constant = DeclareVariable(TokenText(nameNode), -1, nameNode->InputInitialPos(),
+  TatVariableInfo* constant = DeclareVariable(NameText(nameNode), -1, nameNode->InputInitialPos(),
                                               CurrentRoutine() == nullptr, moConst);
   GenerateStoreVar(constant, true);
 }
@@ -371,8 +371,6 @@ void TatPascalScript::ImportsAfter(TNoTerminalNode* ANode) {
   LoadUsedUnits(*this, ANode, prId, false);
 }
 
-void TatPascalScript::IdAfter(TNoTerminalNode* ANode) {
-  PushStack(stIdentifierList, Variant(TokenText(ANode)));
-}
+void TatPascalScript::IdAfter(TNoTerminalNode* ANode) { PushIdentifier(ANode); }
 
 }  // namespace orv

@@ -8,6 +8,9 @@
 #include "source/core/script_exceptions.h"
 #include "source/core/scripter.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace orv {
 
 // ---- Instruction list ------------------------------------------------------------------------
@@ -37,23 +40,183 @@ TSimplifiedCode* TatScript::AppendInstructionRecord(TSimplifiedCode* ACode) {
 
 // ---- Labels ----------------------------------------------------------------------------------
 
-// Labels are found by name without regard to case; the linked list keeps their order of
-// creation.
-TLabelSpec* TatScript::FindLabel(const String& AName) const {
-  const auto found = FLabelIndex.find(AName);
-  return found == FLabelIndex.end() ? nullptr : found->second;
+namespace {
+
+// Four characters at a time. Case goes by setting the bit that tells ASCII capitals from small
+// letters in every character: the odd collision of two signs that differ in it costs a
+// comparison. ASeen gathers the characters' bits.
+uint64_t ChunkHash(const char16_t* AText, qsizetype ASize, uint64_t& ASeen) {
+  uint64_t h = 0xcbf29ce484222325ull ^ uint64_t(ASize);
+  qsizetype i = 0;
+  for (; i + 4 <= ASize; i += 4) {
+    uint64_t chunk;
+    std::memcpy(&chunk, AText + i, sizeof chunk);
+    ASeen |= chunk;
+    h = (h ^ (chunk | 0x0020002000200020ull)) * 0x100000001b3ull;
+    h ^= h >> 29;
+  }
+  for (; i < ASize; ++i) {
+    ASeen |= AText[i];
+    h = (h ^ (AText[i] | 0x20u)) * 0x100000001b3ull;
+  }
+  return h;
 }
 
-TLabelSpec* TatScript::NewLabel(const String& AName) {
-  auto* label = new TLabelSpec;
-  label->Name = AName;
+}  // namespace
+
+size_t TLabelIndex::HashOf(QStringView AName) {
+  // Labels are hashed for every jump. A name beyond ASCII is hashed as Qt folds it, so that it
+  // hashes as the ASCII names it folds to.
+  uint64_t seen = 0;
+  uint64_t h = ChunkHash(AName.utf16(), AName.size(), seen);
+  if (seen & 0xFF80FF80FF80FF80ull) {
+    const String folded = AName.toString().toCaseFolded();
+    h = ChunkHash(QStringView(folded).utf16(), folded.size(), seen);
+  }
+  // Every bit of every character reaches the low bits the table looks at.
+  h ^= h >> 33;
+  h *= 0xff51afd7ed558ccdull;
+  h ^= h >> 33;
+  return size_t(h);
+}
+
+namespace {
+
+bool SameLabelName(QStringView A, QStringView B) {
+  const qsizetype size = A.size();
+  if (size != B.size()) return A.compare(B, Qt::CaseInsensitive) == 0;
+  for (qsizetype i = 0; i < size; ++i) {
+    char16_t x = A[i].unicode();
+    char16_t y = B[i].unicode();
+    if (x == y) continue;
+    if ((x | y) >= 128) return A.compare(B, Qt::CaseInsensitive) == 0;
+    if (x >= u'A' && x <= u'Z') x = char16_t(x + 32);
+    if (y >= u'A' && y <= u'Z') y = char16_t(y + 32);
+    if (x != y) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+TLabelSpec* TLabelIndex::Find(QStringView AName, size_t AHash) const {
+  if (FSlots.empty()) return nullptr;
+  const size_t mask = FSlots.size() - 1;
+  for (size_t i = AHash & mask;; i = (i + 1) & mask) {
+    TLabelSpec* label = FSlots[i];
+    if (!label) return nullptr;
+    if (label->Hash == AHash && SameLabelName(label->Name, AName)) return label;
+  }
+}
+
+void TLabelIndex::Insert(TLabelSpec* ALabel) {
+  if ((FCount + 1) * 2 > FSlots.size()) Grow();
+  const size_t mask = FSlots.size() - 1;
+  size_t i = ALabel->Hash & mask;
+  while (FSlots[i]) i = (i + 1) & mask;
+  FSlots[i] = ALabel;
+  ++FCount;
+}
+
+void TLabelIndex::Erase(const TLabelSpec* ALabel) {
+  if (FSlots.empty()) return;
+  const size_t mask = FSlots.size() - 1;
+  size_t i = ALabel->Hash & mask;
+  while (FSlots[i] && FSlots[i] != ALabel) i = (i + 1) & mask;
+  if (!FSlots[i]) return;
+  // Moves back the labels after the gap that would no longer be found past it.
+  for (size_t j = (i + 1) & mask; FSlots[j]; j = (j + 1) & mask) {
+    const size_t home = FSlots[j]->Hash & mask;
+    // The label at j may fill the gap at i when its home is not cyclically in (i, j].
+    const bool between = i < j ? (home > i && home <= j) : (home > i || home <= j);
+    if (between) continue;
+    FSlots[i] = FSlots[j];
+    i = j;
+  }
+  FSlots[i] = nullptr;
+  --FCount;
+}
+
+void TLabelIndex::Clear() {
+  FSlots.clear();
+  FCount = 0;
+}
+
+void TLabelIndex::Grow() {
+  std::vector<TLabelSpec*> old;
+  old.swap(FSlots);
+  FSlots.assign(old.empty() ? 64 : old.size() * 2, nullptr);
+  const size_t mask = FSlots.size() - 1;
+  for (TLabelSpec* label : old) {
+    if (!label) continue;
+    size_t i = label->Hash & mask;
+    while (FSlots[i]) i = (i + 1) & mask;
+    FSlots[i] = label;
+  }
+}
+
+TLabelText::TLabelText(const char* APrefix, int32_t ANumber) { Append(APrefix, ANumber); }
+
+TLabelText::TLabelText(const char* APrefix, int32_t ANumber, const char* AKind, int32_t ANumber2) {
+  Append(APrefix, ANumber);
+  Append(AKind, ANumber2);
+}
+
+void TLabelText::Append(const char* APrefix, int32_t ANumber) {
+  // The prefixes are short words of the front ends; a longer one is cut to leave room for the
+  // number.
+  constexpr qsizetype capacity = qsizetype(sizeof FText / sizeof FText[0]);
+  const qsizetype room = capacity - 11 - FSize;
+  if (room < 0) return;
+  const qsizetype length = std::min(qsizetype(std::strlen(APrefix)), room);
+  for (qsizetype i = 0; i < length; ++i) FText[FSize + i] = char16_t(uint8_t(APrefix[i]));
+  FSize += length;
+  // The digits from the last, then in place.
+  char16_t digits[11];
+  int first = 11;
+  uint32_t value = ANumber < 0 ? 0u - uint32_t(ANumber) : uint32_t(ANumber);
+  do {
+    digits[--first] = char16_t(u'0' + value % 10);
+    value /= 10;
+  } while (value);
+  if (ANumber < 0) digits[--first] = u'-';
+  for (int i = first; i < 11; ++i) FText[FSize++] = digits[i];
+}
+
+TLabelSpec* TatScript::FindLabel(QStringView AName) const { return FLabelIndex.Find(AName); }
+
+TLabelSpec* TatScript::NewLabel(QStringView AName) {
+  return NewLabel(AName, TLabelIndex::HashOf(AName));
+}
+
+TLabelSpec* TatScript::NewLabel(QStringView AName, size_t AHash) {
+  TLabelSpec* label = FSpareLabels;
+  if (label) {
+    FSpareLabels = label->Next;
+    *label = TLabelSpec{std::move(label->Name)};
+    // The name goes into the storage the label had, where it fits.
+    label->Name.resize(0);
+    label->Name.append(AName);
+  } else {
+    label = new TLabelSpec;
+    label->Name = AName.toString();
+  }
+  label->Hash = AHash;
   if (FLastLabelSpec)
     FLastLabelSpec->Next = label;
   else
     FFirstLabelSpec = label;
   FLastLabelSpec = label;
-  FLabelIndex.emplace(label->Name, label);
+  FLabelIndex.Insert(label);
   return label;
+}
+
+TAddress* TatScript::NewAddress() {
+  TAddress* ref = FSpareAddresses;
+  if (!ref) return new TAddress;
+  FSpareAddresses = ref->Next;
+  *ref = TAddress();
+  return ref;
 }
 
 void TatScript::ResolveLabelRefs(TLabelSpec* ALabel) {
@@ -61,7 +224,8 @@ void TatScript::ResolveLabelRefs(TLabelSpec* ALabel) {
   while (ref) {
     if (ref->Code) ref->Code->vInteger = static_cast<int32_t>(ALabel->Address + 1);
     TAddress* next = ref->Next;
-    delete ref;
+    ref->Next = FSpareAddresses;
+    FSpareAddresses = ref;
     ref = next;
   }
   ALabel->FirstRef = nullptr;
@@ -75,22 +239,29 @@ void TatScript::MoveLabelRefs(const TSimplifiedCode* AFrom, TSimplifiedCode* ATo
 }
 
 void TatScript::FreeLabels() {
-  TLabelSpec* label = FFirstLabelSpec;
-  while (label) {
-    TAddress* ref = label->FirstRef;
+  auto freeRefs = [](TAddress* ref) {
     while (ref) {
       TAddress* next = ref->Next;
       delete ref;
       ref = next;
     }
-    TLabelSpec* next = label->Next;
-    delete label;
-    label = next;
+  };
+  for (TLabelSpec* list : {FFirstLabelSpec, FSpareLabels}) {
+    TLabelSpec* label = list;
+    while (label) {
+      freeRefs(label->FirstRef);
+      TLabelSpec* next = label->Next;
+      delete label;
+      label = next;
+    }
   }
+  freeRefs(FSpareAddresses);
+  FSpareAddresses = nullptr;
+  FSpareLabels = nullptr;
   FFirstLabelSpec = nullptr;
   FLastLabelSpec = nullptr;
   FLabelMark = nullptr;
-  FLabelIndex.clear();
+  FLabelIndex.Clear();
 }
 
 void TatScript::ReleaseStatementLabels() {
@@ -99,13 +270,15 @@ void TatScript::ReleaseStatementLabels() {
   while (label) {
     TLabelSpec* next = label->Next;
     if (label->Defined && !label->FirstRef && label->Name.startsWith(QLatin1Char('@'))) {
-      FLabelIndex.erase(label->Name);
+      FLabelIndex.Erase(label);
       if (previous)
         previous->Next = next;
       else
         FFirstLabelSpec = next;
       if (FLastLabelSpec == label) FLastLabelSpec = previous;
-      delete label;
+      // Kept for the next routine's labels.
+      label->Next = FSpareLabels;
+      FSpareLabels = label;
     } else {
       previous = label;
     }
@@ -114,25 +287,27 @@ void TatScript::ReleaseStatementLabels() {
   FLabelMark = FLastLabelSpec;
 }
 
-void TatScript::DefineLabel(const String& AName) {
-  TLabelSpec* label = FindLabel(AName);
-  if (!label) label = NewLabel(AName);
+void TatScript::DefineLabel(QStringView AName) {
+  const size_t hash = TLabelIndex::HashOf(AName);
+  TLabelSpec* label = FLabelIndex.Find(AName, hash);
+  if (!label) label = NewLabel(AName, hash);
   label->Address = FCodeLine;
   label->Defined = true;
   FLastLabelLine = FCodeLine;
   if (label->FirstRef) ResolveLabelRefs(label);
 }
 
-int32_t TatScript::UseLabel(const String& AName) {
-  TLabelSpec* label = FindLabel(AName);
-  if (!label) label = NewLabel(AName);
+int32_t TatScript::UseLabel(QStringView AName) {
+  const size_t hash = TLabelIndex::HashOf(AName);
+  TLabelSpec* label = FLabelIndex.Find(AName, hash);
+  if (!label) label = NewLabel(AName, hash);
   TSimplifiedCode* last = FInstructions.Last();
   if (label->Defined) {
     const auto target = static_cast<int32_t>(label->Address + 1);
     if (last) last->vInteger = target;
     return target;
   }
-  auto* ref = new TAddress;
+  TAddress* ref = NewAddress();
   ref->Address = FCodeLine;
   ref->Code = last;
   if (label->LastRef)
@@ -346,7 +521,7 @@ void TatScript::GenerateStoreVar(TatVariableInfo* AVariable, bool AAllowConst) {
 }
 
 void TatScript::GenerateVarTest(int32_t AVarIndex, const String& AVarName, uint8_t ATestKind,
-                                const String& ALabelName) {
+                                QStringView ALabelName) {
   TSimplifiedCode* code = AppendInstruction(inVarTest);
   code->vInteger = UseLabel(ALabelName);
   code->vByte = ATestKind;

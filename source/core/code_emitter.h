@@ -11,6 +11,7 @@
 #include "source/core/simplified_code.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace orv {
 
@@ -49,6 +50,42 @@ struct TLabelSpec {
   TAddress* FirstRef = nullptr;
   TAddress* LastRef = nullptr;
   TLabelSpec* Next = nullptr;
+  size_t Hash = 0;  // of Name, as TLabelIndex hashes it
+};
+
+// Labels by name without regard to case (names that SameIdentifier finds equal are one label).
+// Every statement that jumps makes labels and every routine drops its own again: an open table
+// of the labels themselves, so that neither costs a node of its own.
+class TLabelIndex {
+public:
+  static size_t HashOf(QStringView AName);
+  TLabelSpec* Find(QStringView AName) const { return Find(AName, HashOf(AName)); }
+  TLabelSpec* Find(QStringView AName, size_t AHash) const;
+  // ALabel's Name and Hash are set and no label of the name is in the index.
+  void Insert(TLabelSpec* ALabel);
+  void Erase(const TLabelSpec* ALabel);
+  void Clear();
+
+private:
+  void Grow();
+  std::vector<TLabelSpec*> FSlots;  // linear probing; a power of two long, at most half full
+  size_t FCount = 0;
+};
+
+// A statement label's name, a prefix and numbers ("@EndIf3", "@Case2Branch1"), kept on the
+// stack: labels are looked up by it, and only a new label copies it.
+class TLabelText {
+public:
+  TLabelText(const char* APrefix, int32_t ANumber);
+  TLabelText(const char* APrefix, int32_t ANumber, const char* AKind, int32_t ANumber2);
+  operator QStringView() const { return QStringView(FText, FSize); }
+  String ToString() const { return QStringView(*this).toString(); }
+
+private:
+  void Append(const char* APrefix, int32_t ANumber);
+  // Two prefixes of a few letters and two numbers of at most 11 characters each.
+  char16_t FText[64];
+  qsizetype FSize = 0;
 };
 
 enum TDataOperation : uint8_t { doRead, doWrite, doExec, doAddr };

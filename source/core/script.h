@@ -240,13 +240,13 @@ public:
 
   // -- Labels --
   // The label stands after the last emitted instruction; pending uses are patched.
-  void DefineLabel(const String& AName);
+  void DefineLabel(QStringView AName);
   // Makes the last emitted instruction refer to the label; returns the jump target, or 0
   // while the label is not defined (the instruction is patched when it is).
-  int32_t UseLabel(const String& AName);
+  int32_t UseLabel(QStringView AName);
   void CheckUnresolvedLabels();
-  TLabelSpec* NewLabel(const String& AName);
-  TLabelSpec* FindLabel(const String& AName) const;
+  TLabelSpec* NewLabel(QStringView AName);
+  TLabelSpec* FindLabel(QStringView AName) const;
   void ResolveLabelRefs(TLabelSpec* ALabel);
   // Pending label uses of AFrom become uses of ATo.
   void MoveLabelRefs(const TSimplifiedCode* AFrom, TSimplifiedCode* ATo);
@@ -281,7 +281,7 @@ public:
   // store instruction where it can.
   void GenerateStoreVar(TatVariableInfo* AVariable, bool AAllowConst);
   void GenerateVarTest(int32_t AVarIndex, const String& AVarName, uint8_t ATestKind,
-                       const String& ALabelName);
+                       QStringView ALabelName);
   TatRoutineInfo* CurrentRoutine() const { return FCurrentRoutine; }
   void SetCurrentRoutine(TatRoutineInfo* ARoutine) { FCurrentRoutine = ARoutine; }
   TatRoutineInfo* DebugScriptMainRoutine() const { return FDebugScriptMainRoutine; }
@@ -324,6 +324,9 @@ protected:
   void SetRefactor(TatScriptRefactor* ARefactor);
 
 private:
+  TLabelSpec* NewLabel(QStringView AName, size_t AHash);
+  TAddress* NewAddress();
+
   friend class TatCompiledFile;
 
   void DoCompile(bool ASilent);
@@ -352,8 +355,11 @@ private:
   TLabelSpec* FLastLabelSpec = nullptr;
   TLabelSpec* FLabelMark = nullptr;  // last label kept by ReleaseStatementLabels
   int32_t FLastLabelLine = INT32_MIN;  // FCodeLine when a label was last defined
-  // Labels by case-folded name, so that emitting stays linear however many labels there are.
-  std::unordered_map<String, TLabelSpec*, TIdentifierHash, TIdentifierEqual> FLabelIndex;
+  // Labels by name, so that emitting stays linear however many labels there are.
+  TLabelIndex FLabelIndex;
+  // Released labels and resolved references, kept for the next ones.
+  TLabelSpec* FSpareLabels = nullptr;
+  TAddress* FSpareAddresses = nullptr;
   TatRoutineInfo* FCurrentRoutine = nullptr;
   bool FIsDebugScript = false;
   TatRoutineInfo* FDebugScriptMainRoutine = nullptr;

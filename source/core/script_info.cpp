@@ -214,13 +214,19 @@ private:
   int FCount = 0;
 };
 
-String SharedName(const String& AName) {
-  thread_local TRecentValues<String> recent;
-  if (AName.isEmpty()) return AName;
-  if (const String* found = recent.Find([&](const String& AText) { return AText == AName; }))
-    return *found;
-  recent.Add(AName);
-  return AName;
+using TNamePointer = QExplicitlySharedDataPointer<TatVariableName>;
+
+// The shared name of that text, a recent one or else a new one, with a reference for the caller;
+// nil for no name.
+TatVariableName* SharedName(const String& AName) {
+  thread_local TRecentValues<TNamePointer> recent;
+  if (AName.isEmpty()) return nullptr;
+  const TNamePointer* found =
+      recent.Find([&](const TNamePointer& AKnown) { return AKnown->Text == AName; });
+  TatVariableName* name = found ? found->data() : new TatVariableName{AName};
+  if (!found) recent.Add(TNamePointer(name));
+  name->ref.ref();
+  return name;
 }
 
 using TShapePointer = QExplicitlySharedDataPointer<TatVariableShape>;
@@ -247,6 +253,18 @@ TShapePointer SharedShape(const TatVariableShape& AShape) {
 }
 
 }  // namespace
+
+static_assert(sizeof(TatVariableInfo) <= 56, "a variable's record outgrows its heap block");
+
+TatVariableName TatVariableInfo::NoName;
+
+TatVariableInfo::~TatVariableInfo() { TakeName(&NoName); }
+
+void TatVariableInfo::TakeName(TatVariableName* AName) {
+  TatVariableName* old = FName;
+  FName = AName ? AName : &NoName;
+  if (old != &NoName && !old->ref.deref()) delete old;
+}
 
 const TatVariableShape& TatVariableInfo::Shape() const {
   return FShape ? *FShape : DefaultShape();
@@ -308,7 +326,7 @@ void TatVariableInfo::SetTypeFromString(const String& ATypeName) {
 }
 
 bool TatVariableInfo::SameDeclaration(const TatVariableInfo* AOther) const {
-  return AOther && SameIdentifier(FVarName, AOther->FVarName) &&
+  return AOther && SameIdentifier(VarName(), AOther->VarName()) &&
          ArgIndex() == AOther->ArgIndex() && FModifier == AOther->FModifier &&
          DeclaredClass() == AOther->DeclaredClass();
 }
@@ -319,7 +337,8 @@ void TatVariableInfo::Assign(TPersistent* ASourceObject) {
     TCollectionItem::Assign(ASourceObject);
     return;
   }
-  FVarName = ASource->FVarName;
+  if (ASource->FName != &NoName) ASource->FName->ref.ref();
+  TakeName(ASource->FName);
   FDeclarationSourcePos = ASource->FDeclarationSourcePos;
   FModifier = ASource->FModifier;
   // The type text and code stay this variable's own.
@@ -426,8 +445,8 @@ TatVariableInfo* TatVariablesInfo::FindByName(const String& AName) const {
 }
 
 void TatVariableInfo::SetVarName(const String& AName) {
-  const String old = FVarName;
-  FVarName = SharedName(AName);
+  const String old = VarName();
+  TakeName(SharedName(AName));
   if (auto* list = static_cast<TatVariablesInfo*>(Collection())) list->FNames.Renamed(*list, this, old);
 }
 

@@ -74,12 +74,21 @@ struct TatVariableShape : QSharedData {
   }
 };
 
+// A variable's name, one for all the variables that bear it (each routine has its "i" and its
+// "Result"): the record holds a pointer, a third of a string. The text comes first, so that the
+// pointer is the text's address.
+struct TatVariableName {
+  String Text;
+  mutable QAtomicInt ref{0};
+};
+
 class TatVariableInfo : public TCollectionItem {
   ORV_CLASS(TatVariableInfo, TCollectionItem)
 public:
   explicit TatVariableInfo(TCollection* ACollection);
+  ~TatVariableInfo() override;
 
-  const String& VarName() const { return FVarName; }
+  const String& VarName() const { return FName->Text; }
   void SetVarName(const String& AName);
   int32_t DeclarationSourcePos() const { return FDeclarationSourcePos; }
   void SetDeclarationSourcePos(int32_t APos) { FDeclarationSourcePos = APos; }
@@ -108,7 +117,7 @@ public:
   bool SameDeclaration(const TatVariableInfo* AOther) const;
   TatScriptInfo* ScriptInfo() const;
   TatRoutineInfo* Routine() const;
-  bool Internal() const { return FVarName.startsWith(QLatin1Char('#')); }
+  bool Internal() const { return VarName().startsWith(QLatin1Char('#')); }
   // Copies name, declaration position, argument index, modifier, declared class and the global
   // flag of another variable.
   void Assign(TPersistent* ASource) override;
@@ -118,15 +127,19 @@ public:
   void SetValue(const Variant& AValue);
 
 private:
+  // The name of a variable without one; never freed, never counted.
+  static TatVariableName NoName;
+  // Takes AName, which holds a reference for this record unless it is NoName.
+  void TakeName(TatVariableName* AName);
   const TatVariableShape& Shape() const;
   const String& StoredClassName() const { return Shape().DeclaredClassName; }
   // Takes the shared shape equal to the current one changed by AChange.
   template <class TChange>
   void Reshape(TChange AChange);
 
-  // A large unit has a record per variable: what variables declared alike have in common lies
-  // in their shared shape, so that the record fits 72 bytes.
-  String FVarName;
+  // A large unit has a record per variable: its name and what variables declared alike have in
+  // common are shared, so that the record fits 56 bytes (a 64-byte heap block, not 80).
+  TatVariableName* FName = &NoName;
   QExplicitlySharedDataPointer<TatVariableShape> FShape;  // nil: the defaults
   int32_t FDeclarationSourcePos = 0;
   TatArgumentModifier FModifier = moNone;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace orv {
 namespace {
 
@@ -124,6 +126,90 @@ TEST_F(EmitterTest, UnknownLabelIsReportedAtItsFirstUse) {
   S->UseLabel(QStringLiteral("Missing"));
   EXPECT_EQ(CompileErrorOf([&] { S->CheckUnresolvedLabels(); }),
             QStringLiteral("Unknown method ou subroutine: 'Missing'.\r\nSource position: 2,3"));
+}
+
+// Names one label stands for, whatever their case, and names that are labels of their own.
+struct TLabelNames {
+  const char* Name;
+  const char16_t* Defined;
+  const char16_t* Used;
+  bool Same;
+};
+
+class LabelNameTest : public EmitterTest, public ::testing::WithParamInterface<TLabelNames> {};
+
+TEST_P(LabelNameTest, UseFindsTheDefinedLabelOnlyUnderTheSameName) {
+  const TLabelNames& names = GetParam();
+  const QString defined = QString::fromUtf16(names.Defined);
+  const QString used = QString::fromUtf16(names.Used);
+  S->AppendInstruction(inPushInteger);
+  S->DefineLabel(defined);
+  if (names.Same) EXPECT_EQ(TLabelIndex::HashOf(defined), TLabelIndex::HashOf(used));
+  S->AppendInstruction(inJump);
+  EXPECT_EQ(S->UseLabel(used), names.Same ? 1 : 0);
+  EXPECT_EQ(S->FindLabel(used) == S->FindLabel(defined), names.Same);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Labels, LabelNameTest,
+    ::testing::Values(
+        TLabelNames{"AsciiCase", u"@EndIf12", u"@endIF12", true},
+        TLabelNames{"LongerThanAChunk", u"@Case12Branch345", u"@CASE12BRANCH345", true},
+        TLabelNames{"OtherNumber", u"@EndIf12", u"@EndIf13", false},
+        TLabelNames{"SignsDifferingInTheCaseBit", u"L@", u"L`", false},
+        TLabelNames{"Prefix", u"@EndFor1", u"@EndFor", false},
+        TLabelNames{"LettersBeyondAscii", u"Änderung", u"äNDERUNG", true},
+        TLabelNames{"KelvinSignFoldsToK", u"\u212A", u"k", true},
+        TLabelNames{"DifferentLettersBeyondAscii", u"Ärger", u"Örger", false}),
+    [](const ::testing::TestParamInfo<TLabelNames>& AInfo) {
+      return std::string(AInfo.param.Name);
+    });
+
+TEST(LabelTextTest, PrefixesAndNumbersInDecimal) {
+  EXPECT_EQ(TLabelText("@EndIf", 0).ToString(), QStringLiteral("@EndIf0"));
+  EXPECT_EQ(TLabelText("@Oper", 1234567).ToString(), QStringLiteral("@Oper1234567"));
+  EXPECT_EQ(TLabelText("#Case", -12).ToString(), QStringLiteral("#Case-12"));
+  EXPECT_EQ(TLabelText("@L", INT32_MIN).ToString(), QStringLiteral("@L-2147483648"));
+  EXPECT_EQ(TLabelText("@Case", INT32_MAX, "Branch", 7).ToString(),
+            QStringLiteral("@Case2147483647Branch7"));
+  // Prefixes too long for the text are cut, the second one first; nothing is written past it.
+  const std::string longPrefix(80, 'x');
+  const String cut = TLabelText(longPrefix.c_str(), INT32_MIN, longPrefix.c_str(), 5).ToString();
+  EXPECT_EQ(cut, QString(53, u'x') + QStringLiteral("-2147483648"));
+}
+
+TEST_F(EmitterTest, ReleasedStatementLabelsLeaveTheOthersFoundAndAreMadeAgain) {
+  // Enough labels that the index grows and releases shift others back into the gaps.
+  Routine("First");
+  S->DefineLabel(QStringLiteral("First"));
+  std::vector<TSimplifiedCode*> jumps;
+  for (int i = 0; i < 300; ++i) {
+    jumps.push_back(S->AppendInstruction(inJump));
+    S->UseLabel(TLabelText("@Kept", i));  // used, never defined: kept
+    S->AppendInstruction(inPushInteger);
+    S->DefineLabel(TLabelText("@Done", i));
+    S->DefineLabel(QStringLiteral("User%1").arg(i));
+  }
+  S->ReleaseStatementLabels();
+  for (int i = 0; i < 300; ++i) {
+    EXPECT_EQ(S->FindLabel(TLabelText("@Done", i)), nullptr) << i;
+    ASSERT_NE(S->FindLabel(TLabelText("@Kept", i)), nullptr) << i;
+    ASSERT_NE(S->FindLabel(QStringLiteral("user%1").arg(i)), nullptr) << i;
+  }
+  ASSERT_NE(S->FindLabel(QStringLiteral("FIRST")), nullptr);
+  // The next routine's labels take the released ones' places.
+  for (int i = 0; i < 300; ++i) {
+    S->AppendInstruction(inPushInteger);
+    S->DefineLabel(TLabelText("@Kept", i));
+    EXPECT_EQ(jumps[i]->vInteger, S->CodeLine() + 1) << i;
+    S->DefineLabel(TLabelText("@Again", i, "Branch", i + 1));
+  }
+  for (int i = 0; i < 300; ++i) {
+    TLabelSpec* label = S->FindLabel(TLabelText("@again", i, "BRANCH", i + 1));
+    ASSERT_NE(label, nullptr) << i;
+    EXPECT_EQ(label->Name, QStringLiteral("@Again%1Branch%2").arg(i).arg(i + 1));
+  }
+  S->CheckUnresolvedLabels();
 }
 
 // ---- Compile-time stacks ---------------------------------------------------------------------

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace orv {
 namespace {
 
@@ -131,6 +133,64 @@ TEST_F(ScriptInfoTest, TypeTextsStayPerVariable) {
   a->SetVarName(QStringLiteral("renamed"));
   EXPECT_EQ(copy->VarName(), QStringLiteral("a"));
   EXPECT_EQ(r->VariableByName(QStringLiteral("renamed")), a);
+}
+
+// Variables of the same name share it: renaming one, or clearing its name, leaves the others as
+// they were, in this routine and in the next.
+TEST_F(ScriptInfoTest, NamesStayPerVariable) {
+  TatRoutineInfo* first = Info->DeclareRoutine(QStringLiteral("First"), nullptr, false);
+  TatRoutineInfo* second = Info->DeclareRoutine(QStringLiteral("Second"), nullptr, false);
+  TatVariableInfo* i1 = first->DeclareVariable(QStringLiteral("i"), 0, -1, moNone);
+  TatVariableInfo* i2 = second->DeclareVariable(QStringLiteral("i"), 0, -1, moNone);
+  TatVariableInfo* hidden = second->DeclareVariable(QStringLiteral("#1"), 0, -1, moNone);
+  i1->SetVarName(QStringLiteral("j"));
+  EXPECT_EQ(i1->VarName(), QStringLiteral("j"));
+  EXPECT_EQ(i2->VarName(), QStringLiteral("i"));
+  EXPECT_EQ(first->VariableByName(QStringLiteral("i")), nullptr);
+  EXPECT_EQ(second->VariableByName(QStringLiteral("I")), i2);
+  EXPECT_TRUE(hidden->Internal());
+  EXPECT_FALSE(i2->Internal());
+  i2->SetVarName(QString());
+  EXPECT_EQ(i2->VarName(), QString());
+  EXPECT_FALSE(i2->Internal());
+  EXPECT_EQ(second->VariableByName(QStringLiteral("i")), nullptr);
+  EXPECT_EQ(i1->VarName(), QStringLiteral("j"));
+}
+
+// Units compiled on two threads at once make and free records and names side by side: each
+// record keeps its own name and slot, over more routines than a block of records holds.
+TEST(ScriptInfoThreadsTest, RecordsMadeAndFreedOnTwoThreadsKeepTheirFields) {
+  const auto work = [](int AThread, bool& AAllKept) {
+    TatScriptInfo info(nullptr);
+    for (int round = 0; round < 3; ++round) {
+      for (int r = 0; r < 300; ++r) {
+        TatRoutineInfo* routine = info.DeclareRoutine(QStringLiteral("R%1").arg(r), nullptr, false);
+        for (int v = 0; v < 8; ++v)
+          routine->DeclareVariable(QStringLiteral("v%1_%2").arg(AThread).arg(v % 5), 0,
+                                   v < 2 ? v : -1, moNone);
+      }
+      // Every other routine goes, and the next round's take their places.
+      for (int r = info.Routines()->Count() - 1; r >= 0; r -= 2) delete info.Routines()->Items(r);
+    }
+    AAllKept = true;
+    for (int r = 0; r < info.Routines()->Count(); ++r) {
+      TatRoutineInfo* routine = info.Routines()->Items(r);
+      for (int v = 0; v < routine->Variables()->Count(); ++v) {
+        TatVariableInfo* variable = routine->Variables()->Items(v);
+        AAllKept = AAllKept &&
+                   variable->VarName() == QStringLiteral("v%1_%2").arg(AThread).arg(v % 5) &&
+                   variable->VarIndex() == v - 2 && variable->Routine() == routine;
+      }
+    }
+  };
+  bool kept1 = false;
+  bool kept2 = false;
+  std::thread first(work, 1, std::ref(kept1));
+  std::thread second(work, 2, std::ref(kept2));
+  first.join();
+  second.join();
+  EXPECT_TRUE(kept1);
+  EXPECT_TRUE(kept2);
 }
 
 // Variables declared alike also share their argument index, declared class and type code: each

@@ -693,5 +693,31 @@ TEST_F(PascalCompile, DeclarationsLeaveNoNamesBehind) {
   }
 }
 
+// The front end keeps the names it reads for the next uses of the same text; a unit of more
+// names than it keeps (two spellings of each variable's name), compiles every name to its own
+// variable.
+TEST_F(PascalCompile, AUnitOfManyNamesReadsEachNameAsWritten) {
+  QStringList names, stores;
+  for (int i = 0; i < 2100; ++i) {
+    names << QStringLiteral("V%1").arg(i);
+    stores << QStringLiteral("V%1 := %1; v%1 := v%1 + 1;").arg(i);
+  }
+  const String source =
+      QStringLiteral("var %1;\nbegin\n%2\nPrintLn(v1 + V2000 + v2099 - V2098)\nend;")
+          .arg(names.join(u", "), stores.join(u'\n'));
+  EXPECT_EQ(Run(source), "2004\n");
+}
+
+// A name read again finds what it stands for where it is read: a global, a routine's own
+// variable of the same name, the global again in the next routine.
+TEST_F(PascalCompile, ANameStandsForTheVariableOfTheRoutineItIsReadIn) {
+  EXPECT_EQ(Run("var G, H;\n"
+                "procedure A; begin G := 1; H := G end;\n"
+                "procedure B(H: Integer); var G; begin G := 2; PrintLn(G + H) end;\n"
+                "procedure C; begin G := G + 10; PrintLn(G + H) end;\n"
+                "begin A; B(5); C; PrintLn(G) end;"),
+            "7\n12\n11\n");
+}
+
 }  // namespace
 }  // namespace orv

@@ -1013,6 +1013,24 @@ TEST(Grammars, QuickFailuresChangeNoOutcome) {
   ExpectQuickFailuresChangeNothing(&test::SetUpBasicParser, kBasicCases[0].Source);
 }
 
+// Names are read in one pass where nothing but plain characters is about: names of one and of
+// more characters next to blanks, operators, brackets, remarks, characters past ASCII and the
+// end of the text, and with the nesting limit reached inside a name.
+TEST(Grammars, NamesReadInOnePassChangeNoOutcome) {
+  const char* pascal = "x:=a1_b+c;_ :=F(x){r}+y//r\nz(*r*):=Q.R[i]+\u00e9b+q";
+  ExpectQuickFailuresChangeNothing(&test::SetUpPascalParser, pascal);
+  static int limit;
+  for (limit = 4; limit <= 30; ++limit)
+    ExpectQuickFailuresChangeNothing(
+        [](TatSyntaxParser& p) {
+          test::SetUpPascalParser(p);
+          p.SetMaxNestingDepth(limit);
+        },
+        "x := ab + c;");
+  ExpectQuickFailuresChangeNothing(&test::SetUpBasicParser,
+                                   "x = a1_b + c ' r\nREM r\nrx = F(x) + \u00e9b\ny");
+}
+
 TEST(Grammars, TextsAreLoadedWhole) {
   TatSyntaxParser pascal;
   test::SetUpPascalParser(pascal);

@@ -12,6 +12,8 @@
 #include "source/core/virtual_machine.h"
 
 #include <QFileInfo>
+
+#include <cstdlib>
 #include <span>
 
 namespace orv::tools {
@@ -163,6 +165,11 @@ int RunGuarded(const std::function<int()>& ABody) {
     std::fprintf(stderr, "%s\n", e.what());
     return ecRuntimeError;
   }
+}
+
+void FinishRun(int AExitCode) {
+  std::fflush(nullptr);
+  std::_Exit(AExitCode);
 }
 
 }  // namespace orv::tools

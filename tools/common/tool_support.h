@@ -51,4 +51,10 @@ int FreeScriptObjects(TatScripter& AScripter, int AExitCode);
 // run-time exit code, never a crash.
 int RunGuarded(const std::function<int()>& ABody);
 
+// Ends the process once the tool is done: everything the script left behind has been freed or
+// written out by then. What an ordinary exit would add (the static destructors, and the
+// clean-up routine of every shared library, each first read from disk) changes nothing anyone
+// can see, yet costs a run as much as a small script takes.
+[[noreturn]] void FinishRun(int AExitCode);
+
 }  // namespace orv::tools

@@ -45,10 +45,10 @@
 #include "source/memo/memo_core.h"
 #include "source/memo/memo_strings.h"
 #include "tools/common/tool_support.h"
+#include "tools/runner/runner_tools.h"
 #include "tools/runner_support/gui_libraries_on_demand.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 using namespace orv;
@@ -231,14 +231,10 @@ int Run(const TOptions& AOptions) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+void orv::tools::NCFilterMain(int argc, char** argv) {
   TOptions options;
   const int problem = ParseArguments(argc, argv, options);
-  if (problem >= 0) return problem;
+  if (problem >= 0) FinishRun(problem);
   RegisterLibrariesWithGuiOnDemand(argc, argv);
-  const int exitCode = RunGuarded([&] { return Run(options); });
-  // The results and the edited file are out by now. An ordinary exit would only add the static
-  // destructors and each shared library's clean-up, which nobody sees.
-  std::fflush(nullptr);
-  std::_Exit(exitCode);
+  FinishRun(RunGuarded([&] { return Run(options); }));
 }

@@ -33,12 +33,12 @@
 #include "source/core/simplified_code.h"
 #include "source/core/virtual_machine.h"
 #include "tools/common/tool_support.h"
+#include "tools/runner/runner_tools.h"
 #include "tools/runner_support/gui_libraries_on_demand.h"
 
 #include <QFileInfo>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -164,16 +164,10 @@ int Run(const TOptions& AOptions) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+void orv::tools::ScriptRunMain(int argc, char** argv) {
   TOptions options;
   const int problem = ParseArguments(argc, argv, options);
-  if (problem >= 0) return problem;
+  if (problem >= 0) FinishRun(problem);
   RegisterLibrariesWithGuiOnDemand(argc, argv);
-  const int exitCode = RunGuarded([&] { return Run(options); });
-  // Everything the script left behind has been freed or written out by now. What an ordinary
-  // exit would add (the static destructors, and the clean-up routine of every shared library,
-  // each first read from disk) changes nothing anyone can see, yet costs a run as much as a
-  // small script takes.
-  std::fflush(nullptr);
-  std::_Exit(exitCode);
+  FinishRun(RunGuarded([&] { return Run(options); }));
 }

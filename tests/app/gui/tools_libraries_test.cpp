@@ -150,10 +150,13 @@ TEST_F(ToolLibraries, EveryRunnerRunsAFormUnitThatUsesNoLibrary) {
 }
 
 TEST_F(ToolLibraries, ARunnerWithoutItsGuiModuleRunsScriptsThatNeedNone) {
-  // The binding libraries come from the module beside the program: a copy of the program alone
-  // runs what needs no binding library and names the module it lacks for what does.
+  // The binding libraries come from the module beside the program: a copy of the program (the
+  // launcher and the full runner) alone runs what needs no binding library and names the module
+  // it lacks for what does.
   const String program = FDir.filePath(QStringLiteral("scriptrun"));
   ASSERT_TRUE(QFile::copy(orv::build::Path("ORV_SCRIPTRUN"), program));
+  ASSERT_TRUE(QFile::copy(orv::build::Path("ORV_FULL_RUNNER"),
+                          FDir.filePath(QStringLiteral("orvantis-runner"))));
   const TToolRun plain = RunProgram(program, {Write("plain.psc", "Result := 6 * 7;")});
   EXPECT_EQ(plain.ExitCode, 0) << plain.Err.toStdString();
   EXPECT_EQ(plain.Out, QStringLiteral("42\n"));

@@ -1,0 +1,13 @@
+// With ORV_TEST_RESIDENT_RUNNER set, the filters run through a resident runner.
+
+#include "tests/resident_runner.h"
+#include "tools/build_paths.h"
+
+namespace {
+
+QString ScriptRunLauncher() { return orv::build::Path("ORV_SCRIPTRUN"); }
+
+::testing::Environment* const ResidentEnvironment = ::testing::AddGlobalTestEnvironment(
+    new orv::test::TResidentRunnerEnvironment(&ScriptRunLauncher));
+
+}  // namespace

@@ -1,0 +1,271 @@
+// The launcher of a command-line tool (scriptrun, ncfilter; ORV_TOOL names it). The work is done
+// by the full runner beside it: by the user's resident runner when one of this build listens,
+// which forks a child with this process's standard streams, arguments, folder and environment,
+// and otherwise by the full runner executed in this process's place. Either way the tool
+// behaves the same; the resident runner only spares each run the loading of Qt and the system.
+//
+//   TOOL --resident [--idle SECONDS]   starts the resident runner in the background
+//   TOOL --resident-stop               stops it (runs under way end first)
+//   TOOL --resident-status             says whether one runs and what it has done
+//
+// The launcher links the C library alone, statically where the system allows it.
+
+#include "tools/launcher/runner_protocol.h"
+
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+#ifndef ORV_TOOL
+#error ORV_TOOL names the tool
+#endif
+
+extern char** environ;
+
+using namespace orv::runner;
+
+namespace {
+
+int RunnerSocket = -1;
+
+// Signals that would end or stop this process go to the child instead; its end ends this
+// process the same way.
+constexpr int ForwardedSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2,
+                                    SIGALRM, SIGTSTP, SIGCONT, SIGTTIN, SIGTTOU, SIGWINCH};
+
+void Forward(int ASignal) {
+  const int saved = errno;
+  // A stop of this process stops the child; the child then stops us.
+  const TMessage message{rkSignal, ASignal == SIGTSTP || ASignal == SIGTTIN || ASignal == SIGTTOU
+                                       ? SIGSTOP
+                                       : ASignal};
+  SendAll(RunnerSocket, &message, sizeof message);
+  if (message.Value == SIGSTOP) raise(SIGSTOP);
+  errno = saved;
+}
+
+// Every descriptor a program started from here would inherit, with its number; false when
+// there are more than a request carries.
+bool InheritedDescriptors(int* ANumbers, unsigned& ACount) {
+  ACount = 0;
+  DIR* folder = opendir("/proc/self/fd");
+  if (!folder) {
+    // Without /proc: the standard streams, as far as they are open.
+    for (int fd = 0; fd < 3; ++fd)
+      if (fcntl(fd, F_GETFD) >= 0) ANumbers[ACount++] = fd;
+    return true;
+  }
+  const int own = dirfd(folder);
+  bool fits = true;
+  while (const dirent* entry = readdir(folder)) {
+    if (entry->d_name[0] < '0' || entry->d_name[0] > '9') continue;
+    const int fd = std::atoi(entry->d_name);
+    if (fd == own) continue;
+    const int flags = fcntl(fd, F_GETFD);
+    if (flags < 0 || (flags & FD_CLOEXEC)) continue;
+    if (ACount == MaxPassedDescriptors) {
+      fits = false;
+      break;
+    }
+    ANumbers[ACount++] = fd;
+  }
+  closedir(folder);
+  return fits;
+}
+
+// What the child must take over from this process to behave as a program started from here.
+void DescribeProcess(TRequest& ARequest) {
+  const mode_t mask = umask(0);
+  umask(mask);
+  ARequest.Umask = mask;
+  errno = 0;
+  ARequest.Nice = getpriority(PRIO_PROCESS, 0);
+  sigset_t blocked;
+  sigprocmask(SIG_BLOCK, nullptr, &blocked);
+  for (int signal = 1; signal <= 64 && signal < NSIG; ++signal) {
+    if (sigismember(&blocked, signal) == 1) ARequest.BlockedSignals |= 1ull << (signal - 1);
+    struct sigaction action;
+    if (signal != SIGKILL && signal != SIGSTOP && sigaction(signal, nullptr, &action) == 0 &&
+        action.sa_handler == SIG_IGN)
+      ARequest.IgnoredSignals |= 1ull << (signal - 1);
+  }
+  for (int limit = 0; limit < RLIM_NLIMITS; ++limit)
+    getrlimit(static_cast<__rlimit_resource_t>(limit), &ARequest.Limits[limit]);
+  NamespaceOf(ARequest);
+  cpu_set_t cpus;
+  CPU_ZERO(&cpus);
+  if (sched_getaffinity(0, sizeof cpus, &cpus) == 0) {
+    ARequest.HasAffinity = 1;
+    static_assert(sizeof ARequest.Affinity <= sizeof cpus);
+    std::memcpy(ARequest.Affinity, &cpus, sizeof ARequest.Affinity);
+  }
+}
+
+// Appends AText and its NUL to the payload at AAt (sized beforehand).
+char* Append(char* AAt, const char* AText) {
+  const size_t size = std::strlen(AText) + 1;
+  std::memcpy(AAt, AText, size);
+  return AAt + size;
+}
+
+// Ends this process as the child ended.
+[[noreturn]] void EndAs(int AStatus) {
+  if (WIFEXITED(AStatus)) _exit(WEXITSTATUS(AStatus));
+  const int signal = WIFSIGNALED(AStatus) ? WTERMSIG(AStatus) : SIGKILL;
+  // The child has dumped its core if it was to: this process leaves none of its own.
+  const struct rlimit none = {0, 0};
+  setrlimit(RLIMIT_CORE, &none);
+  struct sigaction action = {};
+  action.sa_handler = SIG_DFL;
+  sigaction(signal, &action, nullptr);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  raise(signal);
+  _exit(128 + signal);
+}
+
+// Runs the tool in a child of the resident runner. Returns (to run the full runner instead)
+// when no runner of this build takes the run; once it has, it never returns.
+void RunResident(const char* AFullRunner, int argc, char** argv) {
+  char folder[PATH_MAX], socketPath[PATH_MAX];
+  if (!ResidentFolder(folder, sizeof folder, false) ||
+      !RunnerSocketPath(folder, AFullRunner, socketPath, sizeof socketPath))
+    return;
+  TRequest request;
+  request.Kind = rkRun;
+  if (!FileIdentityOf(AFullRunner, request.Runner)) return;
+  const int socket = ConnectToRunner(socketPath);
+  if (socket < 0) return;
+
+  int descriptors[MaxPassedDescriptors + 1];
+  unsigned inherited = 0;
+  descriptors[0] = open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (descriptors[0] < 0 || !InheritedDescriptors(descriptors + 1, inherited)) {
+    close(socket);
+    if (descriptors[0] >= 0) close(descriptors[0]);
+    return;
+  }
+  request.DescriptorCount = inherited + 1;
+  DescribeProcess(request);
+  const int groupCount = getgroups(0, nullptr);
+  request.GroupCount = groupCount > 0 ? unsigned(groupCount) : 0;
+  request.ArgumentCount = unsigned(argc);
+  size_t size = inherited * sizeof(uint32_t) + request.GroupCount * sizeof(gid_t) +
+                sizeof ORV_TOOL;
+  for (int i = 0; i < argc; ++i) size += std::strlen(argv[i]) + 1;
+  for (char** variable = environ; *variable; ++variable) {
+    size += std::strlen(*variable) + 1;
+    ++request.EnvironmentCount;
+  }
+  char* payload = size <= MaxPayload ? static_cast<char*>(std::malloc(size)) : nullptr;
+  if (!payload) {
+    close(socket);
+    close(descriptors[0]);
+    return;
+  }
+  request.PayloadSize = uint32_t(size);
+  char* at = payload;
+  for (unsigned i = 0; i < inherited; ++i) {
+    const uint32_t number = uint32_t(descriptors[i + 1]);
+    std::memcpy(at, &number, sizeof number);
+    at += sizeof number;
+  }
+  if (request.GroupCount > 0 &&
+      getgroups(int(request.GroupCount), reinterpret_cast<gid_t*>(at)) != int(request.GroupCount)) {
+    std::free(payload);
+    close(socket);
+    close(descriptors[0]);
+    return;
+  }
+  at += request.GroupCount * sizeof(gid_t);
+  at = Append(at, ORV_TOOL);
+  for (int i = 0; i < argc; ++i) at = Append(at, argv[i]);
+  for (char** variable = environ; *variable; ++variable) at = Append(at, *variable);
+
+  // The header carries the descriptors; the payload follows on the stream.
+  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * (MaxPassedDescriptors + 1))] = {};
+  iovec header = {&request, sizeof request};
+  msghdr message = {};
+  message.msg_iov = &header;
+  message.msg_iovlen = 1;
+  message.msg_control = control;
+  message.msg_controllen = CMSG_SPACE(sizeof(int) * request.DescriptorCount);
+  cmsghdr* rights = CMSG_FIRSTHDR(&message);
+  rights->cmsg_level = SOL_SOCKET;
+  rights->cmsg_type = SCM_RIGHTS;
+  rights->cmsg_len = CMSG_LEN(sizeof(int) * request.DescriptorCount);
+  std::memcpy(CMSG_DATA(rights), descriptors, sizeof(int) * request.DescriptorCount);
+  ssize_t sent;
+  do sent = sendmsg(socket, &message, MSG_NOSIGNAL);
+  while (sent < 0 && errno == EINTR);
+  const bool delivered = sent > 0 && SendAll(socket, reinterpret_cast<char*>(&request) + sent,
+                                             sizeof request - size_t(sent)) &&
+                         SendAll(socket, payload, size);
+  std::free(payload);
+  close(descriptors[0]);
+  TMessage reply;
+  if (!delivered || !ReceiveAll(socket, &reply, sizeof reply) || reply.Kind != rpRunning) {
+    // Not started: another build's runner, or a process it cannot reproduce.
+    close(socket);
+    return;
+  }
+
+  RunnerSocket = socket;
+  struct sigaction forward = {};
+  forward.sa_handler = Forward;
+  forward.sa_flags = SA_RESTART;
+  sigfillset(&forward.sa_mask);
+  for (const int signal : ForwardedSignals) {
+    if (request.IgnoredSignals & (1ull << (signal - 1))) continue;
+    sigaction(signal, &forward, nullptr);
+  }
+  for (;;) {
+    if (!ReceiveAll(socket, &reply, sizeof reply)) {
+      static const char lost[] = ORV_TOOL ": the resident runner ended during the run\n";
+      (void)!write(2, lost, sizeof lost - 1);
+      _exit(3);
+    }
+    if (reply.Kind == rpExit) EndAs(reply.Value);
+  }
+}
+
+[[noreturn]] void RunFull(const char* AFullRunner, int argc, char** argv) {
+  // The full runner takes the tool's name after its own; argv[0] stays the launcher's, as
+  // scripts see it.
+  char** arguments = static_cast<char**>(std::malloc(sizeof(char*) * size_t(argc + 2)));
+  if (arguments) {
+    arguments[0] = argv[0];
+    arguments[1] = const_cast<char*>(ORV_TOOL);
+    for (int i = 1; i <= argc; ++i) arguments[i + 1] = argv[i];
+    execv(AFullRunner, arguments);
+  }
+  std::fprintf(stderr, ORV_TOOL ": cannot start %s: %s\n", AFullRunner, std::strerror(errno));
+  _exit(127);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  char fullRunner[PATH_MAX];
+  if (!FullRunnerPath(fullRunner, sizeof fullRunner)) {
+    std::fprintf(stderr, ORV_TOOL ": cannot find the program's folder\n");
+    return 127;
+  }
+  // The resident runner's own options are the full runner's business.
+  const bool managing = argc > 1 && std::strncmp(argv[1], "--resident", 10) == 0;
+  if (!managing) RunResident(fullRunner, argc, argv);
+  RunFull(fullRunner, argc, argv);
+}

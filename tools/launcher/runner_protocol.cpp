@@ -1,0 +1,184 @@
+#include "tools/launcher/runner_protocol.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace orv::runner {
+
+namespace {
+
+template <typename... TArguments>
+bool Format(char* AOut, size_t ASize, const char* AFormat, TArguments... AArguments) {
+  const int n = std::snprintf(AOut, ASize, AFormat, AArguments...);
+  return n > 0 && size_t(n) < ASize;
+}
+
+// A folder of ours that nobody else may enter: another user must not be able to put a socket
+// there that a launcher would hand its standard streams to.
+bool Private(const char* APath) {
+  struct stat info;
+  if (lstat(APath, &info) != 0) return false;
+  if (!S_ISDIR(info.st_mode) || info.st_uid != getuid() || (info.st_mode & 077) != 0) {
+    errno = EPERM;
+    return false;
+  }
+  return true;
+}
+
+uint64_t PathHash(const char* APath) {
+  uint64_t hash = 0xcbf29ce484222325ull;  // FNV-1a
+  for (const char* c = APath; *c; ++c) hash = (hash ^ uint8_t(*c)) * 0x100000001b3ull;
+  return hash;
+}
+
+void CopyIdentity(const struct stat& AInfo, TFileIdentity& AOut) {
+  AOut.Device = uint64_t(AInfo.st_dev);
+  AOut.Inode = uint64_t(AInfo.st_ino);
+  AOut.Size = uint64_t(AInfo.st_size);
+  AOut.ModifiedSeconds = int64_t(AInfo.st_mtim.tv_sec);
+  AOut.ModifiedNanoseconds = int64_t(AInfo.st_mtim.tv_nsec);
+}
+
+}  // namespace
+
+bool ResidentFolder(char* AOut, size_t ASize, bool ACreate) {
+  const char* chosen = std::getenv("ORVANTIS_RUNNER_DIR");
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  bool made;
+  if (chosen && *chosen)
+    made = Format(AOut, ASize, "%s", chosen);
+  else if (runtime && *runtime == '/')
+    made = Format(AOut, ASize, "%s/orvantis", runtime);
+  else
+    made = Format(AOut, ASize, "/tmp/orvantis-%u", unsigned(getuid()));
+  if (!made) {
+    errno = ENAMETOOLONG;
+    return false;
+  }
+  if (Private(AOut)) return true;
+  if (!ACreate || errno != ENOENT) return false;
+  if (mkdir(AOut, 0700) != 0 && errno != EEXIST) return false;
+  return Private(AOut);
+}
+
+bool FullRunnerPath(char* AOut, size_t ASize) {
+  const ssize_t n = readlink("/proc/self/exe", AOut, ASize);
+  if (n <= 0 || size_t(n) >= ASize) return false;
+  AOut[n] = 0;
+  char* slash = std::strrchr(AOut, '/');
+  if (!slash) return false;
+  slash[1] = 0;
+  const size_t used = size_t(slash + 1 - AOut);
+  return Format(AOut + used, ASize - used, "%s", FullRunnerName);
+}
+
+bool RunnerSocketPath(const char* AFolder, const char* APath, char* AOut, size_t ASize) {
+  const size_t size = ASize < sizeof(sockaddr_un::sun_path) ? ASize : sizeof(sockaddr_un::sun_path);
+  return Format(AOut, size, "%s/runner-%016llx", AFolder, (unsigned long long)PathHash(APath));
+}
+
+bool RunnerLockPath(const char* AFolder, const char* APath, char* AOut, size_t ASize) {
+  return Format(AOut, ASize, "%s/runner-%016llx.lock", AFolder, (unsigned long long)PathHash(APath));
+}
+
+bool FileIdentityOf(const char* APath, TFileIdentity& AOut) {
+  struct stat info;
+  if (stat(APath, &info) != 0) return false;
+  CopyIdentity(info, AOut);
+  return true;
+}
+
+bool FileIdentityOf(int ADescriptor, TFileIdentity& AOut) {
+  struct stat info;
+  if (fstat(ADescriptor, &info) != 0) return false;
+  CopyIdentity(info, AOut);
+  return true;
+}
+
+void NamespaceOf(TRequest& ARequest) {
+  struct stat info;
+  if (stat("/proc/self/ns/mnt", &info) == 0) ARequest.MountNamespace = uint64_t(info.st_ino);
+  if (stat("/", &info) == 0) {
+    ARequest.RootDevice = uint64_t(info.st_dev);
+    ARequest.RootInode = uint64_t(info.st_ino);
+  }
+}
+
+bool DecodeRunPayload(const TRequest& AHeader, size_t ADescriptors, char* APayload, size_t ASize,
+                      TRunPayload& AOut) {
+  if (AHeader.DescriptorCount == 0 || AHeader.DescriptorCount != ADescriptors ||
+      AHeader.DescriptorCount > MaxPassedDescriptors + 1 || AHeader.ArgumentCount == 0 ||
+      AHeader.PayloadSize != ASize || ASize > MaxPayload || AHeader.GroupCount > 65536)
+    return false;
+  const size_t numbers = (AHeader.DescriptorCount - 1) * sizeof(uint32_t);
+  const size_t fixed = numbers + size_t(AHeader.GroupCount) * sizeof(gid_t);
+  if (ASize <= fixed || APayload[ASize - 1] != 0) return false;
+  AOut.Numbers = reinterpret_cast<const uint32_t*>(APayload);
+  AOut.Groups = reinterpret_cast<const gid_t*>(APayload + numbers);
+  AOut.Strings = APayload + fixed;
+  for (uint32_t i = 0; i + 1 < AHeader.DescriptorCount; ++i) {
+    uint32_t number;
+    std::memcpy(&number, APayload + i * sizeof number, sizeof number);
+    if (number > uint32_t(INT_MAX)) return false;
+  }
+  // Exactly the strings the header counts, the last ending the payload.
+  const size_t expected = 1 + size_t(AHeader.ArgumentCount) + AHeader.EnvironmentCount;
+  size_t strings = 0;
+  for (size_t at = fixed; at < ASize; ++at)
+    if (APayload[at] == 0) ++strings;
+  return strings == expected;
+}
+
+bool SendAll(int ASocket, const void* AData, size_t ASize) {
+  const char* data = static_cast<const char*>(AData);
+  while (ASize > 0) {
+    const ssize_t n = send(ASocket, data, ASize, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    ASize -= size_t(n);
+  }
+  return true;
+}
+
+bool ReceiveAll(int ASocket, void* AData, size_t ASize) {
+  char* data = static_cast<char*>(AData);
+  while (ASize > 0) {
+    const ssize_t n = recv(ASocket, data, ASize, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    ASize -= size_t(n);
+  }
+  return true;
+}
+
+int ConnectToRunner(const char* APath) {
+  sockaddr_un address = {};
+  address.sun_family = AF_UNIX;
+  if (std::strlen(APath) >= sizeof address.sun_path) return -1;
+  std::strcpy(address.sun_path, APath);
+  const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (socket < 0) return -1;
+  if (connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    close(socket);
+    return -1;
+  }
+  ucred peer = {};
+  socklen_t size = sizeof peer;
+  if (getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.uid != getuid()) {
+    close(socket);
+    return -1;
+  }
+  return socket;
+}
+
+}  // namespace orv::runner

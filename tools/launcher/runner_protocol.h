@@ -1,0 +1,146 @@
+#pragma once
+// What the launchers (scriptrun, ncfilter) and the resident runner say to each other over the
+// user's private socket. Only the C library is used here: the launchers link nothing else, so
+// that their start costs no more than any small program's.
+//
+// A launcher connects and sends one request: the header, with descriptors attached (its working
+// folder first, then every descriptor a new program of its would inherit), then the payload.
+// The runner answers rpRunning and forks the child that runs the tool, or refuses (rpStale,
+// rpRefused) and the launcher runs the full runner itself. While the child runs, the launcher
+// sends the signals it gets (rkSignal) and the runner sends the child's wait status (rpExit) at
+// its end. A launcher that goes away takes its child with it.
+
+#include <csignal>
+#include <cstddef>
+#include <cstdint>
+#include <sys/resource.h>
+#include <sys/types.h>
+
+namespace orv::runner {
+
+// The program that does the work, beside the launchers in the same folder.
+inline constexpr const char* FullRunnerName = "orvantis-runner";
+
+// Seconds without a run after which a resident runner ends unless told otherwise.
+inline constexpr unsigned DefaultIdleSeconds = 30 * 60;
+
+// Descriptors a request may carry besides the working folder (the kernel passes 253 at most).
+inline constexpr unsigned MaxPassedDescriptors = 250;
+
+// The largest payload a runner accepts: arguments and environment as the kernel limits them.
+inline constexpr uint32_t MaxPayload = 8u << 20;
+
+enum TRequestKind : uint32_t {
+  rkRun = 1,     // run a tool (the header and payload describe the process)
+  rkStop,        // stop listening; end once the running children have ended
+  rkStatus,      // report what the runner has done
+  rkSignal,      // while running: send the signal in Value to the child
+};
+
+enum TReplyKind : uint32_t {
+  rpRunning = 1,  // the child runs (Value: its process id)
+  rpStale,        // another build: the launcher runs the full runner, this runner ends
+  rpRefused,      // this process cannot be reproduced here (Value: TRefusal)
+  rpExit,         // the child ended (Value: its wait status)
+  rpStatus,       // Value bytes of text follow
+  rpStopping,     // the runner stops listening
+};
+
+enum TRefusal : int32_t {
+  rfMalformed = 1,  // not a request of this protocol
+  rfIdentity,       // other user, groups, mount namespace or root folder
+  rfLoader,         // the dynamic loader's or the allocator's settings differ
+  rfLimits,         // a resource limit above the runner's own
+  rfStopping,       // the runner no longer takes runs
+  rfFork,           // the child could not be made
+};
+
+// The full runner's file as it lies on disk: a rebuild changes it.
+struct TFileIdentity {
+  uint64_t Device = 0;
+  uint64_t Inode = 0;
+  uint64_t Size = 0;
+  int64_t ModifiedSeconds = 0;
+  int64_t ModifiedNanoseconds = 0;
+};
+
+inline bool operator==(const TFileIdentity& A, const TFileIdentity& B) {
+  return A.Device == B.Device && A.Inode == B.Inode && A.Size == B.Size &&
+         A.ModifiedSeconds == B.ModifiedSeconds && A.ModifiedNanoseconds == B.ModifiedNanoseconds;
+}
+
+inline constexpr uint32_t ProtocolMagic = 0x3152564f;  // "OVR1"
+
+struct TRequest {
+  uint32_t Magic = ProtocolMagic;
+  uint32_t Kind = 0;
+  uint32_t PayloadSize = 0;
+  uint32_t DescriptorCount = 0;  // passed descriptors, the working folder first
+  TFileIdentity Runner;
+  // What a program started by the launcher would inherit.
+  uint32_t Umask = 0;
+  int32_t Nice = 0;
+  uint64_t BlockedSignals = 0;  // bit N-1 for signal N
+  uint64_t IgnoredSignals = 0;
+  struct rlimit Limits[RLIM_NLIMITS] = {};
+  uint64_t MountNamespace = 0;
+  uint64_t RootDevice = 0;
+  uint64_t RootInode = 0;
+  uint32_t GroupCount = 0;
+  uint32_t ArgumentCount = 0;  // the tool's name is not counted
+  uint32_t EnvironmentCount = 0;
+  uint32_t HasAffinity = 0;
+  uint64_t Affinity[16] = {};  // CPUs 0..1023
+  // Payload: the descriptors' numbers (uint32_t each, without the working folder's), the
+  // supplementary groups (gid_t each), then NUL-ended strings: the tool's name, the arguments
+  // (argv[0] first), the environment.
+};
+
+// A run's payload, checked against its header: pointers into it.
+struct TRunPayload {
+  const uint32_t* Numbers = nullptr;  // the passed descriptors' numbers, DescriptorCount - 1
+  const gid_t* Groups = nullptr;      // GroupCount
+  char* Strings = nullptr;  // the tool, the arguments, the environment, each ended by its NUL
+};
+
+// False unless the payload holds what the header says, for ADescriptors descriptors received
+// (the working folder's among them): the counts, the descriptors' numbers and every string
+// ended within it.
+bool DecodeRunPayload(const TRequest& AHeader, size_t ADescriptors, char* APayload, size_t ASize,
+                      TRunPayload& AOut);
+
+struct TMessage {
+  uint32_t Kind = 0;
+  int32_t Value = 0;
+};
+
+// The folder of the user's resident runners: $ORVANTIS_RUNNER_DIR when set, else
+// $XDG_RUNTIME_DIR/orvantis, else /tmp/orvantis-UID. With ACreate it is made (mode 0700) when
+// missing. False when it is missing or not private to the user (owned by another, open to
+// others, a symbolic link); the reason then lies in errno (EPERM for a folder not private).
+bool ResidentFolder(char* AOut, size_t ASize, bool ACreate);
+
+// The full runner's path: the launcher's or the runner's own folder and FullRunnerName.
+bool FullRunnerPath(char* AOut, size_t ASize);
+
+// The socket and the lock file of the runner of the full runner at APath, in AFolder: named
+// after the path, so that runners of several builds can live side by side.
+bool RunnerSocketPath(const char* AFolder, const char* APath, char* AOut, size_t ASize);
+bool RunnerLockPath(const char* AFolder, const char* APath, char* AOut, size_t ASize);
+
+bool FileIdentityOf(const char* APath, TFileIdentity& AOut);
+bool FileIdentityOf(int ADescriptor, TFileIdentity& AOut);
+
+// The identity of the process's mount namespace and root folder.
+void NamespaceOf(TRequest& ARequest);
+
+// Whole writes and reads on a stream socket, retried after signals; false on an error or (for
+// reads) the end of the stream.
+bool SendAll(int ASocket, const void* AData, size_t ASize);
+bool ReceiveAll(int ASocket, void* AData, size_t ASize);
+
+// Connects to the resident runner on APath, whose peer must be of the user. -1 when none
+// listens there.
+int ConnectToRunner(const char* APath);
+
+}  // namespace orv::runner

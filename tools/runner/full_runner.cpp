@@ -1,0 +1,36 @@
+// orvantis-runner: the full runner behind the launchers scriptrun and ncfilter, which run it in
+// their place or ask its resident copy for a run.
+//
+//   orvantis-runner TOOL [ARGUMENTS...]       runs the tool (scriptrun or ncfilter)
+//   orvantis-runner TOOL --resident [--idle SECONDS] | --resident-stop | --resident-status
+//
+// argv[0] stays the launcher's, so that scripts see the command as it was typed.
+
+#include "tools/runner/resident_runner.h"
+#include "tools/runner/runner_tools.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+orv::runner::TToolMain FindTool(const char* AName) {
+  if (std::strcmp(AName, "scriptrun") == 0) return &orv::tools::ScriptRunMain;
+  if (std::strcmp(AName, "ncfilter") == 0) return &orv::tools::NCFilterMain;
+  return nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const orv::runner::TToolMain tool = argc > 1 ? FindTool(argv[1]) : nullptr;
+  if (!tool) {
+    std::fputs("usage: orvantis-runner scriptrun|ncfilter [ARGUMENTS...]\n", stderr);
+    return 1;
+  }
+  if (argc > 2 && std::strncmp(argv[2], "--resident", 10) == 0)
+    return orv::runner::ManageResident(argv[1], argc - 2, argv + 2, &FindTool);
+  // The tool's arguments follow the program's name, as the launcher had them.
+  argv[1] = argv[0];
+  tool(argc - 1, argv + 1);
+}
