@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 
+#include <cstring>
+
 namespace orv {
 
 ORV_IMPLEMENT_CLASS(TNCResultList, "Classes")
@@ -146,6 +148,53 @@ void TNCResultList::AppendUtf8(int Index, QByteArray& Out) const {
   for (uint32_t i = 0; i < span.Length; ++i) any |= static_cast<unsigned char>(p[i]);
   if (any < 0x80) Out.append(p, span.Length);
   else Out += QString::fromLatin1(p, span.Length).toUtf8();
+}
+
+void TNCResultList::WriteUtf8Lines(
+    const std::function<void(const char*, size_t)>& AWrite) const {
+  constexpr size_t BlockSize = size_t(1) << 16;
+  std::vector<char> block(BlockSize);
+  size_t used = 0;
+  QByteArray wide;
+  for (int i = 0; i < Count(); ++i) {
+    const TSpan span = SpanOf(i);
+    const size_t n = span.Length;
+    if (span.Wide())
+      wide = QStringView(FWide.data() + span.Offset(), qsizetype(n)).toUtf8();
+    // A Latin-1 character takes at most two bytes in UTF-8.
+    const size_t need = (span.Wide() ? size_t(wide.size()) : 2 * n) + 1;
+    if (used + need > block.size()) {
+      if (used > 0) AWrite(block.data(), used);
+      used = 0;
+      if (need > block.size()) block.resize(need);
+    }
+    char* d = block.data() + used;
+    if (span.Wide()) {
+      std::memcpy(d, wide.constData(), size_t(wide.size()));
+      d += wide.size();
+    } else {
+      const char* p = FNarrow.data() + span.Offset();
+      unsigned char any = 0;
+      for (size_t k = 0; k < n; ++k) any |= static_cast<unsigned char>(p[k]);
+      if (any < 0x80) {
+        std::memcpy(d, p, n);
+        d += n;
+      } else {
+        for (size_t k = 0; k < n; ++k) {
+          const auto c = static_cast<unsigned char>(p[k]);
+          if (c < 0x80) {
+            *d++ = char(c);
+          } else {
+            *d++ = char(0xC0 | c >> 6);
+            *d++ = char(0x80 | (c & 0x3F));
+          }
+        }
+      }
+    }
+    *d++ = '\n';
+    used = size_t(d - block.data());
+  }
+  if (used > 0) AWrite(block.data(), used);
 }
 
 String TNCResultList::Get(int Index) const {

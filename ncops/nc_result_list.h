@@ -11,6 +11,8 @@
 #include "platform/classes/strings.h"
 #include "platform/rtl/bulk_memory.h"
 
+#include <cstddef>
+#include <functional>
 #include <vector>
 
 class QByteArray;
@@ -34,6 +36,10 @@ public:
   void ReserveText(qsizetype Chars);
   // Line Index in UTF-8, appended to Out (no string made on the way).
   void AppendUtf8(int Index, QByteArray& Out) const;
+  // Every line in UTF-8 followed by a line feed, handed to AWrite in blocks of about 64 KiB (a
+  // longer line comes whole in a block of its own): a million lines written in a few hundred
+  // writes, with no string made per line.
+  void WriteUtf8Lines(const std::function<void(const char*, size_t)>& AWrite) const;
 
   // Fired after each change unless inside an update bracket.
   TNotifyEvent OnChange;

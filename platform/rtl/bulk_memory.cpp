@@ -1,25 +1,73 @@
 #include "platform/rtl/bulk_memory.h"
 
 #include <sys/mman.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace orv {
 
 namespace {
 constexpr uintptr_t HugePageSize = uintptr_t(2) << 20;
-}
+
+uintptr_t AlignDown(uintptr_t Address) { return Address & ~(HugePageSize - 1); }
+uintptr_t AlignUp(uintptr_t Address) { return AlignDown(Address + HugePageSize - 1); }
+
+#if defined(MADV_COLLAPSE)
+constexpr int MadviseCollapse = MADV_COLLAPSE;
+#else
+constexpr int MadviseCollapse = 25;  // Linux 6.1; older kernels refuse it
+#endif
+}  // namespace
 
 void AdviseHugePages(void* Data, size_t Size) {
 #ifdef MADV_HUGEPAGE
   if (!Data || Size < BulkThreshold) return;
-  const uintptr_t begin = (reinterpret_cast<uintptr_t>(Data) + HugePageSize - 1) & ~(HugePageSize - 1);
-  const uintptr_t end = (reinterpret_cast<uintptr_t>(Data) + Size) & ~(HugePageSize - 1);
+  const uintptr_t begin = AlignUp(reinterpret_cast<uintptr_t>(Data));
+  const uintptr_t end = AlignDown(reinterpret_cast<uintptr_t>(Data) + Size);
   // Only advice: a kernel without huge pages refuses it, and the memory works as before.
   if (end > begin) (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 #else
   (void)Data;
   (void)Size;
+#endif
+}
+
+void UseHugePageHeap() {
+#if defined(__GLIBC__) && defined(MADV_HUGEPAGE)
+  rlimit space{}, data{};
+  if (::getrlimit(RLIMIT_AS, &space) != 0 || ::getrlimit(RLIMIT_DATA, &data) != 0 ||
+      space.rlim_cur != RLIM_INFINITY || data.rlim_cur != RLIM_INFINITY)
+    return;
+  // The largest block the allocator keeps in its heap; larger ones are mapped on their own and
+  // advised by their owners.
+  constexpr int LargestHeapBlock = 32 << 20;
+  constexpr int Step = 1 << 30;
+  if (::mallopt(M_MMAP_THRESHOLD, LargestHeapBlock) == 0) return;
+  ::mallopt(M_TRIM_THRESHOLD, Step);
+  ::mallopt(M_TOP_PAD, Step);
+  // A block larger than the free top of the heap makes it grow by the whole step now, so that
+  // the step can be advised before anything is written to it.
+  const auto before = reinterpret_cast<uintptr_t>(::sbrk(0));
+  const size_t top = ::mallinfo2().keepcost;
+  const size_t request = top + (size_t(64) << 10);
+  if (request >= size_t(LargestHeapBlock)) return;
+  void* probe = std::malloc(request);
+  const auto after = reinterpret_cast<uintptr_t>(::sbrk(0));
+  std::free(probe);
+  if (!probe || after <= AlignUp(before) + HugePageSize) return;
+  const uintptr_t begin = AlignUp(before), end = AlignDown(after);
+  if (::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE) != 0) return;
+  // Growing wrote the heap's bookkeeping just past the probe, which left small pages under that
+  // part of the step; made a huge page too, it needs no faults either.
+  const uintptr_t written = reinterpret_cast<uintptr_t>(probe) + request;
+  if (written >= begin && written < end)
+    (void)::madvise(reinterpret_cast<void*>(AlignDown(written)), HugePageSize, MadviseCollapse);
 #endif
 }
 

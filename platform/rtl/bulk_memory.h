@@ -19,6 +19,14 @@ inline constexpr size_t BulkThreshold = size_t(4) << 20;
 // BulkThreshold and systems without huge pages are left alone; nothing fails.
 void AdviseHugePages(void* Data, size_t Size);
 
+// For a process that builds its large structures once and then ends (the command-line runners):
+// the heap grows in one large step backed by huge pages and is never given back, and blocks up
+// to the largest size the allocator allows come from it. A million loaded lines, the result
+// list and the script's values then fill a few huge pages instead of thousands of fresh small
+// ones, each of which costs a page fault. Only address space is taken; a process under an
+// address-space or data-size limit is left alone, as a step that large would fail there.
+void UseHugePageHeap();
+
 // The standard allocator, advising huge pages for large blocks. Elements a resize adds are
 // default-initialised, so a buffer of bytes grows without being zeroed first.
 template <class T>

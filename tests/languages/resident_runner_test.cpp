@@ -173,6 +173,31 @@ TEST_F(ResidentRunner, TheRunTakesTheLaunchersUmask) {
   EXPECT_EQ(runner.Figure("runs"), 1);
 }
 
+// A descriptor the launcher leaves open keeps its number in the run, also above the limit of
+// open files the runner was started with, and a script reads it by that number.
+TEST_F(ResidentRunner, InheritedDescriptorsKeepTheirNumbers) {
+  QTemporaryDir folder;
+  QProcessEnvironment resident = QProcessEnvironment::systemEnvironment();
+  resident.insert(QStringLiteral("ORVANTIS_RUNNER_DIR"), folder.path());
+  const TToolResult start =
+      RunTool(QStringLiteral("sh"),
+              {"-c", "ulimit -S -n 8 && exec \"$0\" --resident --idle 60", ScriptRunLauncher()},
+              resident);
+  ASSERT_EQ(start.ExitCode, 0) << start.Err.toStdString();
+  Write("data.txt", "passed on\n");
+  Write("fd.psc", "var F; begin AssignFile(F, '/dev/fd/9'); Reset(F); PrintLn(ReadLn(F)) end.");
+  for (const QProcessEnvironment& environment : {Cold(), resident}) {
+    const TToolResult run = RunTool(
+        QStringLiteral("sh"), {"-c", "exec 9<data.txt && exec \"$0\" fd.psc", ScriptRunLauncher()},
+        environment, {}, FDir.path());
+    EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    EXPECT_EQ(run.Out, "passed on\n");
+  }
+  const TToolResult status = RunTool(ScriptRunLauncher(), {"--resident-status"}, resident);
+  EXPECT_TRUE(status.Out.contains("\nruns: 1\n")) << status.Out.toStdString();
+  RunTool(ScriptRunLauncher(), {"--resident-stop"}, resident);
+}
+
 // A signal to the launcher ends the run, and the launcher ends by the same signal.
 TEST_F(ResidentRunner, SignalsToTheLauncherEndTheRun) {
   TResidentRunner runner(ScriptRunLauncher());

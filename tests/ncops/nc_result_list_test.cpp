@@ -40,6 +40,42 @@ TEST(NCResultList, KeepsEveryKindOfText) {
 
 // Long replaced and deleted lines leave waste that is compacted away; what the lines say must
 // not change through it, nor through inserts and deletes anywhere.
+// The lines written in blocks are the lines one by one, also where a line with characters
+// beyond ASCII or a line longer than a block falls on a block's edge; every block is written
+// once and none is empty.
+TEST(NCResultList, WritesTheSameUtf8InBlocks) {
+  const QString latin = QString::fromUtf8("N10 X\u00E9\u00FF");
+  const QString wide = QString::fromUtf8("\u20AC \u6F22");
+  struct TListCase {
+    const char* Name;
+    QStringList Lines;
+  };
+  QStringList many, longLine;
+  for (int i = 0; i < 30000; ++i)
+    many << (i % 7 == 0 ? latin : i % 11 == 0 ? wide : QStringLiteral("G1 X%1").arg(i));
+  longLine << "first" << QString(100000, u'x') << latin << QString(70000, QChar(0xE9)) << "last";
+  const TListCase cases[] = {
+      {"empty", {}},
+      {"one empty line", {""}},
+      {"every kind of text", {"", "G01 X10.5", latin, wide, QString(1, QChar(0x100))}},
+      {"many blocks", many},
+      {"lines longer than a block", longLine},
+  };
+  for (const TListCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TNCResultList list;
+    for (const QString& s : c.Lines) list.Add(s);
+    QByteArray written;
+    int emptyBlocks = 0;
+    list.WriteUtf8Lines([&](const char* AData, size_t ASize) {
+      emptyBlocks += ASize == 0;
+      written.append(AData, qsizetype(ASize));
+    });
+    EXPECT_EQ(written, Utf8Of(c.Lines));
+    EXPECT_EQ(emptyBlocks, 0);
+  }
+}
+
 TEST(NCResultList, AgreesWithAPlainListThroughRandomEdits) {
   std::mt19937 rng(11);
   TNCResultList list;

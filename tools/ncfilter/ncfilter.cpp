@@ -38,6 +38,7 @@
 #include "ncops/calc_spreadsheet.h"
 #include "ncops/nc_folder_list.h"
 #include "ncops/nc_session.h"
+#include "platform/rtl/bulk_memory.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/filenames.h"
 #include "source/core/script.h"
@@ -201,20 +202,9 @@ int Run(const TOptions& AOptions) {
 
   code = FreeScriptObjects(scripter, code);
 
-  // Written in blocks straight from the list's pool: no string per result line.
-  const TNCResultList& results = session.Results();
-  QByteArray block;
-  constexpr qsizetype BlockSize = 1 << 16;
-  block.reserve(BlockSize + 1024);
-  for (int i = 0; i < results.Count(); ++i) {
-    results.AppendUtf8(i, block);
-    block += '\n';
-    if (block.size() >= BlockSize) {
-      std::fwrite(block.constData(), 1, size_t(block.size()), stdout);
-      block.resize(0);
-    }
-  }
-  std::fwrite(block.constData(), 1, size_t(block.size()), stdout);
+  // Written in blocks straight from the list's pools: no string per result line.
+  session.Results().WriteUtf8Lines(
+      [](const char* AData, size_t ASize) { std::fwrite(AData, 1, ASize, stdout); });
   std::fflush(stdout);
 
   // A run that failed leaves no edited file: half an edit is no program to give a machine.
@@ -232,6 +222,8 @@ int Run(const TOptions& AOptions) {
 }  // namespace
 
 void orv::tools::NCFilterMain(int argc, char** argv) {
+  // The NC text, the result list and the run's values are built once and kept to the end.
+  UseHugePageHeap();
   TOptions options;
   const int problem = ParseArguments(argc, argv, options);
   if (problem >= 0) FinishRun(problem);

@@ -173,16 +173,19 @@ bool Describe(TReceived& ARequest, TRunDescription& AOut) {
 
   // The descriptors go to their numbers, and nothing of the runner's stays open: first every
   // received one above the highest number, then all below closed, then each to its number.
+  // The launcher's own limits come once its descriptors are in place (the runner's limit of
+  // open files is raised as far as it goes, for numbers above the one it was started with).
   int top = 2;
   for (size_t i = 1; i < AFds.size(); ++i) top = std::max(top, int(ARun.Numbers[i - 1]));
   std::vector<int> lifted(AFds.size());
   for (size_t i = 0; i < AFds.size(); ++i) {
     lifted[i] = fcntl(AFds[i].Release(), F_DUPFD_CLOEXEC, top + 1);
-    if (lifted[i] < 0) _exit(127);
+    if (lifted[i] < 0) ChildFails(ARun.Tool, "take over the descriptors");
   }
   close_range(0, unsigned(top), 0);
   for (size_t i = 1; i < AFds.size(); ++i)
-    if (dup2(lifted[i], int(ARun.Numbers[i - 1])) < 0) _exit(127);
+    if (dup2(lifted[i], int(ARun.Numbers[i - 1])) < 0)
+      ChildFails(ARun.Tool, "take over the descriptors");
   if (fchdir(lifted[0]) != 0) ChildFails(ARun.Tool, "enter the working folder");
   close_range(unsigned(top) + 1, ~0u, 0);
 
@@ -337,6 +340,12 @@ void TResidentRunner::ForkSpare() {
 }
 
 void TResidentRunner::Serve() {
+  // A request may carry more descriptors, and higher numbers, than the starting shell allowed.
+  rlimit files = {};
+  if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
+  }
   sigset_t handled;
   sigemptyset(&handled);
   for (const int signal : {SIGCHLD, SIGTERM, SIGINT, SIGHUP}) sigaddset(&handled, signal);
