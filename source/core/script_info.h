@@ -87,6 +87,9 @@ class TatVariableInfo : public TCollectionItem {
 public:
   explicit TatVariableInfo(TCollection* ACollection);
   ~TatVariableInfo() override;
+  // From a pool of records of this class (script_info.cpp).
+  static void* operator new(size_t ASize);
+  static void operator delete(void* APointer, size_t ASize);
 
   const String& VarName() const { return FName->Text; }
   void SetVarName(const String& AName);
@@ -151,6 +154,9 @@ class TatVariablesInfo : public TOwnedCollection {
   ORV_CLASS(TatVariablesInfo, TOwnedCollection)
 public:
   explicit TatVariablesInfo(TPersistent* AOwner);
+  // From a pool of records of this class (script_info.cpp).
+  static void* operator new(size_t ASize);
+  static void operator delete(void* APointer, size_t ASize);
   TatVariableInfo* Add();
   TatVariableInfo* Items(int AIndex) const;
   // The most recent declaration of the name wins; -1 and nil when none.
@@ -171,6 +177,9 @@ class TatRoutineInfo : public TCollectionItem {
 public:
   explicit TatRoutineInfo(TCollection* ACollection);
   ~TatRoutineInfo() override;
+  // From a pool of records of this class (script_info.cpp).
+  static void* operator new(size_t ASize);
+  static void operator delete(void* APointer, size_t ASize);
 
   TatVariablesInfo* Variables() const { return FVariables.get(); }
   void SetVariables(const TatVariablesInfo* AValue);
