@@ -422,39 +422,64 @@ constexpr size_t kWordStack = 16 * 1024;
 void TatSyntaxParser::MakeWordShapes() {
   FWordShapeIndex.assign(size_t(FCompiled->SequenceCount), -1);
   FWordShapes.clear();
-  const auto sole = [&](int ASequence, TElementKind AKind) -> const TSyntaxElement* {
-    if (ASequence < 0 || ASequence >= FCompiled->SequenceCount) return nullptr;
-    const TSequenceRange& range = FRanges[ASequence];
-    return range.Last - range.First == 1 && range.First->Kind == AKind ? range.First : nullptr;
+  FWordSteps.clear();
+  const auto valid = [&](int ASequence) {
+    return ASequence >= 0 && ASequence < FCompiled->SequenceCount;
+  };
+  // A repeated sequence whose turns take exactly the characters its first-character test
+  // lets through.
+  const auto turnsOf = [&](int ATurn) -> bool {
+    if (!valid(ATurn) || FCharTurnIndex[size_t(ATurn)] < 0) return false;
+    const TQuickFailure& each = FQuickFailures[size_t(ATurn)];
+    const TCharTurns& turns = FCharTurns[size_t(FCharTurnIndex[size_t(ATurn)])];
+    if (!each.Known || each.LeadBlanks || each.Depth + 1 > kWordDepth ||
+        turns.Depth + 1 > kWordDepth)
+      return false;
+    for (int c = 0; c < 128; ++c)
+      if ((turns.Effort[size_t(c)] != 0) != each.First[size_t(c)]) return false;
+    return true;
   };
   for (int s = 0; s < FCompiled->SequenceCount; ++s) {
     const TSequenceRange& range = FRanges[s];
-    if (range.Last - range.First != 2) continue;
-    const TSyntaxElement& first = range.First[0];
-    const TSyntaxElement& rest = range.First[1];
-    if (first.Kind != ekAlternatives || rest.Kind != ekOptional) continue;
-    const int table = FAlternativeTableIndex[size_t(first.Arg)];
-    if (table < 0 || !FAlternativeTables[size_t(table)].CharSet ||
-        FAlternativeTables[size_t(table)].Depth > kWordDepth)
+    const size_t first = FWordSteps.size();
+    bool fits = range.First != range.Last;
+    bool reads = false;
+    for (const TSyntaxElement* e = range.First; fits && e != range.Last; ++e) {
+      TWordStep step{};
+      if (e->Kind == ekAlternatives) {
+        const int table = valid(e->Arg) ? FAlternativeTableIndex[size_t(e->Arg)] : -1;
+        fits = table >= 0 && FAlternativeTables[size_t(table)].CharSet &&
+               FAlternativeTables[size_t(table)].Depth <= kWordDepth;
+        step = {TWordStep::wsChar, table, 0};
+        reads = true;
+      } else if (e->Kind == ekRepetition) {
+        fits = turnsOf(e->Arg);
+        step = {TWordStep::wsTurns, e->Arg, 0};
+        reads = true;
+      } else if (e->Kind == ekOptional && valid(e->Arg)) {
+        const TQuickFailure& body = FQuickFailures[size_t(e->Arg)];
+        fits = body.Known && !body.LeadBlanks && body.Depth <= kWordDepth;
+        const TSequenceRange& inner = FRanges[e->Arg];
+        if (fits && inner.Last - inner.First == 1 && inner.First->Kind == ekRepetition &&
+            turnsOf(inner.First->Arg)) {
+          // The turns' characters are those the group may start with.
+          const TQuickFailure& each = FQuickFailures[size_t(inner.First->Arg)];
+          fits = body.First == each.First;
+          step = {TWordStep::wsOptionalTurns, e->Arg, inner.First->Arg};
+        } else {
+          step = {TWordStep::wsOptional, e->Arg, 0};
+        }
+      } else {
+        fits = false;
+      }
+      FWordSteps.push_back(step);
+    }
+    if (!fits || !reads) {
+      FWordSteps.resize(first);
       continue;
-    const TSyntaxElement* repetition = sole(rest.Arg, ekRepetition);
-    if (!repetition) continue;
-    const int turn = repetition->Arg;
-    if (turn < 0 || turn >= FCompiled->SequenceCount || FCharTurnIndex[size_t(turn)] < 0) continue;
-    const TQuickFailure& body = FQuickFailures[size_t(rest.Arg)];
-    const TQuickFailure& each = FQuickFailures[size_t(turn)];
-    const TCharTurns& turns = FCharTurns[size_t(FCharTurnIndex[size_t(turn)])];
-    if (!body.Known || !each.Known || body.LeadBlanks || each.LeadBlanks ||
-        body.Depth > kWordDepth || each.Depth + 1 > kWordDepth || turns.Depth + 1 > kWordDepth)
-      continue;
-    // The repetition starts and goes on with exactly the characters it takes a turn on.
-    bool agrees = true;
-    for (int c = 0; c < 128 && agrees; ++c)
-      agrees = (turns.Effort[size_t(c)] != 0) == body.First[size_t(c)] &&
-               body.First[size_t(c)] == each.First[size_t(c)];
-    if (!agrees) continue;
+    }
     FWordShapeIndex[size_t(s)] = int(FWordShapes.size());
-    FWordShapes.push_back({table, rest.Arg, turn});
+    FWordShapes.push_back({int(first), int(FWordSteps.size() - first)});
   }
 }
 
@@ -467,35 +492,65 @@ bool TatSyntaxParser::MatchWord(int ASequence, int APos, int ARuleIndex,
        static_cast<const char*>(__builtin_frame_address(0)) < FStackLimit + kWordStack))
     return false;
   const TWordShape& shape = FWordShapes[size_t(FWordShapeOf[ASequence])];
-  const TAlternativeTable& table = FAlternativeTables[size_t(shape.Table)];
-  const TCharTurns& turns = FCharTurns[size_t(FCharTurnIndex[size_t(shape.Turn)])];
-  const TQuickFailure& body = FQuick[shape.Body];
-  const TQuickFailure& each = FQuick[shape.Turn];
-  // The name's first character, then the characters the repetition turns on, then the one
-  // that ends it: all plain and inside the buffer, or the interpretation reads them.
-  if (APos >= FEndPos) return false;
-  const char16_t lead = FData[APos - 1].unicode();
-  if (lead <= 32 || lead >= 128 || FOpenerStart[lead] || !table.CharEffort[lead]) return false;
-  int effort = table.CharEffort[lead];
-  int end = APos + 1;
-  for (;;) {
-    if (end > FEndPos) return false;
-    const char16_t c = FData[end - 1].unicode();
-    if (c >= 128 || FOpenerStart[c]) return false;
-    const int turn = turns.Effort[c];
-    if (!turn) break;
-    effort += turn;
-    ++end;
+  // Each step reads plain characters inside the buffer, or fails on one (an optional group
+  // that is not there); anything else is left to the interpretation. Nothing is changed before
+  // the whole sequence is read.
+  const auto plain = [&](int APosition, char16_t& AChar) {
+    if (APosition > FEndPos) return false;
+    AChar = FData[APosition - 1].unicode();
+    return AChar < 128 && !FOpenerStart[AChar];
+  };
+  int effort = 0;
+  int pos = APos;
+  char16_t c = 0;
+  for (const TWordStep* step = &FWordSteps[size_t(shape.First)],
+                      *last = step + shape.Count;
+       step != last; ++step) {
+    if (!plain(pos, c)) return false;
+    switch (step->Kind) {
+      case TWordStep::wsChar: {
+        const uint8_t read = FAlternativeTables[size_t(step->Arg)].CharEffort[c];
+        if (c <= 32 || !read) return false;
+        effort += read;
+        ++pos;
+        break;
+      }
+      case TWordStep::wsOptional: {
+        const TQuickFailure& body = FQuick[step->Arg];
+        if (body.First[c]) return false;
+        effort += body.Effort;
+        break;
+      }
+      case TWordStep::wsOptionalTurns:
+      case TWordStep::wsTurns: {
+        const int turn = step->Kind == TWordStep::wsTurns ? step->Arg : step->Turn;
+        const TCharTurns& turns = FCharTurns[size_t(FCharTurnIndex[size_t(turn)])];
+        if (!turns.Effort[c]) {
+          // A repetition must turn once; an optional one fails on the character.
+          if (step->Kind == TWordStep::wsTurns) return false;
+          effort += FQuick[step->Arg].Effort;
+          break;
+        }
+        // The optional group's body is an interpretation too; the turn after the last fails
+        // on the character behind.
+        effort += (step->Kind == TWordStep::wsTurns ? 0 : 1) + FQuick[turn].Effort;
+        do {
+          effort += turns.Effort[c];
+          ++pos;
+          if (!plain(pos, c)) return false;
+        } while (turns.Effort[c]);
+        break;
+      }
+    }
   }
-  // The optional rest fails on the character behind the first, or takes its turns (the
-  // group's body an interpretation too) and fails on the character behind the name.
-  effort += end == APos + 1 ? body.Effort : 1 + each.Effort;
+  // The character behind opens no remark.
+  if (!plain(pos, c)) return false;
   FBranchCount += effort;
-  // The stops come at rising positions; the first at the name's end is the last turn's, or
-  // the first character's: the rest stop short of it or at it.
-  if (end > FResults->MaxInputPos) NoteStop(ARuleIndex, end, srOverFlow);
+  // The stops come at rising positions; the first at the end is that of the last character
+  // read: the others stop short of it or at it.
+  if (pos > FResults->MaxInputPos) NoteStop(ARuleIndex, pos, srOverFlow);
   FLastRemarkFound = 0;
-  AOutcome = {srOverFlow, end, FRanges[ASequence].TextLength + 1, QChar()};
+  AOutcome = {srOverFlow, pos, FRanges[ASequence].TextLength + 1, QChar()};
   return true;
 }
 

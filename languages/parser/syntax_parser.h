@@ -426,11 +426,12 @@ private:
   // step, with the very effort and farthest stop the turn would have: false when the turn has
   // to be made (the character is not in the set, or remarks, includes or a target are about).
   bool CharTurn(int ASequence, int& APos, int ARuleIndex);
-  // A name read by a sequence of the shape "{@|_}[({@|#|_})]" (a first character of one set,
-  // then any number of another set's), at APos, in one pass with the very effort and farthest
-  // stops of the step-by-step interpretation: false, with nothing changed, when the name or
-  // what follows it needs the interpretation (remark openers, characters past ASCII, the end
-  // of the buffer, nesting near its limit). The sequence's own interpretation has begun.
+  // A name or number read by a sequence of characters of sets ("{@|_}[({@|#|_})]",
+  // "[{-|+}](#)[<frac>][<exp>]"), at APos, in one pass with the very effort and farthest stops
+  // of the step-by-step interpretation: false, with nothing changed, when the text or what
+  // follows it needs the interpretation (remark openers, characters past ASCII, the end of the
+  // buffer, an optional group that is there, nesting near its limit). The sequence's own
+  // interpretation has begun.
   bool MatchWord(int ASequence, int APos, int ARuleIndex, TMatchOutcome& AOutcome);
   // The first position from APos on that holds no blank (or a blank that opens a remark).
   int BlanksEnd(int APos);
@@ -584,13 +585,19 @@ private:
   std::vector<parser_detail::TQuickFailure> FEmptyMatches;
   const int* FAlternativeTableOf = nullptr;
   const parser_detail::TQuickFailure* FEmpty = nullptr;
-  // Sequences of the shape MatchWord reads: the first character's table, the optional group's
-  // body and the repeated sequence. Made and on with FQuickFailures.
-  struct TWordShape {
-    int Table;
-    int Body;
-    int Turn;
+  // Sequences MatchWord reads: their steps, one per element (a character of a set, a
+  // repetition of such characters, an optional group of them, or an optional group that fails
+  // on its first character). Made and on with FQuickFailures.
+  struct TWordStep {
+    enum : uint8_t { wsChar, wsTurns, wsOptional, wsOptionalTurns } Kind;
+    int Arg;   // the alternatives' table, the repeated sequence, or the optional group's body
+    int Turn;  // wsOptionalTurns: the repeated sequence in the group
   };
+  struct TWordShape {
+    int First;
+    int Count;
+  };
+  std::vector<TWordStep> FWordSteps;
   std::vector<int> FWordShapeIndex;
   std::vector<TWordShape> FWordShapes;
   const int* FWordShapeOf = nullptr;

@@ -1013,11 +1013,13 @@ TEST(Grammars, QuickFailuresChangeNoOutcome) {
   ExpectQuickFailuresChangeNothing(&test::SetUpBasicParser, kBasicCases[0].Source);
 }
 
-// Names are read in one pass where nothing but plain characters is about: names of one and of
-// more characters next to blanks, operators, brackets, remarks, characters past ASCII and the
-// end of the text, and with the nesting limit reached inside a name.
+// Names and numbers are read in one pass where nothing but plain characters is about: names
+// and numbers of one and of more characters next to blanks, operators, brackets, remarks,
+// characters past ASCII and the end of the text, numbers with fractions and exponents, and
+// with the nesting limit reached inside a name.
 TEST(Grammars, NamesReadInOnePassChangeNoOutcome) {
-  const char* pascal = "x:=a1_b+c;_ :=F(x){r}+y//r\nz(*r*):=Q.R[i]+\u00e9b+q";
+  const char* pascal =
+      "x:=a1_b+c;_ :=F(x){r}+y//r\nz(*r*):=Q.R[i]+\u00e9b+q-12+3.5*1e2+7{r}+9 +-4;for i:=1 step 2";
   ExpectQuickFailuresChangeNothing(&test::SetUpPascalParser, pascal);
   static int limit;
   for (limit = 4; limit <= 30; ++limit)
@@ -1028,7 +1030,7 @@ TEST(Grammars, NamesReadInOnePassChangeNoOutcome) {
         },
         "x := ab + c;");
   ExpectQuickFailuresChangeNothing(&test::SetUpBasicParser,
-                                   "x = a1_b + c ' r\nREM r\nrx = F(x) + \u00e9b\ny");
+                                   "x = a1_b + c ' r\nREM r\nrx = F(x) + \u00e9b - 12.5\ny");
 }
 
 TEST(Grammars, TextsAreLoadedWhole) {
