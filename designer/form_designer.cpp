@@ -111,7 +111,6 @@ TAdvCustomFormDesigner::TAdvCustomFormDesigner(TComponent* AOwner) : TComponent(
   FMultiGrabGlyph = std::make_unique<TBitmap>();
   FLockedGrabGlyph = std::make_unique<TBitmap>();
   UpdateGrabs();
-  UpdateGrid();
   RegisterBuiltInComponentEditors();
 }
 
@@ -430,6 +429,7 @@ void TAdvCustomFormDesigner::DesignWindowProc(TMessage& Message) {
       if (FDefaultProc) FDefaultProc(Message);
       if (form && FActive && FDisplayGrid) {
         if (auto* painter = TMessageData::Find<QPainter>(Message.WParam)) {
+          GridTile();
           const QImage& tile = FBkgBitmap->Pixels();
           if (!tile.isNull()) {
             const TRect client = form->ClientRect();
@@ -578,8 +578,17 @@ void TAdvCustomFormDesigner::Notification(TComponent* AComponent, TOperation Ope
 
 // ---- Grid --------------------------------------------------------------------------------
 
-void TAdvCustomFormDesigner::UpdateGrid() {
-  if (!FBkgBitmap) return;
+void TAdvCustomFormDesigner::UpdateGrid() { FGridStale = true; }
+
+const TBitmap* TAdvCustomFormDesigner::GridTile() {
+  if (FGridStale && FBkgBitmap) {
+    FGridStale = false;
+    DrawGridTile();
+  }
+  return FBkgBitmap;
+}
+
+void TAdvCustomFormDesigner::DrawGridTile() {
   TCustomForm* form = ParentForm();
   const int step = FGridStep;
   const int screenWidth = Screen ? std::max(Screen->DesktopWidth(), 640) : 1024;

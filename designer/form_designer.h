@@ -217,7 +217,7 @@ public:
   TWinControl* TabOrderContainer();
   std::vector<TWinControl*> TabOrderControls(TWinControl* Container);
   // The grid tile: the background colour with a dot of the grid colour every GridStep pixels.
-  const TBitmap* GridTile() const { return FBkgBitmap; }
+  const TBitmap* GridTile();
 
   // ---- streams and clipboard ----
   void SaveToStream(TStream& Stream, TDFMFormat DFMFormat);
@@ -421,6 +421,7 @@ protected:
 
 private:
   friend class TGrabHandles;
+  void DrawGridTile();
   // selection helpers
   bool IsInList(TStrings* List, TControl* AControl) const;
   bool ListTest(TStrings* List, TChildrenMode Mode, bool Inverse, TControl* AControl) const;
@@ -468,6 +469,8 @@ private:
   TWndMethod FWinProc;
   TDesignOverlay* FOverlay = nullptr;
   TBitmap* FBkgBitmap = nullptr;
+  // The tile is drawn when first shown: a designer often never shows its grid.
+  bool FGridStale = true;
   THintWindow* FHintWindow = nullptr;
   TTimer* FHintTimer = nullptr;
   TControl* FHintControl = nullptr;

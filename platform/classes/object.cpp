@@ -4,6 +4,7 @@
 #include "platform/rtl/identifiers.h"
 
 #include <QHash>
+#include <QSet>
 #include <mutex>
 #include <unordered_map>
 
@@ -141,6 +142,9 @@ namespace {
 struct TClassRegistry {
   std::mutex Lock;
   QHash<String, TClass> ByName;  // upper-cased name
+  // Classes registered with all their ancestors since the last removal: registering one of
+  // them again changes nothing, and start-up registers many classes that share ancestors.
+  QSet<TClass> Complete;
 };
 TClassRegistry& ClassRegistry() {
   static TClassRegistry* registry = new TClassRegistry;  // outlives every static user
@@ -161,8 +165,12 @@ void RegisterUnder(TClassRegistry& r, TClass cls, const String& name) {
 void RegisterClass(TClass cls) {
   TClassRegistry& r = ClassRegistry();
   std::lock_guard guard(r.Lock);
-  for (TClass c = cls; c && c != TObject::StaticClass(); c = c->ClassParent())
+  for (TClass c = cls; c && c != TObject::StaticClass() && !r.Complete.contains(c);
+       c = c->ClassParent())
     RegisterUnder(r, c, c->ClassName());
+  for (TClass c = cls; c && c != TObject::StaticClass() && !r.Complete.contains(c);
+       c = c->ClassParent())
+    r.Complete.insert(c);
 }
 
 void RegisterClasses(std::initializer_list<TClass> classes) {
@@ -178,6 +186,7 @@ void RegisterClassAlias(TClass cls, const String& alias) {
 void UnRegisterClass(TClass cls) {
   TClassRegistry& r = ClassRegistry();
   std::lock_guard guard(r.Lock);
+  r.Complete.clear();
   for (auto it = r.ByName.begin(); it != r.ByName.end();)
     it = it.value() == cls ? r.ByName.erase(it) : std::next(it);
 }

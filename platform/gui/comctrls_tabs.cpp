@@ -231,6 +231,11 @@ const TCustomTabControl::TTabLayout& TCustomTabControl::Layout() const {
   const int count = GetTabCount();
   l.Rects.assign(size_t(count), TRect{});
   l.Rows = count ? 1 : 0;
+  // Without tabs there is no strip to measure (and no font to load yet).
+  if (count == 0) {
+    l.StripSize = 0;
+    return l;
+  }
   const int rowHeight = RowHeight();
   const bool vertical = FTabPosition == tpLeft || FTabPosition == tpRight;
   if (vertical) {

@@ -58,13 +58,29 @@ bool IsFixedPitchName(const String& name) {
   return false;
 }
 
+// Whether the machine has Family, itself or as an alias. An installed family is its own
+// answer; only the others are worth asking fontconfig's substitution rules, which is slow.
+bool HasFamily(const QString& Family) {
+  return QFontDatabase::families().contains(Family, Qt::CaseInsensitive) ||
+         QFontDatabase::hasFamily(Family);
+}
+
+// Whether Family draws with a fixed pitch. Asked at the pixel size the font is about to get, so
+// that the face loaded to answer is the one that then draws (a scalable face's pitch does not
+// change with its size).
+bool DrawsFixed(const QString& Family, int PixelSize) {
+  QFont font(Family);
+  font.setPixelSize(PixelSize);
+  return QFontInfo(font).fixedPitch();
+}
+
 // A family Qt itself reports as fixed pitch. The system's monospace family comes first, but
 // on some machines it resolves to a font whose metrics Qt does not call fixed (fontconfig's
 // aliases for Courier, say), so well-known monospace families and then any fixed family follow.
-QString FixedPitchFamily() {
-  static const QString family = [] {
-    const auto isFixed = [](const QString& f) {
-      return !f.isEmpty() && QFontDatabase::hasFamily(f) && QFontInfo(QFont(f)).fixedPitch();
+QString FixedPitchFamily(int PixelSize) {
+  static const QString family = [PixelSize] {
+    const auto isFixed = [PixelSize](const QString& f) {
+      return !f.isEmpty() && HasFamily(f) && DrawsFixed(f, PixelSize);
     };
     QStringList candidates{QFontDatabase::systemFont(QFontDatabase::FixedFont).family(),
                            QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Liberation Mono"),
@@ -80,7 +96,7 @@ QString FixedPitchFamily() {
 
 // The family to draw a font name with: the name itself when the machine has it, a fixed-pitch
 // family for a fixed-pitch request, else empty (Qt's default sans family).
-String ResolveFamily(const String& name, bool fixedPitch) {
+String ResolveFamily(const String& name, bool fixedPitch, int PixelSize) {
   static QHash<QString, QString> cache;
   const QString key = name + (fixedPitch ? QStringLiteral("|f") : QString());
   auto it = cache.constFind(key);
@@ -88,11 +104,11 @@ String ResolveFamily(const String& name, bool fixedPitch) {
   QString family;
   // A monospace name the machine maps to a proportional face would break column layouts.
   const bool fixedName = IsFixedPitchName(name);
-  if (!name.isEmpty() && QFontDatabase::hasFamily(name) &&
-      (!fixedName || QFontInfo(QFont(name)).fixedPitch()))
+  if (!name.isEmpty() && HasFamily(name) &&
+      (!fixedName || DrawsFixed(name, PixelSize)))
     family = name;
   else if (fixedPitch || fixedName)
-    family = FixedPitchFamily();
+    family = FixedPitchFamily(PixelSize);
   cache.insert(key, family);
   return family;
 }
@@ -208,24 +224,27 @@ void TFont::SetHandle(int Value) {
 const QFont& TFont::QtFont() const {
   if (FQtFont) return *FQtFont;
   auto font = std::make_unique<QFont>();
-  const String family = ResolveFamily(FName, FPitch == fpFixed);
+  // A positive height is the whole cell, fitted below; no height is the platform's small face.
+  const int pixels = FHeight < 0 ? -FHeight : FHeight > 0 ? FHeight : 11;
+  const String family = ResolveFamily(FName, FPitch == fpFixed, pixels);
+  // Named, so that a painter on a widget with a font of its own draws the face measured here
+  // rather than the widget's.
   if (!family.isEmpty()) {
     font->setFamily(family);
-  } else {
-    font->setStyleHint(FPitch == fpFixed ? QFont::Monospace : QFont::SansSerif);
-    // Named, so that a painter on a widget with a font of its own draws the face measured here
-    // rather than the widget's.
+  } else if (FPitch == fpFixed) {
+    font->setStyleHint(QFont::Monospace);
     font->setFamily(QFontInfo(*font).family());
+  } else {
+    // The application font's family, which the hint does not change while the family exists;
+    // asked of the application font itself, whose face the widgets load anyway.
+    font->setStyleHint(QFont::SansSerif);
+    font->setFamily(QFontInfo(QFont()).family());
   }
-  if (FHeight < 0) {
-    font->setPixelSize(-FHeight);
-  } else if (FHeight > 0) {
-    // A positive height is the whole cell: scale the em so ascent plus descent fill it.
-    font->setPixelSize(FHeight);
+  font->setPixelSize(pixels);
+  if (FHeight > 0) {
+    // Scale the em so ascent plus descent fill the cell.
     const int cell = QFontMetrics(*font).height();
     if (cell > 0) font->setPixelSize(std::max(1, FHeight * FHeight / cell));
-  } else {
-    font->setPixelSize(11);
   }
   font->setBold(FStyle.Contains(fsBold));
   font->setItalic(FStyle.Contains(fsItalic));
@@ -235,6 +254,9 @@ const QFont& TFont::QtFont() const {
     font->setStyleStrategy(QFont::NoAntialias);
   else if (FQuality != fqDefault)
     font->setStyleStrategy(QFont::PreferAntialias);
+  // Complete: a painter otherwise takes what is not set here (the style hint, say) from the
+  // widget's font, and draws with another face than the one measured.
+  font->setResolveMask(QFont::AllPropertiesResolved);
   FQtFont = std::move(font);
   return *FQtFont;
 }

@@ -87,6 +87,21 @@ TEST(Object, ClassRegistry) {
   EXPECT_EQ(GetClass(QStringLiteral("TYoungDog")), nullptr);
 }
 
+// Registering a class again brings back an ancestor removed meanwhile.
+TEST(Object, RegisteringAgainRestoresARemovedAncestor) {
+  RegisterClass(TPuppy::StaticClass());
+  UnRegisterClass(TDog::StaticClass());
+  EXPECT_EQ(GetClass(QStringLiteral("TDog")), nullptr);
+  EXPECT_EQ(GetClass(QStringLiteral("TPuppy")), TPuppy::StaticClass());
+  RegisterClass(TPuppy::StaticClass());
+  EXPECT_EQ(GetClass(QStringLiteral("TDog")), TDog::StaticClass());
+  RegisterClass(TDog::StaticClass());
+  UnRegisterClass(TPuppy::StaticClass());
+  EXPECT_EQ(GetClass(QStringLiteral("TPuppy")), nullptr);
+  EXPECT_EQ(GetClass(QStringLiteral("TDog")), TDog::StaticClass());
+  UnRegisterClass(TDog::StaticClass());
+}
+
 // A provider registers classes kept out of the start when FindClass is first asked for one;
 // GetClass alone never asks it (hosts probe with it), and its errors reach the caller.
 int ProvidedClassAsks = 0;

@@ -19,6 +19,7 @@
 #include "source/memo/memo_strings.h"
 #include "source/memo/memo_styler.h"
 
+#include <QFontMetrics>
 #include <QTimer>
 #include <QWidget>
 
@@ -742,16 +743,23 @@ void TScrCustomMemo::UpdateFontMetrics() {
     f.Name = QStringLiteral("FixedSys");
     c->Font()->SetName(f.Name);
   }
-  const int regular = c->TextWidth(QStringLiteral("W"));
-  TFontStyles bold;
-  bold.Include(fsBold);
-  c->Font()->SetStyle(bold);
-  // Some fixed faces are wider in bold: the painter then draws keywords without bold.
-  FNoRealFixedWidth = c->TextWidth(QStringLiteral("W")) != regular;
+  FRegularW = c->TextWidth(QStringLiteral("W"));
+  FRegularFace = c->Font()->QtFont();
+  FNoRealFixedWidth.reset();
   c->Font()->SetStyle(FontStylesOf(f.Style));
   const TSize s = c->TextExtent(QStringLiteral("W"));
   FCellW = std::max(1, s.cx);
   FCellH = std::max(1, s.cy);
+}
+
+// Some fixed faces are wider in bold: the painter then draws keywords without bold.
+bool TScrCustomMemo::NoRealFixedWidth() {
+  if (!FNoRealFixedWidth) {
+    QFont bold = FRegularFace;
+    bold.setBold(true);
+    FNoRealFixedWidth = QFontMetrics(bold).horizontalAdvance(QStringLiteral("W")) != FRegularW;
+  }
+  return *FNoRealFixedWidth;
 }
 
 // ---- undo, clipboard, selection -------------------------------------------------------------

@@ -19,7 +19,10 @@
 #include "source/memo/memo_settings.h"
 #include "source/memo/memo_tokenizer.h"
 
+#include <QFont>
+
 #include <memory>
+#include <optional>
 
 class QDrag;
 class QObject;
@@ -725,7 +728,12 @@ private:
   bool FAutoThemeAdapt = false;
   int FUpdateCount = 0;
   int FCellW = 0, FCellH = 0;
-  bool FNoRealFixedWidth = false;
+  // Whether the face is wider in bold, found when bold is first drawn: most first frames show
+  // no bold text, and the check loads the bold face.
+  bool NoRealFixedWidth();
+  QFont FRegularFace;
+  int FRegularW = 0;
+  std::optional<bool> FNoRealFixedWidth;
   TBorderStyle FBorderStyle = bsSingle;
   TVeskarnStyle FUIStyle = tsCustom;
   bool FPlacedStyleChecked = false;  // the style of an editor a designer has just placed

@@ -276,7 +276,8 @@ void TScrCustomMemo::PaintRow(TRowPainter& P, int Row, int Line) {
     if (to <= from) continue;
     const String piece = P.Runs[runIndex].Text.mid(from - runStart, to - from);
     // Bold that widens the cells of a fixed face would shift the columns.
-    const uint8_t style = FNoRealFixedWidth ? uint8_t(part.Style & ~mfsBold) : part.Style;
+    const uint8_t style =
+        (part.Style & mfsBold) && NoRealFixedWidth() ? uint8_t(part.Style & ~mfsBold) : part.Style;
     if (P.CurrentStyle != style) {
       c->Font()->SetStyle(FontStylesOf(style));
       P.CurrentStyle = style;

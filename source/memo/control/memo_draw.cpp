@@ -1,6 +1,7 @@
 #include "source/memo/control/memo_draw.h"
 
 #include <QGlyphRun>
+#include <QImage>
 #include <QPainter>
 #include <QRawFont>
 
@@ -13,22 +14,48 @@ void FillGradient(TCanvas* Canvas, TColor FromColor, TColor ToColor, bool Horizo
                   const TRect& R, int Steps) {
   if (Steps <= 0) Steps = 1;
   const int32_t from = ColorToRGB(FromColor), to = ColorToRGB(ToColor);
-  const double d = double(Horizontal ? R.Width() : R.Height()) / Steps;
-  for (int i = 0; i < Steps; ++i) {
+  const int length = Horizontal ? R.Width() : R.Height();
+  const double d = double(length) / Steps;
+  const auto band = [&](int i) {
     auto channel = [&](int Shift) {
       const int a = (from >> Shift) & 0xFF, b = (to >> Shift) & 0xFF;
       return int(std::lround(a + double(i) * (b - a) / Steps)) << Shift;
     };
-    const TColor color = TColor(channel(0) | channel(8) | channel(16));
-    Canvas->Pen()->SetColor(color);
-    Canvas->Brush()->SetColor(color);
-    Canvas->Brush()->SetStyle(bsSolid);
-    const int o = int(std::lround(i * d)), w = int(d) + 1;
-    if (Horizontal)
-      Canvas->FillRect(TRect(R.Left + o, R.Top, std::min(R.Right, R.Left + o + w), R.Bottom));
-    else
-      Canvas->FillRect(TRect(R.Left, R.Top + o, R.Right, std::min(R.Bottom, R.Top + o + w)));
+    return TColor(channel(0) | channel(8) | channel(16));
+  };
+  // A brush pattern fills each band itself; so do empty rectangles, which draw nothing.
+  if (Canvas->Brush()->Bitmap() || R.Width() <= 0 || R.Height() <= 0) {
+    for (int i = 0; i < Steps; ++i) {
+      const TColor color = band(i);
+      Canvas->Pen()->SetColor(color);
+      Canvas->Brush()->SetColor(color);
+      Canvas->Brush()->SetStyle(bsSolid);
+      const int o = int(std::lround(i * d)), w = int(d) + 1;
+      if (Horizontal)
+        Canvas->FillRect(TRect(R.Left + o, R.Top, std::min(R.Right, R.Left + o + w), R.Bottom));
+      else
+        Canvas->FillRect(TRect(R.Left, R.Top + o, R.Right, std::min(R.Bottom, R.Top + o + w)));
+    }
+    return;
   }
+  // The bands overlap by a pixel, a later one over the one before: one strip of the colours
+  // they leave, stretched across R in a single draw (the gutter repaints it often).
+  QImage strip(Horizontal ? length : 1, Horizontal ? 1 : length, QImage::Format_RGB32);
+  for (int i = 0; i < Steps; ++i) {
+    const QRgb color = ColorToQColor(band(i)).rgb();
+    const int o = int(std::lround(i * d)), w = int(d) + 1;
+    for (int k = o; k < std::min(length, o + w); ++k)
+      strip.setPixel(Horizontal ? k : 0, Horizontal ? 0 : k, color);
+  }
+  QPainter* p = Canvas->Painter();
+  // Fills copy whatever the pen's mode, as FillRect does.
+  p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  p->drawImage(ToQRect(R), strip);
+  Canvas->Refresh();
+  const TColor last = band(Steps - 1);
+  Canvas->Pen()->SetColor(last);
+  Canvas->Brush()->SetColor(last);
+  Canvas->Brush()->SetStyle(bsSolid);
 }
 
 namespace {
