@@ -21,16 +21,21 @@ TSimplifiedCode* TatScript::AppendInstruction(TInstruction AOpCode) {
 }
 
 TSimplifiedCode* TatScript::ExtractLastInstruction() {
-  TSimplifiedCode* last = FInstructions.ExtractLast();
-  if (!last) RaiseInternalError(QStringLiteral("Too few instructions to move the last one"));
+  TSimplifiedCode* const last = FInstructions.Last();
+  TSimplifiedCode* copy = FInstructions.ExtractLast();
+  if (!copy) RaiseInternalError(QStringLiteral("Too few instructions to move the last one"));
+  // The last slot goes to the next instruction: a jump waiting for its label must not.
+  MoveLabelRefs(last, copy);
   --FCodeLine;
-  return last;
+  return copy;
 }
 
-void TatScript::AppendInstructionRecord(TSimplifiedCode* ACode) {
-  if (!ACode) return;
+TSimplifiedCode* TatScript::AppendInstructionRecord(TSimplifiedCode* ACode) {
+  if (!ACode) return nullptr;
   ++FCodeLine;
-  FInstructions.AppendRecord(ACode);
+  TSimplifiedCode* code = FInstructions.AppendRecord(ACode);
+  MoveLabelRefs(ACode, code);
+  return code;
 }
 
 // ---- Labels ----------------------------------------------------------------------------------
@@ -225,6 +230,12 @@ void TatScript::ResolveLabelRefs(TLabelSpec* ALabel) {
   }
   ALabel->FirstRef = nullptr;
   ALabel->LastRef = nullptr;
+}
+
+void TatScript::MoveLabelRefs(const TSimplifiedCode* AFrom, TSimplifiedCode* ATo) {
+  for (TLabelSpec* label = FFirstLabelSpec; label; label = label->Next)
+    for (TAddress* ref = label->FirstRef; ref; ref = ref->Next)
+      if (ref->Code == AFrom) ref->Code = ATo;
 }
 
 void TatScript::FreeLabels() {

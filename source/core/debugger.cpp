@@ -75,6 +75,8 @@ void TatScriptBreakPoint::Patch(TSimplifiedCode* ATarget, const TMachineProc& AH
   Unpatch();
   FBreakInst = ATarget;
   *FOriginalInst = *ATarget;
+  // The copy runs in the target's place, inside the same protected blocks.
+  FOriginalList->Renumber(ATarget->vPosition());
   // The copy lies apart from the list, so it cannot head a fused sequence: the machine finds a
   // sequence's members next to its head.
   FFused = ATarget->vFused;
@@ -274,7 +276,7 @@ void TatVirtualMachine::RunNextInstruction() {
   TSimplifiedCode* code = FNextInstruction;
   FCurrentInstruction = code;
   FNextInstruction = code->Next;
-  Interpret<imSingle>(code, code->vPosition, code->vPosition + 1);
+  Interpret<imSingle>(code, code->vPosition(), code->vPosition() + 1);
 }
 
 void TatVirtualMachine::DebugTraceInto() {
@@ -488,7 +490,7 @@ bool TatVirtualMachine::EvaluateDebugScript(TatScript* ADebugScript, Variant* AR
   for (TSimplifiedCode* code = first; code; code = FNextInstruction) {
     FCurrentInstruction = code;
     FNextInstruction = code->Next;
-    Interpret<imSingle>(code, code->vPosition, code->vPosition + 1);
+    Interpret<imSingle>(code, code->vPosition(), code->vPosition() + 1);
   }
 
   if (!AResult) return true;

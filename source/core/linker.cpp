@@ -574,7 +574,7 @@ void MarkCallForms(const TCodePositions& APositions,
       code->vFused = FusedOperatorReturn;
     } else if (code->OpCode == inCopyVar && follows(2)) {
       const TSimplifiedCode* const read = code[1].OpCode == inJump ? code[1].Target() : code + 1;
-      const int at = read ? read->vPosition : -1;
+      const int at = read ? read->vPosition() : -1;
       if (at >= 0 && at + 1 < count && APositions[size_t(at)] == read &&
           !ATarget[size_t(at + 1)] && APositions[size_t(at + 1)] == read + 1 &&
           read->OpCode == inPushVar &&
@@ -642,7 +642,7 @@ void MarkForLoops(const TCodePositions& APositions,
       const TSimplifiedCode* const run = APositions[size_t(at)];
       if (run->vFused != FusedExpression) break;
       const TExpressionRun found = FindExpressionRun(APositions, ATarget, ACalls, at);
-      const TRunOps& runOps = static_cast<const TRunProgram*>(run->vPointer2)->Ops;
+      const TRunOps& runOps = RunProgramOf(run)->Ops;
       const uint8_t tail = runOps.back().Step;
       at += found.Members;
       if (found.Pushes || at > i || APositions[size_t(at - 1)]->Next != APositions[size_t(at)] ||
@@ -653,7 +653,7 @@ void MarkForLoops(const TCodePositions& APositions,
       ops.back().Step = uint8_t(rsStoreLocalOn + (tail - rsStoreLocal));
     }
     if (at != i || ops.empty()) continue;
-    auto* const forStep = static_cast<TForStep*>(head->vPointer2);
+    auto* const forStep = static_cast<TForStep*>(head->vPointer);
     NoteLoopVariables(ops, *forStep);
     TRunOp step;
     step.Step = rsForLoop;
@@ -662,7 +662,7 @@ void MarkForLoops(const TCodePositions& APositions,
     ops.push_back(step);
     auto program = TRunProgram::Make(ops, {});
     head->vFused = FusedForLoop;
-    head->vPointer2 = program.get();
+    head->vPointer = program.get();  // a PushInteger's, free
     APrograms.push_back(std::move(program));
   }
 }
@@ -730,7 +730,7 @@ std::vector<bool> MarkFusedSequences(const TCodePositions& APositions,
       resolved->StopFrame = IsGlobalVariable(test[2].OpCode) ? 0 : -1;
       resolved->Step = step->valueInt64;
       resolved->Test = test + 4;
-      step->vPointer2 = resolved.get();
+      step->vPointer = resolved.get();  // a PushInteger's, free
       AForSteps.push_back(std::move(resolved));
     }
   }
@@ -804,7 +804,7 @@ std::vector<bool> MarkFusedSequences(const TCodePositions& APositions,
     if (!program) continue;
     head->vFallback = head->vFused;
     head->vFused = run.Pushes ? FusedExpressionPush : FusedExpression;
-    head->vPointer2 = program.get();
+    SetRunProgram(head, program.get());
     APrograms.push_back(std::move(program));
   }
   MarkForLoops(APositions, target, calls, APrograms);
@@ -832,8 +832,6 @@ public:
   void Link(TSimplifiedCode* AFirst) {
     const TCodePositions positions(AFirst);
     FPositions = &positions;
-    int position = 0;
-    for (TSimplifiedCode* code : positions) code->vPosition = position++;
     for (TSimplifiedCode* code : positions) {
       M.FCurrentInstruction = code;
       LinkInstruction(code);
@@ -866,7 +864,7 @@ private:
 
   void LinkInstruction(TSimplifiedCode* ACode) {
     ACode->vPointer = nullptr;
-    ACode->vPointer2 = nullptr;
+    ACode->SetVPointer2(nullptr);
     switch (ACode->OpCode) {
       case inPushClass:
       case inCastClass:
@@ -886,16 +884,16 @@ private:
         break;
       case inVarTestString:
         ACode->vPointer = At(ACode->vInteger);
-        ACode->vPointer2 = Constant(ACode);
+        ACode->SetVPointer2(Constant(ACode));
         break;
       case inStoreVarString:
       case inStoreVarRefString:
-        ACode->vPointer2 = Constant(ACode);
+        ACode->vPointer = Constant(ACode);
         break;
       case inTryFinally:
       case inTryExcept:
         ACode->vPointer = At(ACode->vInteger);
-        ACode->vPointer2 = At(ACode->vInteger2);
+        ACode->SetVPointer2(At(ACode->vInteger2));
         break;
       case inCallProc:
         ACode->vPointer = DefaultInstance(ACode->vInteger);
@@ -980,7 +978,7 @@ private:
       ACode->SetVProc(kind == mkGetter ? property->Getter() : property->Setter());
     }
     // The class the member was bound to: the machine runs it only on objects of that class.
-    if (AObjectCall && cls) ACode->vPointer2 = const_cast<TMetaClass*>(cls->ClassRef());
+    if (AObjectCall && cls) ACode->SetVPointer2(const_cast<TMetaClass*>(cls->ClassRef()));
   }
 
   TatVirtualMachine& M;

@@ -231,10 +231,12 @@ public:
   int32_t CodeLine() const { return FCodeLine; }
   // A new zero-filled instruction linked at the end; sets no source position.
   TSimplifiedCode* AppendInstruction(TInstruction AOpCode);
-  // Unlinks the last instruction and returns it (at least two must exist).
+  // Takes the last instruction out and returns a copy of it (at least two must exist); its
+  // pending label uses go with the copy.
   TSimplifiedCode* ExtractLastInstruction();
-  // Links a record returned by ExtractLastInstruction at the end again.
-  void AppendInstructionRecord(TSimplifiedCode* ACode);
+  // Appends a copy returned by ExtractLastInstruction at the end again, with its pending label
+  // uses; returns the appended instruction.
+  TSimplifiedCode* AppendInstructionRecord(TSimplifiedCode* ACode);
 
   // -- Labels --
   // The label stands after the last emitted instruction; pending uses are patched.
@@ -246,6 +248,8 @@ public:
   TLabelSpec* NewLabel(QStringView AName);
   TLabelSpec* FindLabel(QStringView AName) const;
   void ResolveLabelRefs(TLabelSpec* ALabel);
+  // Pending label uses of AFrom become uses of ATo.
+  void MoveLabelRefs(const TSimplifiedCode* AFrom, TSimplifiedCode* ATo);
   void FreeLabels();
   // Drops the statement labels ('@' names, numbered per statement, so never used again) made
   // since the last call that are defined and whose uses are all resolved; a front end calls it

@@ -21,6 +21,7 @@ public:
     return found == FEntries.end() ? nullptr : &found->second;
   }
   TSimplifiedCodeMember& Make(const TSimplifiedCode* ACode) { return FEntries[ACode]; }
+  void Erase(const TSimplifiedCode* ACode) { FEntries.erase(ACode); }
 
 private:
   std::unordered_map<const TSimplifiedCode*, TSimplifiedCodeMember> FEntries;
@@ -133,6 +134,19 @@ void TSimplifiedCode::SetVSmallInt(int16_t AValue) {
   if (AValue || Member()) MakeMember().SmallInt = AValue;
 }
 
+void TSimplifiedCode::SetVPointer2(void* APointer) {
+  TBlockHeader& header = Header();
+  if (FPointer2) {
+    header.Pointers2[FPointer2] = APointer;
+    return;
+  }
+  if (!APointer) return;
+  std::vector<void*>& table = *header.Pointers2Owner;
+  table.push_back(APointer);
+  header.Pointers2 = table.data();
+  FPointer2 = uint32_t(table.size() - 1);
+}
+
 TSimplifiedCode& TSimplifiedCode::operator=(const TSimplifiedCode& ASource) {
   if (this == &ASource) return *this;
   OpCode = ASource.OpCode;
@@ -141,11 +155,10 @@ TSimplifiedCode& TSimplifiedCode::operator=(const TSimplifiedCode& ASource) {
   vFallback = ASource.vFallback;
   vInteger = ASource.vInteger;
   vInteger1 = ASource.vInteger1;
-  vPosition = ASource.vPosition;
   valueInt64 = ASource.valueInt64;
   Next = ASource.Next;
   vPointer = ASource.vPointer;
-  vPointer2 = ASource.vPointer2;
+  SetVPointer2(ASource.vPointer2());
   // Routine numbers belong to the list that holds the record.
   if (CarriesProc(OpCode) && &Procs() != &ASource.Procs()) SetVProc(ASource.vProc());
   Cold().DebugInfo = ASource.Cold().DebugInfo;
@@ -219,9 +232,14 @@ TSimplifiedCode* TSimplifiedCodeList::Append(TInstruction AOpCode) {
   if (FUsedInLastBlock == perBlock) {
     void* block = NewBlock();
     FBlocks.push_back(block);
-    static_cast<void**>(block)[0] = FStrings.get();
-    static_cast<void**>(block)[1] = FMembers.get();
-    static_cast<void**>(block)[2] = FProcs.get();
+    FPointerTables.push_back(std::make_unique<std::vector<void*>>(1, nullptr));
+    auto* header = static_cast<TSimplifiedCode::TBlockHeader*>(block);
+    header->Strings = FStrings.get();
+    header->Members = FMembers.get();
+    header->Procs = FProcs.get();
+    header->Pointers2Owner = FPointerTables.back().get();
+    header->Pointers2 = header->Pointers2Owner->data();
+    header->FirstPosition = FFirstPosition + FCount;
     FUsedInLastBlock = 0;
   }
   auto* base = static_cast<char*>(FBlocks.back());
@@ -237,65 +255,68 @@ TSimplifiedCode* TSimplifiedCodeList::Append(TInstruction AOpCode) {
 }
 
 void TSimplifiedCodeList::Link(TSimplifiedCode* ACode) {
-  ACode->vPosition = FCount++;
+  ++FCount;
   if (FLast)
     FLast->Next = ACode;
   else
     FFirst = ACode;
-  FBeforeLast = FLast;
   FLast = ACode;
+}
+
+TSimplifiedCode* TSimplifiedCodeList::Slot(int AIndex) const {
+  constexpr int perBlock = TSimplifiedCode::CodesPerBlock;
+  return reinterpret_cast<TSimplifiedCode*>(static_cast<char*>(FBlocks[size_t(AIndex / perBlock)]) +
+                                            TSimplifiedCode::CodeBlockHeader +
+                                            size_t(AIndex % perBlock) * TSimplifiedCode::RecordBytes);
 }
 
 TSimplifiedCode* TSimplifiedCodeList::ExtractLast() {
   if (FCount < 2) return nullptr;
-  if (!FBeforeLast) {
-    // A second extraction in a row: find the record before the last along the chain.
-    FBeforeLast = FFirst;
-    while (Listed(FBeforeLast->Next, FStrings.get()) != FLast)
-      FBeforeLast = Listed(FBeforeLast->Next, FStrings.get());
+  if (!FSpares) FSpares = std::make_unique<TSimplifiedCodeList>();
+  TSimplifiedCode* copy = FSpares->Append(FLast->OpCode);
+  *copy = *FLast;
+  copy->Next = nullptr;
+  // The last slot goes back to the list: positions follow the slots, so the next record
+  // appended takes it.
+  FMembers->Erase(FLast);
+  if (FUsedInLastBlock == 0) {
+    // A block left empty by an extraction before: its slots come after the record's.
+    FBlocks.pop_back();
+    FUsedInLastBlock = TSimplifiedCode::CodesPerBlock;
   }
-  TSimplifiedCode* last = FLast;
-  FLast = FBeforeLast;
-  FLast->Next = nullptr;
-  FBeforeLast = nullptr;
+  --FUsedInLastBlock;
   --FCount;
-  FCursor = nullptr;
-  FSpare.push_back(last);
-  return last;
+  FLast = Slot(FCount - 1);
+  FLast->Next = nullptr;
+  return copy;
 }
 
 TSimplifiedCode* TSimplifiedCodeList::At(int AIndex) const {
   if (AIndex < 0 || AIndex >= FCount) return nullptr;
-  if (AIndex == FCount - 1) return FLast;
-  if (!FCursor || AIndex < FCursorIndex) {
-    FCursor = FFirst;
-    FCursorIndex = 0;
-  }
-  while (FCursorIndex < AIndex) {
-    FCursor = Listed(FCursor->Next, FStrings.get());
-    ++FCursorIndex;
-  }
-  return FCursor;
+  return Slot(AIndex);
 }
 
-void TSimplifiedCodeList::AppendRecord(TSimplifiedCode* ACode) {
-  if (!ACode) return;
-  for (auto it = FSpare.begin(); it != FSpare.end(); ++it) {
-    if (*it == ACode) {
-      FSpare.erase(it);
-      break;
-    }
-  }
-  ACode->Next = nullptr;
-  Link(ACode);
+TSimplifiedCode* TSimplifiedCodeList::AppendRecord(TSimplifiedCode* ACode) {
+  if (!ACode) return nullptr;
+  TSimplifiedCode* code = Append(ACode->OpCode);
+  *code = *ACode;
+  code->Next = nullptr;
+  return code;
+}
+
+void TSimplifiedCodeList::Renumber(int AFirst) {
+  FFirstPosition = AFirst;
+  for (size_t i = 0; i < FBlocks.size(); ++i)
+    static_cast<TSimplifiedCode::TBlockHeader*>(FBlocks[i])->FirstPosition =
+        AFirst + int(i) * TSimplifiedCode::CodesPerBlock;
 }
 
 void TSimplifiedCodeList::Clear() {
   FGeneration.fetch_add(1, std::memory_order_relaxed);
-  FFirst = FLast = FBeforeLast = nullptr;
+  FFirst = FLast = nullptr;
   FCount = 0;
-  FCursor = nullptr;
-  FSpare.clear();
+  FSpares.reset();
+  FPointerTables.clear();
   // Records and their cold fields hold nothing to destroy (texts live in FStrings).
   FBlocks.clear();
   FStorage.clear();
@@ -338,10 +359,10 @@ QString Quoted(const QString& AText) { return QLatin1Char('\'') + AText + QLatin
 }  // namespace
 
 String InstructionText(const TSimplifiedCode& ACode) {
-  if (!IsValidOpCode(ACode.OpCode)) return QStringLiteral("%1: <invalid %2>").arg(ACode.vPosition).arg(int(ACode.OpCode));
+  if (!IsValidOpCode(ACode.OpCode)) return QStringLiteral("%1: <invalid %2>").arg(ACode.vPosition()).arg(int(ACode.OpCode));
   const TInstructionInfo& info = InstructionInfo(ACode.OpCode);
   QStringList parts;
-  parts << QString::number(ACode.vPosition) + QLatin1Char(':') << QString::fromLatin1(info.Name + 2);
+  parts << QString::number(ACode.vPosition()) + QLatin1Char(':') << QString::fromLatin1(info.Name + 2);
   if (info.Integer != ioNone) parts << QString::number(ACode.vInteger);
   if (info.Integer1 != i1None) parts << QStringLiteral("i1=%1").arg(ACode.vInteger1);
   switch (info.Value) {

@@ -41,13 +41,13 @@ struct TSimplifiedCodeMember {
   int16_t SmallInt = 0;
 };
 
-// One instruction: 48 bytes, so that four records fill three cache lines. Operands that linking
-// fills (Next, vPointer, vPointer2, the bound routine, vPosition) are not stored in compiled-code
-// files.
+// One instruction: 40 bytes. Operands that linking fills (Next, vPointer, vPointer2, the bound
+// routine) are not stored in compiled-code files; the position is where the record lies.
 //
-// Records live only inside a TSimplifiedCodeList's blocks (the cold fields are found from the
-// record's address), so a record cannot be made on its own or copy-constructed; assigning one
-// record to another copies every field, texts and bound routine included.
+// Records live only inside a TSimplifiedCodeList's blocks (the cold fields, the position and
+// the second pointer are found from the record's address), so a record cannot be made on its
+// own or copy-constructed; assigning one record to another copies every field, texts and bound
+// routine included.
 struct TSimplifiedCode {
   TInstruction OpCode = inPrepare;
   uint8_t vByte = 0;      // argument count, index count, constant index, flag
@@ -60,9 +60,11 @@ struct TSimplifiedCode {
   uint8_t vFallback = 0;
   int32_t vInteger = 0;   // slot, instruction position, count, class or instance index
   int32_t vInteger1 = 0;  // index values of a member access, or a local slot
-  // Position of this record in its list (0-based), set by linking. The machine uses it to tell
-  // whether a jump leaves a protected block.
-  int32_t vPosition = 0;
+private:
+  // Number of vPointer2 in the block's pointer table; 0 (none) for most records.
+  uint32_t FPointer2 = 0;
+
+public:
   // The 8-byte value slot: an integer or real constant, or two 32-bit operands (vInteger2 is the
   // low half, vInteger3 the high half, as compiled-code files store them). Host calls and
   // breakpoints keep the number of their bound routine in vInteger2 (their operand there is
@@ -77,8 +79,21 @@ struct TSimplifiedCode {
     };
   };
   TSimplifiedCode* Next = nullptr;  // next instruction in program order; nil ends the list
-  void* vPointer = nullptr;   // jump target, class record (TatClass), object, breakpoint
-  void* vPointer2 = nullptr;  // end of a try block, cut string constant
+  // Jump target, class record (TatClass), object, breakpoint, cut string constant of a store,
+  // the compiled form of a fused sequence its head or PushOutput keeps.
+  void* vPointer = nullptr;
+
+  // End of a try block, cut string constant of a VarTestString, bound class of a host call,
+  // the compiled run a host call heads. Few records have one, so it lies in a table of the
+  // record's block.
+  void* vPointer2() const { return Header().Pointers2[FPointer2]; }
+  void SetVPointer2(void* APointer);
+  // Position of this record in its list (0-based). The machine uses it to tell whether a jump
+  // leaves a protected block. Records lie in their list in program order.
+  int32_t vPosition() const {
+    return Header().FirstPosition +
+           int32_t((uintptr_t(this) - BlockBase() - CodeBlockHeader) / RecordBytes);
+  }
 
   TSimplifiedCode(const TSimplifiedCode&) = delete;
   TSimplifiedCode& operator=(const TSimplifiedCode& ASource);
@@ -113,14 +128,14 @@ struct TSimplifiedCode {
   int Col() const { return int(uint32_t(vDebugInfo()) >> 20); }
 
   TSimplifiedCode* Target() const { return static_cast<TSimplifiedCode*>(vPointer); }
-  TSimplifiedCode* Target2() const { return static_cast<TSimplifiedCode*>(vPointer2); }
+  TSimplifiedCode* Target2() const { return static_cast<TSimplifiedCode*>(vPointer2()); }
 
   // The list's storage: blocks of CodeBlockBytes, aligned to their size, each a header (the
-  // list's texts, member table and bound routines), then CodesPerBlock records, then their
-  // cold fields.
+  // list's texts, member table and bound routines, the block's pointer table and first
+  // position), then CodesPerBlock records, then their cold fields.
   static constexpr uintptr_t CodeBlockBytes = 256 * 1024;
   static constexpr uintptr_t CodeBlockHeader = 64;
-  static constexpr uintptr_t RecordBytes = 48;
+  static constexpr uintptr_t RecordBytes = 40;
   static constexpr int CodesPerBlock =
       int((CodeBlockBytes - CodeBlockHeader) / (RecordBytes + sizeof(TSimplifiedCodeCold)));
 
@@ -128,26 +143,33 @@ private:
   friend class TSimplifiedCodeList;
   TSimplifiedCode() : valueInt64(0) {}
 
+  // The head of a block. The pointer table starts with nil, the pointer of records without one.
+  struct TBlockHeader {
+    TCodeStrings* Strings;
+    TCodeMembers* Members;
+    TCodeProcs* Procs;
+    void** Pointers2;                       // the table's entries
+    std::vector<void*>* Pointers2Owner;    // the table, owned by the list
+    int32_t FirstPosition;                  // of the block's first record
+  };
+  static_assert(sizeof(TBlockHeader) <= CodeBlockHeader);
   uintptr_t BlockBase() const { return uintptr_t(this) & ~(CodeBlockBytes - 1); }
+  const TBlockHeader& Header() const { return *reinterpret_cast<const TBlockHeader*>(BlockBase()); }
+  TBlockHeader& Header() { return *reinterpret_cast<TBlockHeader*>(BlockBase()); }
   TSimplifiedCodeCold& Cold() const {
     const uintptr_t base = BlockBase();
     const uintptr_t index = (uintptr_t(this) - base - CodeBlockHeader) / RecordBytes;
     return reinterpret_cast<TSimplifiedCodeCold*>(base + CodeBlockHeader +
                                                   uintptr_t(CodesPerBlock) * RecordBytes)[index];
   }
-  TCodeStrings& Strings() const { return **reinterpret_cast<TCodeStrings**>(BlockBase()); }
-  TCodeMembers& Members() const {
-    return **reinterpret_cast<TCodeMembers**>(BlockBase() + sizeof(void*));
-  }
-  TCodeProcs& Procs() const {
-    return **reinterpret_cast<TCodeProcs**>(BlockBase() + 2 * sizeof(void*));
-  }
+  TCodeStrings& Strings() const { return *Header().Strings; }
+  TCodeMembers& Members() const { return *Header().Members; }
+  TCodeProcs& Procs() const { return *Header().Procs; }
   // The member entry of this record, nil when it has none.
   const TSimplifiedCodeMember* Member() const;
   TSimplifiedCodeMember& MakeMember();
 };
-static_assert(sizeof(TSimplifiedCode) == TSimplifiedCode::RecordBytes,
-              "four instructions fill three cache lines");
+static_assert(sizeof(TSimplifiedCode) == TSimplifiedCode::RecordBytes, "records lie packed");
 
 // The texts of one instruction list, each kept once; records hold their numbers.
 class TCodeStrings {
@@ -229,11 +251,16 @@ public:
 
   // A new zero-filled record with AOpCode, linked at the end. Its position is Count() - 1.
   TSimplifiedCode* Append(TInstruction AOpCode);
-  // Unlinks the last record and returns it; the list still owns its storage. Needs at least
-  // two records (the emitter moves the last record behind one appended later).
+  // Takes the last record out and returns a copy of it, which the list keeps apart from its
+  // program (its address is not one of the list's positions). Needs at least two records (the
+  // emitter moves the last record behind one appended later).
   TSimplifiedCode* ExtractLast();
-  // Links a record returned by ExtractLast of this list at the end again.
-  void AppendRecord(TSimplifiedCode* ACode);
+  // Appends a copy of a record returned by ExtractLast of this list at the end; returns the
+  // appended record.
+  TSimplifiedCode* AppendRecord(TSimplifiedCode* ACode);
+  // Numbers the list's records from AFirst on: a list that holds the copy of a record of
+  // another list (a breakpoint's) takes that record's position.
+  void Renumber(int AFirst);
   void Clear();
   // Changes whenever any list lets its records go (Clear, destruction): what was remembered
   // about a record by its address holds while the value stays.
@@ -243,8 +270,7 @@ public:
   bool IsEmpty() const { return FCount == 0; }
   TSimplifiedCode* First() const { return FFirst; }
   TSimplifiedCode* Last() const { return FLast; }
-  // The record at list position AIndex (0-based), nil outside the list. Found along the chain
-  // from the last record asked for, so walking the positions in order costs a step each.
+  // The record at list position AIndex (0-based), nil outside the list.
   TSimplifiedCode* At(int AIndex) const;
   TSimplifiedCode* operator[](int AIndex) const { return At(AIndex); }
 
@@ -278,6 +304,7 @@ private:
     return ACode;
   }
   void Link(TSimplifiedCode* ACode);
+  TSimplifiedCode* Slot(int AIndex) const;
 
   struct TBlockFree {
     bool Single = true;  // a block of its own, not a region of several
@@ -296,14 +323,15 @@ private:
   std::unique_ptr<TCodeStrings> FStrings;
   std::unique_ptr<TCodeMembers> FMembers;
   std::unique_ptr<TCodeProcs> FProcs;
-  // Program order is the chain alone: a table of it would cost 8 bytes an instruction.
+  // The pointer tables of the blocks, in order of use.
+  std::vector<std::unique_ptr<std::vector<void*>>> FPointerTables;
+  int FFirstPosition = 0;
+  // Program order is the chain, which follows the order of the records in the blocks: a record
+  // finds its position from its address.
   TSimplifiedCode* FFirst = nullptr;
   TSimplifiedCode* FLast = nullptr;
-  TSimplifiedCode* FBeforeLast = nullptr;  // nil when not known (after ExtractLast)
   int FCount = 0;
-  mutable TSimplifiedCode* FCursor = nullptr;  // the record At found last, at FCursorIndex
-  mutable int FCursorIndex = 0;
-  std::vector<TSimplifiedCode*> FSpare;  // extracted records not linked again
+  std::unique_ptr<TSimplifiedCodeList> FSpares;  // copies of extracted records
 };
 
 // The records of a chain by position (0-based, along Next from the first), for linking. The

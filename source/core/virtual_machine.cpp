@@ -534,7 +534,7 @@ void TatVirtualMachine::RunGlobalPart() {
     while (code && code->OpCode != inPrepare) {
       FCurrentInstruction = code;
       FNextInstruction = code->Next;
-      Interpret<imSingle>(code, code->vPosition, code->vPosition + 1);
+      Interpret<imSingle>(code, code->vPosition(), code->vPosition() + 1);
       if (FCallExecHookEvent) ExecHookAfterInstruction();
       code = FNextInstruction;
     }

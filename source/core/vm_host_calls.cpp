@@ -130,7 +130,7 @@ void MarkHostCalls(const TCodePositions& APositions,
     TSimplifiedCode* const first = APositions[size_t(head)];
     first->vFused = FusedHostCall;
     first->vFallback = uint8_t(i + 1 - head);
-    output->vPointer2 = step.get();
+    output->vPointer = step.get();  // a PushOutput's, free
     ASteps.push_back(std::move(step));
   }
 }

@@ -86,7 +86,7 @@ void TatVirtualMachine::DoCall(TSimplifiedCode* ACode) {
 namespace {
 
 void CheckMemberClass(TatVirtualMachine& AMachine, const TSimplifiedCode* ACode) {
-  if (!AMachine.CurrentObject()->InheritsFrom(static_cast<TClass>(ACode->vPointer2)))
+  if (!AMachine.CurrentObject()->InheritsFrom(static_cast<TClass>(ACode->vPointer2())))
     AMachine.RuntimeErrorAtInstruction(
         QStringLiteral("Object is not of expected class '%1'").arg(ACode->vString2()));
 }
@@ -149,7 +149,7 @@ void TatVirtualMachine::DoCallProc(TSimplifiedCode* ACode) {
   // A member bound to a class takes its object for one of that class, and would read and write
   // outside any other: every bound host call on an object passes here. A default instance is
   // the class's own and needs no check.
-  if (ACode->vPointer2 && FCurrentObject && FCurrentObject != ACode->vPointer)
+  if (ACode->vPointer2() && FCurrentObject && FCurrentObject != ACode->vPointer)
     CheckMemberClass(*this, ACode);
   const TMachineProc proc = ACode->vProc();
   if (!proc) MissingProc(ACode);
@@ -198,7 +198,7 @@ void TatVirtualMachine::MissingProc(TSimplifiedCode* ACode) {
 // stopped: AEnd-position's instruction when it ran off its end, nil for an exit or a halt,
 // anything else for a jump out of the block.
 static int PositionOf(TSimplifiedCode* ACode, int ADefault) {
-  return ACode ? ACode->vPosition : ADefault;
+  return ACode ? ACode->vPosition() : ADefault;
 }
 
 void TatVirtualMachine::DoTryFinally(TSimplifiedCode* ACode) {
@@ -206,7 +206,7 @@ void TatVirtualMachine::DoTryFinally(TSimplifiedCode* ACode) {
   TSimplifiedCode* const finallyPart = ACode->Target();
   TSimplifiedCode* const endPart = ACode->Target2();
   const int savedTop = FStackTop;
-  const int low = ACode->vPosition + 1;
+  const int low = ACode->vPosition() + 1;
   const int finallyPos = PositionOf(finallyPart, ACode->vInteger);
   const int endPos = PositionOf(endPart, ACode->vInteger2);
 
@@ -252,7 +252,7 @@ void TatVirtualMachine::DoTryExcept(TSimplifiedCode* ACode) {
   TSimplifiedCode* const exceptPart = ACode->Target();
   TSimplifiedCode* const endPart = ACode->Target2();
   const int savedTop = FStackTop;
-  const int low = ACode->vPosition + 1;
+  const int low = ACode->vPosition() + 1;
   const int exceptPos = PositionOf(exceptPart, ACode->vInteger);
   const int endPos = PositionOf(endPart, ACode->vInteger2);
 

@@ -218,7 +218,7 @@ inline constexpr uint8_t FusedKind(int AOperatorIndex, bool AConstant, int ATail
 // ending in a tail (FusedExpression): StoreVar or StoreGlobalVar of the one value left,
 // StoreIdxVar, StoreIdxVarRef or StoreGlobalIdxVar (one index) of the two left, or a
 // conditional jump on the comparison; or with no tail (FusedExpressionPush): the one value or
-// truth left is pushed. The head's vPointer2 holds the run compiled (TRunProgram). The run
+// truth left is pushed. The head keeps the run compiled (TRunProgram, RunProgramOf). The run
 // is computed on integers and reals of its own and written only at its end, so a value it does
 // not take (a string, an overflow) leaves everything to the step the head had before the run
 // (vFallback) or to the single instructions, which start from the head as if nothing had been
@@ -241,7 +241,7 @@ inline constexpr uint8_t FusedKind(int AOperatorIndex, bool AConstant, int ATail
 // FusedForLoop: a for loop whose body is nothing but number runs that store (FusedExpression
 // with a store tail), each falling through to the next and the last to the loop's step: its
 // step head (a FusedForStep) runs the remaining iterations in one go, the runs and the step
-// (TForStep) compiled into one loop program (the head's vPointer2, a TRunProgram). Whatever a
+// (TForStep) compiled into one loop program (the head's vPointer, a TRunProgram). Whatever a
 // run would give way on ends the loop program at that run's head, with everything before it
 // done, so the instructions go on from there as if the loop had been stepped one instruction at
 // a time.
@@ -250,7 +250,7 @@ inline constexpr uint8_t FusedKind(int AOperatorIndex, bool AConstant, int ATail
 //   [PushVar | PushGlobalVar | PushInteger | PushDouble | PushString]... CallProc PushOutput 0
 // where the PushOutput is FusedMoveOutput and earlier arguments may already lie on the stack
 // (the head is then the first push, or the CallProc when every argument lies there). The head's
-// vFallback counts the records from the head to the PushOutput, whose vPointer2 holds the step
+// vFallback counts the records from the head to the PushOutput, whose vPointer holds the step
 // (THostCallStep). The result takes the place of the first argument on the stack; a number
 // operator after the PushOutput may go with it.
 // FusedArgCall: [PushVar a | PushGlobalVar a] [PushInteger k] [OperAdd | OperSub] [Call] where
@@ -289,7 +289,7 @@ inline constexpr uint8_t LastFusedKind = FusedKindEnd - 1;
 // Values a run may hold at once.
 inline constexpr int MaxExpressionDepth = 8;
 
-// A number run as linking compiles it for the machine (the head's vPointer2 points to it): one
+// A number run as linking compiles it for the machine (RunProgramOf its head): one
 // step per value read and per operator, where an operator takes its right operand straight from
 // a variable or a constant pushed just before it instead of from the stack.
 enum TRunStep : uint8_t {
@@ -445,7 +445,21 @@ inline std::unique_ptr<TRunProgram> TRunProgram::Make(const std::vector<TRunOp>&
   return program;
 }
 
-// A for loop's step (FusedForStep) as linking resolves it (the head's vPointer2 points to it).
+// The compiled run a head keeps: in vPointer, which the pushes that head runs leave free, and
+// for a host call (whose vPointer is its instance) in vPointer2. The hot heads pay no look into
+// the block's pointer table.
+inline const TRunProgram* RunProgramOf(const TSimplifiedCode* AHead) {
+  return static_cast<const TRunProgram*>(AHead->OpCode == inCallProc ? AHead->vPointer2()
+                                                                      : AHead->vPointer);
+}
+inline void SetRunProgram(TSimplifiedCode* AHead, const TRunProgram* AProgram) {
+  if (AHead->OpCode == inCallProc)
+    AHead->SetVPointer2(const_cast<TRunProgram*>(AProgram));
+  else
+    AHead->vPointer = const_cast<TRunProgram*>(AProgram);
+}
+
+// A for loop's step (FusedForStep) as linking resolves it (the head's vPointer points to it).
 // A variable's slot is Slot + (frame base & Frame): Frame is -1 for a local, 0 at unit level.
 struct TForStep {
   int32_t VarSlot = 0, VarFrame = 0;

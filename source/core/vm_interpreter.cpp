@@ -834,7 +834,7 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
       dispatched = true;                                                        \
     }                                                                           \
     if constexpr (AMode != imRoutine) {                                         \
-      if (pc->vPosition < ALow || pc->vPosition >= AHigh) goto done;            \
+      if (const int at = pc->vPosition(); at < ALow || at >= AHigh) goto done;  \
     }                                                                           \
     next = pc->Next;                                                            \
     /* a distinct marker per site keeps the compiler from merging the jumps */  \
@@ -1240,16 +1240,16 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
   }
   L_inStoreVarString: {
     LOCAL(dst, pc->vInteger);
-    if (pc->vPointer2)
-      dst = *static_cast<const Variant*>(pc->vPointer2);
+    if (pc->vPointer)
+      dst = *static_cast<const Variant*>(pc->vPointer);
     else
       dst = Variant(pc->vString().left(pc->vInteger3));
     NEXT();
   }
   L_inStoreVarRefString: {
     LOCAL(dst, pc->vInteger);
-    if (pc->vPointer2)
-      REF_AWARE(dst) = *static_cast<const Variant*>(pc->vPointer2);
+    if (pc->vPointer)
+      REF_AWARE(dst) = *static_cast<const Variant*>(pc->vPointer);
     else
       REF_AWARE(dst) = Variant(pc->vString().left(pc->vInteger3));
     NEXT();
@@ -1333,8 +1333,8 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
     SYNC_TOP();
     LOCAL(var, pc->vInteger2);
     bool equal;
-    if (pc->vPointer2)
-      equal = var.Deref() == *static_cast<const Variant*>(pc->vPointer2);
+    if (const void* constant = pc->vPointer2())
+      equal = var.Deref() == *static_cast<const Variant*>(constant);
     else
       equal = var.Deref() == Variant(pc->vString().left(pc->vInteger3));
     JUMP_IF(equal == (pc->vByte != 0));
@@ -1571,7 +1571,7 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
   // (i >= stop for a negative step), else to the end of the loop.
   for_step: {
     if (ORV_UNLIKELY(FUSED_OFF())) goto* labels[pc->OpCode];
-    const TForStep& step = *static_cast<const TForStep*>(pc->vPointer2);
+    const TForStep& step = *static_cast<const TForStep*>(pc->vPointer);
     const int iSlot = step.VarSlot + (base & step.VarFrame);
     const int stopSlot = step.StopSlot + (base & step.StopFrame);
     if (ORV_UNLIKELY(unsigned(iSlot) >= unsigned(StackSize) ||
@@ -1847,7 +1847,7 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
   // A host routine's fast form on arguments read in place (FusedHostCall).
   host_call: {
     const THostCallStep& step =
-        *static_cast<const THostCallStep*>((pc + pc->vFallback)->vPointer2);
+        *static_cast<const THostCallStep*>((pc + pc->vFallback)->vPointer);
     if (ORV_UNLIKELY(FUSED_OFF() || FWithInstruction == step.Call ||
                      sp - stack < step.StackArgs || stackEnd - sp < 1))
       goto* labels[pc->OpCode];
@@ -1961,7 +1961,7 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
   // written at its end.
   expression: {
     if (ORV_UNLIKELY(FUSED_OFF())) goto unfused;
-    const TRunProgram* const program = static_cast<const TRunProgram*>(pc->vPointer2);
+    const TRunProgram* const program = RunProgramOf(pc);
     TRunState& runState = runStateHolder.Get();
     TSimplifiedCode* const after =
         ExecuteRun(program->Ops.data(), stack, base, runState, FTicks);
@@ -1983,7 +1983,7 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
   // step head gives way to the single instructions, as FusedForStep would.
   for_loop: {
     if (ORV_UNLIKELY(FUSED_OFF())) goto unfused;
-    const TRunProgram* const program = static_cast<const TRunProgram*>(pc->vPointer2);
+    const TRunProgram* const program = static_cast<const TRunProgram*>(pc->vPointer);
     TRunState& runState = runStateHolder.Get();
     TSimplifiedCode* const after =
         ExecuteRun(&program->Ops.back(), stack, base, runState, FTicks);

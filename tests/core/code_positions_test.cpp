@@ -59,15 +59,16 @@ TEST(CodePositionsTest, RecordsOverSeveralBlocks) {
 TEST(CodePositionsTest, ARecordMovedBehindALaterOne) {
   TSimplifiedCodeList list;
   for (int i = 0; i < 10; ++i) list.Append(inPushVar);
-  TSimplifiedCode* moved = list.ExtractLast();
+  TSimplifiedCode* extracted = list.ExtractLast();
   list.Append(inPushInteger);
   list.Append(inPushInteger);
-  list.AppendRecord(moved);
+  TSimplifiedCode* moved = list.AppendRecord(extracted);
   for (int i = 0; i < 5; ++i) list.Append(inOperAdd);
   ExpectMatchesChain(list.First());
   const TCodePositions positions(list.First());
   EXPECT_EQ(positions[11], moved);
-  EXPECT_FALSE(positions.Adjacent(10, 2));
+  EXPECT_EQ(positions[11]->OpCode, inPushVar);
+  EXPECT_TRUE(positions.Adjacent(0, 17)) << "the moved record's content lies in the next slot";
 }
 
 TEST(CodePositionsTest, ARecordOfAnotherListLinkedIn) {

@@ -55,20 +55,22 @@ TEST_F(EmitterTest, InstructionsAreIndexedFromZeroAndZeroFilled) {
 
 TEST_F(EmitterTest, ExtractedInstructionMovesBehindALaterOneWithItsPendingJump) {
   S->AppendInstruction(inPushInteger);
-  TSimplifiedCode* jump = S->AppendInstruction(inJump);
+  S->AppendInstruction(inJump);
   S->UseLabel(QStringLiteral("later"));
   TSimplifiedCode* moved = S->ExtractLastInstruction();
-  EXPECT_EQ(moved, jump);
+  EXPECT_EQ(moved->OpCode, inJump);
   EXPECT_EQ(S->CodeLine(), 0);
-  S->AppendInstruction(inSaveStackValue);
-  S->AppendInstructionRecord(moved);
+  TSimplifiedCode* save = S->AppendInstruction(inSaveStackValue);
+  TSimplifiedCode* jump = S->AppendInstructionRecord(moved);
   EXPECT_EQ(S->CodeLine(), 2);
   EXPECT_EQ(S->LastInstruction(), jump);
-  EXPECT_EQ(S->Instructions()[1]->OpCode, inSaveStackValue);
-  EXPECT_EQ(S->Instructions()[1]->Next, jump);
+  EXPECT_EQ(jump->OpCode, inJump);
+  EXPECT_EQ(S->Instructions()[1], save);
+  EXPECT_EQ(save->Next, jump);
   S->AppendInstruction(inRet);
   S->DefineLabel(QStringLiteral("later"));
-  EXPECT_EQ(jump->vInteger, 4);  // the record itself was patched, at its new place
+  EXPECT_EQ(jump->vInteger, 4);  // the jump was patched at its new place
+  EXPECT_EQ(save->vInteger, 0) << "the slot the jump left keeps none of its label uses";
 }
 
 // ---- Labels ----------------------------------------------------------------------------------

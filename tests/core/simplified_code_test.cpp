@@ -55,7 +55,7 @@ TEST(SimplifiedCodeList, AppendChainsInProgramOrderWithStableAddresses) {
   EXPECT_EQ(list.First(), first);
   int n = 0;
   for (TSimplifiedCode* c = first; c; c = c->Next) {
-    EXPECT_EQ(c->vPosition, n);
+    EXPECT_EQ(c->vPosition(), n);
     EXPECT_EQ(list.At(n), c);
     ++n;
   }
@@ -67,19 +67,24 @@ TEST(SimplifiedCodeList, ExtractLastAndAppendAgainMovesTheRecordBehind) {
   TSimplifiedCodeList list;
   list.Append(inPrepare);
   TSimplifiedCode* with = list.Append(inWithObject);
+  with->vInteger = 4;
+  with->SetVString(QStringLiteral("Obj"));
   TSimplifiedCode* extracted = list.ExtractLast();
-  EXPECT_EQ(extracted, with);
+  ASSERT_NE(extracted, nullptr);
+  EXPECT_EQ(extracted->OpCode, inWithObject);
   EXPECT_EQ(list.Count(), 1);
   EXPECT_EQ(list.Last()->Next, nullptr);
   TSimplifiedCode* save = list.Append(inSaveStackValue);
-  list.AppendRecord(extracted);
+  EXPECT_EQ(save->vString(), String()) << "the freed slot holds nothing of the extracted record";
+  TSimplifiedCode* moved = list.AppendRecord(extracted);
   ASSERT_EQ(list.Count(), 3);
   EXPECT_EQ(list[1], save);
-  EXPECT_EQ(list[2], with);
-  EXPECT_EQ(save->Next, with);
-  EXPECT_EQ(with->Next, nullptr);
-  EXPECT_EQ(with->vPosition, 2);
-  EXPECT_EQ(ListingText(list), "0: Prepare 0\n1: SaveStackValue 0\n2: WithObject 0");
+  EXPECT_EQ(list[2], moved);
+  EXPECT_EQ(save->Next, moved);
+  EXPECT_EQ(moved->Next, nullptr);
+  EXPECT_EQ(save->vPosition(), 1);
+  EXPECT_EQ(moved->vPosition(), 2);
+  EXPECT_EQ(ListingText(list), "0: Prepare 0\n1: SaveStackValue 0\n2: WithObject 4 'Obj'");
 }
 
 // Texts and positions live beside the records, across block boundaries too, and stay with a
@@ -107,6 +112,9 @@ TEST(SimplifiedCodeList, SideFieldsBelongToTheirRecordAcrossBlocks) {
   list.AppendRecord(moved);
   EXPECT_EQ(list.Last()->vString(), QStringLiteral("text%1").arg((count - 1) % 7));
   EXPECT_EQ(list.Last()->Row(), count);
+  EXPECT_EQ(list.Last()->vSmallInt(), (count - 1) % 3);
+  EXPECT_EQ(list[count - 1]->vString(), String());
+  EXPECT_EQ(list[count - 1]->vSmallInt(), 0) << "the slot given back keeps no member entry";
 }
 
 // Assigning a record copies every field; into another list the texts go into that list's own.
@@ -206,39 +214,100 @@ TEST(SimplifiedCodeList, BoundRoutinesBelongToHostCallsAndBreakpoints) {
   EXPECT_EQ(copy.vInteger2, 0);
 }
 
-// Positions are found along the chain, in any order of asking, also after records moved; two
-// extractions in a row find the record before the last again.
-TEST(SimplifiedCodeList, PositionsFollowTheChainAfterMoves) {
-  TSimplifiedCodeList list;
-  std::vector<TSimplifiedCode*> made;
-  for (int i = 0; i < 10; ++i) made.push_back(list.Append(inPushInteger));
-  EXPECT_EQ(list.At(7), made[7]);
-  EXPECT_EQ(list.At(3), made[3]) << "backwards from the last position asked for";
-  EXPECT_EQ(list.At(9), made[9]);
-  EXPECT_EQ(list.At(-1), nullptr);
-  EXPECT_EQ(list.At(10), nullptr);
+// Positions follow the records' places in the list, in any order of asking, also after records
+// moved; two extractions in a row, across a block boundary too, give their slots back in turn.
+TEST(SimplifiedCodeList, PositionsFollowTheSlotsAfterMoves) {
+  struct TCase {
+    const char* Name;
+    int Count;  // records before the two extractions
+  };
+  const TCase cases[] = {
+      {"within one block", 10},
+      {"across a block boundary", TSimplifiedCode::CodesPerBlock + 1},
+      {"at the start of a block", TSimplifiedCode::CodesPerBlock + 2},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TSimplifiedCodeList list;
+    std::vector<TSimplifiedCode*> made;
+    for (int i = 0; i < c.Count; ++i) {
+      made.push_back(list.Append(inPushInteger));
+      made.back()->valueInt64 = i;
+    }
+    EXPECT_EQ(list.At(7), made[7]);
+    EXPECT_EQ(list.At(3), made[3]);
+    EXPECT_EQ(list.At(c.Count - 1), made[c.Count - 1]);
+    EXPECT_EQ(list.At(-1), nullptr);
+    EXPECT_EQ(list.At(c.Count), nullptr);
 
-  TSimplifiedCode* nine = list.ExtractLast();
-  TSimplifiedCode* eight = list.ExtractLast();
-  EXPECT_EQ(nine, made[9]);
-  EXPECT_EQ(eight, made[8]);
-  EXPECT_EQ(list.Count(), 8);
-  EXPECT_EQ(list.Last(), made[7]);
-  EXPECT_EQ(made[7]->Next, nullptr);
-  TSimplifiedCode* added = list.Append(inDrop);
-  list.AppendRecord(nine);
-  list.AppendRecord(eight);
-  ASSERT_EQ(list.Count(), 11);
-  EXPECT_EQ(list[8], added);
-  EXPECT_EQ(list[9], nine);
-  EXPECT_EQ(list[10], eight);
-  EXPECT_EQ(list.At(2), made[2]);
-  int n = 0;
-  for (TSimplifiedCode* code : list) EXPECT_EQ(code->vPosition, n++);
-  EXPECT_EQ(n, 11);
-  list.Clear();
-  EXPECT_EQ(list.At(0), nullptr);
-  EXPECT_TRUE(list.begin() == list.end());
+    TSimplifiedCode* last = list.ExtractLast();
+    TSimplifiedCode* before = list.ExtractLast();
+    EXPECT_EQ(last->valueInt64, c.Count - 1);
+    EXPECT_EQ(before->valueInt64, c.Count - 2);
+    EXPECT_EQ(list.Count(), c.Count - 2);
+    EXPECT_EQ(list.Last(), made[c.Count - 3]);
+    EXPECT_EQ(made[c.Count - 3]->Next, nullptr);
+    TSimplifiedCode* added = list.Append(inDrop);
+    EXPECT_EQ(added, made[c.Count - 2]) << "the first slot given back";
+    list.AppendRecord(last);
+    list.AppendRecord(before);
+    ASSERT_EQ(list.Count(), c.Count + 1);
+    EXPECT_EQ(list[c.Count - 2], added);
+    EXPECT_EQ(list[c.Count - 1]->valueInt64, c.Count - 1);
+    EXPECT_EQ(list[c.Count]->valueInt64, c.Count - 2);
+    EXPECT_EQ(list.At(2), made[2]);
+    int n = 0;
+    for (TSimplifiedCode* code : list) {
+      ASSERT_EQ(code, list[n]);
+      ASSERT_EQ(code->vPosition(), n++);
+    }
+    EXPECT_EQ(n, c.Count + 1);
+    list.Clear();
+    EXPECT_EQ(list.At(0), nullptr);
+    EXPECT_TRUE(list.begin() == list.end());
+  }
+}
+
+// A list holding the copy of another list's record takes that record's position.
+TEST(SimplifiedCodeList, RenumberedListsCountFromTheirFirstPosition) {
+  TSimplifiedCodeList list;
+  TSimplifiedCode* first = list.Append(inPrepare);
+  list.Renumber(41);
+  EXPECT_EQ(first->vPosition(), 41);
+  EXPECT_EQ(list.Append(inDrop)->vPosition(), 42);
+  EXPECT_EQ(list.At(1)->vPosition(), 42) << "list positions stay 0-based";
+}
+
+// The second pointer lies in a table of the block: each record keeps its own, also after being
+// set again, copied into another list or moved.
+TEST(SimplifiedCodeList, SecondPointerBelongsToItsRecord) {
+  TSimplifiedCodeList list, other;
+  int values[3] = {};
+  const auto expected = [&values](int AIndex) -> void* {
+    return AIndex % 2 ? &values[AIndex % 3] : nullptr;
+  };
+  const int count = TSimplifiedCode::CodesPerBlock + 3;
+  for (int i = 0; i < count; ++i) list.Append(inPushInteger)->SetVPointer2(expected(i));
+  for (int i = 0; i < count; ++i) ASSERT_EQ(list[i]->vPointer2(), expected(i)) << i;
+  list[1]->SetVPointer2(nullptr);
+  EXPECT_EQ(list[1]->vPointer2(), nullptr);
+  list[1]->SetVPointer2(&values[2]);
+  EXPECT_EQ(list[1]->vPointer2(), &values[2]);
+  EXPECT_EQ(list[3]->vPointer2(), &values[0]);
+
+  TSimplifiedCode& copy = *other.Append(inPrepare);
+  copy = *list[1];
+  EXPECT_EQ(copy.vPointer2(), &values[2]);
+  *list[2] = *list[1];
+  EXPECT_EQ(list[2]->vPointer2(), &values[2]);
+  list[2]->SetVPointer2(&values[1]);
+  EXPECT_EQ(list[1]->vPointer2(), &values[2]) << "a copy has its own entry";
+
+  list.ExtractLast();
+  TSimplifiedCode* moved = list.ExtractLast();
+  EXPECT_EQ(list.Append(inDrop)->vPointer2(), nullptr) << "a freed slot holds no pointer";
+  EXPECT_EQ(list.Append(inDrop)->vPointer2(), nullptr) << "a freed slot holds no pointer";
+  EXPECT_EQ(list.AppendRecord(moved)->vPointer2(), expected(count - 2));
 }
 
 }  // namespace

@@ -325,7 +325,7 @@ TEST(MachineRun, ExecHookSeesCallsAfterTheCalleeAtTheCallersLevel) {
       [](TObject* ASelf, TObject*) {
         auto* t = reinterpret_cast<TTrace*>(ASelf);
         t->Steps << QStringLiteral("%1@%2")
-                        .arg(t->Machine->CurrentInstruction()->vPosition)
+                        .arg(t->Machine->CurrentInstruction()->vPosition())
                         .arg(t->Machine->DebugStackLevel());
       },
       reinterpret_cast<TObject*>(&trace));

@@ -105,8 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
     c->SetVString(String());
     if (!IsValidOpCode(c->OpCode)) continue;
     const TInstructionInfo& info = InstructionInfo(c->OpCode);
-    if (info.Integer == ioTarget && c->vInteger <= c->vPosition) c->vInteger = c->vPosition + 1;
-    if (info.Value == voTryEnd && c->vInteger2 <= c->vPosition) c->vInteger2 = c->vPosition + 1;
+    if (info.Integer == ioTarget && c->vInteger <= c->vPosition()) c->vInteger = c->vPosition() + 1;
+    if (info.Value == voTryEnd && c->vInteger2 <= c->vPosition()) c->vInteger2 = c->vPosition() + 1;
   }
   TatVirtualMachine* machine = new TatVirtualMachine(nullptr);
   machine->SetCode(code.First());

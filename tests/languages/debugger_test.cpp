@@ -115,11 +115,11 @@ void ExpectSameInstruction(const TSimplifiedCode& A, const TSimplifiedCode& B,
   EXPECT_EQ(A.vFused, B.vFused) << AWhat;
   EXPECT_EQ(A.vInteger, B.vInteger) << AWhat;
   EXPECT_EQ(A.vInteger1, B.vInteger1) << AWhat;
-  EXPECT_EQ(A.vPosition, B.vPosition) << AWhat;
+  EXPECT_EQ(A.vPosition(), B.vPosition()) << AWhat;
   EXPECT_EQ(A.valueInt64, B.valueInt64) << AWhat;
   EXPECT_EQ(A.Next, B.Next) << AWhat;
   EXPECT_EQ(A.vPointer, B.vPointer) << AWhat << " (jump target or bound object)";
-  EXPECT_EQ(A.vPointer2, B.vPointer2) << AWhat;
+  EXPECT_EQ(A.vPointer2(), B.vPointer2()) << AWhat;
   EXPECT_TRUE(A.vProc() == B.vProc()) << AWhat << " (bound routine)";
   EXPECT_EQ(A.vDebugInfo(), B.vDebugInfo()) << AWhat;
   EXPECT_EQ(A.vSmallInt(), B.vSmallInt()) << AWhat;

@@ -59,7 +59,7 @@ TRunOutcome RunOnce(TatScripter& AScripter, TatScript* AScript, bool AHook) {
     if (code->vFused == FusedHostCall) ++outcome.FusedCalls;
     if (code->vFused == FusedExpression || code->vFused == FusedExpressionPush ||
         code->vFused == FusedForLoop)
-      for (const TRunOp& op : static_cast<const TRunProgram*>(code->vPointer2)->Ops)
+      for (const TRunOp& op : RunProgramOf(code)->Ops)
         if (op.Step == rsHostCall) ++outcome.RunCalls;
   }
   return outcome;
