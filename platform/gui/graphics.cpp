@@ -58,13 +58,6 @@ bool IsFixedPitchName(const String& name) {
   return false;
 }
 
-// Whether the machine has Family, itself or as an alias. An installed family is its own
-// answer; only the others are worth asking fontconfig's substitution rules, which is slow.
-bool HasFamily(const QString& Family) {
-  return QFontDatabase::families().contains(Family, Qt::CaseInsensitive) ||
-         QFontDatabase::hasFamily(Family);
-}
-
 // Whether Family draws with a fixed pitch. Asked at the pixel size the font is about to get, so
 // that the face loaded to answer is the one that then draws (a scalable face's pitch does not
 // change with its size).
@@ -80,7 +73,7 @@ bool DrawsFixed(const QString& Family, int PixelSize) {
 QString FixedPitchFamily(int PixelSize) {
   static const QString family = [PixelSize] {
     const auto isFixed = [PixelSize](const QString& f) {
-      return !f.isEmpty() && HasFamily(f) && DrawsFixed(f, PixelSize);
+      return !f.isEmpty() && QFontDatabase::hasFamily(f) && DrawsFixed(f, PixelSize);
     };
     QStringList candidates{QFontDatabase::systemFont(QFontDatabase::FixedFont).family(),
                            QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Liberation Mono"),
@@ -104,7 +97,7 @@ String ResolveFamily(const String& name, bool fixedPitch, int PixelSize) {
   QString family;
   // A monospace name the machine maps to a proportional face would break column layouts.
   const bool fixedName = IsFixedPitchName(name);
-  if (!name.isEmpty() && HasFamily(name) &&
+  if (!name.isEmpty() && QFontDatabase::hasFamily(name) &&
       (!fixedName || DrawsFixed(name, PixelSize)))
     family = name;
   else if (fixedPitch || fixedName)

@@ -800,15 +800,17 @@ void TScrMemoStrings::LoadFromBytes(const QByteArray& Bytes) {
   // The loaded lines in chunks of ChunkTarget lines.
   std::vector<std::unique_ptr<TChunk>> chunks;
   QByteArray rawBytes;
-  auto current = [&]() -> TChunk& {
-    if (chunks.empty() || chunks.back()->Count() >= ChunkTarget) {
+  TChunk* open = nullptr;  // the last chunk, while it takes more lines
+  auto current = [&]() __attribute__((always_inline)) -> TChunk& {
+    if (!open || open->Count() >= ChunkTarget) {
       auto chunk = std::make_unique<TChunk>();
       chunk->RawBytes = rawBytes;
       chunk->Where.reserve(ChunkTarget);
       chunk->Meta.reserve(ChunkTarget);
+      open = chunk.get();
       chunks.push_back(std::move(chunk));
     }
-    return *chunks.back();
+    return *open;
   };
   String lineBreak;
   bool endsWithBreak = false;
@@ -816,7 +818,7 @@ void TScrMemoStrings::LoadFromBytes(const QByteArray& Bytes) {
   const int tab = FMemo ? FMemo->LinkTabSize() : 0;
 
   auto noteBreak = [&](bool crlf, bool cr) {
-    if (lineBreak.isEmpty())
+    if (lineBreak.isEmpty()) [[unlikely]]
       lineBreak = crlf ? QStringLiteral("\r\n") : cr ? QStringLiteral("\r") : QStringLiteral("\n");
   };
   auto addText = [&](const String& text) {
@@ -878,7 +880,8 @@ void TScrMemoStrings::LoadFromBytes(const QByteArray& Bytes) {
     qsizetype start = begin;
     uint8_t high = 0;
     bool hasTab = false;
-    auto take = [&](qsizetype end) {
+    // A line that becomes a string: decoded, or kept with its tabs.
+    auto takeString = [&](qsizetype end) {
       const char* s = Bytes.constData() + start;
       if (high >= 0x80) {
         QByteArrayView line(s, end - start);
@@ -889,8 +892,14 @@ void TScrMemoStrings::LoadFromBytes(const QByteArray& Bytes) {
         } else {
           addText(DecodeText(line, format.Encoding));
         }
-      } else if (hasTab && FMemo) {
+      } else {
         addText(String::fromLatin1(s, end - start));
+      }
+    };
+    // Nearly every line of an NC file is a view into the bytes: that path stays in the loop.
+    auto take = [&](qsizetype end) __attribute__((always_inline)) {
+      if (high >= 0x80 || (hasTab && FMemo)) [[unlikely]] {
+        takeString(end);
       } else {
         TChunk& chunk = current();
         chunk.Where.push_back(uint64_t(start) << 2 | lkRaw);
