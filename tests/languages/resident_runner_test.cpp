@@ -579,5 +579,28 @@ TEST_F(ResidentRunner, ALauncherInTheBackgroundOfItsTerminalFallsBack) {
   EXPECT_EQ(runner.Figure("refused"), 1);
 }
 
+// The runner's lock file is never reached through a symbolic link: a runner does not start on one,
+// and the file the link names is not made.
+TEST_F(ResidentRunner, ALinkInPlaceOfTheLockIsNotFollowed) {
+  TResidentRunner first(ScriptRunLauncher());
+  ASSERT_TRUE(first.Started()) << first.StartError().toStdString();
+  first.Stop();
+  const QDir folder(first.Folder());
+  const QStringList locks = folder.entryList({QStringLiteral("runner-*.lock")}, QDir::Files);
+  ASSERT_EQ(locks.size(), 1);
+  const QString lock = folder.filePath(locks[0]);
+  const QString target = FDir.filePath(QStringLiteral("elsewhere"));
+  ASSERT_TRUE(QFile::remove(lock));
+  ASSERT_TRUE(QFile::link(target, lock));
+  const TToolResult start = RunTool(ScriptRunLauncher(), {"--resident", "--idle", "60"},
+                                    first.Environment());
+  EXPECT_EQ(start.ExitCode, 1);
+  EXPECT_TRUE(start.Err.contains("cannot lock")) << start.Err.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(target));
+  const TToolResult run = RunTool(ScriptRunLauncher(), {Write("p.psc", "PrintLn(1);")},
+                                  first.Environment());
+  EXPECT_EQ(run.Out, "1\n");
+}
+
 }  // namespace
 }  // namespace orv::test

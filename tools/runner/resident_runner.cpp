@@ -356,12 +356,12 @@ private:
 
   TToolFinder FFindTool;
   unsigned FIdleSeconds;
-  std::string FProgram, FSocketPath;
+  std::string FProgram, FSocketName;
   TFileIdentity FIdentity;
   TRequest FOwn;  // this process's limits, for comparison
   std::string FConfinement;
   ino_t FSocketInode = 0;
-  TDescriptor FLock, FListener, FSignals, FChannel;
+  TDescriptor FFolder, FLock, FListener, FSignals, FChannel;
   pid_t FSpare = 0;
   int FSparesLost = 0;
   std::vector<std::string> FStartVariables;
@@ -381,22 +381,37 @@ bool TResidentRunner::Open(const char* ATool, const char* AFolder, const char* A
     AError = std::string(ATool) + ": no socket for the resident runner in " + AFolder;
     return false;
   }
-  FSocketPath = path;
-  FLock.Reset(open(lockPath, O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+  // The folder is checked and used as one object, and nothing in it is followed: the files are
+  // named relative to it.
+  FFolder.Reset(open(AFolder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  struct stat info;
+  if (!FFolder.Valid() || fstat(FFolder.Get(), &info) != 0 || info.st_uid != getuid() ||
+      (info.st_mode & 077) != 0) {
+    AError = std::string(ATool) + ": no private folder for the resident runner (" + AFolder + ")";
+    return false;
+  }
+  FSocketName = std::strrchr(path, '/') + 1;
+  const char* lockName = std::strrchr(lockPath, '/') + 1;
+  FLock.Reset(openat(FFolder.Get(), lockName, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
   if (!FLock.Valid() || flock(FLock.Get(), LOCK_EX | LOCK_NB) != 0) {
     AError = std::string(ATool) + ": cannot lock " + lockPath + ": " + std::strerror(errno);
     return false;
   }
   // A socket left by a runner that was killed is ours to replace under the lock.
-  unlink(path);
+  unlinkat(FFolder.Get(), FSocketName.c_str(), 0);
   FListener.Reset(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
   sockaddr_un address = {};
   address.sun_family = AF_UNIX;
-  std::strcpy(address.sun_path, path);
-  struct stat info;
+  // Bound through the folder's descriptor where /proc allows, else by its path.
+  char bound[sizeof address.sun_path];
+  const int n = std::snprintf(bound, sizeof bound, "/proc/self/fd/%d/%s", FFolder.Get(),
+                              FSocketName.c_str());
+  const bool byDescriptor = n > 0 && size_t(n) < sizeof bound && access("/proc/self/fd", X_OK) == 0;
+  std::strcpy(address.sun_path, byDescriptor ? bound : path);
   if (!FListener.Valid() ||
       bind(FListener.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      listen(FListener.Get(), 64) != 0 || stat(path, &info) != 0) {
+      listen(FListener.Get(), 64) != 0 ||
+      fstatat(FFolder.Get(), FSocketName.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
     AError = std::string(ATool) + ": cannot listen on " + path + ": " + std::strerror(errno);
     return false;
   }
@@ -418,8 +433,9 @@ void TResidentRunner::StopListening() {
   FListener.Reset();
   // Only our own socket: a runner of a new build may have taken the place already.
   struct stat info;
-  if (stat(FSocketPath.c_str(), &info) == 0 && info.st_ino == FSocketInode)
-    unlink(FSocketPath.c_str());
+  if (fstatat(FFolder.Get(), FSocketName.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+      info.st_ino == FSocketInode)
+    unlinkat(FFolder.Get(), FSocketName.c_str(), 0);
   FLock.Reset();
   // The spare may have answered a launcher already: it is told to end, and its handoff is still
   // read until it has ended, so that a run it took is served to its end.
@@ -518,6 +534,7 @@ void TResidentRunner::ServeAsSpare(int AChannel, pid_t ARunner) {
   FSignals.Reset();
   FChildren.clear();
   FLock.Reset();
+  FFolder.Reset();
   for (;;) {
     // The runner ends the channel when it stops taking runs.
     pollfd watched[2] = {{FListener.Get(), POLLIN, 0}, {AChannel, POLLIN, 0}};
