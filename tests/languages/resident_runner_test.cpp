@@ -74,7 +74,8 @@ int Connect(const QByteArray& APath) {
   address.sun_family = AF_UNIX;
   std::strncpy(address.sun_path, APath.constData(), sizeof address.sun_path - 1);
   const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (socket >= 0 && ::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+  if (socket >= 0 &&
+      ::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
     ::close(socket);
     return -1;
   }
@@ -100,7 +101,8 @@ int RequestRun(const TResidentRunner& ARunner, const QStringList& AArguments) {
   for (int limit = 0; limit < RLIM_NLIMITS; ++limit)
     getrlimit(static_cast<__rlimit_resource_t>(limit), &request.Limits[limit]);
   std::vector<gid_t> groups(size_t(std::max(getgroups(0, nullptr), 0)));
-  if (!groups.empty()) groups.resize(size_t(std::max(getgroups(int(groups.size()), groups.data()), 0)));
+  if (!groups.empty())
+    groups.resize(size_t(std::max(getgroups(int(groups.size()), groups.data()), 0)));
   request.GroupCount = uint32_t(groups.size());
   QByteArray payload(reinterpret_cast<const char*>(groups.data()),
                      qsizetype(groups.size() * sizeof(gid_t)));

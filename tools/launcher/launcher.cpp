@@ -98,7 +98,7 @@ bool InheritedDescriptors(int* ANumbers, unsigned& ACount) {
 }
 
 // What the child must take over from this process to behave as a program started from here.
-void DescribeProcess(TRequest& ARequest) {
+void AddInheritedSettings(TRequest& ARequest) {
   const mode_t mask = umask(0);
   umask(mask);
   ARequest.Umask = mask;
@@ -192,7 +192,7 @@ void RunResident(const char* AFullRunner, int argc, char** argv) {
     return;
   }
   request.DescriptorCount = inherited + 1;
-  DescribeProcess(request);
+  AddInheritedSettings(request);
   const int groupCount = getgroups(0, nullptr);
   request.GroupCount = groupCount > 0 ? unsigned(groupCount) : 0;
   request.ArgumentCount = unsigned(argc);

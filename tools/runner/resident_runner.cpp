@@ -222,7 +222,7 @@ struct TRunDescription {
   std::vector<char*> Environment;  // ends with nullptr
 };
 
-bool Describe(TReceived& ARequest, TRunDescription& AOut) {
+bool UnpackRun(TReceived& ARequest, TRunDescription& AOut) {
   const TRequest& header = ARequest.Header;
   TRunPayload payload;
   if (!DecodeRunPayload(header, ARequest.Descriptors.size(), ARequest.Payload.data(),
@@ -310,9 +310,9 @@ bool Describe(TReceived& ARequest, TRunDescription& AOut) {
 // What a spare child hands the runner with a connection it has accepted.
 enum THandoffKind : uint32_t {
   hoRunning = 1,  // the child runs the request: the runner reports its end
-  hoOther,        // the runner answers (Refusal: 0, a TRefusal, or rfStale)
+  hoOther,        // the runner answers (Refusal: 0 or a TRefusal)
+  hoStale,        // a launcher of another build: the runner sends it away and makes way
 };
-constexpr int32_t rfStale = -1;
 
 struct THandoff {
   uint32_t Kind = 0;
@@ -343,9 +343,10 @@ private:
   void ForkSpare();
   [[noreturn]] void ServeAsSpare(int AChannel, pid_t ARunner);
   // In the spare: the run it takes, or the handoff for the runner to answer.
-  THandoff Take(int AConnection, TReceived& ARequest, TRunDescription& ARun, TToolMain& ATool);
+  THandoff TakeRequest(int AConnection, TReceived& ARequest, TRunDescription& ARun,
+                       TToolMain& ATool);
   // False when there was none.
-  bool TakeHandoff();
+  bool ReceiveHandoff();
   bool Reply(int AConnection, uint32_t AKind, int32_t AValue) {
     const TMessage message{AKind, AValue};
     return SendAll(AConnection, &message, sizeof message);
@@ -515,7 +516,7 @@ void TResidentRunner::Serve() {
           if (info.ssi_signo != SIGCHLD) StopListening();
         ReapChildren();
       } else if (owners[i] < 0) {
-        TakeHandoff();
+        ReceiveHandoff();
       } else if (auto found = FChildren.find(owners[i]); found != FChildren.end()) {
         ReadFromLauncher(found->first, found->second);
       }
@@ -548,7 +549,7 @@ void TResidentRunner::ServeAsSpare(int AChannel, pid_t ARunner) {
     TReceived request;
     TRunDescription run;
     TToolMain tool = nullptr;
-    const THandoff handoff = Take(connection.Get(), request, run, tool);
+    const THandoff handoff = TakeRequest(connection.Get(), request, run, tool);
     if (handoff.Kind == 0) continue;
     // A launcher gone before its answer takes nothing with it: the spare waits for the next.
     if (handoff.Kind == hoRunning && !Reply(connection.Get(), rpRunning, int32_t(getpid())))
@@ -562,8 +563,8 @@ void TResidentRunner::ServeAsSpare(int AChannel, pid_t ARunner) {
   }
 }
 
-THandoff TResidentRunner::Take(int AConnection, TReceived& ARequest, TRunDescription& ARun,
-                               TToolMain& ATool) {
+THandoff TResidentRunner::TakeRequest(int AConnection, TReceived& ARequest,
+                                      TRunDescription& ARun, TToolMain& ATool) {
   socklen_t size = sizeof ARequest.Peer;
   if (getsockopt(AConnection, SOL_SOCKET, SO_PEERCRED, &ARequest.Peer, &size) != 0 ||
       ARequest.Peer.uid != getuid())
@@ -590,7 +591,7 @@ THandoff TResidentRunner::Take(int AConnection, TReceived& ARequest, TRunDescrip
   // A launcher of a new build finds this runner stale: it runs the new full runner itself, and
   // this runner makes way.
   if ((header.Kind == rkRun || header.Kind == rkStatus) && !(header.Runner == FIdentity)) {
-    handoff.Refusal = rfStale;
+    handoff.Kind = hoStale;
     return handoff;
   }
   if (header.Kind != rkRun) {
@@ -600,7 +601,7 @@ THandoff TResidentRunner::Take(int AConnection, TReceived& ARequest, TRunDescrip
   if (header.PayloadSize > MaxPayload) return handoff;
   ARequest.Payload.resize(header.PayloadSize);
   if (!ReceiveAll(AConnection, ARequest.Payload.data(), ARequest.Payload.size()) ||
-      !Describe(ARequest, ARun) || !(ATool = FFindTool(ARun.Tool)))
+      !UnpackRun(ARequest, ARun) || !(ATool = FFindTool(ARun.Tool)))
     return handoff;
   // The launcher's confinement is read from its process, not from what it says of itself.
   const std::string confinement = ConfinementOf(ARequest.Peer.pid);
@@ -634,7 +635,7 @@ THandoff TResidentRunner::Take(int AConnection, TReceived& ARequest, TRunDescrip
   return {hoRunning, 0, rkRun};
 }
 
-bool TResidentRunner::TakeHandoff() {
+bool TResidentRunner::ReceiveHandoff() {
   THandoff handoff;
   int fds[MaxAttachedDescriptors];
   size_t count = 0;
@@ -661,7 +662,7 @@ bool TResidentRunner::TakeHandoff() {
     FChannel.Reset();
     return true;
   }
-  if (handoff.Refusal == rfStale) {
+  if (handoff.Kind == hoStale) {
     Reply(socket, rpStale, 0);
     StopListening();
   } else if (handoff.Refusal > 0) {
@@ -702,7 +703,7 @@ void TResidentRunner::ReapChildren() {
   pid_t pid;
   while ((pid = waitpid(-1, &status, WNOHANG)) > 0) {
     // A run may end before its handoff has been read.
-    while (pid == FSpare && FChannel.Valid() && TakeHandoff()) {
+    while (pid == FSpare && FChannel.Valid() && ReceiveHandoff()) {
     }
     if (pid == FSpare) {
       // A spare that ends without a run: another takes its place, unless they keep failing.
@@ -800,6 +801,8 @@ int ManageResident(const char* ATool, int ACount, char** AArguments, TToolFinder
   };
   if (ACount < 1) return usage();
   const std::string option = AArguments[0];
+  if (option != "--resident" && option != "--resident-stop" && option != "--resident-status")
+    return usage();
   unsigned idle = DefaultIdleSeconds;
   if (option == "--resident" && ACount == 3 && std::strcmp(AArguments[1], "--idle") == 0) {
     char* end = nullptr;
@@ -821,7 +824,6 @@ int ManageResident(const char* ATool, int ACount, char** AArguments, TToolFinder
   const bool start = option == "--resident";
   if (!ResidentFolder(folder, sizeof folder, start)) {
     if (!start) {
-      if (option != "--resident-status" && option != "--resident-stop") return usage();
       if (option == "--resident-status") std::printf("no resident runner\n");
       return option == "--resident-status" ? 1 : 0;
     }
@@ -840,16 +842,13 @@ int ManageResident(const char* ATool, int ACount, char** AArguments, TToolFinder
     Ask(socketPath, rkStop, reply);
     return 0;
   }
-  if (option == "--resident-status") {
-    std::string text;
-    if (Ask(socketPath, rkStatus, reply, &text) && reply.Kind == rpStatus) {
-      std::fwrite(text.data(), 1, text.size(), stdout);
-      return 0;
-    }
-    std::printf("no resident runner\n");
-    return 1;
+  std::string text;
+  if (Ask(socketPath, rkStatus, reply, &text) && reply.Kind == rpStatus) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return 0;
   }
-  return usage();
+  std::printf("no resident runner\n");
+  return 1;
 }
 
 }  // namespace orv::runner
