@@ -542,8 +542,9 @@ TEST_F(ResidentRunner, AnotherStackLimitFallsBack) {
   EXPECT_EQ(runner.Figure("refused"), 1);
 }
 
-// In the launcher's process before it starts: a terminal of its own whose foreground is another
-// process group, as for a job started with "&". False when no terminal can be had.
+// In the launcher's process before it starts: a terminal of its own, its standard input, whose
+// foreground is another process group, as for a job started with "&". False when no terminal
+// can be had.
 bool StartInTheBackground() {
   if (setsid() < 0) return false;
   const int master = ::open("/dev/ptmx", O_RDWR | O_NOCTTY);  // kept open: its end hangs up
@@ -559,7 +560,7 @@ bool StartInTheBackground() {
     for (;;) pause();
   }
   setpgid(foreground, foreground);
-  const bool moved = tcsetpgrp(terminal, foreground) == 0;
+  const bool moved = tcsetpgrp(terminal, foreground) == 0 && dup2(terminal, 0) == 0;
   ::close(terminal);
   return moved;
 }

@@ -53,7 +53,7 @@ enum TRefusal : int32_t {
   rfLimits,         // a resource limit above the runner's, another stack limit or priority
   rfStopping,       // the runner no longer takes runs
   rfFork,           // the child could not be made
-  rfTerminal,       // the launcher is in the background of its terminal
+  rfTerminal,       // the launcher's streams are its terminal, in whose background it is
 };
 
 // The full runner's file as it lies on disk: a rebuild changes it.

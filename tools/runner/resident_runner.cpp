@@ -181,10 +181,11 @@ bool Sandboxed(const std::string& AConfinement) {
   return false;
 }
 
-// Whether the process is in the background of its controlling terminal. A child of the runner has
-// no controlling terminal: reading or writing the terminal would not stop it as it stops a
-// background job, so such a launcher runs the full runner itself.
-bool InTheBackground(pid_t APid, bool& AKnown) {
+// The controlling terminal of a process in its background, else 0. A child of the runner has no
+// controlling terminal: reading or writing the terminal would not stop it as it stops a
+// background job, so such a launcher whose standard streams are the terminal runs the full
+// runner itself.
+unsigned long long BackgroundTerminal(pid_t APid, bool& AKnown) {
   bool ok = true;
   const std::string stat = ReadSmallFile("/proc/" + std::to_string(APid) + "/stat", ok);
   const size_t name = stat.rfind(')');
@@ -192,7 +193,7 @@ bool InTheBackground(pid_t APid, bool& AKnown) {
   AKnown = ok && name != std::string::npos &&
            std::sscanf(stat.c_str() + name + 1, " %*c %*d %lld %lld %lld %lld", &group, &session,
                        &terminal, &foreground) == 4;
-  return AKnown && terminal != 0 && foreground != group;
+  return AKnown && terminal != 0 && foreground != group ? (unsigned long long)terminal : 0;
 }
 
 // The priority a process of ours may take: lower values than its own only as RLIMIT_NICE or
@@ -628,7 +629,15 @@ THandoff TResidentRunner::TakeRequest(int AConnection, TReceived& ARequest,
     return handoff;
   }
   bool known = false;
-  if (InTheBackground(ARequest.Peer.pid, known) || !known) {
+  const unsigned long long terminal = BackgroundTerminal(ARequest.Peer.pid, known);
+  bool usesTerminal = false;
+  for (size_t i = 1; i < ARequest.Descriptors.size() && terminal != 0; ++i) {
+    struct stat info;
+    if (ARun.Numbers[i - 1] <= 2 && fstat(ARequest.Descriptors[i].Get(), &info) == 0 &&
+        S_ISCHR(info.st_mode) && (unsigned long long)info.st_rdev == terminal)
+      usesTerminal = true;
+  }
+  if (!known || usesTerminal) {
     handoff.Refusal = rfTerminal;
     return handoff;
   }
