@@ -3,11 +3,10 @@
 #include "languages/parser/compiled_grammar.h"
 #include "languages/parser/syntax_parser.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/record_pool.h"
 #include "platform/rtl/scope_guard.h"
 
 #include <algorithm>
-#include <memory>
-#include <mutex>
 #include <utility>
 
 namespace orv {
@@ -63,54 +62,8 @@ void TNoTerminalNodes::Clear() {
 
 namespace {
 
-// Node memory: carved from large blocks and reused through a free list, one heap allocation per
-// block instead of one per node (a 1,000,000-line compile makes tens of millions of nodes, and
-// the heap slows down badly under that many small blocks). The blocks but one go back to the
-// heap when the last node is freed.
-class TNodePool {
-public:
-  void* Allocate() {
-    std::lock_guard<std::mutex> lock(FMutex);
-    ++FLive;
-    if (FFree) {
-      TFreeSlot* slot = FFree;
-      FFree = slot->Next;
-      return slot;
-    }
-    if (FBlocks.empty() || FUsedInLastBlock == NodesPerBlock) {
-      FBlocks.push_back(std::make_unique_for_overwrite<TSlot[]>(NodesPerBlock));
-      FUsedInLastBlock = 0;
-    }
-    return &FBlocks.back()[FUsedInLastBlock++];
-  }
-  void Release(void* APointer) {
-    std::lock_guard<std::mutex> lock(FMutex);
-    auto* slot = static_cast<TFreeSlot*>(APointer);
-    slot->Next = FFree;
-    FFree = slot;
-    if (--FLive == 0) {
-      // One block stays for the next parse: small parses come and go all the time.
-      FFree = nullptr;
-      FBlocks.resize(1);
-      FUsedInLastBlock = 0;
-    }
-  }
-
-private:
-  static constexpr size_t NodesPerBlock = 4096;
-  struct TFreeSlot {
-    TFreeSlot* Next;
-  };
-  struct alignas(alignof(TNoTerminalNode)) TSlot {
-    unsigned char Bytes[sizeof(TNoTerminalNode)];
-  };
-  static_assert(sizeof(TSlot) >= sizeof(TFreeSlot));
-  std::mutex FMutex;
-  std::vector<std::unique_ptr<TSlot[]>> FBlocks;
-  size_t FUsedInLastBlock = 0;
-  TFreeSlot* FFree = nullptr;
-  size_t FLive = 0;
-};
+// A 1,000,000-line compile makes tens of millions of nodes.
+using TNodePool = TRecordPool<TNoTerminalNode, 4096>;
 
 // Never destroyed: nodes may be freed by other static objects' destructors at exit.
 TNodePool& NodePool() {

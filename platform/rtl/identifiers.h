@@ -8,13 +8,13 @@
 
 namespace orv {
 
-inline bool SameIdentifier(const String& A, const String& B) {
+inline bool SameIdentifier(QStringView A, QStringView B) {
   // Names are mostly ASCII: those are told apart here, folding one character at a time; the
   // first character beyond ASCII leaves the rest to Qt's folding.
   const qsizetype size = A.size();
   if (size != B.size()) return A.compare(B, Qt::CaseInsensitive) == 0;
-  const QChar* a = A.constData();
-  const QChar* b = B.constData();
+  const QChar* a = A.data();
+  const QChar* b = B.data();
   for (qsizetype i = 0; i < size; ++i) {
     char16_t x = a[i].unicode();
     char16_t y = b[i].unicode();
@@ -25,6 +25,9 @@ inline bool SameIdentifier(const String& A, const String& B) {
     if (x != y) return false;
   }
   return true;
+}
+inline bool SameIdentifier(const String& A, const String& B) {
+  return SameIdentifier(QStringView(A), QStringView(B));
 }
 // A name against one the program spells out (a class, member or keyword in Latin-1), without
 // making a String of it first.

@@ -7,6 +7,7 @@
 #include "source/core/script.h"
 #include "source/core/script_exceptions.h"
 #include "source/core/scripter.h"
+#include "platform/rtl/identifiers.h"
 
 #include <algorithm>
 #include <cstring>
@@ -80,32 +81,13 @@ size_t TLabelIndex::HashOf(QStringView AName) {
   return size_t(h);
 }
 
-namespace {
-
-bool SameLabelName(QStringView A, QStringView B) {
-  const qsizetype size = A.size();
-  if (size != B.size()) return A.compare(B, Qt::CaseInsensitive) == 0;
-  for (qsizetype i = 0; i < size; ++i) {
-    char16_t x = A[i].unicode();
-    char16_t y = B[i].unicode();
-    if (x == y) continue;
-    if ((x | y) >= 128) return A.compare(B, Qt::CaseInsensitive) == 0;
-    if (x >= u'A' && x <= u'Z') x = char16_t(x + 32);
-    if (y >= u'A' && y <= u'Z') y = char16_t(y + 32);
-    if (x != y) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
 TLabelSpec* TLabelIndex::Find(QStringView AName, size_t AHash) const {
   if (FSlots.empty()) return nullptr;
   const size_t mask = FSlots.size() - 1;
   for (size_t i = AHash & mask;; i = (i + 1) & mask) {
     TLabelSpec* label = FSlots[i];
     if (!label) return nullptr;
-    if (label->Hash == AHash && SameLabelName(label->Name, AName)) return label;
+    if (label->Hash == AHash && SameIdentifier(label->Name, AName)) return label;
   }
 }
 

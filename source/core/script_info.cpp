@@ -8,12 +8,12 @@
 #include "source/core/scripter.h"
 #include "source/core/virtual_machine.h"
 #include "platform/rtl/identifiers.h"
+#include "platform/rtl/record_pool.h"
 
 #include <QHash>
 #include <QStringList>
 
 #include <memory>
-#include <mutex>
 #include <string_view>
 #include <vector>
 #include <utility>
@@ -165,59 +165,15 @@ int32_t SystemTypeFromName(const String& ATypeName) {
 
 namespace {
 
-// Records of one class carved from blocks and reused through a free list: a large unit has a
-// variable record for every argument and local of every routine, hundreds of thousands, and the
-// heap's header and rounding would add a seventh to each. The blocks but one go back to the heap
-// when the last record is freed.
+// A large unit has a variable record for every argument and local of every routine, hundreds of
+// thousands of them.
 template <class T>
-class TRecordPool {
-public:
-  void* Allocate() {
-    std::lock_guard<std::mutex> lock(FMutex);
-    ++FLive;
-    if (FFree) {
-      TFreeSlot* slot = FFree;
-      FFree = slot->Next;
-      return slot;
-    }
-    if (FBlocks.empty() || FUsedInLastBlock == RecordsPerBlock) {
-      FBlocks.push_back(std::make_unique_for_overwrite<TSlot[]>(RecordsPerBlock));
-      FUsedInLastBlock = 0;
-    }
-    return &FBlocks.back()[FUsedInLastBlock++];
-  }
-  void Release(void* APointer) {
-    std::lock_guard<std::mutex> lock(FMutex);
-    auto* slot = static_cast<TFreeSlot*>(APointer);
-    slot->Next = FFree;
-    FFree = slot;
-    if (--FLive == 0) {
-      FFree = nullptr;
-      FBlocks.resize(1);
-      FUsedInLastBlock = 0;
-    }
-  }
-
-private:
-  static constexpr size_t RecordsPerBlock = 1024;
-  struct TFreeSlot {
-    TFreeSlot* Next;
-  };
-  struct alignas(alignof(T)) TSlot {
-    unsigned char Bytes[sizeof(T)];
-  };
-  static_assert(sizeof(TSlot) >= sizeof(TFreeSlot));
-  std::mutex FMutex;
-  std::vector<std::unique_ptr<TSlot[]>> FBlocks;
-  size_t FUsedInLastBlock = 0;
-  TFreeSlot* FFree = nullptr;
-  size_t FLive = 0;
-};
+using TClassPool = TRecordPool<T, 1024>;
 
 // Never destroyed: records may be freed by other static objects' destructors at exit.
 template <class T>
-TRecordPool<T>& RecordPool() {
-  static auto* pool = new TRecordPool<T>;
+TClassPool<T>& RecordPool() {
+  static auto* pool = new TClassPool<T>;
   return *pool;
 }
 
