@@ -51,7 +51,6 @@ timed() {
   awk '{ printf "%.3f %.3f\n", $1, $2 + $3 }' <<<"$t"
 }
 
-# Median of the numbers on standard input.
 source "$root/bench/measure.sh"
 
 programs=("$@")

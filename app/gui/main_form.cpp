@@ -613,11 +613,7 @@ void TMainForm::FormShow(TObject*) {
   const TScopeGuard started([this] {
     FStarting = false;
     if (FStartUpErrors.empty()) return;
-    const int handle = ObjectToHandle(this);
-    QTimer::singleShot(0, [handle] {
-      if (auto* form = static_cast<TMainForm*>(HandleToObject(handle, TMainForm::StaticClass())))
-        form->ShowStartUpErrors();
-    });
+    CallLater(&TMainForm::ShowStartUpErrors);
   });
   TNCHostState& host = HostState();
   FSettings->load_settings();
@@ -776,6 +772,14 @@ void TMainForm::ReportError(const String& Message) {
     return;
   }
   ShowMessageBox(QString::fromLatin1(ProductTitle), Message, 0);
+}
+
+void TMainForm::CallLater(void (TMainForm::*AMethod)()) {
+  const int handle = ObjectToHandle(this);
+  QTimer::singleShot(0, [handle, AMethod] {
+    if (auto* form = static_cast<TMainForm*>(HandleToObject(handle, TMainForm::StaticClass())))
+      (form->*AMethod)();
+  });
 }
 
 void TMainForm::ShowStartUpErrors() {

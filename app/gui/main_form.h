@@ -289,6 +289,9 @@ private:
   void ReportError(const String& Message) override;
   // Shows the failures start-up met, now that the window is up.
   void ShowStartUpErrors();
+  // Calls AMethod from the event loop once the present event is done, unless the form is gone
+  // by then.
+  void CallLater(void (TMainForm::*AMethod)());
 
   // What the last compile error reported, for the message box of its exception.
   struct TCompileErrorInfo {

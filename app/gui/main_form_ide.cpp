@@ -178,11 +178,7 @@ void TMainForm::WndProc(TMessage& Message) {
   // What start-up left for later follows the first frame.
   if (Message.Msg == WM_PAINT && !FStartUpFinishing) {
     FStartUpFinishing = true;
-    const int handle = ObjectToHandle(this);
-    QTimer::singleShot(0, [handle] {
-      if (auto* form = static_cast<TMainForm*>(HandleToObject(handle, TMainForm::StaticClass())))
-        form->FinishStartUp();
-    });
+    CallLater(&TMainForm::FinishStartUp);
   }
 }
 

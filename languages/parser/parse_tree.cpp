@@ -60,29 +60,15 @@ void TNoTerminalNodes::Clear() {
 // ---------------------------------------------------------------------------------------------
 // TNoTerminalNode
 
-namespace {
-
 // A 1,000,000-line compile makes tens of millions of nodes.
-using TNodePool = TRecordPool<TNoTerminalNode, 4096>;
-
-// Never destroyed: nodes may be freed by other static objects' destructors at exit.
-TNodePool& NodePool() {
-  static TNodePool* pool = new TNodePool;
-  return *pool;
-}
-
-}  // namespace
+constexpr size_t ParseNodesPerBlock = 4096;
 
 void* TNoTerminalNode::operator new(size_t ASize) {
-  return ASize == sizeof(TNoTerminalNode) ? NodePool().Allocate() : ::operator new(ASize);
+  return PooledNew<TNoTerminalNode, ParseNodesPerBlock>(ASize);
 }
 
 void TNoTerminalNode::operator delete(void* APointer, size_t ASize) {
-  if (!APointer) return;
-  if (ASize == sizeof(TNoTerminalNode))
-    NodePool().Release(APointer);
-  else
-    ::operator delete(APointer);
+  PooledDelete<TNoTerminalNode, ParseNodesPerBlock>(APointer, ASize);
 }
 
 TNoTerminalNode::TNoTerminalNode(TatSyntaxParser* AParser, int ANoTerminalIndex)

@@ -166,11 +166,10 @@ void RegisterClass(TClass cls) {
   TClassRegistry& r = ClassRegistry();
   std::lock_guard guard(r.Lock);
   for (TClass c = cls; c && c != TObject::StaticClass() && !r.Complete.contains(c);
-       c = c->ClassParent())
+       c = c->ClassParent()) {
     RegisterUnder(r, c, c->ClassName());
-  for (TClass c = cls; c && c != TObject::StaticClass() && !r.Complete.contains(c);
-       c = c->ClassParent())
     r.Complete.insert(c);
+  }
 }
 
 void RegisterClasses(std::initializer_list<TClass> classes) {

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <vector>
 
 namespace orv {
@@ -56,5 +57,29 @@ private:
   TFreeSlot* FFree = nullptr;
   size_t FLive = 0;
 };
+
+// The pool of T's records, for T's operator new and delete. Never destroyed: records may be
+// freed by other static objects' destructors at exit.
+template <class T, size_t RecordsPerBlock>
+TRecordPool<T, RecordsPerBlock>& SharedRecordPool() {
+  static auto* pool = new TRecordPool<T, RecordsPerBlock>;
+  return *pool;
+}
+
+// Records of T come from its pool; a derived class of another size goes to the heap.
+template <class T, size_t RecordsPerBlock>
+void* PooledNew(size_t ASize) {
+  return ASize == sizeof(T) ? SharedRecordPool<T, RecordsPerBlock>().Allocate()
+                            : ::operator new(ASize);
+}
+
+template <class T, size_t RecordsPerBlock>
+void PooledDelete(void* APointer, size_t ASize) {
+  if (!APointer) return;
+  if (ASize == sizeof(T))
+    SharedRecordPool<T, RecordsPerBlock>().Release(APointer);
+  else
+    ::operator delete(APointer);
+}
 
 }  // namespace orv

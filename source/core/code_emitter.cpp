@@ -93,11 +93,15 @@ TLabelSpec* TLabelIndex::Find(QStringView AName, size_t AHash) const {
 
 void TLabelIndex::Insert(TLabelSpec* ALabel) {
   if ((FCount + 1) * 2 > FSlots.size()) Grow();
+  Place(ALabel);
+  ++FCount;
+}
+
+void TLabelIndex::Place(TLabelSpec* ALabel) {
   const size_t mask = FSlots.size() - 1;
   size_t i = ALabel->Hash & mask;
   while (FSlots[i]) i = (i + 1) & mask;
   FSlots[i] = ALabel;
-  ++FCount;
 }
 
 void TLabelIndex::Erase(const TLabelSpec* ALabel) {
@@ -128,13 +132,8 @@ void TLabelIndex::Grow() {
   std::vector<TLabelSpec*> old;
   old.swap(FSlots);
   FSlots.assign(old.empty() ? 64 : old.size() * 2, nullptr);
-  const size_t mask = FSlots.size() - 1;
-  for (TLabelSpec* label : old) {
-    if (!label) continue;
-    size_t i = label->Hash & mask;
-    while (FSlots[i]) i = (i + 1) & mask;
-    FSlots[i] = label;
-  }
+  for (TLabelSpec* label : old)
+    if (label) Place(label);
 }
 
 TLabelText::TLabelText(const char* APrefix, int32_t ANumber) { Append(APrefix, ANumber); }

@@ -68,6 +68,7 @@ public:
 
 private:
   void Grow();
+  void Place(TLabelSpec* ALabel);  // at its first free slot; FSlots has room
   std::vector<TLabelSpec*> FSlots;  // linear probing; a power of two long, at most half full
   size_t FCount = 0;
 };

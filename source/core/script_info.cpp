@@ -163,47 +163,27 @@ int32_t SystemTypeFromName(const String& ATypeName) {
 
 // ---- Record pools ----------------------------------------------------------------------------
 
-namespace {
-
 // A large unit has a variable record for every argument and local of every routine, hundreds of
 // thousands of them.
-template <class T>
-using TClassPool = TRecordPool<T, 1024>;
+constexpr size_t InfoRecordsPerBlock = 1024;
 
-// Never destroyed: records may be freed by other static objects' destructors at exit.
-template <class T>
-TClassPool<T>& RecordPool() {
-  static auto* pool = new TClassPool<T>;
-  return *pool;
+void* TatVariableInfo::operator new(size_t ASize) {
+  return PooledNew<TatVariableInfo, InfoRecordsPerBlock>(ASize);
 }
-
-template <class T>
-void* AllocateRecord(size_t ASize) {
-  return ASize == sizeof(T) ? RecordPool<T>().Allocate() : ::operator new(ASize);
-}
-
-template <class T>
-void ReleaseRecord(void* APointer, size_t ASize) {
-  if (!APointer) return;
-  if (ASize == sizeof(T))
-    RecordPool<T>().Release(APointer);
-  else
-    ::operator delete(APointer);
-}
-
-}  // namespace
-
-void* TatVariableInfo::operator new(size_t ASize) { return AllocateRecord<TatVariableInfo>(ASize); }
 void TatVariableInfo::operator delete(void* APointer, size_t ASize) {
-  ReleaseRecord<TatVariableInfo>(APointer, ASize);
+  PooledDelete<TatVariableInfo, InfoRecordsPerBlock>(APointer, ASize);
 }
-void* TatVariablesInfo::operator new(size_t ASize) { return AllocateRecord<TatVariablesInfo>(ASize); }
+void* TatVariablesInfo::operator new(size_t ASize) {
+  return PooledNew<TatVariablesInfo, InfoRecordsPerBlock>(ASize);
+}
 void TatVariablesInfo::operator delete(void* APointer, size_t ASize) {
-  ReleaseRecord<TatVariablesInfo>(APointer, ASize);
+  PooledDelete<TatVariablesInfo, InfoRecordsPerBlock>(APointer, ASize);
 }
-void* TatRoutineInfo::operator new(size_t ASize) { return AllocateRecord<TatRoutineInfo>(ASize); }
+void* TatRoutineInfo::operator new(size_t ASize) {
+  return PooledNew<TatRoutineInfo, InfoRecordsPerBlock>(ASize);
+}
 void TatRoutineInfo::operator delete(void* APointer, size_t ASize) {
-  ReleaseRecord<TatRoutineInfo>(APointer, ASize);
+  PooledDelete<TatRoutineInfo, InfoRecordsPerBlock>(APointer, ASize);
 }
 
 // ---- TatVariableInfo -------------------------------------------------------------------------

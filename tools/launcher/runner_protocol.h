@@ -63,12 +63,8 @@ struct TFileIdentity {
   uint64_t Size = 0;
   int64_t ModifiedSeconds = 0;
   int64_t ModifiedNanoseconds = 0;
+  bool operator==(const TFileIdentity&) const = default;
 };
-
-inline bool operator==(const TFileIdentity& A, const TFileIdentity& B) {
-  return A.Device == B.Device && A.Inode == B.Inode && A.Size == B.Size &&
-         A.ModifiedSeconds == B.ModifiedSeconds && A.ModifiedNanoseconds == B.ModifiedNanoseconds;
-}
 
 inline constexpr uint32_t ProtocolMagic = 0x3152564f;  // "OVR1"
 
