@@ -555,9 +555,11 @@ void TCanvas::TextRect(TRect& Rect, String& Text, TTextFormat TextFormat) {
   }
   Changing();
   p->save();
-  const QRect used = metrics.boundingRect(area, flags, shown);
-  FillBackground(p, FromQRect(used.intersected(
-                        TextFormat.Contains(tfNoClip) ? used : area)));
+  // A clear brush fills nothing: no need to lay the text out once more to measure it.
+  if (FBrush->Style() != bsClear) {
+    const QRect used = metrics.boundingRect(area, flags, shown);
+    FillBackground(p, FromQRect(used.intersected(TextFormat.Contains(tfNoClip) ? used : area)));
+  }
   p->setCompositionMode(QPainter::CompositionMode_SourceOver);
   p->setPen(ColorToQColor(FFont->Color()));
   p->drawText(area, flags, shown);
