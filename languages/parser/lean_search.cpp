@@ -106,19 +106,16 @@ bool TatSyntaxParser::LeanCheck(TParsingResults& AResults, bool& AWalked) {
   return false;
 }
 
-bool TatSyntaxParser::LeanFails(int ASequence, int APos) {
-  if (!FQuick) return false;
-  const TQuickFailure& q = FQuick[ASequence];
-  if (!q.Known || FContinueOnRemarks || FLastRemarkFound > APos || APos > FEndPos) return false;
+bool TatSyntaxParser::LeanFailsBehindBlanks(const TQuickFailure& AFailure, int APos) {
   int pos = APos;
   char16_t c = FData[pos - 1].unicode();
-  if (q.LeadBlanks && c <= 32) {
+  if (AFailure.LeadBlanks && c <= 32) {
     pos = BlanksEnd(APos);
     if (pos > FEndPos) return false;
     c = FData[pos - 1].unicode();
   }
   if (c < 128 ? FOpenerStart[c] : FOpenerNonAscii) return false;
-  return c < 128 ? !q.First[c] : !q.NonAscii;
+  return c < 128 ? !AFailure.First[c] : !AFailure.NonAscii;
 }
 
 bool TatSyntaxParser::LeanCharTurn(int ASequence, int& APos) {

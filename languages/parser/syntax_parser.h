@@ -425,7 +425,15 @@ private:
   bool LeanWord(int ASequence, int& APos);
   bool LeanEmptyRule(int ARule, int APos);
   // Whether an attempt at APos fails on its first character (QuickFailure's answer).
-  bool LeanFails(int ASequence, int APos);
+  [[gnu::always_inline]] bool LeanFails(int ASequence, int APos) {
+    if (!FQuick) return false;
+    const parser_detail::TQuickFailure& q = FQuick[ASequence];
+    if (!q.Known || FContinueOnRemarks || FLastRemarkFound > APos || APos > FEndPos) return false;
+    const char16_t c = FData[APos - 1].unicode();
+    if (c > 32 && c < 128 && !FOpenerStart[c]) return !q.First[c];
+    return LeanFailsBehindBlanks(q, APos);
+  }
+  bool LeanFailsBehindBlanks(const parser_detail::TQuickFailure& AFailure, int APos);
   bool LeanCharTurn(int ASequence, int& APos);
   void LeanUndo(TNoTerminalNodes* ANodes, int ACount, int AStartPos);
   bool MatchRule(TNoTerminalNodes* ANodes, int ARule, int& APos, TMatchOutcome& AFailure);
