@@ -59,6 +59,10 @@ void TCodeStrings::BuildIndex(size_t ASize) {
 
 uint32_t TCodeStrings::Intern(const String& AText) {
   if (AText.isEmpty()) return 0;
+  // The held texts never change, so the same characters of the same length are the same text.
+  uint32_t& recent = FRecent[(quintptr(AText.constData()) >> 4) & (RecentSlots - 1)];
+  if (recent && At(recent).constData() == AText.constData() && At(recent).size() == AText.size())
+    return recent;
   if (FIndex.empty()) {
     size_t size = 64;
     while (size < size_t(FCount) * 2) size *= 2;
@@ -67,12 +71,17 @@ uint32_t TCodeStrings::Intern(const String& AText) {
   const size_t mask = FIndex.size() - 1;
   size_t slot = qHash(AText) & mask;
   for (uint32_t id; (id = FIndex[slot]) != 0; slot = (slot + 1) & mask)
-    if (At(id) == AText) return id;
+    if (At(id) == AText) {
+      if (At(id).constData() == AText.constData()) recent = id;
+      return id;
+    }
   if ((FCount >> ChunkBits) == FChunks.size()) AddChunk();
   const uint32_t id = FCount;
   new (FChunks[id >> ChunkBits].get() + (id & ChunkMask)) String(AText);
   ++FCount;
   FIndex[slot] = id;
+  // The held copy shares the text's storage.
+  if (At(id).constData() == AText.constData()) recent = id;
   // Texts other than the empty one, FCount - 1, fill at most half of the slots.
   if (size_t(FCount - 1) * 2 > FIndex.size()) BuildIndex(FIndex.size() * 2);
   return id;

@@ -205,6 +205,11 @@ private:
   // texts to numbers took several times that per text.
   std::vector<uint32_t> FIndex;
   void BuildIndex(size_t ASize);
+  // Texts interned lately, by the address of their characters: a text that shares a held
+  // text's storage is that text, found without hashing it (the names and operator words the
+  // emitter passes are mostly the held texts themselves). A number of 0 is none.
+  static constexpr size_t RecentSlots = 256;
+  uint32_t FRecent[RecentSlots] = {};
 };
 
 // The bound routines of one instruction list, each kept once; host calls and breakpoints hold

@@ -37,6 +37,29 @@ TEST(CodeStringsTest, TextsKeepTheirNumbersAfterTheLookupIsReleased) {
   EXPECT_EQ(strings.Count(), 2502);
 }
 
+// Texts are found by their storage too: the held text itself is its number, while a shorter
+// text read in place in the same storage, or a changed copy, is a text of its own.
+TEST(CodeStringsTest, TextsSharingAHeldTextsStorage) {
+  const String built = QStringLiteral("other %1").arg(1);
+  TCodeStrings strings;
+  const uint32_t id = strings.Intern(built);
+  EXPECT_EQ(strings.Intern(strings.At(id)), id);
+  EXPECT_EQ(strings.Intern(built), id);
+  const String head = QString::fromRawData(built.constData(), 5);
+  const uint32_t headId = strings.Intern(head);
+  EXPECT_NE(headId, id);
+  EXPECT_EQ(strings.At(headId), QStringLiteral("other"));
+  EXPECT_EQ(strings.Intern(built), id);
+  EXPECT_EQ(strings.Intern(head), headId);
+  String changed = built;
+  changed[0] = u'O';
+  const uint32_t changedId = strings.Intern(changed);
+  EXPECT_NE(changedId, id);
+  EXPECT_EQ(strings.At(changedId), QStringLiteral("Other 1"));
+  EXPECT_EQ(strings.Intern(built), id);
+  EXPECT_EQ(strings.At(id), QStringLiteral("other 1"));
+}
+
 TEST(CodeStringsTest, AClearedListTakesNewTexts) {
   TSimplifiedCodeList list;
   for (int i = 0; i < 3; ++i) {
