@@ -635,7 +635,7 @@ void MarkForLoops(const TCodePositions& APositions,
     TSimplifiedCode* const head = APositions[size_t(i)];
     if (head->vFused != FusedForStep) continue;
     const int body = APositions[size_t(i + 3)]->vInteger + 5;
-    if (body >= i || APositions[size_t(body - 1)]->Next != APositions[size_t(body)]) continue;
+    if (body >= i || APositions[size_t(body - 1)]->Next() != APositions[size_t(body)]) continue;
     ops.clear();
     int at = body;
     while (at < i) {
@@ -645,7 +645,7 @@ void MarkForLoops(const TCodePositions& APositions,
       const TRunOps& runOps = RunProgramOf(run)->Ops;
       const uint8_t tail = runOps.back().Step;
       at += found.Members;
-      if (found.Pushes || at > i || APositions[size_t(at - 1)]->Next != APositions[size_t(at)] ||
+      if (found.Pushes || at > i || APositions[size_t(at - 1)]->Next() != APositions[size_t(at)] ||
           tail < rsStoreLocal || tail > rsStoreElementBy)
         break;
       // The steps' constants stay in the run's own program, which APrograms keeps.
