@@ -3,6 +3,7 @@
 if(TARGET orv_app)
   add_executable(first_frame_orvantis ${CMAKE_CURRENT_LIST_DIR}/first_frame_orvantis.cpp)
   target_link_libraries(first_frame_orvantis PRIVATE orv_app)
+  orv_packed_relocations(first_frame_orvantis)
   add_executable(first_frame_plain ${CMAKE_CURRENT_LIST_DIR}/first_frame_plain.cpp)
   target_link_libraries(first_frame_plain PRIVATE Qt6::Widgets)
   target_include_directories(first_frame_plain PRIVATE ${PROJECT_SOURCE_DIR})

@@ -27,6 +27,16 @@ function(orv_path_definitions target)
   target_sources(${target} PRIVATE ${unit})
 endfunction()
 
+# orv_packed_relocations(TARGET...): the programs link with their relative relocations packed
+# (see the top CMakeLists), which makes a large GUI program start sooner.
+function(orv_packed_relocations)
+  if(ORV_HAVE_PACKED_RELOCATIONS AND NOT ORV_FUZZ)
+    foreach(target ${ARGN})
+      target_link_options(${target} PRIVATE -fuse-ld=bfd LINKER:-z,pack-relative-relocs)
+    endforeach()
+  endif()
+endfunction()
+
 # orv_library(NAME DIRS dir... DEPS target... [EXCLUDE file...]): a static library of the
 # folders' *.cpp; EXCLUDE leaves out files (relative to the current folder) that another,
 # smaller library of the same folder builds.

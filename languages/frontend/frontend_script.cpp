@@ -44,6 +44,8 @@ constexpr int MaxIndexes = 255;
 TatFrontEndScript::TatFrontEndScript(TCollection* ACollection)
     : TatScript(ACollection), FSyntaxParser(std::make_unique<TatSyntaxParser>()) {
   FOperatorLevels.fill(-1);
+  // Most compiles succeed: they are answered by the lean search, failed ones by the full one.
+  FSyntaxParser->SetLeanSearch(true);
   SetParser(FSyntaxParser.get());
 }
 

@@ -278,6 +278,8 @@ void TatSyntaxParser::SetInput(const String& AValue) {
     FCurrentInclude->SetInputBuffer(AValue);
     FEndPos = static_cast<int>(FInput.size());
   } else {
+    if (FLeanRunning && !FLeanReplaced.Saved)
+      FLeanReplaced = {true, FMainInput, FInputFromStrings, FDroppedTo};
     FDroppedTo = 0;
     FMainInput = AValue;
     FInputFromStrings = false;
@@ -709,7 +711,12 @@ TParsingResults TatSyntaxParser::CheckLanguage() {
   FStream.Active =
       FStreamScanning && FNoTerminals->Count() > 0 && !FNoTerminals->Items(0)->ReverseScanning();
   auto failed = ScopeExit([&] { FNode->FInputFinalPos = results.InputPos - 1; });
-  FNode->FInputFinalPos = RunCheck(&FNode->Nodes(), 0, results) - 1;
+  bool leanWalked = false;
+  FNode->FInputFinalPos =
+      (LeanCheck(results, leanWalked) ? results.InputPos : RunCheck(&FNode->Nodes(), 0, results)) -
+      1;
+  // The handlers saw nodes of the lean search's, which the full search made again unwalked.
+  if (leanWalked && results.Result == srCorrect) FStream.Broken = true;
   failed.Dismiss();
   return results;
 }
@@ -808,6 +815,8 @@ void TatSyntaxParser::PassRemarks(int& APos) {
       auto processed = ScopeExit([this] { FProcessingRemarks = false; });
       FOnExtractRemark(this, first, behind - 1);
     }
+    // The lean search reads one buffer of one text; the full search takes such a check over.
+    if (FLeanRunning && (FInputChangedDuringRemark || FIncludedDuringRemark)) throw TLeanAbort{};
     APos = FCurrentInputPos;
     FResults->MaxInputPos = FCurrentMaxInputPos;
     if (FInputChangedDuringRemark) {

@@ -277,8 +277,21 @@ public:
   // Parses the input against rule 0 without keeping a tree.
   TParsingResults CheckExpression();
   bool Parsing() const { return FParsing; }
-  // Rule, group and literal interpretations started by the last check.
+  // Rule, group and literal interpretations started by the last check (by the lean search when
+  // it answered the check, which starts fewer).
   int Effort() const { return FBranchCount; }
+  // With LeanSearch on, a check is first made by a lean run of the same search: the same
+  // attempts in the same order, the same tree, handler calls and remark reports, but no account
+  // of failures (farthest stop, failures remembered, effort per attempt). It answers checks that
+  // succeed; on success MaxInputPos, NoTerminalIndex and LastResult stay at their defaults, as
+  // there is no failure to report. A check it cannot finish (a syntax error, nesting near the
+  // limit, a reported remark that switched or set the input) is made again by the full search
+  // and reports exactly as without it: a streamed check that had walked children then reports
+  // StreamBroken. Off while TargetPos, OnNewNode, OnRefuseNode or OnRefuseRemarks is set, or
+  // remarks are reported on every pass. A remark handler that switches or sets the input is
+  // called again by the full search.
+  bool LeanSearch() const { return FLeanSearch; }
+  void SetLeanSearch(bool AValue) { FLeanSearch = AValue; }
   int MaxNestingDepth() const { return FMaxNestingDepth; }
   void SetMaxNestingDepth(int AValue) { FMaxNestingDepth = AValue; }
   // Empties the tree, includes and saved inputs; refused while parsing.
@@ -398,6 +411,23 @@ private:
   TMatchOutcome MatchSyntax(TNoTerminalNodes* ANodes, int ASequence, int AInputPos,
                             int ARuleIndex);
   TMatchOutcome MatchLiteral(int ASequence, int AInputPos, int ARuleIndex);
+  // The lean search (LeanSearch): LeanCheck answers the check into AResults and returns true,
+  // or leaves the tree empty and returns false. The others return whether the attempt matched
+  // and move APos to its end; LeanSequence returns 2 when it matched with the end of the input
+  // seen, 1 when it matched short of it, 0 when it failed.
+  struct TLeanAbort {};
+  // AWalked tells, when the full search has to take over, whether the lean search had walked
+  // children of the root.
+  bool LeanCheck(TParsingResults& AResults, bool& AWalked);
+  int LeanSequence(TNoTerminalNodes* ANodes, int ASequence, int& APos, int ARuleIndex);
+  bool LeanRule(TNoTerminalNodes* ANodes, int ARule, int& APos);
+  bool LeanLiteral(int ASequence, int& APos);
+  bool LeanWord(int ASequence, int& APos);
+  bool LeanEmptyRule(int ARule, int APos);
+  // Whether an attempt at APos fails on its first character (QuickFailure's answer).
+  bool LeanFails(int ASequence, int APos);
+  bool LeanCharTurn(int ASequence, int& APos);
+  void LeanUndo(TNoTerminalNodes* ANodes, int ACount, int AStartPos);
   bool MatchRule(TNoTerminalNodes* ANodes, int ARule, int& APos, TMatchOutcome& AFailure);
   // Answers an attempt of the sequence at APos without making it, when the attempt would fail
   // on its first character; false when it has to be made.
@@ -508,6 +538,18 @@ private:
   bool FAllowUnicodeIds = false;
   bool FWholeWordLiterals = false;
   bool FExtractRemarksOnce = true;
+  bool FLeanSearch = false;
+  bool FLeanRunning = false;
+  // The main input as it was before a remark handler set it during the lean search.
+  struct TLeanReplaced {
+    bool Saved = false;
+    String Input;
+    bool FromStrings = false;
+    qsizetype DroppedTo = 0;
+  };
+  TLeanReplaced FLeanReplaced;
+  int FLeanDepthLimit = 0;  // nesting the lean search goes to: the full search's limit, less
+                            // what its quick answers may reach below an attempt
   int FTargetPos = 0;
   int FMaxNestingDepth = 20000;
 

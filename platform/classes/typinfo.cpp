@@ -126,6 +126,23 @@ std::mutex& PropCacheLock() {
   return *lock;
 }
 
+// Two published names as SameIdentifier matches them, without making Strings of them: ASCII
+// letters fold here (a class's list is compared with its ancestors' thousands of times).
+bool SamePropName(const char* A, const char* B) {
+  if (!A || !B) return SameIdentifier(String(QLatin1String(A)), QLatin1String(B));
+  const char* a = A;
+  const char* b = B;
+  for (;; ++a, ++b) {
+    unsigned char x = static_cast<unsigned char>(*a);
+    unsigned char y = static_cast<unsigned char>(*b);
+    if ((x | y) >= 128) return SameIdentifier(String(QLatin1String(A)), QLatin1String(B));
+    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + 32);
+    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + 32);
+    if (x != y) return false;
+    if (x == 0) return true;
+  }
+}
+
 TPropList BuildPropInfos(TClass cls) {
   TPropList list;
   if (TClass parent = cls->ClassParent()) list = GetPropInfos(parent);
@@ -133,7 +150,7 @@ TPropList BuildPropInfos(TClass cls) {
     if (m.Kind != TPublishedKind::pkProperty) continue;
     const TPropInfo* p = &m.Prop;
     auto same = std::find_if(list.begin(), list.end(), [p](PPropInfo q) {
-      return SameIdentifier(QLatin1String(p->Name), QLatin1String(q->Name));
+      return SamePropName(p->Name, q->Name);
     });
     if (same != list.end()) {
       p->NameIndex = (*same)->NameIndex;

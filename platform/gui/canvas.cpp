@@ -13,7 +13,9 @@
 #include <QPainterPath>
 #include <QPen>
 #include <QRegion>
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 namespace orv {
@@ -29,6 +31,19 @@ QRect ToQRect(const TRect& R) { return QRect(R.Left, R.Top, R.Width(), R.Height(
 TRect FromQRect(const QRect& R) { return Bounds(R.x(), R.y(), R.width(), R.height()); }
 
 namespace {
+
+// Whether the painter puts a solid colour's pixels on the device as they are: a raster device
+// without scaling, antialiasing or a mode that mixes with what is there (metafiles and printers
+// keep their lines as lines).
+bool DrawsWholePixels(const QPainter* Painter) {
+  const QPainter::CompositionMode mode = Painter->compositionMode();
+  return (mode == QPainter::CompositionMode_SourceOver ||
+          mode == QPainter::CompositionMode_Source) &&
+         !Painter->testRenderHint(QPainter::Antialiasing) &&
+         Painter->paintEngine()->type() == QPaintEngine::Raster &&
+         Painter->deviceTransform().type() <= QTransform::TxTranslate &&
+         Painter->pen().color().alpha() == 255;
+}
 
 QPainter::CompositionMode PenModeComposition(TPenMode mode) {
   switch (mode) {
@@ -227,9 +242,18 @@ void TCanvas::LineTo(int X, int Y) {
   QPainter* p = Prepare(uPen);
   Changing();
   const int dx = X - FPenPos.X, dy = Y - FPenPos.Y;
-  // The one-pixel pen has flat caps, with which Qt leaves the end point out as the platform
-  // does.
-  if (dx != 0 || dy != 0) p->drawLine(FPenPos.X, FPenPos.Y, X, Y);
+  // The one-pixel pen has flat caps, with which Qt leaves an end point out as the platform
+  // does. A plain pen's level or upright line on the screen is a strip of whole pixels: filled
+  // as one, it costs a fraction of what the line rasteriser does (bevels and frames draw many).
+  if ((dx == 0) != (dy == 0) && FPen->Style() == psSolid && FPen->Width() <= 1 &&
+      DrawsWholePixels(p)) {
+    // Qt leaves out the larger end, whichever way the line runs.
+    p->fillRect(QRect(std::min(FPenPos.X, X), std::min(FPenPos.Y, Y), std::max(1, std::abs(dx)),
+                      std::max(1, std::abs(dy))),
+                p->pen().color());
+  } else if (dx != 0 || dy != 0) {
+    p->drawLine(FPenPos.X, FPenPos.Y, X, Y);
+  }
   FPenPos = {X, Y};
   Changed();
 }
@@ -531,9 +555,11 @@ void TCanvas::TextRect(TRect& Rect, String& Text, TTextFormat TextFormat) {
   }
   Changing();
   p->save();
-  const QRect used = metrics.boundingRect(area, flags, shown);
-  FillBackground(p, FromQRect(used.intersected(
-                        TextFormat.Contains(tfNoClip) ? used : area)));
+  // A clear brush fills nothing: no need to lay the text out once more to measure it.
+  if (FBrush->Style() != bsClear) {
+    const QRect used = metrics.boundingRect(area, flags, shown);
+    FillBackground(p, FromQRect(used.intersected(TextFormat.Contains(tfNoClip) ? used : area)));
+  }
   p->setCompositionMode(QPainter::CompositionMode_SourceOver);
   p->setPen(ColorToQColor(FFont->Color()));
   p->drawText(area, flags, shown);

@@ -11,7 +11,9 @@
 #include <QFontMetrics>
 #include <QHash>
 #include <QPen>
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 namespace orv {
 
@@ -58,6 +60,19 @@ bool IsFixedPitchName(const String& name) {
   return false;
 }
 
+// Whether the machine has Family, itself or as an alias. An installed family answers for itself;
+// only the others need fontconfig's substitution rules, which take about a million
+// instructions a name. Qt lists the generic families among the installed ones, but whether the
+// machine has them is what their aliases resolve to.
+bool HasFamily(const QString& Family) {
+  static const char* const generic[] = {"Serif", "Sans Serif", "Monospace"};
+  const bool isGeneric = std::any_of(std::begin(generic), std::end(generic), [&](const char* g) {
+    return Family.compare(QLatin1String(g), Qt::CaseInsensitive) == 0;
+  });
+  if (!isGeneric && QFontDatabase::families().contains(Family, Qt::CaseInsensitive)) return true;
+  return QFontDatabase::hasFamily(Family);
+}
+
 // Whether Family draws with a fixed pitch. Asked at the pixel size the font is about to get, so
 // that the face loaded to answer is the one that then draws (a scalable face's pitch does not
 // change with its size).
@@ -73,7 +88,7 @@ bool DrawsFixed(const QString& Family, int PixelSize) {
 QString FixedPitchFamily(int PixelSize) {
   static const QString family = [PixelSize] {
     const auto isFixed = [PixelSize](const QString& f) {
-      return !f.isEmpty() && QFontDatabase::hasFamily(f) && DrawsFixed(f, PixelSize);
+      return !f.isEmpty() && HasFamily(f) && DrawsFixed(f, PixelSize);
     };
     QStringList candidates{QFontDatabase::systemFont(QFontDatabase::FixedFont).family(),
                            QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Liberation Mono"),
@@ -97,7 +112,7 @@ String ResolveFamily(const String& name, bool fixedPitch, int PixelSize) {
   QString family;
   // A monospace name the machine maps to a proportional face would break column layouts.
   const bool fixedName = IsFixedPitchName(name);
-  if (!name.isEmpty() && QFontDatabase::hasFamily(name) &&
+  if (!name.isEmpty() && HasFamily(name) &&
       (!fixedName || DrawsFixed(name, PixelSize)))
     family = name;
   else if (fixedPitch || fixedName)

@@ -1,11 +1,13 @@
 // Feeds arbitrary text to the parser with the Pascal and the Basic grammar: the check must end
 // with a result (never a crash, a hang or a native stack overflow), the error position must
-// convert to a row and column inside the text, and a parsed tree must walk.
+// convert to a row and column inside the text, and a parsed tree must walk. The lean search
+// must answer as the full search: the same tree on success, the same outcome otherwise.
 
 #include "tests/languages/syntax_parser_setup.h"
 
 #include <cstdint>
 #include <cstdlib>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -18,6 +20,34 @@ void RecordWalk(TatSyntaxParser& p, std::vector<int>& AWalk) {
   for (int i = 0; i < p.NoTerminals().Count(); ++i)
     p.NoTerminals()[i]->AssignNodeScanningEvents([&AWalk, i](TNoTerminalNode*) { AWalk.push_back(i); },
                                                  [&AWalk, i](TNoTerminalNode*) { AWalk.push_back(~i); });
+}
+
+// The nodes in pre-order: rule, first and last position.
+std::vector<std::tuple<int, int, int>> ShapeOf(const TNoTerminalNode* ARoot) {
+  std::vector<std::tuple<int, int, int>> shape;
+  std::vector<const TNoTerminalNode*> pending{ARoot};
+  while (!pending.empty()) {
+    const TNoTerminalNode* n = pending.back();
+    pending.pop_back();
+    shape.emplace_back(n->NoTerminalIndex(), n->InputInitialPos(), n->InputFinalPos());
+    for (int i = n->Count() - 1; i >= 0; --i) pending.push_back(n->GetItem(i));
+  }
+  return shape;
+}
+
+void CompareLean(TatSyntaxParser& full, TatSyntaxParser& lean, const QStringList& lines) {
+  full.SetStrings(lines);
+  lean.SetStrings(lines);
+  const TParsingResults f = full.CheckLanguage();
+  const TParsingResults l = lean.CheckLanguage();
+  if (f.Result != l.Result || f.InputPos != l.InputPos || f.SyntaxPos != l.SyntaxPos ||
+      f.Suggestion != l.Suggestion || f.NestingTooDeep != l.NestingTooDeep)
+    abort();
+  if (f.Result != srCorrect &&
+      (f.MaxInputPos != l.MaxInputPos || f.NoTerminalIndex != l.NoTerminalIndex ||
+       f.LastResult != l.LastResult || full.Effort() != lean.Effort()))
+    abort();
+  if (ShapeOf(full.Node()) != ShapeOf(lean.Node())) abort();
 }
 
 void Check(TatSyntaxParser& p, const QStringList& lines) {
@@ -60,9 +90,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     test::SetUpBasicParser(*p);
     return p;
   }();
+  static TatSyntaxParser* leanPascal = [] {
+    auto* p = new TatSyntaxParser;
+    test::SetUpPascalParser(*p);
+    p->SetOnExtractRemark(pascal->OnExtractRemark());
+    p->SetLeanSearch(true);
+    return p;
+  }();
+  static TatSyntaxParser* leanBasic = [] {
+    auto* p = new TatSyntaxParser;
+    test::SetUpBasicParser(*p);
+    p->SetLeanSearch(true);
+    return p;
+  }();
   const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
   const QStringList lines = test::Lines(text);
   Check(*pascal, lines);
   Check(*basic, lines);
+  CompareLean(*pascal, *leanPascal, lines);
+  CompareLean(*basic, *leanBasic, lines);
   return 0;
 }

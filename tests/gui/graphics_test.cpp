@@ -6,6 +6,8 @@
 
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QPainter>
+#include <QPen>
 #include <gtest/gtest.h>
 
 using namespace orv;
@@ -234,6 +236,41 @@ TEST(Canvas, ShapesCoverThePlatformsPixels) {
   EXPECT_EQ(c->Pixels(1, 51), clWhite);  // corners of the box stay outside the ellipse
   EXPECT_EQ(c->Pixels(38, 88), clWhite);
   EXPECT_EQ(c->Pixels(-1, 5), TColor(-1));
+}
+
+// Level and upright lines of the one-pixel pen cover the pixels Qt's own line does, in every
+// direction and length, clipped or not.
+TEST(Canvas, StraightLinesCoverTheLineRasterisersPixels) {
+  struct TSegment {
+    int X1, Y1, X2, Y2;
+  };
+  const TSegment segments[] = {{3, 5, 12, 5},  {12, 7, 3, 7},  {6, 2, 6, 14}, {8, 14, 8, 2},
+                               {4, 9, 5, 9},   {5, 10, 4, 10}, {9, 3, 9, 4},  {10, 4, 10, 3},
+                               {-4, 11, 25, 11}, {14, -3, 14, 30}, {2, 2, 13, 12}};
+  for (const bool clipped : {false, true})
+    for (const TSegment& s : segments) {
+      auto bitmap = WhiteBitmap(20, 20);
+      TCanvas* c = bitmap->Canvas();
+      QImage expected(20, 20, QImage::Format_RGB32);
+      expected.fill(Qt::white);
+      QPainter reference(&expected);
+      if (clipped) {
+        c->IntersectClipRect(Rect(5, 4, 11, 12));
+        reference.setClipRect(QRect(5, 4, 6, 8));
+      }
+      c->Pen()->SetColor(clMaroon);
+      c->MoveTo(s.X1, s.Y1);
+      c->LineTo(s.X2, s.Y2);
+      QPen pen(QColor(0x80, 0, 0));
+      pen.setWidth(0);
+      pen.setCapStyle(Qt::FlatCap);
+      reference.setPen(pen);
+      reference.drawLine(s.X1, s.Y1, s.X2, s.Y2);
+      reference.end();
+      EXPECT_EQ(bitmap->Image().convertToFormat(QImage::Format_RGB32), expected)
+          << s.X1 << "," << s.Y1 << " to " << s.X2 << "," << s.Y2 << (clipped ? " clipped" : "");
+      EXPECT_EQ(c->PenPos(), Point(s.X2, s.Y2));
+    }
 }
 
 TEST(Canvas, PixelsAndPenModes) {

@@ -5,6 +5,10 @@
 #include "platform/rtl/exceptions.h"
 #include "tests/case_names.h"
 #include "tests/languages/syntax_parser_setup.h"
+#include "tools/build_paths.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -1166,6 +1170,145 @@ TEST(Grammars, NestingLimitIsAdjustable) {
   SourcePosToRowCol(p.Strings(), r.MaxInputPos - 1, row, col);
   EXPECT_EQ(row, 1);
   EXPECT_GT(col, 6);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The lean search answers a check as the full search does: the same tree and handler walk on
+// success; anything else is the full search's own outcome, effort and farthest stop included.
+
+// What a check tells: on success the tree and where it ended (the effort and the farthest stop
+// are the search's own), otherwise everything.
+QString LeanComparable(TatSyntaxParser& p, const QString& AText) {
+  const QString outcome = CheckOutcome(p, AText);
+  if (p.Node()->Count() == 0 || !outcome.startsWith(QStringLiteral("%1 ").arg(srCorrect)))
+    return outcome;
+  QString shape;
+  ShapeOf(p.Node(), shape);
+  return QStringLiteral("correct %1 ").arg(p.Node()->InputFinalPos()) + shape;
+}
+
+void ExpectLeanSearchChangesNothing(void (*ASetUp)(TatSyntaxParser&), const QString& ASource,
+                                    bool AEveryVariant) {
+  TatSyntaxParser lean, full;
+  ASetUp(lean);
+  ASetUp(full);
+  lean.SetLeanSearch(true);
+  // The quick tables of a long text serve the short ones after it, in both.
+  CheckOutcome(lean, QString(4096, u' '));
+  CheckOutcome(full, QString(4096, u' '));
+  const QString text = QString(ASource).replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+  ASSERT_EQ(LeanComparable(lean, text), LeanComparable(full, text));
+  if (!AEveryVariant) return;
+  for (int at = 0; at <= text.size(); ++at) {
+    for (const QString& variant : {text.left(at) + text.mid(at + 1),
+                                   text.left(at) + u')' + text.mid(at)})
+      ASSERT_EQ(LeanComparable(lean, variant), LeanComparable(full, variant))
+          << "changed at " << at;
+  }
+}
+
+TEST(LeanSearch, AnswersAsTheFullSearchOnEveryScript) {
+  for (const TScriptCase& c : kPascalCases)
+    ExpectLeanSearchChangesNothing(&test::SetUpPascalParser, QString::fromUtf8(c.Source), false);
+  for (const TScriptCase& c : kBasicCases)
+    ExpectLeanSearchChangesNothing(&test::SetUpBasicParser, QString::fromUtf8(c.Source), false);
+  // The annotated scripts of the test suite.
+  const QString scripts = orv::build::Path("ORV_TEST_DATA_DIR") + QStringLiteral("/scripts/");
+  int files = 0;
+  for (const char* language : {"pascal", "basic"}) {
+    const QDir dir(scripts + QLatin1String(language));
+    const bool pascal = language[0] == 'p';
+    for (const QString& name : dir.entryList({pascal ? "*.psc" : "*.bsc"}, QDir::Files)) {
+      QFile file(dir.filePath(name));
+      ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+      SCOPED_TRACE(name.toStdString());
+      ExpectLeanSearchChangesNothing(pascal ? &test::SetUpPascalParser : &test::SetUpBasicParser,
+                                     QString::fromUtf8(file.readAll()).remove(u'\r'), false);
+      ++files;
+    }
+  }
+  EXPECT_GT(files, 0) << "no scripts found under " << scripts.toStdString();
+}
+
+TEST(LeanSearch, AnswersAsTheFullSearchWithAnyCharacterTakenOutOrPutIn) {
+  ExpectLeanSearchChangesNothing(&test::SetUpPascalParser,
+                                 QString::fromUtf8(kPascalCases[0].Source), true);
+  ExpectLeanSearchChangesNothing(&test::SetUpBasicParser,
+                                 QString::fromUtf8(kBasicCases[0].Source), true);
+  ExpectLeanSearchChangesNothing(
+      &test::SetUpPascalParser,
+      QStringLiteral("x:=a1_b+c;_ :=F(x){r}+y//r\nz(*r*):=Q.R[i]+\u00e9b+q-12+3.5*1e2+7{r}+9 +-4;"
+                     "for i:=1 step 2 do ;{$FORM a, b}'it''s'"),
+      true);
+}
+
+// Near the nesting limit the full search decides: the lean search gives the check up before the
+// full search's quick answers could reach the limit.
+TEST(LeanSearch, LeavesTheNestingLimitToTheFullSearch) {
+  static int limit;
+  for (limit = 4; limit <= 60; ++limit) {
+    SCOPED_TRACE(limit);
+    ExpectLeanSearchChangesNothing(
+        [](TatSyntaxParser& p) {
+          test::SetUpPascalParser(p);
+          p.SetMaxNestingDepth(limit);
+        },
+        QStringLiteral("x := ((a + b) * F(c[1], (d)));"), false);
+  }
+}
+
+// The walk made while parsing is that of the full search: handler calls in the same order, and
+// when the lean search gives the check up after walking, the check says the walk is broken.
+TEST(LeanSearch, StreamedWalkIsTheFullSearchs) {
+  struct TCase {
+    const char* Name;
+    const char* Grammar;
+    const char* Text;
+    bool Broken;
+  };
+  const TCase cases[] = {
+      {"routines walked as parsed", "<p>:[( <r>)] <m>\n<r>:r<x>\n<x>:x\n<m>:m", "rx rx m", false},
+      {"error after walked routines", "<p>:[( <r>)] <m>\n<r>:r<x>\n<x>:x\n<m>:m", "rx rx q", false},
+      {"walked routines given up", "<p>:[( <r>) y] ( <r>) <m>\n<r>:r<x>\n<x>:x\n<m>:m",
+       "rx rx m", true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TStreamedWalk lean(c.Grammar), full(c.Grammar);
+    lean.Parser.SetLeanSearch(true);
+    const QStringList walk = lean.Walk(c.Text, true);
+    EXPECT_EQ(lean.Parser.StreamBroken(), c.Broken);
+    if (c.Broken) {
+      // The front end checks and walks again without streaming, as after the full search.
+      EXPECT_EQ(lean.Walk(c.Text, false), full.Walk(c.Text, false));
+    } else {
+      EXPECT_EQ(walk, full.Walk(c.Text, true));
+    }
+  }
+}
+
+// Each remark is reported once, in the order of the text, also when the lean search gives the
+// check up; a handler that sets the input is seen by the full search as without the lean one.
+TEST(LeanSearch, ReportsRemarksAsTheFullSearch) {
+  const QString text = QStringLiteral("{a} x := 1; {b}\r\ny := (2 {c} + ) ;");
+  auto reported = [&](bool ALean, bool ASetInput) {
+    TatSyntaxParser p;
+    test::SetUpPascalParser(p);
+    p.SetLeanSearch(ALean);
+    QStringList seen;
+    p.SetOnExtractRemark([&](TatSyntaxParser* parser, int first, int last) {
+      seen << parser->Input().mid(first - 1, last - first + 1);
+      if (ASetInput && parser->Input().mid(first - 1, 3) == QStringLiteral("{a}"))
+        parser->SetInput(QStringLiteral("{a} z := 3;"));
+    });
+    p.SetInputText(text);
+    const QString outcome = LeanComparable(p, text);
+    return seen.join(u',') + u' ' + outcome;
+  };
+  EXPECT_EQ(reported(true, false), reported(false, false));
+  EXPECT_TRUE(reported(true, false).startsWith(QStringLiteral("{a},{b},{c} ")));
+  // The handler runs again in the full search, which then reads the text it set.
+  EXPECT_EQ(reported(true, true), QStringLiteral("{a},") + reported(false, true));
 }
 
 }  // namespace
