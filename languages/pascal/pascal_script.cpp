@@ -269,18 +269,14 @@ void TatPascalScript::InputArgsAfter(TNoTerminalNode* ANode) {
       if (child->NoTerminalIndex() != prVarName) continue;
       TatVariableInfo* variable = DeclareVariable(
           NameText(child), argIndex++, child->InputInitialPos(), false, byRef ? moVar : moNone);
-      if (!typeName.isEmpty()) {
-        variable->SetTypeDecl(typeName);
-        variable->SetTypeFromString(typeName);
-      }
+      if (!typeName.isEmpty()) variable->SetDeclaredType(typeName);
       PopIdentifier();
     }
   }
   if (routine->IsFunction()) {
     TatVariableInfo* result = DeclareVariable(QStringLiteral("Result"), -1, -1, false, moNone);
     routine->SetResultIndex(result->VarIndex());
-    result->SetTypeDecl(routine->ResultTypeDecl());
-    result->SetTypeFromString(routine->ResultTypeDecl());
+    result->SetDeclaredType(routine->ResultTypeDecl());
   }
   TatRoutineInfo* prototype = routine->Prototype();
   if (!prototype) return;
@@ -339,10 +335,7 @@ void TatPascalScript::VarListAfter(TNoTerminalNode* ANode) {
     if (child->NoTerminalIndex() != prId) continue;
     TatVariableInfo* variable =
         DeclareVariable(NameText(child), -1, child->InputInitialPos(), global, moNone);
-    if (type) {
-      variable->SetTypeDecl(typeName);
-      variable->SetTypeFromString(typeName);
-    }
+    if (type) variable->SetDeclaredType(typeName);
     PopIdentifier();
     if (isArray) {
       // The upper bound stays on the stack for every name of the list.
