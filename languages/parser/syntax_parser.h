@@ -286,9 +286,10 @@ public:
   // succeed; on success MaxInputPos, NoTerminalIndex and LastResult stay at their defaults, as
   // there is no failure to report. A check it cannot finish (a syntax error, nesting near the
   // limit, a reported remark that switched or set the input) is made again by the full search
-  // and reports exactly as without it; a streamed walk goes on where the lean search left it. Off while TargetPos, OnNewNode, OnRefuseNode or OnRefuseRemarks is set, or
-  // remarks are reported on every pass. A remark handler that switches or sets the input is
-  // called again by the full search.
+  // and reports exactly as without it; a streamed walk goes on where the lean search left it.
+  // Off while TargetPos, OnNewNode, OnRefuseNode or OnRefuseRemarks is set, or remarks are
+  // reported on every pass. A remark handler that switches or sets the input is called again by
+  // the full search; one reported in the lean search sees CurrentMaxInputPos 0.
   bool LeanSearch() const { return FLeanSearch; }
   void SetLeanSearch(bool AValue) { FLeanSearch = AValue; }
   int MaxNestingDepth() const { return FMaxNestingDepth; }
