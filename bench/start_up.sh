@@ -10,9 +10,11 @@
 # the median CPU and wall time of RUNS interleaved runs (default 20).
 #
 # Through a resident runner the launcher's own figures leave out its run, which the runner's
-# child does: the rows "  its run" give that child's CPU time and page faults per run, and
-# "  runner" what the resident runner spent per run (forking the next run's child ahead of its
-# request), both from the runner's own accounts. Its wall time is what a user waits for.
+# child does: the rows "  its run" give that child's CPU time and page faults per run after its
+# request came, "  readied" what it spent before (forked ahead, mapping and copying the pages a
+# run touches while no one waits), and "  runner" what the resident runner spent per run
+# (forking the next run's child), all from the runner's own accounts. Its wall time is what a
+# user waits for.
 # Instructions through a runner are the launcher's alone: valgrind sets LD_PRELOAD, so the runner
 # counted has valgrind's loader settings (a runner refuses a launcher whose settings differ).
 # Cold, they are the full runner's alone: callgrind counts the program the launcher executes.
@@ -100,11 +102,13 @@ for i in "${!commands[@]}"; do
   : >"$work/times.$i"
 done
 # The runners' accounts over the timed runs alone.
-declare -A before_runs before_cpu before_faults before_runner
+declare -A before_runs before_cpu before_faults before_runner before_ready_cpu before_ready_faults
 for folder in scriptrun ncfilter; do
   before_runs[$folder]=$(figure "$folder" runs)
   before_cpu[$folder]=$(figure "$folder" "ended runs CPU ms")
   before_faults[$folder]=$(figure "$folder" "ended runs page faults")
+  before_ready_cpu[$folder]=$(figure "$folder" "readied CPU ms")
+  before_ready_faults[$folder]=$(figure "$folder" "readied page faults")
   before_runner[$folder]=$(figure "$folder" "runner CPU ms")
 done
 # Interleaved, so that a change of the machine's load reaches every command alike.
@@ -122,22 +126,36 @@ row() {
 }
 ms() { awk -v v="$1" 'BEGIN { printf "%.1f", v / 1000 }'; }
 per_run() { awk -v a="$1" -v b="$2" -v n="$3" 'BEGIN { printf "%.1f", (n > 0 ? (b - a) / n : 0) }'; }
+# What a run's process spent after its request: its whole figure less the part readied ahead.
+after_request() {
+  awk -v a="$1" -v b="$2" -v ra="$3" -v rb="$4" -v n="$5" \
+    'BEGIN { printf "%.1f", (n > 0 ? ((b - a) - (rb - ra)) / n : 0) }'
+}
 row "" instructions "page faults" "CPU ms" "wall ms"
 for i in "${!commands[@]}"; do
   row "${names[i]}" "${ir[i]}" "${pf[i]}" "$(ms "${cpu[i]}")" "$(ms "${wall[i]}")"
   if [ "${folders[i]}" = scriptrun ] || [ "${folders[i]}" = ncfilter ]; then
     folder=${folders[i]}
     served=$(( $(figure "$folder" runs) - before_runs[$folder] ))
-    row "  its run (mean)" "" "$(per_run "${before_faults[$folder]}" \
-      "$(figure "$folder" "ended runs page faults")" "$served")" \
-      "$(per_run "${before_cpu[$folder]}" "$(figure "$folder" "ended runs CPU ms")" "$served")" ""
+    ready_faults=$(figure "$folder" "readied page faults")
+    ready_cpu=$(figure "$folder" "readied CPU ms")
+    row "  its run (mean)" "" "$(after_request "${before_faults[$folder]}" \
+      "$(figure "$folder" "ended runs page faults")" "${before_ready_faults[$folder]}" \
+      "$ready_faults" "$served")" \
+      "$(after_request "${before_cpu[$folder]}" "$(figure "$folder" "ended runs CPU ms")" \
+      "${before_ready_cpu[$folder]}" "$ready_cpu" "$served")" ""
+    row "  readied (mean)" "" \
+      "$(per_run "${before_ready_faults[$folder]}" "$ready_faults" "$served")" \
+      "$(per_run "${before_ready_cpu[$folder]}" "$ready_cpu" "$served")" ""
     row "  runner (mean)" "" "" \
       "$(per_run "${before_runner[$folder]}" "$(figure "$folder" "runner CPU ms")" "$served")" ""
   fi
 done
+# Medians of an even count of runs end in .5: the differences are taken in awk.
 difference() {
-  row "$3" $((ir[$1] - ir[$2])) $((pf[$1] - pf[$2])) "$(ms $((cpu[$1] - cpu[$2])))" \
-    "$(ms $((wall[$1] - wall[$2])))"
+  row "$3" $((ir[$1] - ir[$2])) $((pf[$1] - pf[$2])) \
+    "$(awk -v a="${cpu[$1]}" -v b="${cpu[$2]}" 'BEGIN { printf "%.1f", (a - b) / 1000 }')" \
+    "$(awk -v a="${wall[$1]}" -v b="${wall[$2]}" 'BEGIN { printf "%.1f", (a - b) / 1000 }')"
 }
 difference 0 2 "scriptrun cold - lua"
 difference 1 2 "scriptrun res. - lua"

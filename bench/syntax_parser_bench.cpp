@@ -1,6 +1,7 @@
 // Parse speed of the grammar parser on generated Pascal and Basic scripts of 1,250 to 20,000
-// lines (the whole check plus a walk of the tree). Reported per script and as lines per second;
-// benchmark's complexity fit should come out as O(N).
+// lines (the whole check plus a walk of the tree), by the full search and by the lean search
+// the front ends use (Lean). Reported per script and as lines per second; benchmark's
+// complexity fit should come out as O(N).
 
 #include "tests/languages/syntax_parser_setup.h"
 
@@ -62,9 +63,10 @@ QStringList BasicScript(int ALines) {
 }
 
 void Parse(benchmark::State& state, void (*ASetUp)(TatSyntaxParser&),
-           QStringList (*AScript)(int)) {
+           QStringList (*AScript)(int), bool ALean) {
   TatSyntaxParser parser;
   ASetUp(parser);
+  parser.SetLeanSearch(ALean);
   const QStringList lines = AScript(static_cast<int>(state.range(0)));
   parser.SetStrings(lines);
   for (auto _ : state) {
@@ -81,11 +83,23 @@ void Parse(benchmark::State& state, void (*ASetUp)(TatSyntaxParser&),
   state.counters["effort/line"] = static_cast<double>(parser.Effort()) / lines.size();
 }
 
-void PascalParse(benchmark::State& state) { Parse(state, &test::SetUpPascalParser, &PascalScript); }
-void BasicParse(benchmark::State& state) { Parse(state, &test::SetUpBasicParser, &BasicScript); }
+void PascalParse(benchmark::State& state) {
+  Parse(state, &test::SetUpPascalParser, &PascalScript, false);
+}
+void BasicParse(benchmark::State& state) {
+  Parse(state, &test::SetUpBasicParser, &BasicScript, false);
+}
+void PascalLeanParse(benchmark::State& state) {
+  Parse(state, &test::SetUpPascalParser, &PascalScript, true);
+}
+void BasicLeanParse(benchmark::State& state) {
+  Parse(state, &test::SetUpBasicParser, &BasicScript, true);
+}
 
 BENCHMARK(PascalParse)->RangeMultiplier(2)->Range(1250, 20000)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(BasicParse)->RangeMultiplier(2)->Range(1250, 20000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(PascalLeanParse)->RangeMultiplier(2)->Range(1250, 20000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BasicLeanParse)->RangeMultiplier(2)->Range(1250, 20000)->Unit(benchmark::kMillisecond)->Complexity();
 
 }  // namespace
 

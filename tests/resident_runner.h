@@ -4,9 +4,11 @@
 // and a test environment that runs a whole test program's tool runs through one when
 // ORV_TEST_RESIDENT_RUNNER is set (ctest registers the tools' tests a second time that way).
 
+#include "tests/tool_run.h"
+#include "tools/launcher/runner_protocol.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
-#include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QTemporaryDir>
@@ -20,38 +22,6 @@
 #include <gtest/gtest.h>
 
 namespace orv::test {
-
-struct TToolResult {
-  int ExitCode = -1;
-  bool Crashed = false;  // ended by a signal (ExitCode is the signal then)
-  QByteArray Out;
-  QByteArray Err;
-};
-
-// Runs a program to its end with the environment, input and folder given.
-inline TToolResult RunTool(const QString& AProgram, const QStringList& AArguments,
-                           const QProcessEnvironment& AEnvironment,
-                           const QByteArray& AInput = {}, const QString& AFolder = {}) {
-  QProcess process;
-  process.setProcessEnvironment(AEnvironment);
-  if (!AFolder.isEmpty()) process.setWorkingDirectory(AFolder);
-  process.start(AProgram, AArguments);
-  TToolResult result;
-  if (!process.waitForStarted(30000)) return result;
-  process.write(AInput);
-  process.closeWriteChannel();
-  if (!process.waitForFinished(60000)) {
-    process.kill();
-    process.waitForFinished();
-    result.Err = "did not finish";
-    return result;
-  }
-  result.Crashed = process.exitStatus() == QProcess::CrashExit;
-  result.ExitCode = process.exitCode();
-  result.Out = process.readAllStandardOutput();
-  result.Err = process.readAllStandardError();
-  return result;
-}
 
 class TResidentRunner {
 public:
@@ -110,7 +80,7 @@ private:
   // Whether APid is still a runner's process (and not a new one under its old number).
   static bool IsRunner(pid_t APid) {
     const QString exe = QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(APid));
-    return exe.endsWith(QStringLiteral("/orvantis-runner"));
+    return exe.endsWith(u'/' + QString::fromLatin1(orv::runner::FullRunnerName));
   }
 
   QString FLauncher;
@@ -135,6 +105,9 @@ public:
   void TearDown() override {
     if (!FRunner) return;
     EXPECT_GT(FRunner->Figure("runs"), 0) << "no run went through the resident runner";
+    // A run's end reaches its launcher before the run's process has gone.
+    QDeadlineTimer deadline(20000);
+    while (FRunner->Figure("running") > 0 && !deadline.hasExpired()) QThread::msleep(20);
     EXPECT_EQ(FRunner->Figure("running"), 0);
     FRunner.reset();
     qunsetenv("ORVANTIS_RUNNER_DIR");

@@ -27,8 +27,7 @@ bool IsPrivateWord(const TNoTerminalNode* ANode) {
 
 // Sets a variable's declared type from the text of an "As" clause.
 void SetDeclaredType(TatVariableInfo* AVariable, const String& ATypeName) {
-  AVariable->SetTypeDecl(ATypeName);
-  AVariable->SetTypeFromString(ATypeName);
+  AVariable->SetDeclaredType(ATypeName);
 }
 
 }  // namespace

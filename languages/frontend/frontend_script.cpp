@@ -382,13 +382,28 @@ TatFrontEndScript::TNameTable::TName* TatFrontEndScript::TNameTable::Find(QStrin
   return nullptr;
 }
 
+TatFrontEndScript::TNameTable::TName* TatFrontEndScript::TNameTable::FindShared(
+    const String& AText) {
+  // The table holds its texts unchanged, so a text that shares a held one's storage and size
+  // is that text.
+  if (!AText.isEmpty())
+    for (const uint32_t id : FRecent)
+      if (id && FNames[id - 1].Text.constData() == AText.constData() &&
+          FNames[id - 1].Text.size() == AText.size())
+        return &FNames[id - 1];
+  return Find(AText);
+}
+
 const String& TatFrontEndScript::TNameTable::Text(QStringView AToken) {
   if (FSlots.empty()) FSlots.assign(256, 0);
   const size_t hash = TLabelIndex::HashOf(AToken);
   size_t mask = FSlots.size() - 1;
   size_t slot = hash & mask;
   for (uint32_t id; (id = FSlots[slot]) != 0; slot = (slot + 1) & mask)
-    if (QStringView(FNames[id - 1].Text) == AToken) return FNames[id - 1].Text;
+    if (QStringView(FNames[id - 1].Text) == AToken) {
+      NoteRecent(id);
+      return FNames[id - 1].Text;
+    }
   if (FNames.size() >= MaxNames) {
     Clear();
     FSlots.assign(256, 0);
@@ -406,12 +421,14 @@ const String& TatFrontEndScript::TNameTable::Text(QStringView AToken) {
   }
   FNames.push_back({AToken.toString()});
   FSlots[slot] = uint32_t(FNames.size());
+  NoteRecent(uint32_t(FNames.size()));
   return FNames.back().Text;
 }
 
 void TatFrontEndScript::TNameTable::Clear() {
   FNames.clear();
   FSlots.clear();
+  for (uint32_t& id : FRecent) id = 0;
 }
 
 String TatFrontEndScript::NameText(const TNoTerminalNode* ANode) {
@@ -606,6 +623,14 @@ TPushVarList* TatFrontEndScript::NewPushVarList() {
 
 void TatFrontEndScript::FreeLastPushVarList() {
   if (!FLastPushVarList) return;
+  // Mostly the list opened last.
+  if (!FPushVarListObjects.empty() && FPushVarListObjects.back().get() == FLastPushVarList) {
+    FLastPushVarList->Items.clear();
+    FSparePushVarLists.push_back(std::move(FPushVarListObjects.back()));
+    FPushVarListObjects.pop_back();
+    FLastPushVarList = nullptr;
+    return;
+  }
   for (auto it = FPushVarListObjects.rbegin(); it != FPushVarListObjects.rend(); ++it)
     if (it->get() == FLastPushVarList) {
       (*it)->Items.clear();
@@ -685,8 +710,27 @@ TatVariableInfo* TatFrontEndScript::FindVariable(const String& AName) const {
   return variable ? variable : ScriptInfo()->Globals()->FindByName(AName);
 }
 
+TatVariableInfo* TatFrontEndScript::DeclareVariable(const String& AName, int32_t AArgIndex,
+                                                    int32_t ASourcePos, bool AGlobal,
+                                                    TatArgumentModifier AModifier) {
+  TatVariableInfo* variable =
+      TatScript::DeclareVariable(AName, AArgIndex, ASourcePos, AGlobal, AModifier);
+  // A routine's variable is what its name finds there from now on: FindVariable looks in the
+  // routine first and takes the last of a name. A silent compile goes on past a second
+  // declaration of a name in another letter case, whose uses keep searching.
+  const TatRoutineInfo* routine = CurrentRoutine();
+  if (variable && routine && !variable->Global() && !SilentCompilation())
+    if (TNameTable::TName* name = FNames.FindShared(AName)) {
+      name->Variable = variable;
+      name->Routine = routine;
+      name->RoutineVariables = routine->Variables()->Count();
+      name->GlobalVariables = ScriptInfo()->Globals()->Count();
+    }
+  return variable;
+}
+
 TatVariableInfo* TatFrontEndScript::FindVariableOfName(const String& AName) {
-  TNameTable::TName* name = FNames.Find(AName);
+  TNameTable::TName* name = FNames.FindShared(AName);
   if (!name) return FindVariable(AName);
   // Variables are only ever added while compiling: a routine's variable stays what its name
   // is found to be in that routine; anything else holds while the counts are the same.

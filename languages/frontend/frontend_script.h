@@ -349,16 +349,36 @@ class TatFrontEndScript : public TatScript {
     };
     const String& Text(QStringView AToken);
     TName* Find(QStringView AText);
+    // Find for a text that may be one Text handed out lately: those are told by their
+    // storage, without hashing the text again.
+    TName* FindShared(const String& AText);
     void Clear();
 
   private:
     static constexpr size_t MaxNames = 4096;
     std::vector<TName> FNames;
     std::vector<uint32_t> FSlots;  // number in FNames + 1; 0 is free
+    // The last few names Text handed out (number in FNames + 1; 0 none), the newest at
+    // FRecentNext - 1.
+    static constexpr unsigned RecentCount = 8;
+    uint32_t FRecent[RecentCount] = {};
+    unsigned FRecentNext = 0;
+    void NoteRecent(uint32_t AId) {
+      FRecent[FRecentNext] = AId;
+      FRecentNext = (FRecentNext + 1) % RecentCount;
+    }
   };
   TNameTable FNames;
   // FindVariable, answered from the name table where what it found there still holds.
   TatVariableInfo* FindVariableOfName(const String& AName);
+
+ protected:
+  // TatScript::DeclareVariable, noting a routine's new variable in the name table: the
+  // routine's first use of the name then needs no search.
+  TatVariableInfo* DeclareVariable(const String& AName, int32_t AArgIndex, int32_t ASourcePos,
+                                   bool AGlobal, TatArgumentModifier AModifier);
+
+ private:
 
   enum TElementKind : uint8_t {
     ekNone,

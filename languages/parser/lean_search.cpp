@@ -28,7 +28,7 @@ constexpr int kLeanWordDepth = 8;
 
 }  // namespace
 
-bool TatSyntaxParser::LeanCheck(TParsingResults& AResults, bool& AWalked) {
+bool TatSyntaxParser::LeanCheck(TParsingResults& AResults) {
   if (!FLeanSearch || FTargetPos > 0 || FOnNewNode || FOnRefuseNode || FOnRefuseRemarks ||
       (FOnExtractRemark && !FExtractRemarksOnce))
     return false;
@@ -79,13 +79,13 @@ bool TatSyntaxParser::LeanCheck(TParsingResults& AResults, bool& AWalked) {
     AResults.SyntaxPos = FRanges[FCompiled->StartSequence].TextLength + 1;
     return true;
   }
-  // The full search starts over. What the lean one walked of the root's children is given up:
-  // the full search does not walk again, and a check that succeeds says the walk is broken.
-  AWalked = FStream.Scanned > 0;
+  // The full search starts over and makes the same root children again: the walk goes on
+  // behind those the lean search walked.
   std::vector<TNoTerminalNode*> children;
   children.swap(FNode->FNodes.FItems);
   for (TNoTerminalNode* node : children) RecycleNode(node);
-  if (AWalked) FStream = {};
+  FStream.Replayed = FStream.Scanned;
+  FStream.Scanned = 0;
   FBranchCount = 0;
   FLastRemarkFound = 0;
   FContinueOnRemarks = false;
@@ -106,19 +106,16 @@ bool TatSyntaxParser::LeanCheck(TParsingResults& AResults, bool& AWalked) {
   return false;
 }
 
-bool TatSyntaxParser::LeanFails(int ASequence, int APos) {
-  if (!FQuick) return false;
-  const TQuickFailure& q = FQuick[ASequence];
-  if (!q.Known || FContinueOnRemarks || FLastRemarkFound > APos || APos > FEndPos) return false;
+bool TatSyntaxParser::LeanFailsBehindBlanks(const TQuickFailure& AFailure, int APos) {
   int pos = APos;
   char16_t c = FData[pos - 1].unicode();
-  if (q.LeadBlanks && c <= 32) {
+  if (AFailure.LeadBlanks && c <= 32) {
     pos = BlanksEnd(APos);
     if (pos > FEndPos) return false;
     c = FData[pos - 1].unicode();
   }
   if (c < 128 ? FOpenerStart[c] : FOpenerNonAscii) return false;
-  return c < 128 ? !q.First[c] : !q.NonAscii;
+  return c < 128 ? !AFailure.First[c] : !AFailure.NonAscii;
 }
 
 bool TatSyntaxParser::LeanCharTurn(int ASequence, int& APos) {

@@ -258,7 +258,7 @@ void TatSyntaxParser::StreamRootChildren() {
   TNoTerminalNode* root = FNode.get();
   while (FStream.Scanned < root->Count()) {
     TNoTerminalNode* child = root->GetItem(FStream.Scanned++);
-    if (!FStream.Halted) {
+    if (!FStream.Halted && FStream.Scanned > FStream.Replayed) {
       try {
         if (!FStream.RootEntered) {
           FStream.RootEntered = true;

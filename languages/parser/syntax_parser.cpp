@@ -711,12 +711,8 @@ TParsingResults TatSyntaxParser::CheckLanguage() {
   FStream.Active =
       FStreamScanning && FNoTerminals->Count() > 0 && !FNoTerminals->Items(0)->ReverseScanning();
   auto failed = ScopeExit([&] { FNode->FInputFinalPos = results.InputPos - 1; });
-  bool leanWalked = false;
   FNode->FInputFinalPos =
-      (LeanCheck(results, leanWalked) ? results.InputPos : RunCheck(&FNode->Nodes(), 0, results)) -
-      1;
-  // The handlers saw nodes of the lean search's, which the full search made again unwalked.
-  if (leanWalked && results.Result == srCorrect) FStream.Broken = true;
+      (LeanCheck(results) ? results.InputPos : RunCheck(&FNode->Nodes(), 0, results)) - 1;
   failed.Dismiss();
   return results;
 }

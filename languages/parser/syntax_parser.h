@@ -286,10 +286,10 @@ public:
   // succeed; on success MaxInputPos, NoTerminalIndex and LastResult stay at their defaults, as
   // there is no failure to report. A check it cannot finish (a syntax error, nesting near the
   // limit, a reported remark that switched or set the input) is made again by the full search
-  // and reports exactly as without it: a streamed check that had walked children then reports
-  // StreamBroken. Off while TargetPos, OnNewNode, OnRefuseNode or OnRefuseRemarks is set, or
-  // remarks are reported on every pass. A remark handler that switches or sets the input is
-  // called again by the full search.
+  // and reports exactly as without it; a streamed walk goes on where the lean search left it.
+  // Off while TargetPos, OnNewNode, OnRefuseNode or OnRefuseRemarks is set, or remarks are
+  // reported on every pass. A remark handler that switches or sets the input is called again by
+  // the full search; one reported in the lean search sees CurrentMaxInputPos 0.
   bool LeanSearch() const { return FLeanSearch; }
   void SetLeanSearch(bool AValue) { FLeanSearch = AValue; }
   int MaxNestingDepth() const { return FMaxNestingDepth; }
@@ -416,16 +416,22 @@ private:
   // and move APos to its end; LeanSequence returns 2 when it matched with the end of the input
   // seen, 1 when it matched short of it, 0 when it failed.
   struct TLeanAbort {};
-  // AWalked tells, when the full search has to take over, whether the lean search had walked
-  // children of the root.
-  bool LeanCheck(TParsingResults& AResults, bool& AWalked);
+  bool LeanCheck(TParsingResults& AResults);
   int LeanSequence(TNoTerminalNodes* ANodes, int ASequence, int& APos, int ARuleIndex);
   bool LeanRule(TNoTerminalNodes* ANodes, int ARule, int& APos);
   bool LeanLiteral(int ASequence, int& APos);
   bool LeanWord(int ASequence, int& APos);
   bool LeanEmptyRule(int ARule, int APos);
   // Whether an attempt at APos fails on its first character (QuickFailure's answer).
-  bool LeanFails(int ASequence, int APos);
+  [[gnu::always_inline]] bool LeanFails(int ASequence, int APos) {
+    if (!FQuick) return false;
+    const parser_detail::TQuickFailure& q = FQuick[ASequence];
+    if (!q.Known || FContinueOnRemarks || FLastRemarkFound > APos || APos > FEndPos) return false;
+    const char16_t c = FData[APos - 1].unicode();
+    if (c > 32 && c < 128 && !FOpenerStart[c]) return !q.First[c];
+    return LeanFailsBehindBlanks(q, APos);
+  }
+  bool LeanFailsBehindBlanks(const parser_detail::TQuickFailure& AFailure, int APos);
   bool LeanCharTurn(int ASequence, int& APos);
   void LeanUndo(TNoTerminalNodes* ANodes, int ACount, int AStartPos);
   bool MatchRule(TNoTerminalNodes* ANodes, int ARule, int& APos, TMatchOutcome& AFailure);
@@ -607,6 +613,9 @@ private:
     bool Broken = false;
     bool Trimmed = false;
     int Scanned = 0;            // root children walked (or freed) so far
+    // Root children the lean search walked before the full search took over: the full search
+    // matches them again and frees them without walking them again.
+    int Replayed = 0;
     std::exception_ptr Fault;
   };
   bool FStreamScanning = false;

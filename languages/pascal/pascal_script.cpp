@@ -34,6 +34,29 @@ constexpr uint32_t ReservedLengths = [] {
   return mask;
 }();
 
+// By length, bit n set when some reserved word of that length begins (ends) with letter 'a' + n:
+// most of the other names are settled by their first or last character.
+struct TReservedEdges {
+  uint32_t First[32];
+  uint32_t Last[32];
+};
+constexpr TReservedEdges ReservedEdges = [] {
+  TReservedEdges edges{};
+  for (const std::string_view word : ReservedWords) {
+    edges.First[word.size()] |= 1u << (word.front() - 'a');
+    edges.Last[word.size()] |= 1u << (word.back() - 'a');
+  }
+  return edges;
+}();
+
+// Whether ASCII character AChar at an edge of a name rules out every reserved word whose
+// letters at that edge are AEdgeLetters. A character beyond ASCII may fold to a letter: never.
+bool RulesOutReserved(char16_t AChar, uint32_t AEdgeLetters) {
+  if (AChar >= 128) return false;
+  if (AChar >= u'A' && AChar <= u'Z') AChar = char16_t(AChar + 32);
+  return AChar < u'a' || AChar > u'z' || !(AEdgeLetters >> (AChar - u'a') & 1);
+}
+
 // Registered while the program starts whenever this unit is linked in.
 [[maybe_unused]] const bool Registered = (RegisterPascalScript(), true);
 
@@ -142,9 +165,13 @@ bool TatPascalScript::AcceptIdentifier(TNoTerminalNode* ANode) const {
   const QStringView token = ANode->StrTokenView();
   // A token with blanks around it (not a plain name) takes the full test.
   auto edge = [](QChar c) { return c.unicode() > 32 && !c.isSpace(); };
-  if (token.size() < 32 && !(ReservedLengths >> token.size() & 1) && !token.isEmpty() &&
-      edge(token.front()) && edge(token.back()))
-    return true;
+  if (token.size() < 32 && !token.isEmpty() && edge(token.front()) && edge(token.back())) {
+    const size_t size = size_t(token.size());
+    if (!(ReservedLengths >> size & 1) ||
+        RulesOutReserved(token.front().unicode(), ReservedEdges.First[size]) ||
+        RulesOutReserved(token.back().unicode(), ReservedEdges.Last[size]))
+      return true;
+  }
   if (!IsOneOfWords(token, ReservedWords)) return true;
   // A member name after a dot may be any word (Obj.End, Form.Case).
   const TNoTerminalNode* parent = ANode->ParentNode();
@@ -269,18 +296,14 @@ void TatPascalScript::InputArgsAfter(TNoTerminalNode* ANode) {
       if (child->NoTerminalIndex() != prVarName) continue;
       TatVariableInfo* variable = DeclareVariable(
           NameText(child), argIndex++, child->InputInitialPos(), false, byRef ? moVar : moNone);
-      if (!typeName.isEmpty()) {
-        variable->SetTypeDecl(typeName);
-        variable->SetTypeFromString(typeName);
-      }
+      if (!typeName.isEmpty()) variable->SetDeclaredType(typeName);
       PopIdentifier();
     }
   }
   if (routine->IsFunction()) {
     TatVariableInfo* result = DeclareVariable(QStringLiteral("Result"), -1, -1, false, moNone);
     routine->SetResultIndex(result->VarIndex());
-    result->SetTypeDecl(routine->ResultTypeDecl());
-    result->SetTypeFromString(routine->ResultTypeDecl());
+    result->SetDeclaredType(routine->ResultTypeDecl());
   }
   TatRoutineInfo* prototype = routine->Prototype();
   if (!prototype) return;
@@ -339,10 +362,7 @@ void TatPascalScript::VarListAfter(TNoTerminalNode* ANode) {
     if (child->NoTerminalIndex() != prId) continue;
     TatVariableInfo* variable =
         DeclareVariable(NameText(child), -1, child->InputInitialPos(), global, moNone);
-    if (type) {
-      variable->SetTypeDecl(typeName);
-      variable->SetTypeFromString(typeName);
-    }
+    if (type) variable->SetDeclaredType(typeName);
     PopIdentifier();
     if (isArray) {
       // The upper bound stays on the stack for every name of the list.

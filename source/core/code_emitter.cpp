@@ -149,8 +149,9 @@ void TLabelText::Append(const char* APrefix, int32_t ANumber) {
   constexpr qsizetype capacity = qsizetype(sizeof FText / sizeof FText[0]);
   const qsizetype room = capacity - 11 - FSize;
   if (room < 0) return;
-  const qsizetype length = std::min(qsizetype(std::strlen(APrefix)), room);
-  for (qsizetype i = 0; i < length; ++i) FText[FSize + i] = char16_t(uint8_t(APrefix[i]));
+  qsizetype length = 0;
+  for (; length < room && APrefix[length]; ++length)
+    FText[FSize + length] = char16_t(uint8_t(APrefix[length]));
   FSize += length;
   // The digits from the last, then in place.
   char16_t digits[11];

@@ -623,48 +623,44 @@ void NoteLoopVariables(std::vector<TRunOp>& AOps, TForStep& AStep) {
   }
 }
 
-// Turns for steps (FusedForStep) whose body is nothing but storing number runs, each
-// falling through to the next and the last to the step, into loop programs (FusedForLoop):
-// the runs with stores that go on, then the step, which the machine enters first.
-void MarkForLoops(const TCodePositions& APositions,
-                  const std::vector<bool>& ATarget, const TRunCalls& ACalls,
-                  std::vector<std::unique_ptr<TRunProgram>>& APrograms) {
-  const int count = int(APositions.size());
-  std::vector<TRunOp> ops;
-  for (int i = 0; i + 3 < count; ++i) {
-    TSimplifiedCode* const head = APositions[size_t(i)];
-    if (head->vFused != FusedForStep) continue;
-    const int body = APositions[size_t(i + 3)]->vInteger + 5;
-    if (body >= i || APositions[size_t(body - 1)]->Next != APositions[size_t(body)]) continue;
-    ops.clear();
-    int at = body;
-    while (at < i) {
-      const TSimplifiedCode* const run = APositions[size_t(at)];
-      if (run->vFused != FusedExpression) break;
-      const TExpressionRun found = FindExpressionRun(APositions, ATarget, ACalls, at);
-      const TRunOps& runOps = RunProgramOf(run)->Ops;
-      const uint8_t tail = runOps.back().Step;
-      at += found.Members;
-      if (found.Pushes || at > i || APositions[size_t(at - 1)]->Next != APositions[size_t(at)] ||
-          tail < rsStoreLocal || tail > rsStoreElementBy)
-        break;
-      // The steps' constants stay in the run's own program, which APrograms keeps.
-      ops.insert(ops.end(), runOps.begin(), runOps.end());
-      ops.back().Step = uint8_t(rsStoreLocalOn + (tail - rsStoreLocal));
-    }
-    if (at != i || ops.empty()) continue;
-    auto* const forStep = static_cast<TForStep*>(head->vPointer);
-    NoteLoopVariables(ops, *forStep);
-    TRunOp step;
-    step.Step = rsForLoop;
-    step.Slot = int32_t(ops.size());
-    step.For = forStep;
-    ops.push_back(step);
-    auto program = TRunProgram::Make(ops, {});
-    head->vFused = FusedForLoop;
-    head->vPointer = program.get();  // a PushInteger's, free
-    APrograms.push_back(std::move(program));
+// Turns a for step (FusedForStep, at position AAt) whose body is nothing but storing number
+// runs, each falling through to the next and the last to the step, into a loop program
+// (FusedForLoop): the runs with stores that go on, then the step, which the machine enters
+// first. The runs of the body, which lies before the step, are marked already. AOps is scratch.
+void MarkForLoop(const TCodePositions& APositions, const std::vector<bool>& ATarget,
+                 const TRunCalls& ACalls, std::vector<std::unique_ptr<TRunProgram>>& APrograms,
+                 int AAt, TSimplifiedCode* AHead, std::vector<TRunOp>& AOps) {
+  const int i = AAt;
+  const int body = APositions[size_t(i + 3)]->vInteger + 5;
+  if (body >= i || APositions[size_t(body - 1)]->Next != APositions[size_t(body)]) return;
+  AOps.clear();
+  int at = body;
+  while (at < i) {
+    const TSimplifiedCode* const run = APositions[size_t(at)];
+    if (run->vFused != FusedExpression) break;
+    const TExpressionRun found = FindExpressionRun(APositions, ATarget, ACalls, at);
+    const TRunOps& runOps = RunProgramOf(run)->Ops;
+    const uint8_t tail = runOps.back().Step;
+    at += found.Members;
+    if (found.Pushes || at > i || APositions[size_t(at - 1)]->Next != APositions[size_t(at)] ||
+        tail < rsStoreLocal || tail > rsStoreElementBy)
+      break;
+    // The steps' constants stay in the run's own program, which APrograms keeps.
+    AOps.insert(AOps.end(), runOps.begin(), runOps.end());
+    AOps.back().Step = uint8_t(rsStoreLocalOn + (tail - rsStoreLocal));
   }
+  if (at != i || AOps.empty()) return;
+  auto* const forStep = static_cast<TForStep*>(AHead->vPointer);
+  NoteLoopVariables(AOps, *forStep);
+  TRunOp step;
+  step.Step = rsForLoop;
+  step.Slot = int32_t(AOps.size());
+  step.For = forStep;
+  AOps.push_back(step);
+  auto program = TRunProgram::Make(AOps, {});
+  AHead->vFused = FusedForLoop;
+  AHead->vPointer = program.get();  // a PushInteger's, free
+  APrograms.push_back(std::move(program));
 }
 
 }  // namespace
@@ -700,121 +696,107 @@ std::vector<bool> MarkFusedSequences(const TCodePositions& APositions,
     if ((after == inJumpIfFalse || after == inJumpIfTrue) && IsComparison(AOp)) return 2;
     return 0;
   };
-  auto it = APositions.begin();
-  for (int i = 0; i + 3 < count; ++i, ++it) {
-    // The step of a for loop.
-    TSimplifiedCode* const step = *it;
-    if (step->OpCode != inPushInteger || step->vByte || target[size_t(i + 1)] ||
-        target[size_t(i + 2)] || target[size_t(i + 3)])
-      continue;
-    TSimplifiedCode* const var = APositions[size_t(i + 1)];
-    TSimplifiedCode* const add = APositions[size_t(i + 2)];
-    TSimplifiedCode* const jump = APositions[size_t(i + 3)];
-    if (!IsPushVariable(var->OpCode) || add->OpCode != inOperAdd || jump->OpCode != inJump)
-      continue;
-    const int loop = jump->vInteger;
-    if (loop < 0 || loop + 4 >= count || !adjacent(i, 4) || !adjacent(loop, 5)) continue;
-    TSimplifiedCode* const test = APositions[size_t(loop)];  // adjacent: test[k] is at loop + k
-    bool plain = true;
-    for (int k = 1; k <= 4; ++k) plain = plain && !target[size_t(loop + k)];
-    if (plain && IsStoreVariable(test[0].OpCode) && SameVariable(test[0], *var) &&
-        IsPushVariable(test[1].OpCode) && SameVariable(test[1], *var) &&
-        IsPushVariable(test[2].OpCode) &&
-        test[3].OpCode == (step->valueInt64 >= 0 ? inOperLE : inOperGE) &&
-        test[4].OpCode == inJumpIfFalse) {
-      step->vFused = FusedForStep;
-      auto resolved = std::make_unique<TForStep>();
-      resolved->VarSlot = var->vInteger;
-      resolved->VarFrame = IsGlobalVariable(var->OpCode) ? 0 : -1;
-      resolved->StopSlot = test[2].vInteger;
-      resolved->StopFrame = IsGlobalVariable(test[2].OpCode) ? 0 : -1;
-      resolved->Step = step->valueInt64;
-      resolved->Test = test + 4;
-      step->vPointer = resolved.get();  // a PushInteger's, free
-      AForSteps.push_back(std::move(resolved));
-    }
-  }
-  it = APositions.begin();
-  for (int i = 0; i + 2 < count; ++i, ++it) {
-    TSimplifiedCode* head = *it;
-    if (!IsPushVariable(head->OpCode) || target[size_t(i + 1)] || target[size_t(i + 2)] ||
-        !adjacent(i, 3))
-      continue;
-    TSimplifiedCode* second = head + 1;  // adjacent
-    TSimplifiedCode* op = head + 2;
-    bool constant;
-    if (IsPushVariable(second->OpCode))
-      constant = false;
-    else if (second->OpCode == inPushInteger && second->vByte == 0)
-      constant = true;
-    else
-      continue;
-    const int operatorIndex = FusedOperatorIndex(op->OpCode);
-    if (operatorIndex < 0) continue;
-    head->vFused = FusedKind(operatorIndex, constant, tailAt(i, 3, op->OpCode));
-  }
-  it = APositions.begin();
-  for (int i = 0; i + 3 < count; ++i, ++it) {
-    // The head's own kind first: most records fail it, and it needs no look at the chain.
-    TSimplifiedCode* const run = *it;
-    if (!IsPushVariable(run->OpCode) || !adjacent(i, 4)) continue;
-    if (run[1].OpCode == inPushString &&
-        (run[2].OpCode == inOperAdd || run[2].OpCode == inOperConcat) &&
-        IsStoreVariable(run[3].OpCode) && SameVariable(run[3], run[0]) &&
-        !target[size_t(i + 1)] && !target[size_t(i + 2)] && !target[size_t(i + 3)])
-      run[0].vFused = FusedAppend;
-  }
-  it = APositions.begin();
-  for (int i = 0; i + 1 < count; ++i, ++it) {
-    TSimplifiedCode* const head = *it;
-    if (head->vFused || target[size_t(i + 1)] || !adjacent(i, 2)) continue;
-    TSimplifiedCode* const op = head + 1;  // adjacent
-    if (!(IsPushVariable(head->OpCode) || (head->OpCode == inPushInteger && head->vByte == 0)) ||
-        !(FusedOperatorIndex(op->OpCode) >= 0 || op->OpCode == inOperDiv ||
-          op->OpCode == inOperMod))
-      continue;
-    head->vFused = uint8_t(FusedOperand + tailAt(i, 2, op->OpCode));
-  }
-  it = APositions.begin();
-  for (int i = 0; i + 1 < count; ++i, ++it) {
-    TSimplifiedCode* const head = *it;
-    if (head->vFused || !IsPushVariable(head->OpCode) || target[size_t(i + 1)] ||
-        !adjacent(i, 2))
-      continue;
-    TSimplifiedCode* const op = head + 1;  // adjacent
-    const TInstruction access = op->OpCode;
-    if (op->vByte == 1 &&
-        (access == inPushIdxVar || access == inPushGlobalIdxVar || access == inStoreIdxVar ||
-         access == inStoreIdxVarRef || access == inStoreGlobalIdxVar))
-      head->vFused = FusedIndexed;
-  }
-  // Number runs take over heads whose own step covers fewer records.
+  // Number runs may take host calls, which needs every target known.
   const TRunCalls calls = FindRunCalls(APositions, target);
-  it = APositions.begin();
-  for (int i = 0; i < count; ++i, ++it) {
+  // One walk marks each record in turn: every form below reads only the record it marks (the
+  // forms before it in this order may have marked it already) and the code's operations and
+  // targets, except that a for loop takes the runs of its body, which lies before it.
+  std::vector<TRunOp> loopOps;
+  TSimplifiedCode* previous = nullptr;
+  auto it = APositions.begin();
+  for (int i = 0; i < count; previous = *it, ++i, ++it) {
     TSimplifiedCode* const head = *it;
-    // A run starts with a plain push or a host call (one without arguments).
     const TInstruction first = head->OpCode;
-    if (!IsPushVariable(first) && !(first == inPushInteger && head->vByte == 0) &&
-        first != inPushDouble && first != inPushString && first != inCallProc)
-      continue;
-    const TExpressionRun run = FindExpressionRun(APositions, target, calls, i);
-    if (run.Members < 4 || run.Members <= FusedCoverage(head->vFused)) continue;
-    auto program = CompileRun(APositions, target, calls, i, run);
-    if (!program) continue;
-    head->vFallback = head->vFused;
-    head->vFused = run.Pushes ? FusedExpressionPush : FusedExpression;
-    SetRunProgram(head, program.get());
-    APrograms.push_back(std::move(program));
-  }
-  MarkForLoops(APositions, target, calls, APrograms);
-  it = APositions.begin();
-  if (count > 0) ++it;
-  for (int i = 1; i < count; ++i, ++it) {
-    TSimplifiedCode* const read = *it;
-    if (read->OpCode == inPushOutput && !target[size_t(i)] &&
-        IsCall(APositions[size_t(i - 1)]->OpCode) && NoLaterOutputRead(APositions, i + 1))
-      read->vFused = FusedMoveOutput;
+    const bool pushesVariable = IsPushVariable(first);
+    // The step of a for loop.
+    if (i + 3 < count && first == inPushInteger && !head->vByte && !target[size_t(i + 1)] &&
+        !target[size_t(i + 2)] && !target[size_t(i + 3)]) {
+      TSimplifiedCode* const step = head;
+      TSimplifiedCode* const var = APositions[size_t(i + 1)];
+      TSimplifiedCode* const add = APositions[size_t(i + 2)];
+      TSimplifiedCode* const jump = APositions[size_t(i + 3)];
+      const int loop = jump->vInteger;
+      if (IsPushVariable(var->OpCode) && add->OpCode == inOperAdd && jump->OpCode == inJump &&
+          loop >= 0 && loop + 4 < count && adjacent(i, 4) && adjacent(loop, 5)) {
+        TSimplifiedCode* const test = APositions[size_t(loop)];  // adjacent: test[k] is at loop + k
+        bool plain = true;
+        for (int k = 1; k <= 4; ++k) plain = plain && !target[size_t(loop + k)];
+        if (plain && IsStoreVariable(test[0].OpCode) && SameVariable(test[0], *var) &&
+            IsPushVariable(test[1].OpCode) && SameVariable(test[1], *var) &&
+            IsPushVariable(test[2].OpCode) &&
+            test[3].OpCode == (step->valueInt64 >= 0 ? inOperLE : inOperGE) &&
+            test[4].OpCode == inJumpIfFalse) {
+          step->vFused = FusedForStep;
+          auto resolved = std::make_unique<TForStep>();
+          resolved->VarSlot = var->vInteger;
+          resolved->VarFrame = IsGlobalVariable(var->OpCode) ? 0 : -1;
+          resolved->StopSlot = test[2].vInteger;
+          resolved->StopFrame = IsGlobalVariable(test[2].OpCode) ? 0 : -1;
+          resolved->Step = step->valueInt64;
+          resolved->Test = test + 4;
+          step->vPointer = resolved.get();  // a PushInteger's, free
+          AForSteps.push_back(std::move(resolved));
+        }
+      }
+    }
+    // A variable and a variable or constant, then an operator.
+    if (pushesVariable && i + 2 < count && !target[size_t(i + 1)] && !target[size_t(i + 2)] &&
+        adjacent(i, 3)) {
+      TSimplifiedCode* second = head + 1;  // adjacent
+      TSimplifiedCode* op = head + 2;
+      const bool constant = !IsPushVariable(second->OpCode);
+      const int operatorIndex = FusedOperatorIndex(op->OpCode);
+      if ((!constant || (second->OpCode == inPushInteger && second->vByte == 0)) &&
+          operatorIndex >= 0)
+        head->vFused = FusedKind(operatorIndex, constant, tailAt(i, 3, op->OpCode));
+    }
+    // A text appended to a variable.
+    if (pushesVariable && i + 3 < count && adjacent(i, 4)) {
+      TSimplifiedCode* const run = head;
+      if (run[1].OpCode == inPushString &&
+          (run[2].OpCode == inOperAdd || run[2].OpCode == inOperConcat) &&
+          IsStoreVariable(run[3].OpCode) && SameVariable(run[3], run[0]) &&
+          !target[size_t(i + 1)] && !target[size_t(i + 2)] && !target[size_t(i + 3)])
+        run[0].vFused = FusedAppend;
+    }
+    // An operand right before its operator.
+    if (!head->vFused && i + 1 < count && !target[size_t(i + 1)] && adjacent(i, 2)) {
+      TSimplifiedCode* const op = head + 1;  // adjacent
+      if ((pushesVariable || (first == inPushInteger && head->vByte == 0)) &&
+          (FusedOperatorIndex(op->OpCode) >= 0 || op->OpCode == inOperDiv ||
+           op->OpCode == inOperMod))
+        head->vFused = uint8_t(FusedOperand + tailAt(i, 2, op->OpCode));
+    }
+    // An index variable right before its element access.
+    if (!head->vFused && pushesVariable && i + 1 < count && !target[size_t(i + 1)] &&
+        adjacent(i, 2)) {
+      TSimplifiedCode* const op = head + 1;  // adjacent
+      const TInstruction access = op->OpCode;
+      if (op->vByte == 1 &&
+          (access == inPushIdxVar || access == inPushGlobalIdxVar || access == inStoreIdxVar ||
+           access == inStoreIdxVarRef || access == inStoreGlobalIdxVar))
+        head->vFused = FusedIndexed;
+    }
+    // Number runs take over heads whose own step covers fewer records. A run starts with a
+    // plain push or a host call (one without arguments).
+    if (pushesVariable || (first == inPushInteger && head->vByte == 0) ||
+        first == inPushDouble || first == inPushString || first == inCallProc) {
+      const TExpressionRun run = FindExpressionRun(APositions, target, calls, i);
+      if (run.Members >= 4 && run.Members > FusedCoverage(head->vFused)) {
+        if (auto program = CompileRun(APositions, target, calls, i, run)) {
+          head->vFallback = head->vFused;
+          head->vFused = run.Pushes ? FusedExpressionPush : FusedExpression;
+          SetRunProgram(head, program.get());
+          APrograms.push_back(std::move(program));
+        }
+      }
+    }
+    if (head->vFused == FusedForStep && i + 3 < count)
+      MarkForLoop(APositions, target, calls, APrograms, i, head, loopOps);
+    // The result of a call moved rather than copied where nothing reads it again.
+    if (first == inPushOutput && previous && !target[size_t(i)] && IsCall(previous->OpCode) &&
+        NoLaterOutputRead(APositions, i + 1))
+      head->vFused = FusedMoveOutput;
   }
   MarkCallForms(APositions, target);
   return target;

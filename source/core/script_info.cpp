@@ -61,7 +61,33 @@ namespace {
 TatClass* RegisteredClass(const TatScriptInfo* AInfo, const String& AName) {
   if (AName.isEmpty() || !AInfo || !AInfo->Script() || !AInfo->Script()->Scripter())
     return nullptr;
-  return AInfo->Script()->Scripter()->Classes()->ClassByName(AName);
+  TatClasses* classes = AInfo->Script()->Scripter()->Classes();
+  // Every declaration with a type looks its type name up, and a unit names a few types over
+  // and over: the last answers hold while no registry list changes.
+  struct TRecent {
+    const TatClasses* Classes = nullptr;
+    uint32_t Generation = 0;
+    int Next = 0;
+    String Names[4];
+    TatClass* Found[4] = {};
+  };
+  thread_local TRecent recent;
+  const uint32_t generation = TatListBase::Generation();
+  if (recent.Classes != classes || recent.Generation != generation) {
+    recent = TRecent();
+    recent.Classes = classes;
+    recent.Generation = generation;
+  }
+  for (int i = 0; i < 4; ++i)
+    if (recent.Names[i].size() == AName.size() && recent.Names[i] == AName)
+      return recent.Found[i];
+  TatClass* cls = classes->ClassByName(AName);
+  // The look-up itself may register (a class defined on demand): then nothing is kept.
+  if (TatListBase::Generation() != generation) return cls;
+  recent.Names[recent.Next] = AName;
+  recent.Found[recent.Next] = cls;
+  recent.Next = (recent.Next + 1) % 4;
+  return cls;
 }
 
 }  // namespace
@@ -349,6 +375,17 @@ void TatVariableInfo::SetTypeFromString(const String& ATypeName) {
     AShape.DeclaredClassName = cls ? cls->Name() : String();
     // The code comes from the declared type text, not from the argument.
     AShape.SystemType = SystemTypeFromName(AShape.TypeDecl);
+    if (AShape.SystemType == -1 && cls) AShape.SystemType = 7;
+  });
+}
+
+void TatVariableInfo::SetDeclaredType(const String& ATypeName) {
+  TatClass* cls = RegisteredClass(ScriptInfo(), ATypeName);
+  Reshape([&](TatVariableShape& AShape) {
+    AShape.TypeDecl = ATypeName;
+    AShape.DeclaredClass = cls;
+    AShape.DeclaredClassName = cls ? cls->Name() : String();
+    AShape.SystemType = SystemTypeFromName(ATypeName);
     if (AShape.SystemType == -1 && cls) AShape.SystemType = 7;
   });
 }

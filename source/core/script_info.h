@@ -117,6 +117,8 @@ public:
   int32_t VarIndex() const;
   // Sets the declared class from a type name and the type code from TypeDecl.
   void SetTypeFromString(const String& ATypeName);
+  // SetTypeDecl and SetTypeFromString of the same name in one step.
+  void SetDeclaredType(const String& ATypeName);
   bool SameDeclaration(const TatVariableInfo* AOther) const;
   TatScriptInfo* ScriptInfo() const;
   TatRoutineInfo* Routine() const;

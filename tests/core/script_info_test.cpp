@@ -101,6 +101,36 @@ TEST_F(ScriptInfoTest, TypeCodesComeFromTheDeclaredTypeName) {
   EXPECT_EQ(component->DeclaredClassName(), QStringLiteral("TComponent"));
 }
 
+// A declared type's class is looked up in the variable's own scripter as it stands at the
+// declaration: a class registered after an earlier declaration of its name is found, and one
+// scripter's classes are not found from another's units.
+TEST_F(ScriptInfoTest, DeclaredTypesFollowTheRegistry) {
+  const String type = QStringLiteral("TLateThing");
+  TatRoutineInfo* r = Info->DeclareRoutine(QStringLiteral("R"), nullptr, false);
+  TatVariableInfo* before = r->DeclareVariable(QStringLiteral("before"), 0, -1, moNone);
+  before->SetDeclaredType(type);
+  EXPECT_EQ(before->TypeDecl(), type);
+  EXPECT_EQ(before->DeclaredClass(), nullptr);
+  EXPECT_EQ(before->SystemType(), -1);
+
+  TatClass* cls = F.Scripter->DefineClass(TObject::StaticClass(), type);
+  TatVariableInfo* after = r->DeclareVariable(QStringLiteral("after"), 0, -1, moNone);
+  after->SetDeclaredType(QStringLiteral("tlatething"));
+  EXPECT_EQ(after->DeclaredClass(), cls);
+  EXPECT_EQ(after->DeclaredClassName(), type);
+  EXPECT_EQ(after->SystemType(), 7);
+  after->SetDeclaredType(type);
+  EXPECT_EQ(after->DeclaredClass(), cls);
+
+  TScriptFixture other;
+  TatRoutineInfo* elsewhere =
+      other.NewScript()->ScriptInfo()->DeclareRoutine(QStringLiteral("R"), nullptr, false);
+  TatVariableInfo* foreign = elsewhere->DeclareVariable(QStringLiteral("v"), 0, -1, moNone);
+  foreign->SetDeclaredType(type);
+  EXPECT_EQ(foreign->DeclaredClass(), nullptr);
+  EXPECT_EQ(foreign->TypeDecl(), type);
+}
+
 // Variables declared alike share their type texts: a change to one must leave the others as
 // they were, and a copy takes the class name but keeps its own type text.
 TEST_F(ScriptInfoTest, TypeTextsStayPerVariable) {

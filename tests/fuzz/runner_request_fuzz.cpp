@@ -24,10 +24,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
   if (trueSize) header.PayloadSize = uint32_t(payload.size());
   TRunPayload decoded;
   if (!DecodeRunPayload(header, descriptors, payload.data(), payload.size(), decoded)) return 0;
-  // The runner walks the strings so: they must all end within the payload, as many as counted.
-  const char* end = payload.data() + payload.size();
-  size_t strings = 0;
-  for (const char* at = decoded.Strings; at < end; at += std::strlen(at) + 1) ++strings;
-  if (strings != 1 + size_t(header.ArgumentCount) + header.EnvironmentCount) std::abort();
+  // The runner hands the strings on as they are: each must end within the payload, as many as
+  // counted, the lists ended by nullptr.
+  const char* const begin = payload.data();
+  const char* const end = begin + payload.size();
+  const auto within = [&](const char* AText) {
+    return AText >= begin && AText < end && AText + std::strlen(AText) < end;
+  };
+  if (!within(decoded.Tool) || decoded.Arguments.size() != size_t(header.ArgumentCount) + 1 ||
+      decoded.Environment.size() != size_t(header.EnvironmentCount) + 1 ||
+      decoded.Arguments.back() || decoded.Environment.back())
+    std::abort();
+  for (const std::vector<char*>* list : {&decoded.Arguments, &decoded.Environment})
+    for (size_t i = 0; i + 1 < list->size(); ++i)
+      if (!within((*list)[i])) std::abort();
   return 0;
 }

@@ -191,6 +191,8 @@ TEST_F(ResidentRunner, RunsAreTheSameWithAndWithoutIt) {
         "AssignFile(F, 'written.txt'); Reset(F); PrintLn(ReadLn(F)); end.");
   Write("environment.psc",
         "uses SysUtils;\nbegin PrintLn(GetEnvironmentVariable('ORV_RESIDENT_TEST')) end.");
+  // The runner has readied itself with a Pascal script; a Basic one starts as fresh.
+  Write("basic.bsc", "Dim i, s\nFor i = 1 To 3\n s = s & i\nNext\nPrintLn(s)\nPrintLn(1 / 0)\n");
   Write("count.psc", "SetIOLine(IntToStr(CurrentLineNum) + ':' + CurrentLine);");
   Write("program.nc", "G0 X1\r\nG1 Y2\r\n");
   Write("answers.txt", "Ada\n");
@@ -202,6 +204,7 @@ TEST_F(ResidentRunner, RunsAreTheSameWithAndWithoutIt) {
       {"MissingScript", &ScriptRunLauncher, {"missing.psc"}, {}, 1},
       {"CompileError", &ScriptRunLauncher, {"compile.psc"}, {}, 2},
       {"RunTimeError", &ScriptRunLauncher, {"runtime.psc"}, {}, 3},
+      {"BasicRunTimeError", &ScriptRunLauncher, {"basic.bsc"}, {}, 3},
       {"StandardInput", &ScriptRunLauncher, {"input.psc"}, "one\ntwo\n", 0},
       {"RelativeFiles", &ScriptRunLauncher, {"files.psc"}, {}, 0},
       {"AnswerFile", &ScriptRunLauncher, {"--input", "answers.txt", "ask.psc"}, {}, 0},

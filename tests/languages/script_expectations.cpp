@@ -1,9 +1,10 @@
 #include "tests/languages/script_expectations.h"
 
+#include "tests/tool_run.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
 
 #include <filesystem>
@@ -98,25 +99,10 @@ String ScriptRunPath() {
 }
 
 TRunResult RunScriptRun(const QStringList& AArguments, const String& AWorkingDir, int ATimeoutMs) {
-  TRunResult result;
-  QProcess process;
-  if (!AWorkingDir.isEmpty()) process.setWorkingDirectory(AWorkingDir);
-  process.start(ScriptRunPath(), AArguments);
-  if (!process.waitForStarted(ATimeoutMs)) {
-    result.Err = QStringLiteral("cannot start %1").arg(ScriptRunPath());
-    return result;
-  }
-  process.closeWriteChannel();
-  if (!process.waitForFinished(ATimeoutMs)) {
-    process.kill();
-    process.waitForFinished();
-    result.Err = QStringLiteral("scriptrun did not finish");
-    return result;
-  }
-  result.ExitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-  result.Out = Normalized(process.readAllStandardOutput());
-  result.Err = Normalized(process.readAllStandardError());
-  return result;
+  const TToolResult run = RunTool(ScriptRunPath(), AArguments,
+                                  QProcessEnvironment::systemEnvironment(), {}, AWorkingDir,
+                                  ATimeoutMs);
+  return {run.NormalExitCode(), Normalized(run.Out), Normalized(run.Err)};
 }
 
 }  // namespace orv::test

@@ -1258,7 +1258,7 @@ TEST(LeanSearch, LeavesTheNestingLimitToTheFullSearch) {
 }
 
 // The walk made while parsing is that of the full search: handler calls in the same order, and
-// when the lean search gives the check up after walking, the check says the walk is broken.
+// a walked routine given up breaks the walk as in the full search.
 TEST(LeanSearch, StreamedWalkIsTheFullSearchs) {
   struct TCase {
     const char* Name;
@@ -1285,6 +1285,47 @@ TEST(LeanSearch, StreamedWalkIsTheFullSearchs) {
       EXPECT_EQ(walk, full.Walk(c.Text, true));
     }
   }
+}
+
+// When the lean search gives a streamed check up (here: nesting near the limit in the last
+// routine), the full search goes on with the walk behind the routines already walked: each
+// handler runs once, in the order of the full search alone.
+TEST(LeanSearch, StreamedWalkGoesOnWhenTheFullSearchTakesOver) {
+  QStringList lines;
+  for (int i = 0; i < 40; ++i)
+    lines << QStringLiteral("procedure P%1; begin x := %1 end;").arg(i);
+  lines << QStringLiteral("begin x := ((((((1)))))) end.");
+  auto walk = [&](bool ALean, int ALimit, QStringList& AOrder, int& AEffort) {
+    TatSyntaxParser p;
+    test::SetUpPascalParser(p);
+    p.SetLeanSearch(ALean);
+    p.SetMaxNestingDepth(ALimit);
+    for (int i = 0; i < p.NoTerminals().Count(); ++i)
+      p.NoTerminals()[i]->AssignNodeScanningEvents(
+          [&AOrder, i](TNoTerminalNode* n) { AOrder << QStringLiteral("+%1@%2").arg(i).arg(n->InputInitialPos()); },
+          [&AOrder, i](TNoTerminalNode*) { AOrder << QStringLiteral("-%1").arg(i); });
+    p.SetStreamScanning(true);
+    CheckOutcome(p, QString(4096, u' '));
+    AOrder.clear();
+    p.SetStrings(lines);
+    const TParsingResults r = p.CheckLanguage();
+    EXPECT_FALSE(p.StreamBroken());
+    if (r.Result == srCorrect) p.ScanSyntaxTree();
+    AEffort = p.Effort();
+    return r.Result;
+  };
+  int takenOver = 0;
+  for (int limit = 20; limit <= 80; ++limit) {
+    SCOPED_TRACE(limit);
+    QStringList lean, full;
+    int leanEffort = 0, fullEffort = 0;
+    const TSyntaxResult result = walk(true, limit, lean, leanEffort);
+    EXPECT_EQ(result, walk(false, limit, full, fullEffort));
+    EXPECT_EQ(lean, full);
+    // The full search answered, after the lean one had walked the routines.
+    if (result == srCorrect && leanEffort == fullEffort) ++takenOver;
+  }
+  EXPECT_GT(takenOver, 0);
 }
 
 // Each remark is reported once, in the order of the text, also when the lean search gives the

@@ -6,11 +6,11 @@
 
 #include "tools/build_paths.h"
 #include "tests/case_names.h"
+#include "tests/tool_run.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -37,18 +37,13 @@ std::vector<std::string> FilterNames() {
   return names;
 }
 
-struct TRun {
-  int ExitCode = -1;
-  QByteArray Out;
-  QByteArray Err;
-};
+using TRun = orv::test::TToolResult;
 
+// A filter ended by a signal has exit code -1, which no expected one is.
 TRun RunFilter(const QStringList& AArguments) {
-  QProcess process;
-  process.start(orv::build::Path("ORV_NCFILTER"), AArguments);
-  process.waitForFinished(60000);
-  return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-          process.readAllStandardOutput(), process.readAllStandardError()};
+  TRun run = orv::test::RunTool(orv::build::Path("ORV_NCFILTER"), AArguments);
+  run.ExitCode = run.NormalExitCode();
+  return run;
 }
 
 class NCFilterTest : public testing::TestWithParam<std::string> {};

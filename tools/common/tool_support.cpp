@@ -167,8 +167,15 @@ int RunGuarded(const std::function<int()>& ABody) {
   }
 }
 
+namespace {
+void (*RunEndReport)(int) = nullptr;
+}  // namespace
+
+void SetRunEndReport(void (*AReport)(int AExitCode)) { RunEndReport = AReport; }
+
 void FinishRun(int AExitCode) {
   std::fflush(nullptr);
+  if (RunEndReport) RunEndReport(AExitCode);
   std::_Exit(AExitCode);
 }
 

@@ -57,4 +57,8 @@ int RunGuarded(const std::function<int()>& ABody);
 // can see, yet costs a run as much as a small script takes.
 [[noreturn]] void FinishRun(int AExitCode);
 
+// AReport is called by FinishRun with the exit code once the output is out, just before the
+// process ends (a resident runner's child tells its launcher so).
+void SetRunEndReport(void (*AReport)(int AExitCode));
+
 }  // namespace orv::tools

@@ -20,6 +20,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <sched.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -106,15 +107,14 @@ void AddInheritedSettings(TRequest& ARequest) {
   ARequest.Nice = getpriority(PRIO_PROCESS, 0);
   sigset_t blocked;
   sigprocmask(SIG_BLOCK, nullptr, &blocked);
-  for (int signal = 1; signal <= 64 && signal < NSIG; ++signal) {
-    if (sigismember(&blocked, signal) == 1) ARequest.BlockedSignals |= 1ull << (signal - 1);
+  for (int signal = 1; signal < NSIG && SignalBit(signal); ++signal) {
+    if (sigismember(&blocked, signal) == 1) ARequest.BlockedSignals |= SignalBit(signal);
     struct sigaction action;
     if (signal != SIGKILL && signal != SIGSTOP && sigaction(signal, nullptr, &action) == 0 &&
         action.sa_handler == SIG_IGN)
-      ARequest.IgnoredSignals |= 1ull << (signal - 1);
+      ARequest.IgnoredSignals |= SignalBit(signal);
   }
-  for (int limit = 0; limit < RLIM_NLIMITS; ++limit)
-    getrlimit(static_cast<__rlimit_resource_t>(limit), &ARequest.Limits[limit]);
+  GetLimits(ARequest.Limits);
   cpu_set_t cpus;
   CPU_ZERO(&cpus);
   if (sched_getaffinity(0, sizeof cpus, &cpus) == 0) {
@@ -180,17 +180,14 @@ void RunResident(const char* AFullRunner, int argc, char** argv) {
   TRequest request;
   request.Kind = rkRun;
   if (!FileIdentityOf(AFullRunner, request.Runner)) return;
-  const int socket = ConnectToRunner(socketPath);
-  if (socket < 0) return;
+  TDescriptor socket(ConnectToRunner(socketPath));
+  if (!socket.Valid()) return;
 
   int descriptors[MaxPassedDescriptors + 1];
   unsigned inherited = 0;
-  descriptors[0] = open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
-  if (descriptors[0] < 0 || !InheritedDescriptors(descriptors + 1, inherited)) {
-    close(socket);
-    if (descriptors[0] >= 0) close(descriptors[0]);
-    return;
-  }
+  TDescriptor folderHere(open(".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+  descriptors[0] = folderHere.Get();
+  if (!folderHere.Valid() || !InheritedDescriptors(descriptors + 1, inherited)) return;
   request.DescriptorCount = inherited + 1;
   AddInheritedSettings(request);
   const int groupCount = getgroups(0, nullptr);
@@ -203,58 +200,48 @@ void RunResident(const char* AFullRunner, int argc, char** argv) {
     size += std::strlen(*variable) + 1;
     ++request.EnvironmentCount;
   }
-  char* payload = size <= MaxPayload ? static_cast<char*>(std::malloc(size)) : nullptr;
-  if (!payload) {
-    close(socket);
-    close(descriptors[0]);
-    return;
-  }
+  std::unique_ptr<char, void (*)(void*)> payload(
+      size <= MaxPayload ? static_cast<char*>(std::malloc(size)) : nullptr, &std::free);
+  if (!payload) return;
   request.PayloadSize = uint32_t(size);
-  char* at = payload;
+  char* at = payload.get();
   for (unsigned i = 0; i < inherited; ++i) {
     const uint32_t number = uint32_t(descriptors[i + 1]);
     std::memcpy(at, &number, sizeof number);
     at += sizeof number;
   }
   if (request.GroupCount > 0 &&
-      getgroups(int(request.GroupCount), reinterpret_cast<gid_t*>(at)) != int(request.GroupCount)) {
-    std::free(payload);
-    close(socket);
-    close(descriptors[0]);
+      getgroups(int(request.GroupCount), reinterpret_cast<gid_t*>(at)) != int(request.GroupCount))
     return;
-  }
   at += request.GroupCount * sizeof(gid_t);
   at = Append(at, ORV_TOOL);
   for (int i = 0; i < argc; ++i) at = Append(at, argv[i]);
   for (char** variable = environ; *variable; ++variable) at = Append(at, *variable);
 
   // The header carries the descriptors; the payload follows on the stream.
-  const ssize_t sent = SendWithDescriptors(socket, &request, sizeof request, descriptors,
+  const ssize_t sent = SendWithDescriptors(socket.Get(), &request, sizeof request, descriptors,
                                            request.DescriptorCount);
-  const bool delivered = sent > 0 && SendAll(socket, reinterpret_cast<char*>(&request) + sent,
-                                             sizeof request - size_t(sent)) &&
-                         SendAll(socket, payload, size);
-  std::free(payload);
-  close(descriptors[0]);
+  const bool delivered = sent > 0 &&
+                         SendAll(socket.Get(), reinterpret_cast<char*>(&request) + sent,
+                                 sizeof request - size_t(sent)) &&
+                         SendAll(socket.Get(), payload.get(), size);
+  payload.reset();
+  folderHere.Reset();
   TMessage reply;
-  if (!delivered || !ReceiveAll(socket, &reply, sizeof reply) || reply.Kind != rpRunning) {
-    // Not started: another build's runner, or a process it cannot reproduce.
-    close(socket);
-    return;
-  }
+  if (!delivered || !ReceiveAll(socket.Get(), &reply, sizeof reply) || reply.Kind != rpRunning)
+    return;  // not started: another build's runner, or a process it cannot reproduce
 
-  RunnerSocket = socket;
+  RunnerSocket = socket.Release();
   struct sigaction forward = {};
   forward.sa_sigaction = Forward;
   forward.sa_flags = SA_RESTART | SA_SIGINFO;
   sigfillset(&forward.sa_mask);
   for (int signal = 1; signal < NSIG; ++signal) {
-    if (!Forwarded(signal) || (signal <= 64 && (request.IgnoredSignals & (1ull << (signal - 1)))))
-      continue;
+    if (!Forwarded(signal) || (request.IgnoredSignals & SignalBit(signal))) continue;
     sigaction(signal, &forward, nullptr);  // the C library's own signals refuse; no matter
   }
   for (;;) {
-    if (!ReceiveAll(socket, &reply, sizeof reply)) {
+    if (!ReceiveAll(RunnerSocket, &reply, sizeof reply)) {
       static const char lost[] = ORV_TOOL ": the resident runner ended during the run\n";
       (void)!write(2, lost, sizeof lost - 1);
       _exit(3);

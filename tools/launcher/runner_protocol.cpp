@@ -85,8 +85,9 @@ bool RunnerSocketPath(const char* AFolder, const char* APath, char* AOut, size_t
   return Format(AOut, size, "%s/runner-%016llx", AFolder, (unsigned long long)PathHash(APath));
 }
 
-bool RunnerLockPath(const char* AFolder, const char* APath, char* AOut, size_t ASize) {
-  return Format(AOut, ASize, "%s/runner-%016llx.lock", AFolder, (unsigned long long)PathHash(APath));
+void GetLimits(struct rlimit (&AOut)[RLIM_NLIMITS]) {
+  for (int limit = 0; limit < RLIM_NLIMITS; ++limit)
+    getrlimit(static_cast<__rlimit_resource_t>(limit), &AOut[limit]);
 }
 
 bool FileIdentityOf(const char* APath, TFileIdentity& AOut) {
@@ -101,31 +102,6 @@ bool FileIdentityOf(int ADescriptor, TFileIdentity& AOut) {
   if (fstat(ADescriptor, &info) != 0) return false;
   CopyIdentity(info, AOut);
   return true;
-}
-
-bool DecodeRunPayload(const TRequest& AHeader, size_t ADescriptors, char* APayload, size_t ASize,
-                      TRunPayload& AOut) {
-  if (AHeader.DescriptorCount == 0 || AHeader.DescriptorCount != ADescriptors ||
-      AHeader.DescriptorCount > MaxPassedDescriptors + 1 || AHeader.ArgumentCount == 0 ||
-      AHeader.PayloadSize != ASize || ASize > MaxPayload || AHeader.GroupCount > 65536)
-    return false;
-  const size_t numbers = (AHeader.DescriptorCount - 1) * sizeof(uint32_t);
-  const size_t fixed = numbers + size_t(AHeader.GroupCount) * sizeof(gid_t);
-  if (ASize <= fixed || APayload[ASize - 1] != 0) return false;
-  AOut.Numbers = reinterpret_cast<const uint32_t*>(APayload);
-  AOut.Groups = reinterpret_cast<const gid_t*>(APayload + numbers);
-  AOut.Strings = APayload + fixed;
-  for (uint32_t i = 0; i + 1 < AHeader.DescriptorCount; ++i) {
-    uint32_t number;
-    std::memcpy(&number, APayload + i * sizeof number, sizeof number);
-    if (number > uint32_t(INT_MAX)) return false;
-  }
-  // Exactly the strings the header counts, the last ending the payload.
-  const size_t expected = 1 + size_t(AHeader.ArgumentCount) + AHeader.EnvironmentCount;
-  size_t strings = 0;
-  for (size_t at = fixed; at < ASize; ++at)
-    if (APayload[at] == 0) ++strings;
-  return strings == expected;
 }
 
 bool SendAll(int ASocket, const void* AData, size_t ASize) {

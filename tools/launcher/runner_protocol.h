@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <sys/resource.h>
 #include <sys/types.h>
+#include <unistd.h>
+#include <vector>
 
 namespace orv::runner {
 
@@ -29,6 +31,34 @@ inline constexpr unsigned MaxPassedDescriptors = 250;
 
 // The largest payload a runner accepts: arguments and environment as the kernel limits them.
 inline constexpr uint32_t MaxPayload = 8u << 20;
+
+// A descriptor closed with its owner.
+class TDescriptor {
+public:
+  explicit TDescriptor(int AFd = -1) : FFd(AFd) {}
+  TDescriptor(TDescriptor&& AOther) noexcept : FFd(AOther.Release()) {}
+  TDescriptor& operator=(TDescriptor&& AOther) noexcept {
+    Reset(AOther.Release());
+    return *this;
+  }
+  TDescriptor(const TDescriptor&) = delete;
+  TDescriptor& operator=(const TDescriptor&) = delete;
+  ~TDescriptor() { Reset(); }
+  int Get() const { return FFd; }
+  bool Valid() const { return FFd >= 0; }
+  int Release() {
+    const int fd = FFd;
+    FFd = -1;
+    return fd;
+  }
+  void Reset(int AFd = -1) {
+    if (FFd >= 0) close(FFd);
+    FFd = AFd;
+  }
+
+private:
+  int FFd;
+};
 
 enum TRequestKind : uint32_t {
   rkRun = 1,     // run a tool (the header and payload describe the process)
@@ -77,7 +107,7 @@ struct TRequest {
   // What a program started by the launcher would inherit.
   uint32_t Umask = 0;
   int32_t Nice = 0;
-  uint64_t BlockedSignals = 0;  // bit N-1 for signal N
+  uint64_t BlockedSignals = 0;  // SignalBit of each
   uint64_t IgnoredSignals = 0;
   struct rlimit Limits[RLIM_NLIMITS] = {};
   uint32_t GroupCount = 0;
@@ -90,11 +120,22 @@ struct TRequest {
   // (argv[0] first), the environment.
 };
 
-// A run's payload, checked against its header: pointers into it.
+// A signal's bit in the sets a request carries (bit N-1 for signal N); none above signal 64.
+inline uint64_t SignalBit(int ASignal) {
+  return ASignal >= 1 && ASignal <= 64 ? 1ull << (ASignal - 1) : 0;
+}
+
+// This process's resource limits, each at its resource's index.
+void GetLimits(struct rlimit (&AOut)[RLIM_NLIMITS]);
+
+// A run's payload, checked against its header: pointers into it. (The launchers never read
+// one: the decoding lies apart, so that they link none of it.)
 struct TRunPayload {
   const uint32_t* Numbers = nullptr;  // the passed descriptors' numbers, DescriptorCount - 1
   const gid_t* Groups = nullptr;      // GroupCount
-  char* Strings = nullptr;  // the tool, the arguments, the environment, each ended by its NUL
+  const char* Tool = nullptr;
+  std::vector<char*> Arguments;    // argv[0] first, ended by nullptr
+  std::vector<char*> Environment;  // ended by nullptr
 };
 
 // False unless the payload holds what the header says, for ADescriptors descriptors received
@@ -117,10 +158,11 @@ bool ResidentFolder(char* AOut, size_t ASize, bool ACreate);
 // The full runner's path: the launcher's or the runner's own folder and FullRunnerName.
 bool FullRunnerPath(char* AOut, size_t ASize);
 
-// The socket and the lock file of the runner of the full runner at APath, in AFolder: named
-// after the path, so that runners of several builds can live side by side.
+// The socket of the runner of the full runner at APath, in AFolder: named after the path, so
+// that runners of several builds can live side by side. Its lock file is the socket's name with
+// LockSuffix.
 bool RunnerSocketPath(const char* AFolder, const char* APath, char* AOut, size_t ASize);
-bool RunnerLockPath(const char* AFolder, const char* APath, char* AOut, size_t ASize);
+inline constexpr char LockSuffix[] = ".lock";
 
 bool FileIdentityOf(const char* APath, TFileIdentity& AOut);
 bool FileIdentityOf(int ADescriptor, TFileIdentity& AOut);

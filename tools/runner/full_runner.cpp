@@ -29,7 +29,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (argc > 2 && std::strncmp(argv[2], "--resident", 10) == 0)
-    return orv::runner::ManageResident(argv[1], argc - 2, argv + 2, &FindTool);
+    return orv::runner::ManageResident(argv[1], argc - 2, argv + 2, &FindTool,
+                                           &orv::tools::PrepareResidentRuns);
   // The tool's arguments follow the program's name, as the launcher had them.
   argv[1] = argv[0];
   tool(argc - 1, argv + 1);

@@ -1,5 +1,6 @@
 #include "tools/runner/resident_runner.h"
 
+#include "tools/common/tool_support.h"
 #include "tools/launcher/runner_protocol.h"
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <sched.h>
 #include <string>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/signalfd.h>
@@ -31,33 +33,10 @@ namespace orv::runner {
 
 namespace {
 
-// A descriptor closed with its owner.
-class TDescriptor {
-public:
-  explicit TDescriptor(int AFd = -1) : FFd(AFd) {}
-  TDescriptor(TDescriptor&& AOther) noexcept : FFd(AOther.Release()) {}
-  TDescriptor& operator=(TDescriptor&& AOther) noexcept {
-    Reset(AOther.Release());
-    return *this;
-  }
-  TDescriptor(const TDescriptor&) = delete;
-  TDescriptor& operator=(const TDescriptor&) = delete;
-  ~TDescriptor() { Reset(); }
-  int Get() const { return FFd; }
-  bool Valid() const { return FFd >= 0; }
-  int Release() {
-    const int fd = FFd;
-    FFd = -1;
-    return fd;
-  }
-  void Reset(int AFd = -1) {
-    if (FFd >= 0) close(FFd);
-    FFd = AFd;
-  }
-
-private:
-  int FFd;
-};
+long long Microseconds(const rusage& AUsage) {
+  return (long long)(AUsage.ru_utime.tv_sec + AUsage.ru_stime.tv_sec) * 1000000 +
+         AUsage.ru_utime.tv_usec + AUsage.ru_stime.tv_usec;
+}
 
 // The CPU milliseconds and page faults of this process or of its ended children.
 std::string Usage(const char* AWhat, int AWho) {
@@ -65,9 +44,7 @@ std::string Usage(const char* AWhat, int AWho) {
   getrusage(AWho, &usage);
   char text[160];
   std::snprintf(text, sizeof text, "%s CPU ms: %.1f\n%s page faults: %ld\n", AWhat,
-                double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
-                    double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3,
-                AWhat, usage.ru_minflt + usage.ru_majflt);
+                double(Microseconds(usage)) / 1e3, AWhat, usage.ru_minflt + usage.ru_majflt);
   return text;
 }
 
@@ -214,34 +191,6 @@ struct TReceived {
   ucred Peer = {};
 };
 
-// What a run's payload holds, pointing into it.
-struct TRunDescription {
-  const uint32_t* Numbers = nullptr;  // targets of Descriptors[1..]
-  const gid_t* Groups = nullptr;
-  const char* Tool = nullptr;
-  std::vector<char*> Arguments;    // ends with nullptr
-  std::vector<char*> Environment;  // ends with nullptr
-};
-
-bool UnpackRun(TReceived& ARequest, TRunDescription& AOut) {
-  const TRequest& header = ARequest.Header;
-  TRunPayload payload;
-  if (!DecodeRunPayload(header, ARequest.Descriptors.size(), ARequest.Payload.data(),
-                        ARequest.Payload.size(), payload))
-    return false;
-  AOut.Numbers = payload.Numbers;
-  AOut.Groups = payload.Groups;
-  std::vector<char*> strings;
-  const char* end = ARequest.Payload.data() + ARequest.Payload.size();
-  for (char* at = payload.Strings; at < end; at += std::strlen(at) + 1) strings.push_back(at);
-  AOut.Tool = strings[0];
-  AOut.Arguments.assign(strings.begin() + 1, strings.begin() + 1 + header.ArgumentCount);
-  AOut.Arguments.push_back(nullptr);
-  AOut.Environment.assign(strings.begin() + 1 + header.ArgumentCount, strings.end());
-  AOut.Environment.push_back(nullptr);
-  return true;
-}
-
 [[noreturn]] void ChildFails(const char* ATool, const char* AWhat) {
   char text[512];
   const int n = std::snprintf(text, sizeof text, "%s: the resident runner cannot %s: %s\n", ATool,
@@ -250,10 +199,79 @@ bool UnpackRun(TReceived& ARequest, TRunDescription& AOut) {
   _exit(127);
 }
 
+// Pages of the runner's that a run reads or writes. A forked child maps none of the files' pages
+// (each first touch maps them again) and shares the written ones until it writes them (then
+// copies each): on a virtual machine those faults cost a run more than its instructions. Once
+// prepared, the runner has mapped what a run touches; a spare maps and copies the same pages
+// ahead of its request.
+struct TPageRange {
+  uintptr_t Start = 0;
+  size_t Size = 0;
+  bool Writable = false;
+};
+
+std::vector<TPageRange> PresentPages() {
+  std::vector<TPageRange> found;
+  bool ok = true;
+  const std::string maps = ReadSmallFile("/proc/self/maps", ok);
+  TDescriptor pagemap(open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC));
+  if (!ok || !pagemap.Valid()) return found;
+  const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+  // A few pages not present between present ones are taken along: one call instead of two.
+  const uintptr_t gap = 16 * page;
+  size_t at = 0;
+  while (at < maps.size()) {
+    const size_t end = std::min(maps.find('\n', at), maps.size());
+    const std::string line = maps.substr(at, end - at);
+    at = end + 1;
+    unsigned long long first = 0, last = 0;
+    char access[5] = {};
+    int name = 0;
+    if (std::sscanf(line.c_str(), "%llx-%llx %4s %*s %*s %*s %n", &first, &last, access, &name) <
+        3)
+      continue;
+    // Private and readable; not the kernel's own pages ([vvar], [vdso], [vsyscall]).
+    if (access[0] != 'r' || access[3] != 'p' || line.compare(size_t(name), 2, "[v") == 0)
+      continue;
+    const bool writable = access[1] == 'w';
+    uint64_t entries[512];
+    for (uintptr_t address = uintptr_t(first); address < uintptr_t(last);) {
+      const size_t count = std::min<size_t>(512, (uintptr_t(last) - address) / page);
+      const ssize_t n = pread(pagemap.Get(), entries, count * sizeof(uint64_t),
+                              off_t(address / page * sizeof(uint64_t)));
+      if (n <= 0) break;
+      for (size_t i = 0; i < size_t(n) / sizeof(uint64_t); ++i, address += page) {
+        if (!(entries[i] >> 63)) continue;  // not present
+        TPageRange* previous = found.empty() ? nullptr : &found.back();
+        if (previous && previous->Writable == writable && previous->Start >= uintptr_t(first) &&
+            address - (previous->Start + previous->Size) <= gap)
+          previous->Size = address + page - previous->Start;
+        else
+          found.push_back({address, page, writable});
+      }
+    }
+  }
+  return found;
+}
+
+// Where the run's child reports the run's end to its launcher, -1 elsewhere.
+int EndReport = -1;
+
+// The run's end goes to the launcher straight from the child, its output written: the launcher
+// does not wait for the system to take the child's memory down. Nothing of the run stays open
+// once the launcher has ended (locks, pipes), so its caller sees the run over.
+void ReportEnd(int AExitCode) {
+  if (EndReport < 0) return;
+  close_range(0, unsigned(EndReport) - 1, 0);
+  close_range(unsigned(EndReport) + 1, ~0u, 0);
+  const TMessage message{rpExit, (AExitCode & 0xff) << 8};  // the wait status of that exit
+  SendAll(EndReport, &message, sizeof message);
+}
+
 // In the forked child: becomes the process the launcher would have started, and runs the tool.
 [[noreturn]] void BecomeLaunchersChild(const TRequest& AHeader, std::vector<TDescriptor>& AFds,
-                                       const TRunDescription& ARun, TToolMain ATool,
-                                       pid_t ARunner) {
+                                       const TRunPayload& ARun, TToolMain ATool,
+                                       pid_t ARunner, TDescriptor& AConnection) {
   // Gone with the runner: nobody would be left to report the run's end to the launcher.
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (getppid() != ARunner) _exit(127);
@@ -261,15 +279,13 @@ bool UnpackRun(TReceived& ARequest, TRunDescription& AOut) {
   for (int signal = 1; signal < NSIG; ++signal) {
     if (signal == SIGKILL || signal == SIGSTOP) continue;
     struct sigaction action = {};
-    action.sa_handler = signal <= 64 && (AHeader.IgnoredSignals & (1ull << (signal - 1)))
-                            ? SIG_IGN
-                            : SIG_DFL;
+    action.sa_handler = AHeader.IgnoredSignals & SignalBit(signal) ? SIG_IGN : SIG_DFL;
     sigaction(signal, &action, nullptr);  // the C library's own signals refuse; no matter
   }
   sigset_t blocked;
   sigemptyset(&blocked);
-  for (int signal = 1; signal <= 64 && signal < NSIG; ++signal)
-    if (AHeader.BlockedSignals & (1ull << (signal - 1))) sigaddset(&blocked, signal);
+  for (int signal = 1; signal < NSIG; ++signal)
+    if (AHeader.BlockedSignals & SignalBit(signal)) sigaddset(&blocked, signal);
 
   // The descriptors go to their numbers, and nothing of the runner's stays open: first every
   // received one above the highest number, then all below closed, then each to its number.
@@ -282,12 +298,15 @@ bool UnpackRun(TReceived& ARequest, TRunDescription& AOut) {
     lifted[i] = fcntl(AFds[i].Release(), F_DUPFD_CLOEXEC, top + 1);
     if (lifted[i] < 0) ChildFails(ARun.Tool, "take over the descriptors");
   }
+  EndReport = fcntl(AConnection.Get(), F_DUPFD_CLOEXEC, top + 1);
+  if (EndReport < 0) ChildFails(ARun.Tool, "take over the descriptors");
   close_range(0, unsigned(top), 0);
   for (size_t i = 1; i < AFds.size(); ++i)
     if (dup2(lifted[i], int(ARun.Numbers[i - 1])) < 0)
       ChildFails(ARun.Tool, "take over the descriptors");
   if (fchdir(lifted[0]) != 0) ChildFails(ARun.Tool, "enter the working folder");
-  close_range(unsigned(top) + 1, ~0u, 0);
+  close_range(unsigned(top) + 1, unsigned(EndReport) - 1, 0);
+  close_range(unsigned(EndReport) + 1, ~0u, 0);
 
   umask(mode_t(AHeader.Umask));
   for (int limit = 0; limit < RLIM_NLIMITS; ++limit)
@@ -304,6 +323,7 @@ bool UnpackRun(TReceived& ARequest, TRunDescription& AOut) {
   }
   environ = const_cast<char**>(ARun.Environment.data());
   sigprocmask(SIG_SETMASK, &blocked, nullptr);
+  tools::SetRunEndReport(&ReportEnd);
   ATool(int(ARun.Arguments.size()) - 1, const_cast<char**>(ARun.Arguments.data()));
   _exit(127);
 }
@@ -319,6 +339,9 @@ struct THandoff {
   uint32_t Kind = 0;
   int32_t Refusal = 0;
   uint32_t RequestKind = 0;
+  // What the spare spent getting ready before the request came (hoRunning).
+  uint32_t ReadyMicroseconds = 0;
+  uint32_t ReadyFaults = 0;
 };
 
 class TResidentRunner {
@@ -344,7 +367,7 @@ private:
   void ForkSpare();
   [[noreturn]] void ServeAsSpare(int AChannel, pid_t ARunner);
   // In the spare: the run it takes, or the handoff for the runner to answer.
-  THandoff TakeRequest(int AConnection, TReceived& ARequest, TRunDescription& ARun,
+  THandoff TakeRequest(int AConnection, TReceived& ARequest, TRunPayload& ARun,
                        TToolMain& ATool);
   // False when there was none.
   bool ReceiveHandoff();
@@ -360,7 +383,7 @@ private:
   unsigned FIdleSeconds;
   std::string FProgram, FSocketName;
   TFileIdentity FIdentity;
-  TRequest FOwn;  // this process's limits, for comparison
+  struct rlimit FLimits[RLIM_NLIMITS] = {};  // this process's own, for comparison
   std::string FConfinement;
   ino_t FSocketInode = 0;
   TDescriptor FFolder, FLock, FListener, FSignals, FChannel;
@@ -369,17 +392,18 @@ private:
   std::vector<std::string> FStartVariables;
   std::vector<gid_t> FGroups;
   std::map<pid_t, TChild> FChildren;
+  std::vector<TPageRange> FPresent;  // what each spare maps and copies ahead
   time_t FLastActivity = Now();
   unsigned long FRuns = 0, FRefused = 0;
+  unsigned long long FReadyMicroseconds = 0, FReadyFaults = 0;  // the runs' spares', summed
 };
 
 bool TResidentRunner::Open(const char* ATool, const char* AFolder, const char* AProgram,
                            std::string& AError) {
   FProgram = AProgram;
-  char path[PATH_MAX], lockPath[PATH_MAX];
+  char path[PATH_MAX];
   if (!FileIdentityOf("/proc/self/exe", FIdentity) ||
-      !RunnerSocketPath(AFolder, AProgram, path, sizeof path) ||
-      !RunnerLockPath(AFolder, AProgram, lockPath, sizeof lockPath)) {
+      !RunnerSocketPath(AFolder, AProgram, path, sizeof path)) {
     AError = std::string(ATool) + ": no socket for the resident runner in " + AFolder;
     return false;
   }
@@ -393,8 +417,10 @@ bool TResidentRunner::Open(const char* ATool, const char* AFolder, const char* A
     return false;
   }
   FSocketName = std::strrchr(path, '/') + 1;
-  const char* lockName = std::strrchr(lockPath, '/') + 1;
-  FLock.Reset(openat(FFolder.Get(), lockName, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+  const std::string lockPath = path + std::string(LockSuffix);
+  const std::string lockName = FSocketName + LockSuffix;
+  FLock.Reset(openat(FFolder.Get(), lockName.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC,
+                     0600));
   if (!FLock.Valid() || flock(FLock.Get(), LOCK_EX | LOCK_NB) != 0) {
     AError = std::string(ATool) + ": cannot lock " + lockPath + ": " + std::strerror(errno);
     return false;
@@ -425,8 +451,7 @@ bool TResidentRunner::Open(const char* ATool, const char* AFolder, const char* A
   }
   FStartVariables = StartVariables(environ);
   FGroups = OwnGroups();
-  for (int limit = 0; limit < RLIM_NLIMITS; ++limit)
-    getrlimit(static_cast<__rlimit_resource_t>(limit), &FOwn.Limits[limit]);
+  GetLimits(FLimits);
   return true;
 }
 
@@ -480,6 +505,7 @@ void TResidentRunner::Serve() {
   sigprocmask(SIG_BLOCK, &handled, nullptr);
   signal(SIGPIPE, SIG_IGN);
   FSignals.Reset(signalfd(-1, &handled, SFD_CLOEXEC | SFD_NONBLOCK));
+  FPresent = PresentPages();
   ForkSpare();
 
   while (FListener.Valid() || !FChildren.empty() || FSpare > 0) {
@@ -537,6 +563,10 @@ void TResidentRunner::ServeAsSpare(int AChannel, pid_t ARunner) {
   FChildren.clear();
   FLock.Reset();
   FFolder.Reset();
+  // Only a run's speed depends on it (a system without it maps and copies on first touch).
+  for (const TPageRange& range : FPresent)
+    madvise(reinterpret_cast<void*>(range.Start), range.Size,
+            range.Writable ? MADV_POPULATE_WRITE : MADV_POPULATE_READ);
   for (;;) {
     // The runner ends the channel when it stops taking runs.
     pollfd watched[2] = {{FListener.Get(), POLLIN, 0}, {AChannel, POLLIN, 0}};
@@ -547,11 +577,15 @@ void TResidentRunner::ServeAsSpare(int AChannel, pid_t ARunner) {
     if (watched[1].revents != 0) _exit(0);
     TDescriptor connection(accept4(FListener.Get(), nullptr, nullptr, SOCK_CLOEXEC));
     if (!connection.Valid()) continue;
+    rusage ready = {};
+    getrusage(RUSAGE_SELF, &ready);
     TReceived request;
-    TRunDescription run;
+    TRunPayload run;
     TToolMain tool = nullptr;
-    const THandoff handoff = TakeRequest(connection.Get(), request, run, tool);
+    THandoff handoff = TakeRequest(connection.Get(), request, run, tool);
     if (handoff.Kind == 0) continue;
+    handoff.ReadyMicroseconds = uint32_t(Microseconds(ready));
+    handoff.ReadyFaults = uint32_t(ready.ru_minflt + ready.ru_majflt);
     // A launcher gone before its answer takes nothing with it: the spare waits for the next.
     if (handoff.Kind == hoRunning && !Reply(connection.Get(), rpRunning, int32_t(getpid())))
       continue;
@@ -560,12 +594,12 @@ void TResidentRunner::ServeAsSpare(int AChannel, pid_t ARunner) {
     if (SendWithDescriptors(AChannel, &handoff, sizeof handoff, &fd, 1) != ssize_t(sizeof handoff))
       _exit(0);
     if (handoff.Kind == hoRunning)
-      BecomeLaunchersChild(request.Header, request.Descriptors, run, tool, ARunner);
+      BecomeLaunchersChild(request.Header, request.Descriptors, run, tool, ARunner, connection);
   }
 }
 
 THandoff TResidentRunner::TakeRequest(int AConnection, TReceived& ARequest,
-                                      TRunDescription& ARun, TToolMain& ATool) {
+                                      TRunPayload& ARun, TToolMain& ATool) {
   socklen_t size = sizeof ARequest.Peer;
   if (getsockopt(AConnection, SOL_SOCKET, SO_PEERCRED, &ARequest.Peer, &size) != 0 ||
       ARequest.Peer.uid != getuid())
@@ -602,7 +636,9 @@ THandoff TResidentRunner::TakeRequest(int AConnection, TReceived& ARequest,
   if (header.PayloadSize > MaxPayload) return handoff;
   ARequest.Payload.resize(header.PayloadSize);
   if (!ReceiveAll(AConnection, ARequest.Payload.data(), ARequest.Payload.size()) ||
-      !UnpackRun(ARequest, ARun) || !(ATool = FFindTool(ARun.Tool)))
+      !DecodeRunPayload(header, ARequest.Descriptors.size(), ARequest.Payload.data(),
+                        ARequest.Payload.size(), ARun) ||
+      !(ATool = FFindTool(ARun.Tool)))
     return handoff;
   // The launcher's confinement is read from its process, not from what it says of itself.
   const std::string confinement = ConfinementOf(ARequest.Peer.pid);
@@ -616,14 +652,14 @@ THandoff TResidentRunner::TakeRequest(int AConnection, TReceived& ARequest,
     return handoff;
   }
   for (int limit = 0; limit < RLIM_NLIMITS; ++limit)
-    if (header.Limits[limit].rlim_max > FOwn.Limits[limit].rlim_max ||
+    if (header.Limits[limit].rlim_max > FLimits[limit].rlim_max ||
         header.Limits[limit].rlim_cur > header.Limits[limit].rlim_max) {
       handoff.Refusal = rfLimits;
       return handoff;
     }
   // The main thread's stack and the default stack of threads were laid out when the runner
   // started: another stack limit is not the launcher's run. Nor is a priority not to be had.
-  if (header.Limits[RLIMIT_STACK].rlim_cur != FOwn.Limits[RLIMIT_STACK].rlim_cur ||
+  if (header.Limits[RLIMIT_STACK].rlim_cur != FLimits[RLIMIT_STACK].rlim_cur ||
       !MayTakePriority(header.Nice, header.Limits[RLIMIT_NICE])) {
     handoff.Refusal = rfLimits;
     return handoff;
@@ -665,6 +701,8 @@ bool TResidentRunner::ReceiveHandoff() {
   if (handoff.Kind == hoRunning) {
     // The spare is now the run's child; a new spare is forked after this round.
     ++FRuns;
+    FReadyMicroseconds += handoff.ReadyMicroseconds;
+    FReadyFaults += handoff.ReadyFaults;
     FLastActivity = Now();
     FChildren[FSpare].Connection = std::move(connection);
     FSpare = 0;
@@ -734,7 +772,11 @@ std::string TResidentRunner::StatusText() const {
   std::snprintf(text, sizeof text,
                 "program: %s\npid: %d\nruns: %lu\nrunning: %zu\nrefused: %lu\nidle seconds: %u\n",
                 FProgram.c_str(), int(getpid()), FRuns, FChildren.size(), FRefused, FIdleSeconds);
-  return text + Usage("ended runs", RUSAGE_CHILDREN) + Usage("runner", RUSAGE_SELF);
+  // Of the runs' figures, what their processes spent before their requests, getting ready.
+  char ready[128];
+  std::snprintf(ready, sizeof ready, "readied CPU ms: %.1f\nreadied page faults: %llu\n",
+                double(FReadyMicroseconds) / 1e3, FReadyFaults);
+  return text + Usage("ended runs", RUSAGE_CHILDREN) + ready + Usage("runner", RUSAGE_SELF);
 }
 
 // Sends a request without a payload and gives the reply; false when no runner answers.
@@ -755,7 +797,7 @@ bool Ask(const char* ASocketPath, uint32_t AKind, TMessage& AReply, std::string*
 }
 
 int Start(const char* ATool, const char* AFolder, const char* AProgram, const char* ASocketPath,
-          unsigned AIdleSeconds, TToolFinder AFindTool) {
+          unsigned AIdleSeconds, TToolFinder AFindTool, TPrepare APrepare) {
   // The runner keeps no descriptor of whoever started it (a caller waiting for the end of a
   // pipe would wait for ever).
   close_range(3, ~0u, 0);
@@ -795,13 +837,15 @@ int Start(const char* ATool, const char* AFolder, const char* AProgram, const ch
   if (null < 0) _exit(1);
   for (int fd = 0; fd < 3; ++fd) dup2(null, fd);
   if (null > 2) close(null);
+  if (APrepare) APrepare();
   runner.Serve();
   _exit(0);
 }
 
 }  // namespace
 
-int ManageResident(const char* ATool, int ACount, char** AArguments, TToolFinder AFindTool) {
+int ManageResident(const char* ATool, int ACount, char** AArguments, TToolFinder AFindTool,
+                   TPrepare APrepare) {
   const auto usage = [ATool]() {
     std::fprintf(stderr,
                  "usage: %s --resident [--idle SECONDS] | --resident-stop | --resident-status\n",
@@ -844,7 +888,7 @@ int ManageResident(const char* ATool, int ACount, char** AArguments, TToolFinder
     std::fprintf(stderr, "%s: the folder's name is too long for a socket: %s\n", ATool, folder);
     return 1;
   }
-  if (start) return Start(ATool, folder, program, socketPath, idle, AFindTool);
+  if (start) return Start(ATool, folder, program, socketPath, idle, AFindTool, APrepare);
 
   TMessage reply;
   if (option == "--resident-stop") {

@@ -20,10 +20,16 @@ using TToolMain = void (*)(int argc, char** argv);
 // The tools a launcher may ask for, by name; nullptr for an unknown name.
 using TToolFinder = TToolMain (*)(const char* AName);
 
+// Readies a runner before its first run, in the runner itself so that every run's child inherits
+// it: what each run would otherwise do first (registering libraries, binding the calls a run
+// makes), leaving nothing a run could tell apart from a fresh start.
+using TPrepare = void (*)();
+
 // The management options of a launcher (ATool names it in messages): "--resident" starts the
 // runner in the background ("--idle SECONDS" sets how long it waits for a run; 0 for ever) and
 // returns once it listens, "--resident-stop" and "--resident-status". AArguments are the options
-// after the tool's name. Returns the exit code.
-int ManageResident(const char* ATool, int ACount, char** AArguments, TToolFinder AFindTool);
+// after the tool's name. APrepare readies the runner (may be nullptr). Returns the exit code.
+int ManageResident(const char* ATool, int ACount, char** AArguments, TToolFinder AFindTool,
+                   TPrepare APrepare);
 
 }  // namespace orv::runner

@@ -7,4 +7,9 @@ namespace orv::tools {
 [[noreturn]] void ScriptRunMain(int argc, char** argv);
 [[noreturn]] void NCFilterMain(int argc, char** argv);
 
+// Readies a resident runner for the tools' runs: the libraries every run registers, and an
+// empty script compiled and run once, so that the runs' children find the engine's calls bound
+// and its tables made.
+void PrepareResidentRuns();
+
 }  // namespace orv::tools

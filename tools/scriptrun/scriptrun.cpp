@@ -22,6 +22,7 @@
 // 3 run-time error (the message goes to standard error), also when a file the script left open
 // cannot be written out at the end.
 
+#include "app/start/core_script_libraries.h"
 #include "languages/libraries/dll_calls.h"
 #include "languages/libraries/console_machine.h"
 #include "platform/classes/strings.h"
@@ -163,6 +164,24 @@ int Run(const TOptions& AOptions) {
 }
 
 }  // namespace
+
+void orv::tools::PrepareResidentRuns() {
+  RegisterCoreScriptLibraries();
+  SetDefaultMachineClass(TConsoleMachine::StaticClass());
+  // The scripter goes again, and with it everything of the script: a run starts as fresh.
+  TatScripter scripter(nullptr, slPascal);
+  PrepareRunnerLibraries(scripter);
+  TStringList lines;
+  lines.Add(QStringLiteral("begin end."));
+  try {
+    scripter.SetSourceCode(&lines);
+    scripter.Compile();
+    scripter.Execute();
+    scripter.FreeScriptObjects();
+  } catch (const Exception&) {
+    // Only the head start is lost: each run compiles and reports on its own.
+  }
+}
 
 void orv::tools::ScriptRunMain(int argc, char** argv) {
   TOptions options;

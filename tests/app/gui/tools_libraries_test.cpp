@@ -3,10 +3,10 @@
 // set), and formrun writes the main block's result as scriptrun does.
 
 #include "platform/rtl/types.h"
+#include "tests/tool_run.h"
 #include "tools/build_paths.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
@@ -36,24 +36,11 @@ protected:
   }
   static TToolRun RunProgram(const String& Program, const QStringList& Arguments,
                              const String& Folder = {}) {
-    QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
       environment.remove(QString::fromLatin1(name));
-    process.setProcessEnvironment(environment);
-    if (!Folder.isEmpty()) process.setWorkingDirectory(Folder);
-    process.start(Program, Arguments);
-    TToolRun run;
-    if (!process.waitForFinished(60000)) {
-      process.kill();
-      process.waitForFinished();
-      run.Err = QStringLiteral("did not finish");
-      return run;
-    }
-    run.ExitCode = process.exitCode();
-    run.Out = QString::fromUtf8(process.readAllStandardOutput());
-    run.Err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    const test::TToolResult run = test::RunTool(Program, Arguments, environment, {}, Folder);
+    return {run.ExitCode, QString::fromUtf8(run.Out), QString::fromUtf8(run.Err)};
   }
   String DataScript() {
     const String database = FDir.filePath(QStringLiteral("parts.db"));
