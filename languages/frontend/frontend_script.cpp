@@ -116,7 +116,7 @@ String TatFrontEndScript::NestingTooDeepMessage() const {
 
 bool TatFrontEndScript::ParseSource(int32_t& AErrorPos) {
   TatSyntaxParser& parser = *FSyntaxParser;
-  parser.SetStrings(ParserLines());
+  parser.SetLines(ParserLines());
   // A compile that runs emits each routine as soon as it is parsed and frees its tree, which
   // keeps a large unit's memory small. Silent compiles (code insight) and parses up to a target
   // keep the whole tree: they look at it afterwards and go on after syntax errors.
@@ -155,7 +155,7 @@ void TatFrontEndScript::EmitCode() {
 
 int32_t TatFrontEndScript::GetScanningInputPos() const { return FSyntaxParser->ScanningInputPos(); }
 
-void TatFrontEndScript::ParserSourceChanged() { FSyntaxParser->SetStrings(ParserLines()); }
+void TatFrontEndScript::ParserSourceChanged() { FSyntaxParser->SetLines(ParserLines()); }
 
 // ---- Handlers --------------------------------------------------------------------------------
 

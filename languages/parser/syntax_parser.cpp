@@ -173,8 +173,8 @@ void TatSyntaxParser::AssignNodeScanningEvents(const String& ARuleName,
                                                         std::move(AOnAfterNodeScan));
 }
 
-void TatSyntaxParser::SetStrings(const QStringList& AValue) {
-  FStrings = AValue;
+void TatSyntaxParser::SetLines(const TTextLines& AValue) {
+  FLines = AValue;
   FDroppedTo = 0;
   FMainInput = JoinedLines(AValue);
   FInputFromStrings = true;
@@ -184,10 +184,11 @@ void TatSyntaxParser::SetStrings(const QStringList& AValue) {
 
 namespace {
 // Writes the lines from the first on, each followed by CR LF, until AStop is reached or passed.
-QChar* WriteLines(const QStringList& ALines, QChar* AOut, const QChar* AStop) {
-  for (const String& line : ALines) {
+QChar* WriteLines(const TTextLines& ALines, QChar* AOut, const QChar* AStop) {
+  const int count = ALines.Count();
+  for (int i = 0; i < count; ++i) {
     if (AOut >= AStop) break;
-    AOut = std::copy(line.cbegin(), line.cend(), AOut);
+    AOut = ALines.CopyLine(i, AOut);
     *AOut++ = u'\r';
     *AOut++ = u'\n';
   }
@@ -195,9 +196,8 @@ QChar* WriteLines(const QStringList& ALines, QChar* AOut, const QChar* AStop) {
 }
 }  // namespace
 
-String TatSyntaxParser::JoinedLines(const QStringList& ALines) {
-  qsizetype size = 0;
-  for (const String& line : ALines) size += line.size() + 2;
+String TatSyntaxParser::JoinedLines(const TTextLines& ALines) {
+  const qsizetype size = ALines.TextLength() + 2 * qsizetype(ALines.Count());
   String text(size, Qt::Uninitialized);
   WriteLines(ALines, text.data(), text.constData() + size);
   return text;
@@ -255,7 +255,7 @@ void TatSyntaxParser::RestoreDroppedInput() {
   if (FDroppedTo == 0) return;
   // The dropped pages read as zeros; the text there is the lines', each followed by CR LF.
   auto* text = const_cast<QChar*>(FMainInput.constData());
-  WriteLines(FStrings, text, text + FDroppedTo);
+  WriteLines(FLines, text, text + FDroppedTo);
   FDroppedTo = 0;
 }
 
@@ -699,7 +699,7 @@ int TatSyntaxParser::RunCheck(TNoTerminalNodes* ANodes, int ARuleIndex, TParsing
 TParsingResults TatSyntaxParser::CheckLanguage() {
   TParsingResults results;
   if (FInputReleased) {
-    FMainInput = JoinedLines(FStrings);
+    FMainInput = JoinedLines(FLines);
     SetCurrentBuffer(FMainInput);
     FInputReleased = false;
   }

@@ -57,6 +57,7 @@
 #include "languages/parser/grammar_rules.h"
 #include "languages/parser/parse_tree.h"
 #include "languages/parser/quick_failures.h"
+#include "platform/rtl/text_lines.h"
 
 #include <QStringList>
 #include <array>
@@ -252,9 +253,11 @@ public:
   void SetWholeWordLiterals(bool AValue) { FWholeWordLiterals = AValue; }
 
   // --- Input ---------------------------------------------------------------------------------
-  const QStringList& Strings() const { return FStrings; }
-  // Copies the lines; the input becomes their text, each line followed by CR LF.
-  void SetStrings(const QStringList& AValue);
+  QStringList Strings() const { return FLines.ToStringList(); }
+  const TTextLines& Lines() const { return FLines; }
+  // Shares the lines; the input becomes their text, each line followed by CR LF.
+  void SetStrings(const QStringList& AValue) { SetLines(AValue); }
+  void SetLines(const TTextLines& AValue);
   // Sets the input to a text as it stands, no line ends added; Strings stays as it is.
   void SetInputText(const String& AText);
   // Lets go of the input text and what the last check remembered of it, when the check trimmed
@@ -360,7 +363,7 @@ private:
   friend class TNoTerminalNode;
   friend class TNoTerminalNodes;
   // The lines' text, each line followed by CR LF.
-  static String JoinedLines(const QStringList& ALines);
+  static String JoinedLines(const TTextLines& ALines);
   struct TMatchOutcome {
     TSyntaxResult State;
     int InputPos;
@@ -536,7 +539,7 @@ private:
   // Settings and the grammar.
   std::unique_ptr<TNoTerminals> FNoTerminals;
   QStringList FGrammar;
-  QStringList FStrings;
+  TTextLines FLines;
   TSyntaxComments FComments;
   TIncludes FIncludes;
   std::array<String, 10> FCustomLexemes;
@@ -601,7 +604,7 @@ private:
   // By position: some failure is remembered there. A bit each: it spans the whole input.
   std::vector<bool> FFailureMemoAt;
   bool FFailureMemoOff = false;
-  bool FInputFromStrings = false;  // the main input is the text of FStrings
+  bool FInputFromStrings = false;  // the main input is the text of FLines
   bool FInputReleased = false;     // ReleaseInput let go of it
   qsizetype FDroppedTo = 0;        // characters of the main input that DropWalkedInput dropped
   // The streamed walk of the current check.

@@ -43,7 +43,9 @@ int TStrings::AddPair(const String& Name, const String& Value) {
 
 void TStrings::AddStrings(TStrings* Strings) {
   UpdateBlock(*this, [&] {
-    for (int i = 0; i < Strings->Count(); ++i) AddObject(Strings->Get(i), Strings->GetObject(i));
+    // Counted once: a list given its own lines adds them once instead of without end.
+    const int count = Strings->Count();
+    for (int i = 0; i < count; ++i) AddObject(Strings->Get(i), Strings->GetObject(i));
   });
 }
 
@@ -193,7 +195,9 @@ void TStrings::SetText(const String& Value) {
     Clear();
     const QChar* p = Value.constData();
     const QChar* end = p + Value.size();
-    if (FLineBreak == QLatin1String("\r\n")) {
+    const bool usualBreak = FLineBreak == QLatin1String("\r\n");
+    if (usualBreak && SetSplitText(Value)) return;
+    if (usualBreak) {
       // The usual break: CR LF, LF and CR all end a line. Counting the lines first saves the
       // slack of a growing list, a third of it on a large script.
       qsizetype lines = 1;
@@ -401,16 +405,59 @@ void TStringList::AddStrings(TStrings* Strings) {
     return;
   }
   UpdateBlock(*this, [&] {
+    const int count = Count();
     if (!source->FObjects.empty() || !FObjects.empty()) {
-      FObjects.resize(FStrings.size());
+      FObjects.resize(size_t(count));
       if (source->FObjects.empty())
-        FObjects.resize(FStrings.size() + source->FStrings.size());
+        FObjects.resize(size_t(count) + size_t(source->Count()));
       else
         FObjects.insert(FObjects.end(), source->FObjects.begin(), source->FObjects.end());
     }
-    if (FStrings.isEmpty()) FStrings = source->FStrings;
-    else FStrings.append(source->FStrings);
+    if (count == 0) {
+      FStrings = source->FStrings;
+      FPacked = source->FPacked;
+    } else {
+      Unpack();
+      FStrings.append(source->ToStringList());
+    }
   });
+}
+
+void TStringList::AddLines(const TTextLines& ALines) {
+  if (ALines.IsEmpty()) return;
+  UpdateBlock(*this, [&] {
+    if (Count() == 0 && !FSorted) {
+      Changing();
+      FObjects.clear();
+      if (ALines.IsPacked()) FPacked = ALines;
+      else FStrings = *ALines.List();
+      Changed();
+    } else {
+      for (int i = 0; i < ALines.Count(); ++i) Add(ALines.Line(i));
+    }
+  });
+}
+
+bool TStringList::SetSplitText(QStringView AText) {
+  if (FSorted || Count() != 0) return false;
+  TTextLines lines = TTextLines::Split(AText);
+  if (lines.IsEmpty()) return true;
+  Changing();
+  FObjects.clear();
+  if (lines.IsPacked()) FPacked = std::move(lines);
+  else FStrings = *lines.List();
+  Changed();
+  return true;
+}
+
+void TStringList::Unpack() {
+  if (!FPacked.IsPacked()) return;
+  FStrings = FPacked.ToStringList();
+  FPacked = TTextLines();
+}
+
+QStringList TStringList::ToStringList() const {
+  return FPacked.IsPacked() ? FPacked.ToStringList() : FStrings;
 }
 
 void TStringList::Insert(int Index, const String& S) {
@@ -421,6 +468,7 @@ void TStringList::Insert(int Index, const String& S) {
 
 void TStringList::InsertItem(int Index, const String& S, TObject* AObject) {
   Changing();
+  Unpack();
   if (AObject || !FObjects.empty()) {
     FObjects.resize(FStrings.size());
     FObjects.insert(FObjects.begin() + Index, AObject);
@@ -432,6 +480,7 @@ void TStringList::InsertItem(int Index, const String& S, TObject* AObject) {
 void TStringList::Delete(int Index) {
   if (Index < 0 || Index >= Count()) IndexError(Index);
   Changing();
+  Unpack();
   TObject* object = nullptr;
   if (!FObjects.empty()) {
     object = FObjects[size_t(Index)];
@@ -443,11 +492,12 @@ void TStringList::Delete(int Index) {
 }
 
 void TStringList::Clear() {
-  if (FStrings.isEmpty()) return;
+  if (Count() == 0) return;
   Changing();
   std::vector<TObject*> objects;
   objects.swap(FObjects);
   FStrings = QStringList();
+  FPacked = TTextLines();
   FreeObjects(objects);
   Changed();
 }
@@ -461,19 +511,21 @@ void TStringList::Exchange(int Index1, int Index2) {
 }
 
 void TStringList::ExchangeItems(int Index1, int Index2) {
+  Unpack();
   FStrings.swapItemsAt(Index1, Index2);
   if (!FObjects.empty()) std::swap(FObjects[size_t(Index1)], FObjects[size_t(Index2)]);
 }
 
 String TStringList::Get(int Index) const {
   if (Index < 0 || Index >= Count()) IndexError(Index);
-  return FStrings.at(Index);
+  return FPacked.IsPacked() ? FPacked.Line(Index) : FStrings.at(Index);
 }
 
 void TStringList::Put(int Index, const String& S) {
   if (FSorted) Error("Operation not allowed on sorted list", 0);
   if (Index < 0 || Index >= Count()) IndexError(Index);
   Changing();
+  Unpack();
   FStrings[Index] = S;
   Changed();
 }
@@ -486,7 +538,7 @@ TObject* TStringList::GetObject(int Index) const {
 void TStringList::PutObject(int Index, TObject* AObject) {
   if (Index < 0 || Index >= Count()) IndexError(Index);
   Changing();
-  if (AObject && FObjects.empty()) FObjects.resize(FStrings.size());
+  if (AObject && FObjects.empty()) FObjects.resize(size_t(Count()));
   if (!FObjects.empty()) FObjects[size_t(Index)] = AObject;
   Changed();
 }
@@ -506,7 +558,8 @@ bool TStringList::Find(const String& S, int& Index) const {
   int l = 0, h = Count() - 1;
   while (l <= h) {
     int i = (l + h) >> 1;
-    int c = CompareStrings(FStrings.at(i), S);
+    int c = FPacked.IsPacked() ? CompareStrings(FPacked.Line(i), S)
+                               : CompareStrings(FStrings.at(i), S);
     if (c < 0) {
       l = i + 1;
     } else {
@@ -532,6 +585,7 @@ void TStringList::Sort() { CustomSort(&CompareListStrings); }
 void TStringList::CustomSort(TStringListSortCompare Compare) {
   if (FSorted || Count() <= 1) return;
   Changing();
+  Unpack();
   QuickSort(0, Count() - 1, Compare);
   Changed();
 }
@@ -562,7 +616,9 @@ void TStringList::QuickSort(int L, int R, TStringListSortCompare Compare) {
 
 void TStringList::SetCapacity(int NewCapacity) {
   if (NewCapacity < Count()) Error("List capacity out of bounds (%1)", NewCapacity);
-  if (NewCapacity > FStrings.capacity()) FStrings.reserve(NewCapacity);
+  if (NewCapacity <= Capacity()) return;
+  Unpack();
+  FStrings.reserve(NewCapacity);
 }
 
 void TStringList::SetSorted(bool Value) {

@@ -14,6 +14,7 @@
 // "value"; lookups of names ignore case (TStringList: unless CaseSensitive).
 
 #include "platform/classes/persistent.h"
+#include "platform/rtl/text_lines.h"
 #include "platform/rtl/textcodec.h"
 
 #include <QStringList>
@@ -130,6 +131,9 @@ protected:
   virtual int CompareStrings(const String& S1, const String& S2) const;
   [[noreturn]] static void Error(const char* Format, int Data);
   [[noreturn]] static void IndexError(int Index);
+  // Takes the lines of a text split at the usual line breaks, on an empty list inside an
+  // update; false leaves them to be added one by one.
+  virtual bool SetSplitText(QStringView) { return false; }
 
 private:
   String JoinDelimited(QChar Delimiter, QChar Quote) const;
@@ -156,7 +160,7 @@ public:
   explicit TStringList(bool OwnsObjects) : FOwnsObjects(OwnsObjects) {}
   ~TStringList() override;
 
-  int Count() const override { return int(FStrings.size()); }
+  int Count() const override { return FPacked.IsPacked() ? FPacked.Count() : int(FStrings.size()); }
   // On a sorted list the string goes to its place; a duplicate is ignored (dupIgnore: the
   // existing index is returned), accepted, or refused with EStringListError "String list does
   // not allow duplicates" (dupError).
@@ -177,7 +181,9 @@ public:
   virtual void Sort();
   virtual void CustomSort(TStringListSortCompare Compare);
 
-  int Capacity() const override { return int(FStrings.capacity()); }
+  int Capacity() const override {
+    return FPacked.IsPacked() ? FPacked.Count() : int(FStrings.capacity());
+  }
   // EStringListError "List capacity out of bounds (%d)" below the count.
   void SetCapacity(int NewCapacity) override;
   bool Sorted() const { return FSorted; }
@@ -195,8 +201,12 @@ public:
   TNotifyEvent OnChanging;
 
   int CompareStrings(const String& S1, const String& S2) const override;
-  // The lines themselves, shared rather than copied.
-  QStringList ToStringList() const override { return FStrings; }
+  // The lines themselves, shared rather than copied where they are held as a list.
+  QStringList ToStringList() const override;
+  // The lines as they are held, shared.
+  TTextLines Lines() const { return FPacked.IsPacked() ? FPacked : TTextLines(FStrings); }
+  // Appends the lines; an empty list that is not sorted shares them.
+  void AddLines(const TTextLines& ALines);
 
 protected:
   String Get(int Index) const override;
@@ -207,15 +217,20 @@ protected:
   virtual void Changed();
   virtual void Changing();
   virtual void InsertItem(int Index, const String& S, TObject* AObject);
+  bool SetSplitText(QStringView AText) override;
 
 private:
+  // Packed lines become a list before any change.
+  void Unpack();
   void QuickSort(int L, int R, TStringListSortCompare Compare);
   void ExchangeItems(int Index1, int Index2);
   void FreeObjects(std::vector<TObject*>& AObjects);
 
   // Large lists (a script's source lines) seldom carry objects: the objects are held apart, and
-  // not at all until a line gets one, and the lines can be handed on without copying.
+  // not at all until a line gets one, and the lines can be handed on without copying. Lines
+  // read from a text stay packed until the list changes; FStrings is empty then.
   QStringList FStrings;
+  TTextLines FPacked;
   std::vector<TObject*> FObjects;  // empty, or one per line
   bool FSorted = false;
   bool FCaseSensitive = false;

@@ -340,12 +340,12 @@ TScripterCodeInsight::~TScripterCodeInsight() = default;
 
 QStringList TScripterCodeInsight::BlankRanges(const QStringList& ALines,
                                              const std::vector<TBlankRange>& ARanges,
-                                             const QStringList* ALastLines) const {
+                                             const TTextLines* ALastLines) const {
   QStringList lines = ALines;
   for (size_t i = 0; i < ARanges.size();) {
     if (const int at = ARanges[i].BlankedAt; at >= 0 && ALastLines) {
       for (int k = ARanges[i].First; k <= ARanges[i].Last; ++k)
-        lines[k] = (*ALastLines)[at + k - ARanges[i].First];
+        lines[k] = ALastLines->Line(at + k - ARanges[i].First);
       ++i;
       continue;
     }
@@ -367,7 +367,7 @@ QStringList TScripterCodeInsight::BlankRanges(const QStringList& ALines,
 
 std::shared_ptr<TCodeInsightSymbols> TScripterCodeInsight::CompileText(
     int AInputPos, bool ADropDot, std::vector<TInsightStatement> ALeaveOut,
-    std::vector<TInsightRoutine> ARoutines, const QStringList* ALastLines) {
+    std::vector<TInsightRoutine> ARoutines, const TTextLines* ALastLines) {
   QStringList lines;
   lines.reserve(qsizetype(FSource.size()));
   for (const QStringView line : FSource) lines << line.toString();
@@ -524,7 +524,7 @@ std::shared_ptr<TCodeInsightSymbols> TScripterCodeInsight::Symbols(int AInputPos
   if (!(FContext && sameAbove(FContext->FFailedLines, FContext->FFailedLine))) {
     std::vector<TInsightStatement> leaveOut;
     std::vector<TInsightRoutine> routines;
-    const QStringList* lastLines = nullptr;
+    const TTextLines* lastLines = nullptr;
     if (cached && cached->IsCopy()) {
       const TLineChange change = ChangeSince(*cached);
       leaveOut = StatementsToLeaveOut(*cached, caretLine, change);

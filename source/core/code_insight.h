@@ -191,7 +191,7 @@ private:
   // ALines with each range blanked, or given the blanked lines of ALastLines where it says
   // they stand.
   QStringList BlankRanges(const QStringList& ALines, const std::vector<TBlankRange>& ARanges,
-                          const QStringList* ALastLines) const;
+                          const TTextLines* ALastLines) const;
   // The lines of the statements and routines left out, in order; a statement of a routine
   // left out goes with it.
   static std::vector<TBlankRange> RangesToBlank(
@@ -203,7 +203,7 @@ private:
   std::shared_ptr<TCodeInsightSymbols> CompileText(int AInputPos, bool ADropDot,
                                                    std::vector<TInsightStatement> ALeaveOut,
                                                    std::vector<TInsightRoutine> ARoutines,
-                                                   const QStringList* ALastLines = nullptr);
+                                                   const TTextLines* ALastLines = nullptr);
   // Takes the routines whose names the lines up to the caret's hold out of ARoutines; true
   // when there were any.
   bool DropNamedRoutines(const QStringList& ALines, int ACaretLine,

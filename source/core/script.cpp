@@ -41,19 +41,19 @@ constexpr int64_t ScriptCopyBufferSize = 1 << 20;
 
 // The parser's conversion of a 0-based character position into a 1-based row and column, the
 // lines joined by CR LF. A position on a line's CR or LF reports that line's last column.
-void SourcePosToRowCol(const QStringList& ALines, int APos, int& ARow, int& ACol) {
-  int64_t length = 0;
-  for (const String& line : ALines) length += line.size() + 2;
+void SourcePosToRowCol(const TTextLines& ALines, int APos, int& ARow, int& ACol) {
+  const int count = ALines.Count();
+  const int64_t length = int64_t(ALines.TextLength()) + 2 * int64_t(count);
   if (APos >= length) {
-    ARow = int(ALines.size()) + 1;
+    ARow = count + 1;
     ACol = 1;
     return;
   }
   ARow = 0;
   ACol = 0;
   int64_t start = 0;
-  for (qsizetype i = 0; i < ALines.size(); ++i) {
-    const int64_t lineLength = ALines[i].size();
+  for (int i = 0; i < count; ++i) {
+    const int64_t lineLength = ALines.LineLength(i);
     if (start <= APos && APos <= start + lineLength + 1) {
       ARow = int(i) + 1;
       ACol = int(std::min<int64_t>(APos - start + 1, lineLength));
@@ -293,12 +293,12 @@ void TatScript::DoCompile(bool ASilent) {
     GetRowColFromSource(errorPos, row, col);
     // Input that ended while a statement still needed more is wrong at the end of its last
     // text, not on a line after the source.
-    if (row > FParserLines.size()) {
-      qsizetype last = FParserLines.size() - 1;
-      while (last > 0 && FParserLines[last].trimmed().isEmpty()) --last;
+    if (row > FParserLines.Count()) {
+      int last = FParserLines.Count() - 1;
+      while (last > 0 && FParserLines.Line(last).trimmed().isEmpty()) --last;
       if (last >= 0) {
-        row = int(last) + 1;
-        col = int(FParserLines[last].size()) + 1;
+        row = last + 1;
+        col = int(FParserLines.LineLength(last)) + 1;
       }
     }
     CompileErrorAt(QStringLiteral("Syntax error"), row, col);
@@ -337,8 +337,8 @@ void TatScript::SetSourceCode(const TStrings* ALines) {
 const String& TatScript::ParserText() const {
   if (!FParserTextValid) {
     FParserText.clear();
-    for (const String& line : FParserLines) {
-      FParserText += line;
+    for (int i = 0; i < FParserLines.Count(); ++i) {
+      FParserText += FParserLines.Line(i);
       FParserText += QStringLiteral("\r\n");
     }
     FParserTextValid = true;
@@ -346,7 +346,7 @@ const String& TatScript::ParserText() const {
   return FParserText;
 }
 
-void TatScript::SetParserLines(const QStringList& ALines) {
+void TatScript::SetParserLines(const TTextLines& ALines) {
   FParserLines = ALines;
   FParserTextValid = false;
   ParserSourceChanged();
@@ -362,13 +362,13 @@ void TatScript::SourceChanged() {
       auto rolledBack = ScopeExit([this] { FRollbackSourceCode = false; });
       FSourceCode->BeginUpdate();
       FSourceCode->Clear();
-      FSourceCode->AddStrings(FParserLines);
+      FSourceCode->AddLines(FParserLines);
       FSourceCode->EndUpdate();
     }
     RaiseFatalError(
         QStringLiteral("Cannot change script source code while script is running."));
   }
-  FParserLines = FSourceCode->ToStringList();
+  FParserLines = FSourceCode->Lines();
   FParserTextValid = false;
   ParserSourceChanged();
   SourceTextChanged();
@@ -379,13 +379,14 @@ void TatScript::SourceChanged() {
 
 // ---- Positions -------------------------------------------------------------------------------
 
-std::vector<int64_t> SourceLineStarts(const QStringList& ALines) {
+std::vector<int64_t> SourceLineStarts(const TTextLines& ALines) {
   std::vector<int64_t> starts;
-  starts.reserve(size_t(ALines.size()));
+  const int count = ALines.Count();
+  starts.reserve(size_t(count));
   int64_t start = 1;
-  for (const String& line : ALines) {
+  for (int i = 0; i < count; ++i) {
     starts.push_back(start);
-    start += line.size() + 2;
+    start += ALines.LineLength(i) + 2;
   }
   return starts;
 }
@@ -439,7 +440,7 @@ void TatScript::ApplyBreaks() {
   if (FBreaks && (FBreaks->Count() > 0 || FOriginalScript)) FBreaks->RebuildAll();
 }
 
-void TatScript::InstructionRowCol(const QStringList* ALines, const TSimplifiedCode* AInstruction,
+void TatScript::InstructionRowCol(const TTextLines* ALines, const TSimplifiedCode* AInstruction,
                                   int& ARow, int& ACol) const {
   ARow = 0;
   ACol = 0;

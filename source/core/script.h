@@ -8,6 +8,7 @@
 #include "platform/rtl/identifiers.h"
 #include "platform/rtl/types.h"
 #include "platform/classes/collections.h"
+#include "platform/rtl/text_lines.h"
 #include "source/core/code_emitter.h"
 #include "source/core/script_info.h"
 
@@ -85,7 +86,7 @@ private:
 };
 
 // The 1-based position of each line's first character in the lines joined by CR LF.
-std::vector<int64_t> SourceLineStarts(const QStringList& ALines);
+std::vector<int64_t> SourceLineStarts(const TTextLines& ALines);
 
 // Hooks of parts built on the unit from outside the engine core: making a routine declared as
 // external (a DLL function) callable, and loading a form unit's form text into its form.
@@ -166,7 +167,7 @@ public:
   // ".\r\nSource position: row,col" for an instruction position (packed or not).
   String SourcePositionText(int32_t APos) const;
   // Row and column of an instruction, against ALines (the unit's own lines when nil).
-  void InstructionRowCol(const QStringList* ALines, const TSimplifiedCode* AInstruction,
+  void InstructionRowCol(const TTextLines* ALines, const TSimplifiedCode* AInstruction,
                          int& ARow, int& ACol) const;
   void DoBreakpointStop();
   void SetOriginalScript(TatScript* AScript);
@@ -182,12 +183,12 @@ public:
   TStrings* SourceCode() const;
   void SetSourceCode(const TStrings* ALines);
   // The lines the unit was last told to compile (the parser's copy of the source).
-  const QStringList& ParserLines() const { return FParserLines; }
+  const TTextLines& ParserLines() const { return FParserLines; }
   // Those lines as one text, each line followed by CR LF on every platform.
   const String& ParserText() const;
   // Hands lines to the parser without touching the source lines: code insight compiles the
   // editor's text in a private copy of a unit this way.
-  void SetParserLines(const QStringList& ALines);
+  void SetParserLines(const TTextLines& ALines);
   // A private copy neither registers nor unregisters the class or form it declares, and reads
   // no form file: the unit it copies owns those.
   bool RegistersBehavior() const { return FRegistersBehavior; }
@@ -364,7 +365,7 @@ private:
   bool FIsDebugScript = false;
   TatRoutineInfo* FDebugScriptMainRoutine = nullptr;
   std::unique_ptr<TStringList> FSourceCode;
-  QStringList FParserLines;
+  TTextLines FParserLines;
   mutable String FParserText;
   mutable bool FParserTextValid = false;
   TSimplifiedCodeList FInstructions;

@@ -134,7 +134,7 @@ TEST_F(ScriptTest, ChangingTheSourceClearsTheUnit) {
   s->SourceCode()->Add(QStringLiteral("; a remark"));
   EXPECT_FALSE(s->Compiled());
   EXPECT_EQ(s->Instructions().Count(), 0);
-  EXPECT_EQ(s->ParserLines().size(), s->SourceCode()->Count());
+  EXPECT_EQ(s->ParserLines().Count(), s->SourceCode()->Count());
   EXPECT_TRUE(s->ParserText().endsWith(QStringLiteral("; a remark\r\n")));
 }
 

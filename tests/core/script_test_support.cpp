@@ -62,7 +62,7 @@ TAssemblerOptions TTestScript::Options() {
 }
 
 bool TTestScript::ParseSource(int32_t& AErrorPos) {
-  const QStringList& lines = ParserLines();
+  const QStringList lines = ParserLines().ToStringList();
   for (int i = 0; i < lines.size(); ++i) {
     if (!IsDirective(lines[i])) continue;
     const String word = lines[i].trimmed().section(QLatin1Char(' '), 0, 0);
@@ -84,7 +84,7 @@ bool TTestScript::ParseSource(int32_t& AErrorPos) {
 }
 
 void TTestScript::EmitCode() {
-  const QStringList& lines = ParserLines();
+  const QStringList lines = ParserLines().ToStringList();
   int32_t argIndex = 0;
   for (int i = 0; i < lines.size(); ++i) {
     if (!IsDirective(lines[i])) continue;

@@ -11,7 +11,7 @@ ORV_IMPLEMENT_CLASS(TVmScript, "VmTest")
 bool TVmScript::ParseSource(int32_t&) { return true; }
 
 void TVmScript::EmitCode() {
-  const QStringList lines = ParserLines();
+  const QStringList lines = ParserLines().ToStringList();
   TAssemblerOptions options;
   options.CharacterPositions = true;
   TatClasses* registry = MemberRegistry ? MemberRegistry : Scripter()->Classes();

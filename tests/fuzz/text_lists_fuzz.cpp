@@ -13,6 +13,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   TStringList lines;
   lines.SetText(text);
+  // The lines held packed are the lines of a plain split, and a change makes them a list
+  // that still holds them.
+  QStringList split;
+  for (qsizetype p = 0; p < text.size();) {
+    qsizetype end = p;
+    while (end < text.size() && text[end] != u'\r' && text[end] != u'\n') ++end;
+    split.append(text.mid(p, end - p));
+    p = end;
+    if (p < text.size() && text[p] == u'\r') ++p;
+    if (p < text.size() && text[p] == u'\n') ++p;
+  }
+  if (lines.ToStringList() != split || !(lines.Lines() == TTextLines(split))) abort();
+  TStringList changed;
+  changed.Assign(&lines);
+  changed.Add(QString());
+  split.append(QString());
+  if (changed.ToStringList() != split) abort();
   for (bool strict : {false, true}) {
     lines.SetStrictDelimiter(strict);
     TStringList items;

@@ -5,6 +5,8 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 
 using namespace orv;
@@ -395,4 +397,138 @@ TEST(Strings, Streams) {
   back.LoadFromStream(&stream);
   EXPECT_EQ(Lines(back), QStringList({"one", "two"}));
   EXPECT_EQ(stream.Position(), stream.Size());
+}
+
+// Lines split from a text are held packed: one byte a character where all fit in Latin-1, two
+// otherwise. Every way of reading them must give the lines a plain split gives.
+TEST(TextLines, SplitGivesTheLinesOfTheText) {
+  const QString wide = QString::fromUtf8("\xe2\x82\xac");     // euro sign, beyond Latin-1
+  const QString latin1 = QString::fromUtf8("\xc3\xa9\xc3\xbf");  // e acute, y diaeresis
+  const QString nul = QString::fromUtf8("a\0b", 3);
+  struct Case {
+    const char* name;
+    QString text;
+    QStringList lines;
+  } cases[] = {
+      {"empty", QString(), {}},
+      {"one break", QStringLiteral("\r\n"), {QString()}},
+      {"breaks of each kind", QStringLiteral("a\nb\r\nc\rd"), {"a", "b", "c", "d"}},
+      {"final break ends the last line", QStringLiteral("a\r\n\r\n"), {"a", ""}},
+      {"CR then CR LF", QStringLiteral("a\r\r\nb"), {"a", "", "b"}},
+      {"Latin-1 beyond ASCII", latin1 + QStringLiteral("\r\nx") + latin1,
+       {latin1, QStringLiteral("x") + latin1}},
+      {"a character beyond Latin-1", QStringLiteral("abc\r\n") + wide + QStringLiteral("\r\n"),
+       {QStringLiteral("abc"), wide}},
+      {"embedded NUL", nul + QStringLiteral("\n") + nul, {nul, nul}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TTextLines lines = TTextLines::Split(c.text);
+    EXPECT_TRUE(lines.IsPacked());
+    EXPECT_EQ(lines.List(), nullptr);
+    ASSERT_EQ(lines.Count(), c.lines.size());
+    qsizetype total = 0;
+    for (int i = 0; i < lines.Count(); ++i) {
+      EXPECT_EQ(lines.Line(i), c.lines[i]) << i;
+      EXPECT_EQ(lines.LineLength(i), c.lines[i].size()) << i;
+      QString copied(c.lines[i].size() + 1, QLatin1Char('#'));
+      QChar* end = lines.CopyLine(i, copied.data());
+      EXPECT_EQ(end - copied.constData(), c.lines[i].size()) << i;
+      EXPECT_EQ(copied, c.lines[i] + QLatin1Char('#')) << i;  // nothing written past the line
+      total += c.lines[i].size();
+    }
+    EXPECT_EQ(lines.TextLength(), total);
+    EXPECT_EQ(lines.ToStringList(), c.lines);
+    EXPECT_TRUE(lines == TTextLines(c.lines));
+    EXPECT_EQ(TTextLines(c.lines).TextLength(), total);
+  }
+  EXPECT_FALSE(TTextLines::Split(QStringLiteral("a\r\nb")) == TTextLines::Split(QStringLiteral("a\r\nc")));
+  EXPECT_FALSE(TTextLines::Split(QStringLiteral("a")) == TTextLines::Split(QStringLiteral("a\r\nb")));
+}
+
+// A list read from a text holds its lines packed until it changes. Whatever is done to it, it
+// must end as a list built line by line ends after the same steps.
+TEST(Strings, ListsReadFromTextBehaveAsListsBuiltLineByLine) {
+  static TObject marker;
+  struct Case {
+    const char* name;
+    std::function<void(TStringList&)> step;
+  } cases[] = {
+      {"add", [](TStringList& l) { l.Add(QStringLiteral("e")); }},
+      {"insert first", [](TStringList& l) { l.Insert(0, QStringLiteral("e")); }},
+      {"delete", [](TStringList& l) { l.Delete(1); }},
+      {"put", [](TStringList& l) { l.SetStrings(2, QStringLiteral("C")); }},
+      {"exchange", [](TStringList& l) { l.Exchange(0, 3); }},
+      {"move", [](TStringList& l) { l.Move(0, 2); }},
+      {"sort", [](TStringList& l) { l.Sort(); }},
+      {"sorted, then add", [](TStringList& l) { l.SetSorted(true); l.Add(QStringLiteral("b2")); }},
+      {"object on a line", [](TStringList& l) { l.SetObjects(2, &marker); }},
+      {"object, then delete before it",
+       [](TStringList& l) { l.SetObjects(2, &marker); l.Delete(0); }},
+      {"clear, then add", [](TStringList& l) { l.Clear(); l.Add(QStringLiteral("z")); }},
+      {"capacity", [](TStringList& l) { l.SetCapacity(100); l.Add(QStringLiteral("z")); }},
+      {"values", [](TStringList& l) { l.SetValues(QStringLiteral("k"), QStringLiteral("v")); }},
+      {"text again", [](TStringList& l) { l.SetText(QStringLiteral("p\r\nq")); }},
+      {"comma text", [](TStringList& l) { l.SetCommaText(l.CommaText() + QStringLiteral(",x")); }},
+      {"add own lines", [](TStringList& l) { l.AddStrings(&l); }},
+      {"lines added to a copy stay there", [](TStringList& l) {
+         TStringList copy;
+         copy.Assign(&l);
+         copy.Add(QStringLiteral("copy only"));
+         copy.Delete(0);
+         l.Add(copy.Strings(copy.Count() - 1));
+       }},
+      {"custom sort", [](TStringList& l) {
+         l.CustomSort([](TStringList* AList, int A, int B) {
+           return AList->Strings(B).compare(AList->Strings(A));
+         });
+       }},
+  };
+  const QString text = QString::fromUtf8("d\r\nb\r\nk=1\r\n\xc3\xa9t\xc3\xa9\r\na");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TStringList read;
+    read.SetText(text);
+    ASSERT_TRUE(read.Lines().IsPacked());
+    std::unique_ptr<TStringList> built(Make({"d", "b", "k=1", "\xc3\xa9t\xc3\xa9", "a"}));
+    c.step(read);
+    c.step(*built);
+    EXPECT_EQ(Lines(read), Lines(*built));
+    EXPECT_EQ(read.Text(), built->Text());
+    EXPECT_GE(read.Capacity(), read.Count());
+    for (int i = 0; i < read.Count(); ++i) EXPECT_EQ(read.Objects(i), built->Objects(i)) << i;
+    for (const char* probe : {"a", "k", "z", "\xc3\x89T\xc3\x89"}) {
+      const QString s = QString::fromUtf8(probe);
+      EXPECT_EQ(read.IndexOf(s), built->IndexOf(s)) << probe;
+      int readAt = -1, builtAt = -1;
+      EXPECT_EQ(read.Find(s, readAt), built->Find(s, builtAt)) << probe;
+      EXPECT_EQ(readAt, builtAt) << probe;
+    }
+  }
+}
+
+// Lines handed on (to another list, to a holder of TTextLines) are shared, and no change of
+// the list reaches them.
+TEST(Strings, HandedOnLinesKeepWhatTheyWere) {
+  TStringList source;
+  source.SetText(QStringLiteral("one\r\ntwo\r\nthree"));
+  const TTextLines handed = source.Lines();
+  TStringList shared;
+  shared.AddLines(handed);
+  EXPECT_TRUE(shared.Lines() == handed);
+  source.SetStrings(0, QStringLiteral("ONE"));
+  source.Delete(2);
+  shared.Add(QStringLiteral("four"));
+  EXPECT_EQ(handed.ToStringList(), QStringList({"one", "two", "three"}));
+  EXPECT_EQ(Lines(source), QStringList({"ONE", "two"}));
+  EXPECT_EQ(Lines(shared), QStringList({"one", "two", "three", "four"}));
+
+  TStringList sorted;
+  sorted.SetSorted(true);
+  sorted.AddLines(handed);  // goes to its places
+  EXPECT_EQ(Lines(sorted), QStringList({"one", "three", "two"}));
+  TStringList fromList;
+  fromList.Add(QStringLiteral("x"));
+  fromList.AddLines(TTextLines(QStringList({"y", "z"})));
+  EXPECT_EQ(Lines(fromList), QStringList({"x", "y", "z"}));
 }
