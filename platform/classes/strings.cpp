@@ -506,19 +506,21 @@ void TStringList::Exchange(int Index1, int Index2) {
   if (Index1 < 0 || Index1 >= Count()) IndexError(Index1);
   if (Index2 < 0 || Index2 >= Count()) IndexError(Index2);
   Changing();
+  Unpack();
   ExchangeItems(Index1, Index2);
   Changed();
 }
 
 void TStringList::ExchangeItems(int Index1, int Index2) {
-  Unpack();
   FStrings.swapItemsAt(Index1, Index2);
   if (!FObjects.empty()) std::swap(FObjects[size_t(Index1)], FObjects[size_t(Index2)]);
 }
 
 String TStringList::Get(int Index) const {
+  // A packed list has no strings in FStrings: one comparison serves the usual list.
+  if (size_t(Index) < size_t(FStrings.size())) return FStrings.at(Index);
   if (Index < 0 || Index >= Count()) IndexError(Index);
-  return FPacked.IsPacked() ? FPacked.Line(Index) : FStrings.at(Index);
+  return FPacked.Line(Index);
 }
 
 void TStringList::Put(int Index, const String& S) {
@@ -554,12 +556,14 @@ int TStringList::IndexOf(const String& S) const {
 }
 
 bool TStringList::Find(const String& S, int& Index) const {
+  // Packed lines are never sorted; a search of them is answered all the same.
+  const QStringList packed = FPacked.IsPacked() ? FPacked.ToStringList() : QStringList();
+  const QStringList& strings = FPacked.IsPacked() ? packed : FStrings;
   bool found = false;
-  int l = 0, h = Count() - 1;
+  int l = 0, h = int(strings.size()) - 1;
   while (l <= h) {
     int i = (l + h) >> 1;
-    int c = FPacked.IsPacked() ? CompareStrings(FPacked.Line(i), S)
-                               : CompareStrings(FStrings.at(i), S);
+    int c = CompareStrings(strings.at(i), S);
     if (c < 0) {
       l = i + 1;
     } else {
