@@ -451,7 +451,7 @@ void TDebugForm::DisplayLineAttr() {
   TatScript* script = FScripter ? FScripter->CurrentScript() : nullptr;
   TSimplifiedCode* first = script ? script->FirstInstruction() : nullptr;
   const int count = FMemo->Lines()->Count();
-  for (TSimplifiedCode* i = first; i; i = i->Next) {
+  for (TSimplifiedCode* i = first; i; i = i->Next()) {
     const int line = InstructionLine(i);
     if (IsValidInstruction(first, i) && line >= 0 && line < count) core->SetExecutable(line, true);
   }

@@ -44,6 +44,16 @@ bool TatSyntaxParser::LeanCheck(TParsingResults& AResults) {
   }
   FLeanDepthLimit = FMaxNestingDepth - quickDepth - 1;
   if (FLeanDepthLimit < 1) return false;
+  FLeanRules.resize(size_t(FCompiled->RuleCount));
+  for (int r = 0; r < FCompiled->RuleCount; ++r) {
+    TLeanRule& rule = FLeanRules[size_t(r)];
+    rule.Sequence = FCompiled->RuleSequence[r];
+    rule.MayBeEmpty = FEmpty && FEmpty[rule.Sequence].Known;
+    rule.Word = FWordShapeOf && FWordShapeOf[rule.Sequence] >= 0;
+    rule.Accept = r < FNoTerminals->Count() && FNoTerminals->Items(r)->OnAcceptNode()
+                      ? &FNoTerminals->Items(r)->OnAcceptNode()
+                      : nullptr;
+  }
 
   TParsingResults scratch;
   FResults = &scratch;
@@ -218,8 +228,9 @@ bool TatSyntaxParser::LeanLiteral(int ASequence, int& APos) {
 }
 
 bool TatSyntaxParser::LeanRule(TNoTerminalNodes* ANodes, int ARule, int& APos) {
-  const int sequence = FCompiled->RuleSequence[ARule];
-  const bool mayBeEmpty = FEmpty && FEmpty[sequence].Known;
+  const TLeanRule& rule = FLeanRules[size_t(ARule)];
+  const int sequence = rule.Sequence;
+  const bool mayBeEmpty = rule.MayBeEmpty;
   if (!mayBeEmpty && LeanFails(sequence, APos)) return false;
   const int count = ANodes->Count();
   const int start = APos;
@@ -230,15 +241,17 @@ bool TatSyntaxParser::LeanRule(TNoTerminalNodes* ANodes, int ARule, int& APos) {
   node->FInclude = nullptr;
   int pos = APos;
   bool matched = mayBeEmpty && LeanEmptyRule(ARule, APos);
-  if (matched)
-    ++FBranchCount;
-  else
-    matched = LeanSequence(&node->FNodes, sequence, pos, ARule) != 0;
-  node->FInputFinalPos = pos - 1;
   if (matched) {
-    const TAcceptNodeProc& accept = FNoTerminals->Items(ARule)->OnAcceptNode();
-    if (accept && !accept(node)) matched = false;
+    ++FBranchCount;
+  } else if (rule.Word && FDepth < FLeanDepthLimit && LeanWord(sequence, pos)) {
+    // A name or number in one pass, as LeanSequence would begin.
+    ++FBranchCount;
+    matched = true;
+  } else {
+    matched = LeanSequence(&node->FNodes, sequence, pos, ARule) != 0;
   }
+  node->FInputFinalPos = pos - 1;
+  if (matched && rule.Accept && !(*rule.Accept)(node)) matched = false;
   if (matched) {
     APos = pos;
     if (FStream.Active && ANodes == &FNode->FNodes) StreamRootChildren();

@@ -549,6 +549,14 @@ private:
   bool FExtractRemarksOnce = true;
   bool FLeanSearch = false;
   bool FLeanRunning = false;
+  // By rule, what the lean search asks of it at every reference.
+  struct TLeanRule {
+    int Sequence = 0;
+    bool MayBeEmpty = false;  // FEmpty knows it
+    bool Word = false;        // a sequence LeanWord reads
+    const TAcceptNodeProc* Accept = nullptr;
+  };
+  std::vector<TLeanRule> FLeanRules;
   // The main input as it was before a remark handler set it during the lean search.
   struct TLeanReplaced {
     bool Saved = false;

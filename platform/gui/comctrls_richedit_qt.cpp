@@ -18,7 +18,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
-#include <QPrinter>
+#include <QPagedPaintDevice>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextList>
@@ -728,7 +728,7 @@ int TCustomRichEdit::FindText(const String& SearchStr, int StartPos, int Length,
 void TCustomRichEdit::Print(const String& Caption) {
   TPrinter* printer = Printer();
   printer->SetTitle(Caption);
-  if (QTextEdit* w = EditOf(this)) w->document()->print(printer->QtPrinter());
+  if (QTextEdit* w = EditOf(this)) w->document()->print(printer->PageDevice());
 }
 
 int TCustomRichEdit::GetSelTextBuf(String& Buffer, int BufSize) {

@@ -2,6 +2,7 @@
 
 #include "platform/gui/dialogs.h"
 
+#include "platform/gui/print_support.h"
 #include "platform/gui/printers.h"
 
 #include <QApplication>
@@ -20,11 +21,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
-#include <QPageSetupDialog>
 #include <QPointer>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPageLayout>
+#include <QPagedPaintDevice>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpacerItem>
@@ -362,50 +361,45 @@ public:
   }
 
   bool Print(TPrintRequest& Request) override {
-    QPrinter* printer = Printer()->QtPrinter();
-    QPrintDialog dialog(printer, DialogParent());
-    dialog.setMinMax(Request.MinPage, Request.MaxPage);
-    if (Request.FromPage > 0) dialog.setFromTo(Request.FromPage, Request.ToPage);
-    QAbstractPrintDialog::PrintDialogOptions options;
-    if (Request.Options.Contains(poPageNums)) options |= QAbstractPrintDialog::PrintPageRange;
-    if (Request.Options.Contains(poSelection)) options |= QAbstractPrintDialog::PrintSelection;
-    if (!Request.Options.Contains(poDisablePrintToFile))
-      options |= QAbstractPrintDialog::PrintToFile;
-    options |= QAbstractPrintDialog::PrintCollateCopies;
-    dialog.setOptions(options);
-    printer->setCopyCount(std::max(1, Request.Copies));
-    printer->setCollateCopies(Request.Collate);
-    if (dialog.exec() != QDialog::Accepted) return false;
-    Request.Copies = printer->copyCount();
-    Request.Collate = printer->collateCopies();
-    Request.FromPage = printer->fromPage();
-    Request.ToPage = printer->toPage();
-    switch (dialog.printRange()) {
-      case QAbstractPrintDialog::Selection: Request.PrintRange = prSelection; break;
-      case QAbstractPrintDialog::PageRange: Request.PrintRange = prPageNums; break;
+    print::TPrintChoice choice;
+    choice.MinPage = Request.MinPage;
+    choice.MaxPage = Request.MaxPage;
+    choice.FromPage = Request.FromPage;
+    choice.ToPage = Request.ToPage;
+    choice.OfferPageRange = Request.Options.Contains(poPageNums);
+    choice.OfferSelection = Request.Options.Contains(poSelection);
+    choice.OfferPrintToFile = !Request.Options.Contains(poDisablePrintToFile);
+    choice.Copies = Request.Copies;
+    choice.Collate = Request.Collate;
+    if (!Printer()->PrintDevice()->ExecPrintDialog(choice, DialogParent())) return false;
+    Request.Copies = choice.Copies;
+    Request.Collate = choice.Collate;
+    Request.FromPage = choice.FromPage;
+    Request.ToPage = choice.ToPage;
+    switch (choice.Range) {
+      case print::TPrintChoice::Selection: Request.PrintRange = prSelection; break;
+      case print::TPrintChoice::PageRange: Request.PrintRange = prPageNums; break;
       default: Request.PrintRange = prAllPages; break;
     }
-    Request.PrintToFile = !printer->outputFileName().isEmpty();
+    Request.PrintToFile = choice.PrintToFile;
     return true;
   }
 
   bool PrinterSetup() override {
-    QPageSetupDialog dialog(Printer()->QtPrinter(), DialogParent());
-    return dialog.exec() == QDialog::Accepted;
+    return Printer()->PrintDevice()->ExecPageSetupDialog(DialogParent());
   }
 
   // Margins in thousandths of millimetres or inches, as the page set-up dialog keeps them.
   bool PageSetup(TPageSetupRequest& Request) override {
-    QPrinter* printer = Printer()->QtPrinter();
+    TPrinter* printer = Printer();
+    QPagedPaintDevice* pages = printer->PageDevice();
     const bool inches = Request.Units == pmInches;
     const QPageLayout::Unit unit = inches ? QPageLayout::Inch : QPageLayout::Millimeter;
-    printer->setPageMargins(QMarginsF(Request.MarginLeft / 1000.0, Request.MarginTop / 1000.0,
-                                      Request.MarginRight / 1000.0,
-                                      Request.MarginBottom / 1000.0),
-                            unit);
-    QPageSetupDialog dialog(printer, DialogParent());
-    if (dialog.exec() != QDialog::Accepted) return false;
-    const QPageLayout layout = printer->pageLayout();
+    pages->setPageMargins(QMarginsF(Request.MarginLeft / 1000.0, Request.MarginTop / 1000.0,
+                                    Request.MarginRight / 1000.0, Request.MarginBottom / 1000.0),
+                          unit);
+    if (!printer->PrintDevice()->ExecPageSetupDialog(DialogParent())) return false;
+    const QPageLayout layout = pages->pageLayout();
     const QMarginsF m = layout.margins(unit);
     Request.MarginLeft = qRound(m.left() * 1000);
     Request.MarginTop = qRound(m.top() * 1000);

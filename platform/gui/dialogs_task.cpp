@@ -8,7 +8,7 @@
 #include <QFileInfo>
 
 #include <QPageLayout>
-#include <QPrinter>
+#include <QPagedPaintDevice>
 
 namespace orv {
 
@@ -49,7 +49,7 @@ bool TPageSetupDialog::Execute() {
   TPageSetupRequest request = FPage;
   DoShow();
   if (OnBeforePaint && !FOptions.Contains(psoDisablePagePainting)) {
-    QPrinter* printer = Printer()->QtPrinter();
+    QPagedPaintDevice* printer = Printer()->PageDevice();
     const auto paper = int16_t(printer ? printer->pageLayout().pageSize().windowsId() : 0);
     bool doneDrawing = false;
     OnBeforePaint(this, paper, Printer()->Orientation(), ptPaper, doneDrawing);
@@ -68,7 +68,7 @@ bool TPageSetupDialog::Execute() {
 }
 
 bool TPageSetupDialog::GetDefaults() {
-  QPrinter* printer = Printer()->QtPrinter();
+  QPagedPaintDevice* printer = Printer()->PageDevice();
   if (!printer) return false;
   const bool inches = FPage.Units == pmInches;
   const QSizeF size =

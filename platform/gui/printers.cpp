@@ -1,14 +1,18 @@
-// The printer on QPrinter; PDF output through a temporary file renamed at the end of the job.
+// The printer on the print support module; PDF output through a temporary file renamed at the
+// end of the job.
 
 #include "platform/gui/printers.h"
 
+#include "platform/gui/print_support.h"
+
 #include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
+#include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QStandardPaths>
 #include <cstdio>
+#include <dlfcn.h>
 
 namespace orv {
 
@@ -20,7 +24,7 @@ namespace {
 class TPrinterCanvas : public TCanvas {
 public:
   TPrinterCanvas() = default;
-  void Open(QPrinter* device) {
+  void Open(QPagedPaintDevice* device) {
     auto painter = std::make_unique<QPainter>();
     if (!painter->begin(device))
       throw EPrinter(QStringLiteral("Printer selected is not valid"));
@@ -35,8 +39,8 @@ String TempName(const String& target) { return target + QStringLiteral(".part");
 
 }  // namespace
 
-TPrinter::TPrinter() : FPrinter(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
-  FPrinters = QPrinterInfo::availablePrinterNames();
+TPrinter::TPrinter() : FPrinter(print::PrintSupport().NewPrinter()) {
+  FPrinters = print::PrintSupport().AvailablePrinterNames();
   FPrinters.append(PdfPrinterName());
   ConfigurePrinter();
 }
@@ -53,23 +57,23 @@ void TPrinter::CheckPrinting(bool Value) {
 
 bool TPrinter::PrintingToPDF() const {
   if (FPrinterIndex >= 0) return FPrinters[FPrinterIndex] == PdfPrinterName();
-  return QPrinterInfo::defaultPrinterName().isEmpty();
+  return print::PrintSupport().DefaultPrinterName().isEmpty();
 }
 
 void TPrinter::ConfigurePrinter() {
-  FPrinter->setResolution(FResolution);
-  FPrinter->setPageOrientation(FOrientation == poLandscape ? QPageLayout::Landscape
-                                                           : QPageLayout::Portrait);
-  FPrinter->setCopyCount(FCopies);
-  FPrinter->setDocName(FTitle);
-  if (PrintingToPDF()) {
-    FPrinter->setOutputFormat(QPrinter::PdfFormat);
-  } else {
-    FPrinter->setOutputFormat(QPrinter::NativeFormat);
-    FPrinter->setPrinterName(FPrinterIndex >= 0 ? FPrinters[FPrinterIndex]
-                                                : QPrinterInfo::defaultPrinterName());
-  }
+  print::TPrintSettings settings;
+  settings.Resolution = FResolution;
+  settings.Landscape = FOrientation == poLandscape;
+  settings.Copies = FCopies;
+  settings.Title = FTitle;
+  settings.Pdf = PrintingToPDF();
+  if (!settings.Pdf)
+    settings.PrinterName = FPrinterIndex >= 0 ? FPrinters[FPrinterIndex]
+                                              : print::PrintSupport().DefaultPrinterName();
+  FPrinter->Configure(settings);
 }
+
+QPagedPaintDevice* TPrinter::PageDevice() const { return FPrinter->Device(); }
 
 void TPrinter::SetPrinterIndex(int Value) {
   CheckPrinting(false);
@@ -99,7 +103,7 @@ void TPrinter::SetResolution(int Value) {
 
 void TPrinter::Refresh() {
   CheckPrinting(false);
-  FPrinters = QPrinterInfo::availablePrinterNames();
+  FPrinters = print::PrintSupport().AvailablePrinterNames();
   FPrinters.append(PdfPrinterName());
   if (FPrinterIndex >= FPrinters.size()) FPrinterIndex = -1;
   ConfigurePrinter();
@@ -115,9 +119,9 @@ TCanvas* TPrinter::Canvas() {
   return FCanvas.get();
 }
 
-int TPrinter::PageWidth() { return FPrinter->pageLayout().paintRectPixels(FResolution).width(); }
+int TPrinter::PageWidth() { return PageDevice()->pageLayout().paintRectPixels(FResolution).width(); }
 int TPrinter::PageHeight() {
-  return FPrinter->pageLayout().paintRectPixels(FResolution).height();
+  return PageDevice()->pageLayout().paintRectPixels(FResolution).height();
 }
 
 QStringList TPrinter::Fonts() const { return QFontDatabase::families(); }
@@ -132,12 +136,12 @@ void TPrinter::BeginDoc() {
       target = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
                QLatin1Char('/') + (FTitle.isEmpty() ? QStringLiteral("Document") : FTitle) +
                QStringLiteral(".pdf");
-    FPrinter->setOutputFileName(TempName(target));
+    FPrinter->SetOutputFileName(TempName(target));
     FOutputFileName = target;
   }
   TCanvas* canvas = Canvas();
   canvas->Font()->SetPixelsPerInch(FResolution);
-  static_cast<TPrinterCanvas*>(canvas)->Open(FPrinter.get());
+  static_cast<TPrinterCanvas*>(canvas)->Open(PageDevice());
   canvas->Refresh();
   FPrinting = true;
   FPageNumber = 1;
@@ -145,7 +149,7 @@ void TPrinter::BeginDoc() {
 
 void TPrinter::NewPage() {
   CheckPrinting(true);
-  if (!FPrinter->newPage()) throw EPrinter(QStringLiteral("Printer selected is not valid"));
+  if (!PageDevice()->newPage()) throw EPrinter(QStringLiteral("Printer selected is not valid"));
   FCanvas->Refresh();
   ++FPageNumber;
 }
@@ -168,13 +172,40 @@ void TPrinter::EndDoc() {
 
 void TPrinter::Abort() {
   CheckPrinting(true);
-  FPrinter->abort();
+  FPrinter->Abort();
   static_cast<TPrinterCanvas*>(FCanvas.get())->Finish();
   if (PrintingToPDF()) QFile::remove(TempName(FOutputFileName));
   FPrinting = false;
   FAborted = true;
   FPageNumber = 0;
 }
+
+namespace print {
+
+TPrintSupport& LoadPrintSupport(const QString& APath) {
+  const auto fail = [&APath] {
+    const char* problem = dlerror();
+    throw EPrinter(QStringLiteral("Cannot print: the print support (%1) failed to load: %2")
+                       .arg(APath, QString::fromLocal8Bit(problem ? problem : "")));
+  };
+  // Bound at once: a module that lacks a symbol fails here with its name, not at a later call.
+  void* module = dlopen(QFile::encodeName(APath).constData(), RTLD_NOW | RTLD_LOCAL);
+  if (!module) fail();
+  auto entry = reinterpret_cast<TPrintSupport* (*)()>(dlsym(module, PrintSupportEntry));
+  if (!entry) fail();
+  return *entry();
+}
+
+// Beside the program: a module of another build could differ from it. A failed load is tried
+// again on the next call.
+TPrintSupport& PrintSupport() {
+  static TPrintSupport& support = LoadPrintSupport(
+      QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath() +
+      QLatin1Char('/') + QLatin1String(PrintSupportModule));
+  return support;
+}
+
+}  // namespace print
 
 TPrinter* Printer() {
   if (!GPrinter) GPrinter = new TPrinter;

@@ -1,5 +1,5 @@
 #pragma once
-// The printer: a canvas on pages of a print job, on QPrinter. Besides the machine's printers
+// The printer: a canvas on pages of a print job, on Qt's printer (print_support.h). Besides the machine's printers
 // there is always a PDF printer ("Print to PDF"), which writes the job to OutputFileName (or to
 // Title.pdf in the documents folder); it is the default when the machine has no printer.
 
@@ -9,11 +9,15 @@
 #include <QStringList>
 #include <memory>
 
-class QPrinter;
+class QPagedPaintDevice;
 
 namespace orv {
 
 class TStrings;
+
+namespace print {
+class TPrintDevice;
+}
 
 ORV_DECLARE_EXCEPTION(EPrinter, Exception)
 
@@ -71,15 +75,16 @@ public:
   int Handle() { return ObjectToHandle(this); }
   void Refresh();
 
-  // The Qt printer of the current job (nullptr outside a job).
-  QPrinter* QtPrinter() const { return FPrinter.get(); }
+  // The printer's pages and its dialogs.
+  QPagedPaintDevice* PageDevice() const;
+  print::TPrintDevice* PrintDevice() const { return FPrinter.get(); }
 
   static String PdfPrinterName() { return QStringLiteral("Print to PDF"); }
 
 private:
   void CheckPrinting(bool Value);
   void ConfigurePrinter();
-  std::unique_ptr<QPrinter> FPrinter;
+  std::unique_ptr<print::TPrintDevice> FPrinter;
   std::unique_ptr<TCanvas> FCanvas;
   QStringList FPrinters;
   int FPrinterIndex = -1;
@@ -93,7 +98,8 @@ private:
   int FPageNumber = 0;
 };
 
-// The process's printer object (made on first use) and replacing it.
+// The process's printer object (made on first use; EPrinter when printing cannot be loaded) and
+// replacing it.
 TPrinter* Printer();
 TPrinter* SetPrinter(TPrinter* NewPrinter);
 

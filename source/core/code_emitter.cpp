@@ -10,6 +10,7 @@
 #include "platform/rtl/identifiers.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace orv {
@@ -504,6 +505,21 @@ void TatScript::GenerateStoreVar(TatVariableInfo* AVariable, bool AAllowConst) {
 
 void TatScript::GenerateVarTest(int32_t AVarIndex, const String& AVarName, uint8_t ATestKind,
                                 QStringView ALabelName) {
+  // A test against an integer constant pushed right before it (a case label) takes the
+  // constant itself: one instruction for the two. Not when a label leads to the test alone.
+  TSimplifiedCode* last = FInstructions.Last();
+  if (last && FLastLabelLine != FCodeLine && last->OpCode == inPushInteger && !last->vByte &&
+      last->valueInt64 >= INT32_MIN && last->valueInt64 <= INT32_MAX) {
+    const auto value = int32_t(last->valueInt64);
+    last->OpCode = inVarTestInteger;
+    last->vInteger = UseLabel(ALabelName);
+    last->vByte = ATestKind;
+    last->vInteger2 = AVarIndex;
+    last->vInteger3 = value;
+    last->SetVString(AVarName);
+    last->SetVDebugInfo(ScanningInputPos());
+    return;
+  }
   TSimplifiedCode* code = AppendInstruction(inVarTest);
   code->vInteger = UseLabel(ALabelName);
   code->vByte = ATestKind;

@@ -425,6 +425,8 @@ void TatCompiledFile::Read(TatScript& AScript, TStream& AStream, bool ARegisterB
         TImageReader::Corrupt(QStringLiteral("opcode %1").arg(opCode));
       TSimplifiedCode* code = AScript.AppendInstruction(TInstruction(opCode));
       code->vByte = in.Byte();
+      // A jump has no use for the byte; the list marks its own links with it.
+      if (code->OpCode == inJump) code->vByte = 0;
       code->SetVSmallInt(in.Int16());
       code->SetVDebugInfo(in.Int32());
       code->vInteger = in.Int32();

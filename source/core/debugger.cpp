@@ -38,7 +38,7 @@ int LineOf(const TSimplifiedCode* ACode) { return ACode->vDebugInfo() & 0xFFFFF;
 // first line); nil when it has none there.
 TSimplifiedCode* BreakableInstruction(TSimplifiedCode* ATarget) {
   if (!ATarget || ATarget->OpCode != inPrepare) return ATarget;
-  TSimplifiedCode* next = ATarget->Next;
+  TSimplifiedCode* next = ATarget->Next();
   return next && LineOf(next) == LineOf(ATarget) ? next : nullptr;
 }
 
@@ -75,8 +75,10 @@ void TatScriptBreakPoint::Patch(TSimplifiedCode* ATarget, const TMachineProc& AH
   Unpatch();
   FBreakInst = ATarget;
   *FOriginalInst = *ATarget;
-  // The copy runs in the target's place, inside the same protected blocks.
+  // The copy runs in the target's place, inside the same protected blocks, and goes on where
+  // the target would.
   FOriginalList->Renumber(ATarget->vPosition());
+  FOriginalList->SetFollowing(ATarget->Next());
   // The copy lies apart from the list, so it cannot head a fused sequence: the machine finds a
   // sequence's members next to its head.
   FFused = ATarget->vFused;
@@ -86,7 +88,7 @@ void TatScriptBreakPoint::Patch(TSimplifiedCode* ATarget, const TMachineProc& AH
   ATarget->vFused = 0;
   ATarget->vPointer = this;
   ATarget->SetVProc(AHandler);
-  ATarget->Next = FOriginalInst;
+  ATarget->SetVPointer2(FOriginalInst);
   PatchedInstructions.fetch_add(1, std::memory_order_relaxed);
 }
 
@@ -275,7 +277,7 @@ void TatScriptBreaks::RebuildAll() {
 void TatVirtualMachine::RunNextInstruction() {
   TSimplifiedCode* code = FNextInstruction;
   FCurrentInstruction = code;
-  FNextInstruction = code->Next;
+  FNextInstruction = code->Next();
   Interpret<imSingle>(code, code->vPosition(), code->vPosition() + 1);
 }
 
@@ -489,7 +491,7 @@ bool TatVirtualMachine::EvaluateDebugScript(TatScript* ADebugScript, Variant* AR
   UpdateCheckFlags();
   for (TSimplifiedCode* code = first; code; code = FNextInstruction) {
     FCurrentInstruction = code;
-    FNextInstruction = code->Next;
+    FNextInstruction = code->Next();
     Interpret<imSingle>(code, code->vPosition(), code->vPosition() + 1);
   }
 

@@ -37,8 +37,9 @@ inline constexpr const char* WatchResultName = "_TatDebugWatch_expression_";
 // ---- Instruction breakpoints --------------------------------------------------------------------
 
 // One patched instruction. The target takes the opcode inBreakPoint with this item as vPointer
-// and the stop handler as its bound routine; its Next is a full copy of the replaced instruction, so a run
-// stops and then runs the replaced instruction once, continuing where it did.
+// and the stop handler as its bound routine; its vPointer2 is a full copy of the replaced
+// instruction, which goes on where that did, so a run stops and then runs the replaced
+// instruction once, continuing where it did.
 class TatScriptBreakPoint : public TCollectionItem {
   ORV_CLASS(TatScriptBreakPoint, TCollectionItem)
 public:

@@ -632,7 +632,7 @@ void MarkForLoop(const TCodePositions& APositions, const std::vector<bool>& ATar
                  int AAt, TSimplifiedCode* AHead, std::vector<TRunOp>& AOps) {
   const int i = AAt;
   const int body = APositions[size_t(i + 3)]->vInteger + 5;
-  if (body >= i || APositions[size_t(body - 1)]->Next != APositions[size_t(body)]) return;
+  if (body >= i || APositions[size_t(body - 1)]->Next() != APositions[size_t(body)]) return;
   AOps.clear();
   int at = body;
   while (at < i) {
@@ -642,7 +642,7 @@ void MarkForLoop(const TCodePositions& APositions, const std::vector<bool>& ATar
     const TRunOps& runOps = RunProgramOf(run)->Ops;
     const uint8_t tail = runOps.back().Step;
     at += found.Members;
-    if (found.Pushes || at > i || APositions[size_t(at - 1)]->Next != APositions[size_t(at)] ||
+    if (found.Pushes || at > i || APositions[size_t(at - 1)]->Next() != APositions[size_t(at)] ||
         tail < rsStoreLocal || tail > rsStoreElementBy)
       break;
     // The steps' constants stay in the run's own program, which APrograms keeps.

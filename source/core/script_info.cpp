@@ -710,7 +710,7 @@ TatRoutineInfo* TatScriptInfo::DeclareRoutine(const String& AName,
 
 void TatScriptInfo::BindRoutinesToCode(TSimplifiedCode* AFirst) {
   int32_t count = 0;
-  for (TSimplifiedCode* code = AFirst; code; code = code->Next) {
+  for (TSimplifiedCode* code = AFirst; code; code = code->Next()) {
     ++count;
     if (code->OpCode != inPrepare) continue;
     TatRoutineInfo* routine = RoutineByName(code->vString());

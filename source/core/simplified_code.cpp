@@ -165,7 +165,6 @@ TSimplifiedCode& TSimplifiedCode::operator=(const TSimplifiedCode& ASource) {
   vInteger = ASource.vInteger;
   vInteger1 = ASource.vInteger1;
   valueInt64 = ASource.valueInt64;
-  Next = ASource.Next;
   vPointer = ASource.vPointer;
   SetVPointer2(ASource.vPointer2());
   // Routine numbers belong to the list that holds the record.
@@ -236,8 +235,22 @@ void* TSimplifiedCodeList::NewBlock() {
   return region + (BlocksPerRegion - FRegionBlocksLeft--) * blockBytes;
 }
 
+void TSimplifiedCodeList::MakeLink(TSimplifiedCode* ACode, TSimplifiedCode* ATarget) {
+  ACode->OpCode = inJump;
+  ACode->vByte = TSimplifiedCode::LinkMark;
+  ACode->vFused = 0;
+  ACode->vFallback = 0;
+  ACode->vInteger = 0;
+  ACode->vInteger1 = 0;
+  ACode->FPointer2 = 0;
+  ACode->valueInt64 = 0;
+  ACode->vPointer = ATarget;
+  new (&ACode->Cold()) TSimplifiedCodeCold;
+}
+
 TSimplifiedCode* TSimplifiedCodeList::Append(TInstruction AOpCode) {
   constexpr int perBlock = TSimplifiedCode::CodesPerBlock;
+  constexpr size_t recordBytes = TSimplifiedCode::RecordBytes;
   if (FUsedInLastBlock == perBlock) {
     void* block = NewBlock();
     FBlocks.push_back(block);
@@ -253,10 +266,9 @@ TSimplifiedCode* TSimplifiedCodeList::Append(TInstruction AOpCode) {
   }
   auto* base = static_cast<char*>(FBlocks.back());
   const int slot = FUsedInLastBlock++;
-  constexpr size_t recordBytes = TSimplifiedCode::RecordBytes;
   auto* code =
       new (base + TSimplifiedCode::CodeBlockHeader + size_t(slot) * recordBytes) TSimplifiedCode;
-  new (base + TSimplifiedCode::CodeBlockHeader + size_t(perBlock) * recordBytes +
+  new (base + TSimplifiedCode::CodeBlockHeader + size_t(perBlock + 1) * recordBytes +
        size_t(slot) * sizeof(TSimplifiedCodeCold)) TSimplifiedCodeCold;
   code->OpCode = AOpCode;
   Link(code);
@@ -265,11 +277,24 @@ TSimplifiedCode* TSimplifiedCodeList::Append(TInstruction AOpCode) {
 
 void TSimplifiedCodeList::Link(TSimplifiedCode* ACode) {
   ++FCount;
-  if (FLast)
-    FLast->Next = ACode;
-  else
+  if (FLast) {
+    // The end link after the last record becomes the block's link when a new block begins;
+    // it stands on the line of the record before it.
+    if (ACode != FLast + 1) {
+      MakeLink(FLast + 1, ACode);
+      FLast[1].Cold().DebugInfo = FLast->Cold().DebugInfo;
+    }
+  } else {
     FFirst = ACode;
+  }
   FLast = ACode;
+  // A slot of the block is always free after the last record: the block's link at worst.
+  MakeLink(ACode + 1, FFollowing);
+}
+
+void TSimplifiedCodeList::SetFollowing(TSimplifiedCode* AFollowing) {
+  FFollowing = AFollowing;
+  if (FLast) MakeLink(FLast + 1, AFollowing);
 }
 
 TSimplifiedCode* TSimplifiedCodeList::Slot(int AIndex) const {
@@ -284,7 +309,6 @@ TSimplifiedCode* TSimplifiedCodeList::ExtractLast() {
   if (!FSpares) FSpares = std::make_unique<TSimplifiedCodeList>();
   TSimplifiedCode* copy = FSpares->Append(FLast->OpCode);
   *copy = *FLast;
-  copy->Next = nullptr;
   // The last slot goes back to the list: positions follow the slots, so the next record
   // appended takes it.
   FMembers->Erase(FLast);
@@ -296,7 +320,7 @@ TSimplifiedCode* TSimplifiedCodeList::ExtractLast() {
   --FUsedInLastBlock;
   --FCount;
   FLast = Slot(FCount - 1);
-  FLast->Next = nullptr;
+  MakeLink(FLast + 1, FFollowing);
   return copy;
 }
 
@@ -309,7 +333,6 @@ TSimplifiedCode* TSimplifiedCodeList::AppendRecord(TSimplifiedCode* ACode) {
   if (!ACode) return nullptr;
   TSimplifiedCode* code = Append(ACode->OpCode);
   *code = *ACode;
-  code->Next = nullptr;
   return code;
 }
 
@@ -323,6 +346,7 @@ void TSimplifiedCodeList::Renumber(int AFirst) {
 void TSimplifiedCodeList::Clear() {
   FGeneration.fetch_add(1, std::memory_order_relaxed);
   FFirst = FLast = nullptr;
+  FFollowing = nullptr;
   FCount = 0;
   FSpares.reset();
   FPointerTables.clear();
@@ -337,7 +361,7 @@ void TSimplifiedCodeList::Clear() {
 }
 
 TCodePositions::TCodePositions(TSimplifiedCode* AFirst) {
-  for (TSimplifiedCode* code = AFirst; code; code = code->Next) {
+  for (TSimplifiedCode* code = AFirst; code; code = code->Next()) {
     if (FStretches.empty() ||
         code != FStretches.back().First + (FCount - FStretches.back().Start))
       FStretches.push_back({code, FCount});

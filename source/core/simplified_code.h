@@ -3,8 +3,12 @@
 // instruction list of a script unit.
 //
 // The list keeps its records in large blocks (contiguous in memory, addresses stable while the
-// list lives) and chains them through Next in program order; the run loop follows Next. The
-// emitter may keep pointers to records it appended: they stay valid until Clear.
+// list lives) in program order: the instruction after a record is the record after it in
+// memory. Each block ends in a link, a jump to the next block's first record, and the record
+// after the list's last one is an end link (a jump to nil, or to where a copy list goes on).
+// The run loop steps to the next record and runs links as jumps; everything else asks Next(),
+// which looks through them. The emitter may keep pointers to records it appended: they stay
+// valid until Clear.
 
 #include "platform/rtl/types.h"
 #include "source/core/instructions.h"
@@ -41,7 +45,7 @@ struct TSimplifiedCodeMember {
   int16_t SmallInt = 0;
 };
 
-// One instruction: 40 bytes. Operands that linking fills (Next, vPointer, vPointer2, the bound
+// One instruction: 32 bytes. Operands that linking fills (vPointer, vPointer2, the bound
 // routine) are not stored in compiled-code files; the position is where the record lies.
 //
 // Records live only inside a TSimplifiedCodeList's blocks (the cold fields, the position and
@@ -78,7 +82,6 @@ public:
       int32_t vInteger3;
     };
   };
-  TSimplifiedCode* Next = nullptr;  // next instruction in program order; nil ends the list
   // Jump target, class record (TatClass), object, breakpoint, cut string constant of a store,
   // the compiled form of a fused sequence its head or PushOutput keeps.
   void* vPointer = nullptr;
@@ -130,14 +133,32 @@ public:
   TSimplifiedCode* Target() const { return static_cast<TSimplifiedCode*>(vPointer); }
   TSimplifiedCode* Target2() const { return static_cast<TSimplifiedCode*>(vPointer2()); }
 
+  // vByte of a link: a jump the list puts at the end of a block and after its last record.
+  // Jumps of a program have none (their vByte is unused).
+  static constexpr uint8_t LinkMark = 1;
+  bool IsLink() const { return OpCode == inJump && vByte == LinkMark; }
+  // ACode, or where it leads when it is a link (nil at the end of a list).
+  static TSimplifiedCode* Resolved(TSimplifiedCode* ACode) {
+    return ACode && ACode->IsLink() ? ACode->Target() : ACode;
+  }
+  // The instruction that runs after this one when it does not jump: the next record, through
+  // a link; nil after the last. A breakpoint goes on to the copy of the instruction it replaced
+  // (its vPointer2).
+  TSimplifiedCode* Next() const {
+    if (OpCode == inBreakPoint)
+      if (TSimplifiedCode* copy = Target2()) return copy;
+    return Resolved(const_cast<TSimplifiedCode*>(this) + 1);
+  }
+
   // The list's storage: blocks of CodeBlockBytes, aligned to their size, each a header (the
   // list's texts, member table and bound routines, the block's pointer table and first
-  // position), then CodesPerBlock records, then their cold fields.
+  // position), then CodesPerBlock records and the block's link, then their cold fields. The
+  // link's position is that of the next block's first record, where it leads.
   static constexpr uintptr_t CodeBlockBytes = 256 * 1024;
   static constexpr uintptr_t CodeBlockHeader = 64;
-  static constexpr uintptr_t RecordBytes = 40;
+  static constexpr uintptr_t RecordBytes = 32;
   static constexpr int CodesPerBlock =
-      int((CodeBlockBytes - CodeBlockHeader) / (RecordBytes + sizeof(TSimplifiedCodeCold)));
+      int((CodeBlockBytes - CodeBlockHeader) / (RecordBytes + sizeof(TSimplifiedCodeCold))) - 1;
 
 private:
   friend class TSimplifiedCodeList;
@@ -159,8 +180,8 @@ private:
   TSimplifiedCodeCold& Cold() const {
     const uintptr_t base = BlockBase();
     const uintptr_t index = (uintptr_t(this) - base - CodeBlockHeader) / RecordBytes;
-    return reinterpret_cast<TSimplifiedCodeCold*>(base + CodeBlockHeader +
-                                                  uintptr_t(CodesPerBlock) * RecordBytes)[index];
+    return reinterpret_cast<TSimplifiedCodeCold*>(
+        base + CodeBlockHeader + uintptr_t(CodesPerBlock + 1) * RecordBytes)[index];
   }
   TCodeStrings& Strings() const { return *Header().Strings; }
   TCodeMembers& Members() const { return *Header().Members; }
@@ -279,14 +300,18 @@ public:
   TSimplifiedCode* At(int AIndex) const;
   TSimplifiedCode* operator[](int AIndex) const { return At(AIndex); }
 
-  // Records in program order, along the chain. A breakpoint links the copy of the instruction
-  // it stands in for (a record of another list) into the chain: the list's own order skips it.
+  // Where running on past the last record goes: nil (the run ends) unless set. A list that
+  // holds the copy of a record of another list (a breakpoint's) goes back to that list.
+  void SetFollowing(TSimplifiedCode* AFollowing);
+  TSimplifiedCode* Following() const { return FFollowing; }
+
+  // The list's records in program order (links left out).
   class TIterator {
   public:
-    TIterator(TSimplifiedCode* ACode, const TCodeStrings* AOwner) : FCode(ACode), FOwner(AOwner) {}
+    TIterator(TSimplifiedCode* ACode, int ALeft) : FCode(ACode), FLeft(ALeft) {}
     TSimplifiedCode* operator*() const { return FCode; }
     TIterator& operator++() {
-      FCode = Listed(FCode->Next, FOwner);
+      FCode = --FLeft > 0 ? TSimplifiedCode::Resolved(FCode + 1) : nullptr;
       return *this;
     }
     bool operator==(const TIterator& AOther) const { return FCode == AOther.FCode; }
@@ -294,20 +319,17 @@ public:
 
   private:
     TSimplifiedCode* FCode;
-    const TCodeStrings* FOwner;
+    int FLeft;
   };
-  TIterator begin() const { return TIterator(FFirst, FStrings.get()); }
-  TIterator end() const { return TIterator(nullptr, FStrings.get()); }
+  TIterator begin() const { return TIterator(FFirst, FCount); }
+  TIterator end() const { return TIterator(nullptr, 0); }
 
   // The list's interned texts.
   TCodeStrings& Strings() const { return *FStrings; }
 
 private:
-  // ACode or the first record after it along the chain that belongs to the list of AOwner.
-  static TSimplifiedCode* Listed(TSimplifiedCode* ACode, const TCodeStrings* AOwner) {
-    while (ACode && &ACode->Strings() != AOwner) ACode = ACode->Next;
-    return ACode;
-  }
+  // Makes ACode a link to ATarget.
+  static void MakeLink(TSimplifiedCode* ACode, TSimplifiedCode* ATarget);
   void Link(TSimplifiedCode* ACode);
   TSimplifiedCode* Slot(int AIndex) const;
 
@@ -337,10 +359,11 @@ private:
   TSimplifiedCode* FLast = nullptr;
   int FCount = 0;
   std::unique_ptr<TSimplifiedCodeList> FSpares;  // copies of extracted records
+  TSimplifiedCode* FFollowing = nullptr;
 };
 
-// The records of a chain by position (0-based, along Next from the first), for linking. The
-// list allocates records one after the other, so a chain is mostly long stretches of adjacent
+// The records of a chain by position (0-based, along Next() from the first), for linking. The
+// list allocates records one after the other, so a chain is long stretches of adjacent
 // records: the table keeps one entry per stretch, not one per record (a large unit's
 // pointer table was tens of megabytes).
 class TCodePositions {

@@ -292,13 +292,13 @@ TSimplifiedCode* TatVirtualMachine::FirstInstruction() const {
 }
 
 TSimplifiedCode* TatVirtualMachine::InstructionByLine(int ARow) const {
-  for (TSimplifiedCode* code = FirstInstruction(); code; code = code->Next)
+  for (TSimplifiedCode* code = FirstInstruction(); code; code = code->Next())
     if ((code->vDebugInfo() & 0xFFFFF) == ARow) return code;
   return nullptr;
 }
 
 TSimplifiedCode* TatVirtualMachine::EntryPoint(const String& ALabel) {
-  for (TSimplifiedCode* code = FirstInstruction(); code; code = code->Next)
+  for (TSimplifiedCode* code = FirstInstruction(); code; code = code->Next())
     if (code->OpCode == inPrepare && SameIdentifier(code->vString(), ALabel))
       return code;
   RuntimeError(QStringLiteral("Subroutine '%1' does not exist in script").arg(ALabel));
@@ -533,7 +533,7 @@ void TatVirtualMachine::RunGlobalPart() {
   try {
     while (code && code->OpCode != inPrepare) {
       FCurrentInstruction = code;
-      FNextInstruction = code->Next;
+      FNextInstruction = code->Next();
       Interpret<imSingle>(code, code->vPosition(), code->vPosition() + 1);
       if (FCallExecHookEvent) ExecHookAfterInstruction();
       code = FNextInstruction;

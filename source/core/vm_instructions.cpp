@@ -328,7 +328,7 @@ void TatVirtualMachine::DoWithObject(TSimplifiedCode* ACode) {
   const int slot = FStackBase + ACode->vInteger;
   if (slot < 0 || slot >= StackSize) InvalidSlot(slot);
   FWithObject = ObjectOfValue(FProcStack[slot]);
-  FWithInstruction = ACode->Next;
+  FWithInstruction = ACode->Next();
 }
 
 // ---- Arrays and the side stack -----------------------------------------------------------------

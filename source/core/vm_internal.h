@@ -112,7 +112,7 @@ inline TSimplifiedCode* TatVirtualMachine::PopCallFrame() {
 inline TSimplifiedCode* TatVirtualMachine::LeaveCallFrame() {
   FStackTop = FCallTop[-1].CallerTop;
   TSimplifiedCode* const call = PopCallFrame();
-  FNextInstruction = FHalted ? nullptr : call->Next;
+  FNextInstruction = FHalted ? nullptr : call->Next();
   return call;
 }
 

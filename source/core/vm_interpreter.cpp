@@ -403,7 +403,7 @@ __attribute__((noinline)) TSimplifiedCode* ExecuteRun(const TRunOp* AOp, Variant
     RUN_NEXT();
   store_text:
     if (ORV_UNLIKELY(!StoreRunAppended(R, acc.P))) goto give_way;
-    return op->Code->Next;
+    return (op->Code + 1);
   local_index:
   global_index: {
     const int slot = op->Step == rsGlobalIndex ? op->Slot : ABase + op->Slot;
@@ -589,7 +589,7 @@ __attribute__((noinline)) TSimplifiedCode* ExecuteRun(const TRunOp* AOp, Variant
     WriteRunValue(*element, sp[-1]);                                                  \
     Then;                                                                             \
   } while (0)
-#define RUN_RETURN return op->Code->Next
+#define RUN_RETURN return (op->Code + 1)
 // The next run of a loop program starts from an empty stack.
 #define RUN_ON                                                                        \
   sp = R.Values;                                                                      \
@@ -698,7 +698,7 @@ __attribute__((noinline)) TSimplifiedCode* ExecuteRun(const TRunOp* AOp, Variant
     // so does the turn at which the machine looks at the clock (the timed exec hook).
     if (ORV_UNLIKELY(--ticks < 0 || PatchedInstructions.load(std::memory_order_relaxed))) {
       ATicks = ticks;
-      return step.Test->Next;
+      return (step.Test + 1);
     }
     // On to the body's first run, Slot steps back.
     looping = true;
@@ -721,22 +721,22 @@ __attribute__((noinline)) TSimplifiedCode* ExecuteRun(const TRunOp* AOp, Variant
     }
     if (ORV_UNLIKELY(--ticks < 0 || PatchedInstructions.load(std::memory_order_relaxed))) {
       ATicks = ticks;
-      return loopStep->Test->Next;
+      return (loopStep->Test + 1);
     }
     sp = R.Values;
     op = loopStart;
     goto* steps[op->Step];
   }
   jump_if_false:
-    return truth ? op->Code->Next : op->Code->Target();
+    return truth ? (op->Code + 1) : op->Code->Target();
   jump_if_true:
-    return truth ? op->Code->Target() : op->Code->Next;
+    return truth ? op->Code->Target() : (op->Code + 1);
   end:
     R.Depth = int(sp - R.Values);
     if (R.Depth > 0) *sp = acc;
     R.Truth = truth;
     R.Compared = compared;
-    return op->Code->Next;
+    return (op->Code + 1);
   // A value the run does not take. A loop program goes on at the head of the run that met it:
   // the runs before it and the loop's step have written, that run has not.
   give_way:
@@ -745,9 +745,9 @@ __attribute__((noinline)) TSimplifiedCode* ExecuteRun(const TRunOp* AOp, Variant
       --o;
       if ((o->Step >= rsStoreLocalOn && o->Step <= rsStoreElementByOn) ||
           o->Step == rsStoreElementByCachedOn)
-        return o->Code->Next;
+        return (o->Code + 1);
     }
-    return loopStep->Test->Next;
+    return (loopStep->Test + 1);
 #undef RUN_STORE_VALUE
 #undef RUN_STORE_SLOT
 #undef RUN_STORE_ELEMENT
@@ -813,10 +813,10 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
   TLazyRunState runStateHolder;
   [[maybe_unused]] bool dispatched = false;  // imSingle: one instruction only
 
-#define SYNC_OUT()                       \
-  do {                                   \
-    FCurrentInstruction = pc;            \
-    FNextInstruction = next;             \
+#define SYNC_OUT()                                          \
+  do {                                                      \
+    FCurrentInstruction = pc;                               \
+    FNextInstruction = TSimplifiedCode::Resolved(next);     \
     FStackTop = int(sp - stack);         \
     NoteStackTop();                      \
   } while (0)
@@ -836,7 +836,7 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
     if constexpr (AMode != imRoutine) {                                         \
       if (const int at = pc->vPosition(); at < ALow || at >= AHigh) goto done;  \
     }                                                                           \
-    next = pc->Next;                                                            \
+    next = (pc + 1);                                                            \
     /* a distinct marker per site keeps the compiler from merging the jumps */  \
     asm volatile("# dispatch %0" ::"i"(__COUNTER__));                           \
     if (pc->vFused) goto* fusedLabels[pc->vFused];                              \
@@ -1424,6 +1424,8 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
     SYNC_IN();
     NEXT();
   L_inBreakPoint:
+    // On to the copy of the instruction the breakpoint stands in for.
+    if (TSimplifiedCode* const copy = pc->Target2()) next = copy;
     SYNC_OUT();
     if (const TMachineProc handler = pc->vProc()) handler(this);
     SYNC_IN();
@@ -1526,7 +1528,7 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
       else                                                                                  \
         sp->SetInt64(ri);                                                                   \
       ++sp;                                                                                 \
-      next = op->Next;                                                                      \
+      next = (op + 1);                                                                      \
     } else if (Tail == 1) {                                                                 \
       TSimplifiedCode* const store = pc + 3;                                                \
       const int cSlot = VAR_SLOT(store);                                                    \
@@ -1537,10 +1539,10 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
         stack[cSlot].SetInteger(int32_t(ri));                                               \
       else                                                                                  \
         stack[cSlot].SetInt64(ri);                                                          \
-      next = store->Next;                                                                   \
+      next = (store + 1);                                                                   \
     } else {                                                                                \
       TSimplifiedCode* const jump = pc + 3;                                                 \
-      next = truth == (jump->OpCode == inJumpIfTrue) ? jump->Target() : jump->Next;        \
+      next = truth == (jump->OpCode == inJumpIfTrue) ? jump->Target() : (jump + 1);        \
       TICK();                                                                               \
     }                                                                                       \
     pc = next;                                                                              \
@@ -1586,7 +1588,7 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
       goto* labels[pc->OpCode];
     const int64_t limit = VariantAccess::I64(last);
     stack[iSlot].SetInt64(sum);
-    next = (k >= 0 ? sum <= limit : sum >= limit) ? step.Test->Next : step.Test->Target();
+    next = (k >= 0 ? sum <= limit : sum >= limit) ? (step.Test + 1) : step.Test->Target();
     TICK();
     pc = next;
     DISPATCH();
@@ -1603,7 +1605,7 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
       goto* labels[pc->OpCode];
     CheckStringLength(stack[sSlot].VString().size() + text->vString().size());
     VariantAccess::Str(stack[sSlot]).append(text->vString());
-    next = store->Next;
+    next = (store + 1);
     pc = next;
     DISPATCH();
   }
@@ -1641,7 +1643,7 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
       default:
         goto* labels[pc->OpCode];
     }
-    next = op->Next;
+    next = (op + 1);
     pc = next;
     DISPATCH();
   }
@@ -1670,7 +1672,7 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
   for (Variant* const e = sp + (locals); sp != e; ++sp) sp->SetNull();        \
   if (top + (locals) > FStackHighWater) FStackHighWater = top + (locals);     \
   FPrepareInstruction = entry;                                                \
-  pc = next = entry->Next;                                                    \
+  pc = next = (entry + 1);                                                    \
   TICK_ENTRY();                                                               \
   DISPATCH();
   direct_call: {
@@ -1757,7 +1759,7 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
     PopCallFrame();                                                                         \
     sp = stack + callerTop + 1;                                                             \
     /* on after the PushOutput, whose place the value took */                               \
-    pc = next = call[1].Next;                                                               \
+    pc = next = (call + 2);                                                               \
     DISPATCH();                                                                             \
   }                                                                                         \
   goto* labels[pc->OpCode];
@@ -1803,7 +1805,7 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
           FStackTop = callerTop;
           PopCallFrame();
           sp = stack + callerTop + 1;
-          pc = next = call[1].Next;
+          pc = next = (call + 2);
           DISPATCH();
         }
       }
@@ -1835,7 +1837,7 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
     if (!done) goto* labels[pc->OpCode];
     --sp;
     pc = pc + 1;
-    next = pc->Next;
+    next = (pc + 1);
     // on as [StoreVar r] [PushVar r] [Ret], the fused-step checks done
     FUSED_RETURN(true, true, sp - stack - 1, sp - stack - 1, base + pc->vInteger)
   }
@@ -1854,7 +1856,7 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
     Variant* const top = RunHostCall(step, stack, sp, base);
     if (!top) goto* labels[pc->OpCode];
     sp = top;
-    next = step.Output->Next;
+    next = (step.Output + 1);
     if (TSimplifiedCode* const op = step.Operator) {
       next = op;
       TFusedNumber a, b;
@@ -1863,7 +1865,7 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
           FusedOperate(op->OpCode, a, b, r)) {
         WriteFusedResult(sp[-2], r);
         --sp;
-        next = op->Next;
+        next = (op + 1);
       }
     }
     NEXT();
@@ -1925,7 +1927,7 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
     Variant* dest = &sp[-1];
     switch (pc->vFused - FusedOperand) {
       case 0:
-        next = op->Next;
+        next = (op + 1);
         break;
       case 1: {
         TSimplifiedCode* const store = pc + 2;
@@ -1934,14 +1936,14 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
           goto* labels[pc->OpCode];
         dest = &stack[cSlot];
         --sp;
-        next = store->Next;
+        next = (store + 1);
         break;
       }
       default: {
         TSimplifiedCode* const jump = pc + 2;
         if (ORV_UNLIKELY(!compare)) goto* labels[pc->OpCode];
         --sp;
-        next = truth == (jump->OpCode == inJumpIfTrue) ? jump->Target() : jump->Next;
+        next = truth == (jump->OpCode == inJumpIfTrue) ? jump->Target() : (jump + 1);
         TICK();
         pc = next;
         DISPATCH();
@@ -2032,7 +2034,7 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
       case 0:
         WriteFusedResult(*sp, r);
         ++sp;
-        next = op->Next;
+        next = (op + 1);
         break;
       case 1: {
         TSimplifiedCode* const store = pc + 3;
@@ -2040,7 +2042,7 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
         const int cSlot = VAR_SLOT(store);
         if (ORV_UNLIKELY(unsigned(cSlot) >= unsigned(StackSize))) goto unfused;
         WriteFusedResult(stack[cSlot], r);
-        next = store->Next;
+        next = (store + 1);
         break;
       }
       default: {
@@ -2048,7 +2050,7 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
         if (ORV_UNLIKELY(r.Kind != TFusedResult::frTruth ||
                          (jump->OpCode != inJumpIfFalse && jump->OpCode != inJumpIfTrue)))
           goto unfused;
-        next = r.Truth == (jump->OpCode == inJumpIfTrue) ? jump->Target() : jump->Next;
+        next = r.Truth == (jump->OpCode == inJumpIfTrue) ? jump->Target() : (jump + 1);
         TICK();
         break;
       }
@@ -2106,12 +2108,15 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
     if (!FFaultPending) {
       FFaultPending = true;
       FCurrentInstruction = pc;
-      FNextInstruction = next;
+      FNextInstruction = TSimplifiedCode::Resolved(next);
       FLastExceptionLine = 0;
       FLastExceptionCol = 0;
     }
     throw;
   }
+  // A run that stops at a link (one instruction, or the end of a protected block) stops at
+  // the record it leads to.
+  pc = TSimplifiedCode::Resolved(pc);
   FCurrentInstruction = pc;
   FNextInstruction = pc;
   FStackTop = int(sp - stack);

@@ -1,5 +1,5 @@
 // Linking's table of records by position: whatever the chain's shape (records over several
-// blocks, a record moved behind a later one, a record of another list linked in), every
+// blocks, a record moved behind a later one, a breakpoint's copy of another list), every
 // position gives the record the chain has there, and adjacency holds exactly where records lie
 // one after the other in memory.
 
@@ -14,7 +14,7 @@ namespace {
 
 std::vector<TSimplifiedCode*> ChainOf(TSimplifiedCode* AFirst) {
   std::vector<TSimplifiedCode*> chain;
-  for (TSimplifiedCode* code = AFirst; code; code = code->Next) chain.push_back(code);
+  for (TSimplifiedCode* code = AFirst; code; code = code->Next()) chain.push_back(code);
   return chain;
 }
 
@@ -71,16 +71,20 @@ TEST(CodePositionsTest, ARecordMovedBehindALaterOne) {
   EXPECT_TRUE(positions.Adjacent(0, 17)) << "the moved record's content lies in the next slot";
 }
 
-TEST(CodePositionsTest, ARecordOfAnotherListLinkedIn) {
+TEST(CodePositionsTest, ABreakpointsCopyInAnotherList) {
   TSimplifiedCodeList list, other;
   for (int i = 0; i < 6; ++i) list.Append(inPushVar);
-  TSimplifiedCode* foreign = other.Append(inBreakPoint);
-  // The way a breakpoint links the instruction it stands in for.
-  TSimplifiedCode* before = list.At(2);
-  foreign->Next = before->Next;
-  before->Next = foreign;
+  // The way a breakpoint goes on to the instruction it stands in for.
+  TSimplifiedCode* patched = list.At(2);
+  TSimplifiedCode* copy = other.Append(inPushVar);
+  other.SetFollowing(patched->Next());
+  patched->OpCode = inBreakPoint;
+  patched->SetVPointer2(copy);
   ExpectMatchesChain(list.First());
-  before->Next = foreign->Next;
+  const TCodePositions positions(list.First());
+  ASSERT_EQ(positions.size(), 7u);
+  EXPECT_EQ(positions[3], copy);
+  EXPECT_EQ(positions[4], list.At(3));
 }
 
 }  // namespace

@@ -172,6 +172,27 @@ TEST_F(CompiledFileTest, SavedCodeLoadsIntoANewUnitAndRunsAlike) {
   EXPECT_EQ(Image(loaded), Image(S));
 }
 
+TEST_F(CompiledFileTest, AJumpsUnusedByteIsDropped) {
+  TTestScript* jumps = F.NewScript(QStringLiteral(".routine ___MAIN___ function\n"
+                                                  ".main ___MAIN___\n"
+                                                  "Prepare 0 '___MAIN___'\n"
+                                                  "Jump @x\n"
+                                                  "PushInteger 1\n"
+                                                  "@x: PushInteger 2\n"
+                                                  "Ret\n"));
+  jumps->Compile();
+  const QByteArray good = Image(jumps);
+  QByteArray marked = good;
+  marked[InstructionOffsets(marked)[1] + 9] = 1;
+  TTestScript* loaded = nullptr;
+  ASSERT_EQ(LoadError(marked, &loaded), QString());
+  // Every record is listed and runs, the jump as a jump of the program.
+  EXPECT_EQ(Listing(loaded), Listing(jumps));
+  EXPECT_EQ(loaded->Instructions()[1]->vByte, 0);
+  EXPECT_EQ(VarToStr(loaded->VirtualMachine()->Execute()), QStringLiteral("2"));
+  EXPECT_EQ(Image(loaded), good);
+}
+
 TEST_F(CompiledFileTest, FilesRoundTrip) {
   QTemporaryDir dir;
   const String path = dir.filePath(QStringLiteral("prog.pcu"));

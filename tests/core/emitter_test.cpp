@@ -50,7 +50,7 @@ TEST_F(EmitterTest, InstructionsAreIndexedFromZeroAndZeroFilled) {
   S->AppendInstruction(inRet);
   EXPECT_EQ(S->CodeLine(), 1);
   EXPECT_EQ(S->FirstInstruction(), first);
-  EXPECT_EQ(first->Next, S->LastInstruction());
+  EXPECT_EQ(first->Next(), S->LastInstruction());
 }
 
 TEST_F(EmitterTest, ExtractedInstructionMovesBehindALaterOneWithItsPendingJump) {
@@ -66,7 +66,7 @@ TEST_F(EmitterTest, ExtractedInstructionMovesBehindALaterOneWithItsPendingJump) 
   EXPECT_EQ(S->LastInstruction(), jump);
   EXPECT_EQ(jump->OpCode, inJump);
   EXPECT_EQ(S->Instructions()[1], save);
-  EXPECT_EQ(save->Next, jump);
+  EXPECT_EQ(save->Next(), jump);
   S->AppendInstruction(inRet);
   S->DefineLabel(QStringLiteral("later"));
   EXPECT_EQ(jump->vInteger, 4);  // the jump was patched at its new place

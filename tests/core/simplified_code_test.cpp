@@ -54,7 +54,7 @@ TEST(SimplifiedCodeList, AppendChainsInProgramOrderWithStableAddresses) {
   EXPECT_EQ(list.Count(), 2001);
   EXPECT_EQ(list.First(), first);
   int n = 0;
-  for (TSimplifiedCode* c = first; c; c = c->Next) {
+  for (TSimplifiedCode* c = first; c; c = c->Next()) {
     EXPECT_EQ(c->vPosition(), n);
     EXPECT_EQ(list.At(n), c);
     ++n;
@@ -73,15 +73,15 @@ TEST(SimplifiedCodeList, ExtractLastAndAppendAgainMovesTheRecordBehind) {
   ASSERT_NE(extracted, nullptr);
   EXPECT_EQ(extracted->OpCode, inWithObject);
   EXPECT_EQ(list.Count(), 1);
-  EXPECT_EQ(list.Last()->Next, nullptr);
+  EXPECT_EQ(list.Last()->Next(), nullptr);
   TSimplifiedCode* save = list.Append(inSaveStackValue);
   EXPECT_EQ(save->vString(), String()) << "the freed slot holds nothing of the extracted record";
   TSimplifiedCode* moved = list.AppendRecord(extracted);
   ASSERT_EQ(list.Count(), 3);
   EXPECT_EQ(list[1], save);
   EXPECT_EQ(list[2], moved);
-  EXPECT_EQ(save->Next, moved);
-  EXPECT_EQ(moved->Next, nullptr);
+  EXPECT_EQ(save->Next(), moved);
+  EXPECT_EQ(moved->Next(), nullptr);
   EXPECT_EQ(save->vPosition(), 1);
   EXPECT_EQ(moved->vPosition(), 2);
   EXPECT_EQ(ListingText(list), "0: Prepare 0\n1: SaveStackValue 0\n2: WithObject 4 'Obj'");
@@ -246,7 +246,7 @@ TEST(SimplifiedCodeList, PositionsFollowTheSlotsAfterMoves) {
     EXPECT_EQ(before->valueInt64, c.Count - 2);
     EXPECT_EQ(list.Count(), c.Count - 2);
     EXPECT_EQ(list.Last(), made[c.Count - 3]);
-    EXPECT_EQ(made[c.Count - 3]->Next, nullptr);
+    EXPECT_EQ(made[c.Count - 3]->Next(), nullptr);
     TSimplifiedCode* added = list.Append(inDrop);
     EXPECT_EQ(added, made[c.Count - 2]) << "the first slot given back";
     list.AppendRecord(last);

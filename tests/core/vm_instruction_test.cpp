@@ -1550,10 +1550,11 @@ TEST(MachineFusedSequences, ConditionalJumpAndAPatchedMember) {
   TSimplifiedCode& saved = *copies.Append(inPrepare);
   saved = *t.Code[9];
   TSimplifiedCode* patched = t.Code[9];
+  copies.SetFollowing(patched->Next());
   patched->OpCode = inBreakPoint;
   patched->SetVProc(TMachineProc(
       [](void* AData, TatVirtualMachine*) { ++*static_cast<int*>(AData); }, &stops));
-  patched->Next = &saved;
+  patched->SetVPointer2(&saved);
   EXPECT_EQ(t.M->Execute(V(10)), I64(10));
   EXPECT_EQ(stops, 10);
   *patched = saved;
@@ -1561,13 +1562,15 @@ TEST(MachineFusedSequences, ConditionalJumpAndAPatchedMember) {
   // A breakpoint on the first instruction of a sequence: its saved copy runs on its own (the
   // records beside the copy are no members of the sequence).
   stops = 0;
-  TSimplifiedCode& savedHead = *copies.Append(inPrepare);
+  TSimplifiedCodeList headCopies;
+  TSimplifiedCode& savedHead = *headCopies.Append(inPrepare);
   savedHead = *t.Code[7];
   TSimplifiedCode* head = t.Code[7];
+  headCopies.SetFollowing(head->Next());
   head->OpCode = inBreakPoint;
   head->SetVProc(TMachineProc(
       [](void* AData, TatVirtualMachine*) { ++*static_cast<int*>(AData); }, &stops));
-  head->Next = &savedHead;
+  head->SetVPointer2(&savedHead);
   EXPECT_EQ(t.M->Execute(V(7)), I64(7));
   EXPECT_EQ(stops, 7);
   *head = savedHead;

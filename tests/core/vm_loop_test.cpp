@@ -336,10 +336,11 @@ TEST(MachineLoopProgramSteps, BreakpointInTheBodyStopsEveryPass) {
   TSimplifiedCode& saved = *copies.Append(inPrepare);
   saved = *t.Code[at];
   TSimplifiedCode* patched = t.Code[at];
+  copies.SetFollowing(patched->Next());
   patched->OpCode = inBreakPoint;
   patched->SetVProc(TMachineProc(
       [](void* AData, TatVirtualMachine*) { ++*static_cast<int*>(AData); }, &stops));
-  patched->Next = &saved;
+  patched->SetVPointer2(&saved);
   const Variant stopped = t.M->Execute(input);
   *patched = saved;
   PatchedInstructions -= 1;

@@ -3,6 +3,7 @@
 #include "platform/classes/streams.h"
 #include "platform/gui/clipboard.h"
 #include "platform/gui/images.h"
+#include "platform/gui/print_support.h"
 #include "platform/gui/printers.h"
 #include "platform/rtl/textcodec.h"
 
@@ -153,6 +154,39 @@ TEST(Printer, AbortWritesNothing) {
   EXPECT_FALSE(QFile::exists(file));
   EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
   EXPECT_THROW(printer.SetPrinterIndex(99), EPrinter);
+}
+
+// Printing without its module is an error that names the module and why, not a crash.
+TEST(Printer, AModuleThatCannotLoadIsAClearError) {
+  QTemporaryDir dir;
+  const String notALibrary = dir.filePath(QStringLiteral("orv_print_support.so"));
+  QFile file(notALibrary);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(QByteArray(256, 'x'));
+  file.close();
+  const struct {
+    const char* name;
+    String path;
+    const char* reason;
+  } cases[] = {
+      {"missing", dir.filePath(QStringLiteral("missing.so")), "No such file"},
+      {"not a library", notALibrary, "invalid ELF header"},
+      {"no entry", QStringLiteral("libm.so.6"), "OrvPrintSupport"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      print::LoadPrintSupport(c.path);
+      ADD_FAILURE() << "loaded";
+    } catch (const EPrinter& e) {
+      const String prefix =
+          QStringLiteral("Cannot print: the print support (%1) failed to load: ").arg(c.path);
+      EXPECT_TRUE(e.Message().startsWith(prefix)) << e.Message().toStdString();
+      EXPECT_TRUE(e.Message().contains(QLatin1String(c.reason))) << e.Message().toStdString();
+    }
+  }
+  // The build puts the module beside the programs.
+  EXPECT_NO_THROW(print::PrintSupport());
 }
 
 }  // namespace

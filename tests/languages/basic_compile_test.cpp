@@ -79,8 +79,8 @@ TEST_F(BasicCompile, ASubAsAStatementLeavesNoValueAndAsAValuePushesItsOutput) {
   const TSimplifiedCode* first = Find(s, inCall);
   const TSimplifiedCode* second = Find(s, inCall, 1);
   ASSERT_TRUE(first && second);
-  EXPECT_NE(first->Next->OpCode, inPushOutput);
-  EXPECT_EQ(second->Next->OpCode, inPushOutput);
+  EXPECT_NE(first->Next()->OpCode, inPushOutput);
+  EXPECT_EQ(second->Next()->OpCode, inPushOutput);
 }
 
 TEST_F(BasicCompile, ForLoopComparesByTheSignOfItsStep) {
@@ -105,7 +105,7 @@ TEST_F(BasicCompile, ForLoopComparesByTheSignOfItsStep) {
     // The step, then the variable, then the addition.
     const TSimplifiedCode* step = s->Instructions()[s->Instructions().Count() - 1];
     for (const TSimplifiedCode* code : s->Instructions())
-      if (code->Next && code->Next->Next == add) step = code;
+      if (code->Next() && code->Next()->Next() == add) step = code;
     EXPECT_EQ(step->OpCode, c.StepPush) << c.Source << Listing();
   }
 }
@@ -152,7 +152,7 @@ TEST_F(BasicCompile, NewCallsTheClassMethodCreate) {
   EXPECT_EQ(call->vString(), QStringLiteral("Create"));
   EXPECT_EQ(call->vByte, 1);
   EXPECT_EQ(call->vSmallInt(), 1);
-  EXPECT_EQ(call->Next->OpCode, inPushOutput);
+  EXPECT_EQ(call->Next()->OpCode, inPushOutput);
   EXPECT_EQ(Find(s, inPushGlobalVarByRef), nullptr) << "Create takes its argument by value";
 }
 
@@ -170,7 +170,7 @@ TEST_F(BasicCompile, DefaultPropertyOfAWithObjectKeepsTheWithBindingNextToTheAcc
   TatScript* s = Compiled("Dim list As TTestItems\nWith list\n Main = Child[0]\nEnd With\n");
   const TSimplifiedCode* save = Find(s, inSaveStackValue);
   ASSERT_TRUE(save) << Listing();
-  EXPECT_EQ(save->Next->OpCode, inWithObject) << Listing();
+  EXPECT_EQ(save->Next()->OpCode, inWithObject) << Listing();
 }
 
 TEST_F(BasicCompile, DeferredObjectResolutionBindsMembersByName) {

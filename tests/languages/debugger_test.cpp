@@ -117,7 +117,6 @@ void ExpectSameInstruction(const TSimplifiedCode& A, const TSimplifiedCode& B,
   EXPECT_EQ(A.vInteger1, B.vInteger1) << AWhat;
   EXPECT_EQ(A.vPosition(), B.vPosition()) << AWhat;
   EXPECT_EQ(A.valueInt64, B.valueInt64) << AWhat;
-  EXPECT_EQ(A.Next, B.Next) << AWhat;
   EXPECT_EQ(A.vPointer, B.vPointer) << AWhat << " (jump target or bound object)";
   EXPECT_EQ(A.vPointer2(), B.vPointer2()) << AWhat;
   EXPECT_TRUE(A.vProc() == B.vProc()) << AWhat << " (bound routine)";
@@ -149,8 +148,10 @@ TEST_F(Debugger, ToggledTwiceEveryInstructionIsAsItWas) {
       EXPECT_EQ(before.OpCode, inPrepare) << what;
       continue;
     }
-    EXPECT_EQ(code->Next->OpCode, before.OpCode) << "the copy follows the patch";
-    EXPECT_EQ(code->Next->vFused, 0) << "the copy lies apart: it heads no fused sequence";
+    EXPECT_EQ(code->Next()->OpCode, before.OpCode) << "the copy follows the patch";
+    EXPECT_EQ(code->Next()->vFused, 0) << "the copy lies apart: it heads no fused sequence";
+    EXPECT_EQ(code->Next()->Next(), TSimplifiedCode::Resolved(code + 1))
+        << "the copy goes on where the instruction did";
     EXPECT_TRUE(S->DebugToggleBreakPoint(code)) << what;
     ExpectSameInstruction(*code, before, what);
   }
@@ -208,7 +209,7 @@ TEST_F(Debugger, ABreakpointOnARoutineEntryMovesToTheNextInstructionOfItsLine) {
   int moved = 0, refused = 0;
   for (TSimplifiedCode* code : Script()->Instructions()) {
     if (code->OpCode != inPrepare) continue;
-    TSimplifiedCode* next = code->Next;
+    TSimplifiedCode* next = code->Next();
     const bool sameLine = next && next->Row() == code->Row();
     TatScriptBreakPoint* item = Machine()->BreakPoints()->InsertNormalBreak(code);
     EXPECT_EQ(code->OpCode, inPrepare) << "the entry itself is never patched";

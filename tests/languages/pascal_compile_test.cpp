@@ -223,15 +223,38 @@ TEST_F(PascalCompile, ArrayDeclarationPushesTheBoundOnce) {
 }
 
 TEST_F(PascalCompile, CaseTestsJumpToMatchOrToTheNextBranch) {
-  Ops("var x; begin case x of 1, 2: x := 0; 3: x := 1; else x := 2 end end;");
-  const TSimplifiedCode* first = FindOp(inVarTest, 0);
-  const TSimplifiedCode* second = FindOp(inVarTest, 1);
-  const TSimplifiedCode* third = FindOp(inVarTest, 2);
+  // Integer labels are tested in one instruction that holds the constant.
+  const String ops = Ops("var x; begin case x of 1, 2: x := 0; 3: x := 1; else x := 2 end end;");
+  EXPECT_FALSE(ops.contains("PushInteger VarTest")) << ops.toStdString();
+  const TSimplifiedCode* first = FindOp(inVarTestInteger, 0);
+  const TSimplifiedCode* second = FindOp(inVarTestInteger, 1);
+  const TSimplifiedCode* third = FindOp(inVarTestInteger, 2);
   ASSERT_TRUE(first && second && third);
   EXPECT_EQ(first->vByte, 1);   // equal: to the branch body
   EXPECT_EQ(second->vByte, 0);  // last test of the branch: not equal, to the next branch
   EXPECT_EQ(third->vByte, 0);
+  EXPECT_EQ(first->vInteger3, 1);
+  EXPECT_EQ(third->vInteger3, 3);
   EXPECT_EQ(first->vString(), "#Case1");
+  // Other labels push their value and test it.
+  const String texts = Ops("var x; begin case x of 'a': x := 0; 4294967296: x := 1 end end;");
+  EXPECT_EQ(texts.count("VarTest"), 2) << texts.toStdString();
+  EXPECT_FALSE(texts.contains("VarTestInteger")) << texts.toStdString();
+}
+
+TEST_F(PascalCompile, IntegerCaseLabelsMatchWhatTheyMatchedAsPushedValues) {
+  const String source =
+      "function Pick(v): String; begin\n"
+      "  case v of 1: Result := 'one'; 2, 3: Result := 'two or three'; -4: Result := '-4';\n"
+      "    2147483647: Result := 'max'; else Result := 'other' end; end;\n"
+      "var big; begin big := 2147483647; big := big * 2;\n"
+      "  PrintLn(Pick(1)); PrintLn(Pick(3)); PrintLn(Pick(-4)); PrintLn(Pick(2147483647));\n"
+      "  PrintLn(Pick(4)); PrintLn(Pick(2.0)); PrintLn(Pick(2.5)); PrintLn(Pick('2'));\n"
+      "  PrintLn(Pick(' 3')); PrintLn(Pick('1.0')); PrintLn(Pick(True)); PrintLn(Pick(Null));\n"
+      "  PrintLn(Pick(Unassigned)); PrintLn(Pick(big)); PrintLn(Pick(1.0000000001)) end;";
+  EXPECT_EQ(Run(source).split(u'\n').join(u'|'),
+            "one|two or three|-4|max|other|two or three|other|two or three|two or three|one|"
+            "other|other|other|other|other|");
 }
 
 TEST_F(PascalCompile, ShortCircuitTestsDependOnTheSetting) {
