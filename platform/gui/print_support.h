@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+
 class QPagedPaintDevice;
 class QWidget;
 
@@ -57,9 +59,18 @@ protected:
   ~TPrintSupport() = default;
 };
 
-// The module's one entry: extern "C" TPrintSupport* OrvPrintSupport().
+// The interface the program and the module were built with: raise PrintSupportVersion with any
+// change to the classes above; the sizes catch a changed struct that was not.
+inline constexpr std::uint64_t PrintSupportVersion = 2;
+inline constexpr std::uint64_t PrintSupportInterface =
+    PrintSupportVersion << 32 | std::uint64_t(sizeof(TPrintSettings)) << 16 | sizeof(TPrintChoice);
+
+// The module's one entry: extern "C" TPrintSupport* OrvPrintSupport(std::uint64_t
+// AProgramInterface, std::uint64_t* AModuleInterface). It stores its own interface and gives
+// the support only when the program's is the same.
 inline constexpr const char* PrintSupportEntry = "OrvPrintSupport";
 inline constexpr const char* PrintSupportModule = "orv_print_support.so";
+using TPrintSupportEntry = TPrintSupport* (*)(std::uint64_t, std::uint64_t*);
 
 // The module beside the program, loaded on the first call. EPrinter when it cannot be loaded.
 TPrintSupport& PrintSupport();

@@ -4,6 +4,7 @@
 #include "platform/gui/printers.h"
 
 #include "platform/gui/print_support.h"
+#include "platform/rtl/modules.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -12,7 +13,6 @@
 #include <QPainter>
 #include <QStandardPaths>
 #include <cstdio>
-#include <dlfcn.h>
 
 namespace orv {
 
@@ -183,25 +183,29 @@ void TPrinter::Abort() {
 namespace print {
 
 TPrintSupport& LoadPrintSupport(const QString& APath) {
-  const auto fail = [&APath] {
-    const char* problem = dlerror();
+  const auto fail = [&APath](const QString& AReason) {
     throw EPrinter(QStringLiteral("Cannot print: the print support (%1) failed to load: %2")
-                       .arg(APath, QString::fromLocal8Bit(problem ? problem : "")));
+                       .arg(APath, AReason));
   };
-  // Bound at once: a module that lacks a symbol fails here with its name, not at a later call.
-  void* module = dlopen(QFile::encodeName(APath).constData(), RTLD_NOW | RTLD_LOCAL);
-  if (!module) fail();
-  auto entry = reinterpret_cast<TPrintSupport* (*)()>(dlsym(module, PrintSupportEntry));
-  if (!entry) fail();
-  return *entry();
+  TPrintSupportEntry entry = nullptr;
+  try {
+    entry = reinterpret_cast<TPrintSupportEntry>(LoadModule(APath, PrintSupportEntry));
+  } catch (const Exception& e) {
+    fail(e.Message());
+  }
+  // A module of an older interface ignores the arguments and leaves this as it is.
+  std::uint64_t moduleInterface = 0;
+  TPrintSupport* support = entry(PrintSupportInterface, &moduleInterface);
+  if (moduleInterface != PrintSupportInterface || !support)
+    fail(QStringLiteral("it was built for another version of the program (interface %1, not %2)")
+             .arg(QString::number(moduleInterface, 16), QString::number(PrintSupportInterface, 16)));
+  return *support;
 }
 
-// Beside the program: a module of another build could differ from it. A failed load is tried
-// again on the next call.
+// A failed load is tried again on the next call.
 TPrintSupport& PrintSupport() {
   static TPrintSupport& support = LoadPrintSupport(
-      QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath() +
-      QLatin1Char('/') + QLatin1String(PrintSupportModule));
+      ProgramFolder() + QLatin1Char('/') + QLatin1String(PrintSupportModule));
   return support;
 }
 

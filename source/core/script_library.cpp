@@ -10,6 +10,7 @@
 #include "source/core/scripter.h"
 #include "source/core/virtual_machine.h"
 #include "platform/rtl/identifiers.h"
+#include "platform/rtl/modules.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -86,11 +87,6 @@ void RegisterScripterLibrary(TatScripterLibraryClass ALibraryClass, bool AExplic
 void TScripterLibraryOptions::Assign(const TScripterLibraryOptions& ASource) { *this = ASource; }
 
 namespace {
-
-String ProgramFolder() {
-  if (QCoreApplication::instance()) return QCoreApplication::applicationDirPath();
-  return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
-}
 
 bool StartsWithMarker(const String& AEntry, const char* AMarker) {
   return AEntry.left(9).compare(QLatin1String(AMarker), Qt::CaseInsensitive) == 0;

@@ -5,11 +5,15 @@
 #include "platform/gui/images.h"
 #include "platform/gui/print_support.h"
 #include "platform/gui/printers.h"
+#include "platform/rtl/modules.h"
 #include "platform/rtl/textcodec.h"
+#include "tools/build_paths.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <dlfcn.h>
 
 using namespace orv;
 
@@ -172,6 +176,12 @@ TEST(Printer, AModuleThatCannotLoadIsAClearError) {
       {"missing", dir.filePath(QStringLiteral("missing.so")), "No such file"},
       {"not a library", notALibrary, "invalid ELF header"},
       {"no entry", QStringLiteral("libm.so.6"), "OrvPrintSupport"},
+      // A program still running while its modules were rebuilt would call through tables of
+      // another layout.
+      {"entry of an older build", build::Path("ORV_PRINT_MODULE_OLDER"),
+       "built for another version of the program (interface 0, not "},
+      {"another interface", build::Path("ORV_PRINT_MODULE_OTHER"),
+       "built for another version of the program"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -187,6 +197,19 @@ TEST(Printer, AModuleThatCannotLoadIsAClearError) {
   }
   // The build puts the module beside the programs.
   EXPECT_NO_THROW(print::PrintSupport());
+}
+
+// A module that lacks the entry does not stay loaded; retries would pile up otherwise.
+TEST(Printer, AModuleWithoutTheEntryIsUnloadedAgain) {
+  const QByteArray path = QFile::encodeName(build::Path("ORV_PRINT_MODULE_SPARE"));
+  ASSERT_EQ(dlopen(path.constData(), RTLD_NOW | RTLD_NOLOAD), nullptr);
+  try {
+    LoadModule(QFile::decodeName(path), "NoSuchEntry");
+    ADD_FAILURE() << "loaded";
+  } catch (const Exception& e) {
+    EXPECT_TRUE(e.Message().contains(QLatin1String("NoSuchEntry"))) << e.Message().toStdString();
+  }
+  EXPECT_EQ(dlopen(path.constData(), RTLD_NOW | RTLD_NOLOAD), nullptr);
 }
 
 }  // namespace

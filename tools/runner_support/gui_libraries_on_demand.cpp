@@ -4,13 +4,9 @@
 #include "bindings/libraries/binding_library_names.h"
 #include "platform/classes/object.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/modules.h"
 #include "source/core/script_form_provider.h"
 #include "source/core/script_library.h"
-
-#include <QFile>
-#include <QFileInfo>
-
-#include <dlfcn.h>
 
 namespace orv::tools {
 
@@ -27,39 +23,38 @@ bool IsBindingLibraryName(const String& AName) {
   return false;
 }
 
-// The module lies beside the program that loads it (the build's program folder, and wherever
-// the programs are copied together): a module of another build could differ from the program.
-String GuiModulePath() {
-  const String program = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
-  return QFileInfo(program).absolutePath() + QStringLiteral("/" ORV_GUI_MODULE);
-}
-
-// Loads the module the first time, registering what it holds, and gives its entry of that
-// name. AWhat is what the script asked for, for the error when the module cannot be loaded.
+// Loads the module beside the program the first time, registering what it holds, and gives its
+// entry of that name. AWhat is what the script asked for, for the error when the module cannot
+// be loaded.
 void* GuiModuleEntry(const char* AEntry, const String& AWhat) {
   static void* module = nullptr;
-  const auto fail = [&AWhat] {
-    const char* problem = dlerror();
+  const auto fail = [&AWhat](const Exception& AProblem) {
     throw Exception(QStringLiteral("%1: the GUI libraries (%2) failed to load: %3")
-                        .arg(AWhat, GuiModulePath(),
-                             QString::fromLocal8Bit(problem ? problem : "")));
+                        .arg(AWhat, ProgramFolder() + QStringLiteral("/" ORV_GUI_MODULE),
+                             AProblem.Message()));
   };
   if (!module) {
-    void* loaded = dlopen(QFile::encodeName(GuiModulePath()).constData(), RTLD_NOW | RTLD_LOCAL);
-    if (!loaded) fail();
     using TRegister = void (*)(int*, char**);
-    auto registerLibraries =
-        reinterpret_cast<TRegister>(dlsym(loaded, "OrvRegisterGuiLibraries"));
-    if (!registerLibraries) fail();
+    TRegister registerLibraries = nullptr;
+    void* loaded = nullptr;
+    try {
+      registerLibraries = reinterpret_cast<TRegister>(LoadModuleBesideProgram(
+          QStringLiteral(ORV_GUI_MODULE), "OrvRegisterGuiLibraries", &loaded));
+    } catch (const Exception& e) {
+      fail(e);
+    }
     module = loaded;
     static int noArguments = 0;
     static char* noArgument[] = {nullptr};
     registerLibraries(ArgumentCount ? ArgumentCount : &noArguments,
                       Arguments ? Arguments : noArgument);
   }
-  void* entry = dlsym(module, AEntry);
-  if (!entry) fail();
-  return entry;
+  try {
+    return ModuleEntry(module, AEntry);
+  } catch (const Exception& e) {
+    fail(e);
+  }
+  return nullptr;
 }
 
 // Starts the GUI once: the application and, when asked, the script forms. True when this call

@@ -86,7 +86,10 @@ public:
 
 }  // namespace orv::print
 
-extern "C" __attribute__((visibility("default"))) orv::print::TPrintSupport* OrvPrintSupport() {
+extern "C" __attribute__((visibility("default"))) orv::print::TPrintSupport* OrvPrintSupport(
+    std::uint64_t AProgramInterface, std::uint64_t* AModuleInterface) {
+  *AModuleInterface = orv::print::PrintSupportInterface;
+  if (AProgramInterface != orv::print::PrintSupportInterface) return nullptr;
   static orv::print::TQtPrintSupport support;
   return &support;
 }
