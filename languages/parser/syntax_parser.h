@@ -364,8 +364,6 @@ public:
 private:
   friend class TNoTerminalNode;
   friend class TNoTerminalNodes;
-  // The lines' text, each line followed by CR LF.
-  static String JoinedLines(const TTextLines& ALines);
   struct TMatchOutcome {
     TSyntaxResult State;
     int InputPos;
