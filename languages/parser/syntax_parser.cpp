@@ -18,6 +18,9 @@ using namespace parser_detail;
 
 namespace {
 
+// Input read from lines has each line followed by this.
+constexpr QStringView InputLineBreak = u"\r\n";
+
 // A failed rule attempt that cost at least this many interpretations is remembered, so that
 // another alternative passing over the same text does not redo it. Cheaper failures (most of
 // them fail at their first character) are simply redone: remembering them costs more.
@@ -176,31 +179,10 @@ void TatSyntaxParser::AssignNodeScanningEvents(const String& ARuleName,
 void TatSyntaxParser::SetLines(const TTextLines& AValue) {
   FLines = AValue;
   FDroppedTo = 0;
-  FMainInput = JoinedLines(AValue);
+  FMainInput = AValue.Join(InputLineBreak, true);
   FInputFromStrings = true;
   FInputReleased = false;
   if (!FParsing) SetCurrentBuffer(FMainInput);
-}
-
-namespace {
-// Writes the lines from the first on, each followed by CR LF, until AStop is reached or passed.
-QChar* WriteLines(const TTextLines& ALines, QChar* AOut, const QChar* AStop) {
-  const int count = ALines.Count();
-  for (int i = 0; i < count; ++i) {
-    if (AOut >= AStop) break;
-    AOut = ALines.CopyLine(i, AOut);
-    *AOut++ = u'\r';
-    *AOut++ = u'\n';
-  }
-  return AOut;
-}
-}  // namespace
-
-String TatSyntaxParser::JoinedLines(const TTextLines& ALines) {
-  const qsizetype size = ALines.TextLength() + 2 * qsizetype(ALines.Count());
-  String text(size, Qt::Uninitialized);
-  WriteLines(ALines, text.data(), text.constData() + size);
-  return text;
 }
 
 void TatSyntaxParser::SetInputText(const String& AText) {
@@ -255,7 +237,7 @@ void TatSyntaxParser::RestoreDroppedInput() {
   if (FDroppedTo == 0) return;
   // The dropped pages read as zeros; the text there is the lines', each followed by CR LF.
   auto* text = const_cast<QChar*>(FMainInput.constData());
-  WriteLines(FLines, text, text + FDroppedTo);
+  FLines.WriteJoined(text, text + FDroppedTo, InputLineBreak);
   FDroppedTo = 0;
 }
 
@@ -699,7 +681,7 @@ int TatSyntaxParser::RunCheck(TNoTerminalNodes* ANodes, int ARuleIndex, TParsing
 TParsingResults TatSyntaxParser::CheckLanguage() {
   TParsingResults results;
   if (FInputReleased) {
-    FMainInput = JoinedLines(FLines);
+    FMainInput = FLines.Join(InputLineBreak, true);
     SetCurrentBuffer(FMainInput);
     FInputReleased = false;
   }
@@ -781,6 +763,11 @@ void TatSyntaxParser::PassRemarks(int& APos) {
       if (known != FRemarkMemo.end()) {
         APos = known->second.ContinuePos;
         FContinueOnRemarks = known->second.ContinueOnRemarks;
+        // Reported in a search given up (the lean one): its remembered failures still go.
+        if (FContinueOnRemarks && !FFailureMemoOff) {
+          FFailureMemoOff = true;
+          FFailureMemo.clear();
+        }
         continue;
       }
     }
@@ -838,6 +825,8 @@ void TatSyntaxParser::UndoNodesAndRemarks(TNoTerminalNodes* ANodes, int ACount,
     RestoreDroppedInput();
     FStream.Broken = true;
     FStream.Scanned = ACount;
+    // Routines matched in place of those given up are new to the walk.
+    FStream.Replayed = std::min(FStream.Replayed, ACount);
   }
   while (ANodes->Count() > ACount) {
     TNoTerminalNode* node = ANodes->FItems.back();

@@ -180,7 +180,9 @@ void TStrings::SetValueFromIndex(int Index, const String& Value) {
   }
 }
 
-String TStrings::Text() const {
+String TStrings::Text() const { return JoinedText(); }
+
+String TStrings::JoinedText() const {
   String result;
   int n = Count();
   for (int i = 0; i < n; ++i) {
@@ -212,17 +214,17 @@ void TStrings::SetText(const String& Value) {
       String block(Value.size() + 1, Qt::Uninitialized);
       QChar* out = block.data();
       auto* header = block.data_ptr().d_ptr();
-      while (p < end) {
-        const QChar* start = p;
-        while (p < end && *p != QLatin1Char('\n') && *p != QLatin1Char('\r')) ++p;
-        const qsizetype length = p - start;
-        std::copy(start, p, out);
+      const auto* from = reinterpret_cast<const char16_t*>(p);
+      const auto* const fromEnd = reinterpret_cast<const char16_t*>(end);
+      while (from < fromEnd) {
+        const char16_t* start = from;
+        const char16_t* stop = TTextLines::NextLine(from, fromEnd);
+        const qsizetype length = stop - start;
+        std::copy(start, stop, reinterpret_cast<char16_t*>(out));
         out[length] = QChar(0);
         header->ref();
         Add(String(String::DataPointer(header, reinterpret_cast<char16_t*>(out), length)));
         out += length + 1;
-        if (p < end && *p == QLatin1Char('\r')) ++p;
-        if (p < end && *p == QLatin1Char('\n')) ++p;
       }
     } else if (!Value.isEmpty()) {
       qsizetype pos = 0;
@@ -427,11 +429,7 @@ void TStringList::AddLines(const TTextLines& ALines) {
   if (ALines.IsEmpty()) return;
   UpdateBlock(*this, [&] {
     if (Count() == 0 && !FSorted) {
-      Changing();
-      FObjects.clear();
-      if (ALines.IsPacked()) FPacked = ALines;
-      else FStrings = *ALines.List();
-      Changed();
+      TakeLines(ALines);
     } else {
       for (int i = 0; i < ALines.Count(); ++i) Add(ALines.Line(i));
     }
@@ -440,15 +438,20 @@ void TStringList::AddLines(const TTextLines& ALines) {
 
 bool TStringList::SetSplitText(QStringView AText) {
   if (FSorted || Count() != 0) return false;
-  TTextLines lines = TTextLines::Split(AText);
-  if (lines.IsEmpty()) return true;
-  Changing();
-  FObjects.clear();
-  if (lines.IsPacked()) FPacked = std::move(lines);
-  else FStrings = *lines.List();
-  Changed();
+  const TTextLines lines = TTextLines::Split(AText);
+  if (!lines.IsEmpty()) TakeLines(lines);
   return true;
 }
+
+void TStringList::TakeLines(const TTextLines& ALines) {
+  Changing();
+  FObjects.clear();
+  if (ALines.IsPacked()) FPacked = ALines;
+  else FStrings = *ALines.List();
+  Changed();
+}
+
+String TStringList::JoinedText() const { return Lines().Join(LineBreak(), TrailingLineBreak()); }
 
 void TStringList::Unpack() {
   if (!FPacked.IsPacked()) return;
@@ -550,20 +553,30 @@ int TStringList::CompareStrings(const String& S1, const String& S2) const {
 }
 
 int TStringList::IndexOf(const String& S) const {
-  if (!FSorted) return TStrings::IndexOf(S);
-  int index;
-  return Find(S, index) ? index : -1;
+  if (FSorted) {
+    int index;
+    return Find(S, index) ? index : -1;
+  }
+  if (!FPacked.IsPacked()) return TStrings::IndexOf(S);
+  String line;
+  for (int i = 0; i < FPacked.Count(); ++i) {
+    FPacked.ReadLine(i, line);
+    if (CompareStrings(line, S) == 0) return i;
+  }
+  return -1;
 }
 
 bool TStringList::Find(const String& S, int& Index) const {
   // Packed lines are never sorted; a search of them is answered all the same.
-  const QStringList packed = FPacked.IsPacked() ? FPacked.ToStringList() : QStringList();
-  const QStringList& strings = FPacked.IsPacked() ? packed : FStrings;
+  const auto compareAt = [&](int i) {
+    return FPacked.IsPacked() ? CompareStrings(FPacked.Line(i), S)
+                              : CompareStrings(FStrings.at(i), S);
+  };
   bool found = false;
-  int l = 0, h = int(strings.size()) - 1;
+  int l = 0, h = Count() - 1;
   while (l <= h) {
     int i = (l + h) >> 1;
-    int c = CompareStrings(strings.at(i), S);
+    int c = compareAt(i);
     if (c < 0) {
       l = i + 1;
     } else {

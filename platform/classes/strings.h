@@ -134,6 +134,8 @@ protected:
   // Takes the lines of a text split at the usual line breaks, on an empty list inside an
   // update; false leaves them to be added one by one.
   virtual bool SetSplitText(QStringView) { return false; }
+  // The lines joined as Text gives them.
+  virtual String JoinedText() const;
 
 private:
   String JoinDelimited(QChar Delimiter, QChar Quote) const;
@@ -218,10 +220,13 @@ protected:
   virtual void Changing();
   virtual void InsertItem(int Index, const String& S, TObject* AObject);
   bool SetSplitText(QStringView AText) override;
+  String JoinedText() const override;
 
 private:
   // Packed lines become a list before any change.
   void Unpack();
+  // An empty list takes the lines as they are held.
+  void TakeLines(const TTextLines& ALines);
   void QuickSort(int L, int R, TStringListSortCompare Compare);
   void ExchangeItems(int Index1, int Index2);
   void FreeObjects(std::vector<TObject*>& AObjects);

@@ -46,10 +46,8 @@ TTextLines TTextLines::Split(QStringView AText) {
     list.reserve(qsizetype(lines));
     while (p < end) {
       const char16_t* start = p;
-      while (p < end && *p != u'\n' && *p != u'\r') ++p;
-      list.append(String(reinterpret_cast<const QChar*>(start), p - start));
-      if (p < end && *p == u'\r') ++p;
-      if (p < end && *p == u'\n') ++p;
+      const char16_t* stop = NextLine(p, end);
+      list.append(String(reinterpret_cast<const QChar*>(start), stop - start));
     }
     return TTextLines(list);
   }
@@ -79,10 +77,7 @@ TTextLines TTextLines::Split(QStringView AText) {
   } else {
     while (p < end) {
       const char16_t* start = p;
-      while (p < end && *p != u'\n' && *p != u'\r') ++p;
-      put(start, p);
-      if (p < end && *p == u'\r') ++p;
-      if (p < end && *p == u'\n') ++p;
+      put(start, NextLine(p, end));
     }
   }
   packed->Starts.push_back(uint32_t(characters));
@@ -113,6 +108,35 @@ QChar* TTextLines::CopyLine(int AIndex, QChar* AOut) const {
   const char* latin1 = FPacked->Latin1.data();
   return reinterpret_cast<QChar*>(
       Widen(latin1 + start, latin1 + stop, reinterpret_cast<char16_t*>(AOut)));
+}
+
+void TTextLines::ReadLine(int AIndex, String& AOut) const {
+  if (!FPacked) {
+    AOut = FList.at(AIndex);
+    return;
+  }
+  AOut.resize(LineLength(AIndex));
+  CopyLine(AIndex, AOut.data());
+}
+
+String TTextLines::Join(QStringView ABreak, bool ATrailing) const {
+  const qsizetype count = Count();
+  if (count == 0) return String();
+  // Written with a break after every line; the last one is cut off when not wanted.
+  const qsizetype size = TextLength() + ABreak.size() * count;
+  String text(size, Qt::Uninitialized);
+  WriteJoined(text.data(), text.constData() + size, ABreak);
+  if (!ATrailing) text.truncate(size - ABreak.size());
+  return text;
+}
+
+QChar* TTextLines::WriteJoined(QChar* AOut, const QChar* AStop, QStringView ABreak) const {
+  const int count = Count();
+  for (int i = 0; i < count && AOut < AStop; ++i) {
+    AOut = CopyLine(i, AOut);
+    AOut = std::copy(ABreak.begin(), ABreak.end(), AOut);
+  }
+  return AOut;
 }
 
 qsizetype TTextLines::TextLength() const {

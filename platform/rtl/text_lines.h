@@ -26,6 +26,16 @@ public:
   // The lines of a text split at CR LF, LF or CR, a final break ending the last line rather
   // than adding one. A text beyond the reach of 32-bit starts comes back as a list.
   static TTextLines Split(QStringView AText);
+  // The end of the line that starts at AFrom: its first CR or LF, or AEnd. AFrom moves past the
+  // line and its break (CR LF, LF or CR).
+  static const char16_t* NextLine(const char16_t*& AFrom, const char16_t* AEnd) {
+    const char16_t* stop = AFrom;
+    while (stop < AEnd && *stop != u'\n' && *stop != u'\r') ++stop;
+    AFrom = stop;
+    if (AFrom < AEnd && *AFrom == u'\r') ++AFrom;
+    if (AFrom < AEnd && *AFrom == u'\n') ++AFrom;
+    return stop;
+  }
 
   bool IsPacked() const { return FPacked != nullptr; }
   int Count() const {
@@ -40,6 +50,15 @@ public:
   String Line(int AIndex) const;
   // Writes the line's characters at AOut and returns the end of what it wrote.
   QChar* CopyLine(int AIndex, QChar* AOut) const;
+  // Makes AOut the line, reusing its buffer where it is its own: a search reads every line
+  // without a new string for each.
+  void ReadLine(int AIndex, String& AOut) const;
+  // The lines, each but the last followed by ABreak, the last too when ATrailing. Sized once:
+  // a string per line would cost as much as the join.
+  String Join(QStringView ABreak, bool ATrailing) const;
+  // Writes the lines from the first on, each followed by ABreak, until AStop is reached or
+  // passed; returns the end of what it wrote.
+  QChar* WriteJoined(QChar* AOut, const QChar* AStop, QStringView ABreak) const;
   // The characters of all lines, no line ends counted.
   qsizetype TextLength() const;
 

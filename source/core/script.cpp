@@ -336,11 +336,7 @@ void TatScript::SetSourceCode(const TStrings* ALines) {
 
 const String& TatScript::ParserText() const {
   if (!FParserTextValid) {
-    FParserText.clear();
-    for (int i = 0; i < FParserLines.Count(); ++i) {
-      FParserText += FParserLines.Line(i);
-      FParserText += QStringLiteral("\r\n");
-    }
+    FParserText = FParserLines.Join(u"\r\n", true);
     FParserTextValid = true;
   }
   return FParserText;

@@ -25,6 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (p < text.size() && text[p] == u'\n') ++p;
   }
   if (lines.ToStringList() != split || !(lines.Lines() == TTextLines(split))) abort();
+  // Their text is every line followed by the break, as a list of strings would join them.
+  String joined;
+  for (const String& line : split) joined += line + QStringLiteral("\r\n");
+  if (lines.Text() != joined) abort();
   TStringList changed;
   changed.Assign(&lines);
   changed.Add(QString());

@@ -51,9 +51,18 @@ TEST(Strings, TextJoinsWithLineBreaksAndSplitsAnyBreak) {
       {"nul\0inside", {QString::fromUtf8("nul\0inside", 10)}},
   };
   for (const Case& c : cases) {
+    const QString text =
+        c.text[0] == 'n' ? QString::fromUtf8(c.text, 10) : QString::fromUtf8(c.text);
     TStringList l;
-    l.SetText(c.text[0] == 'n' ? QString::fromUtf8(c.text, 10) : QString::fromUtf8(c.text));
+    l.SetText(text);
     EXPECT_EQ(Lines(l), c.lines) << c.text;
+    // A sorted list reads the text line by line: the same lines, in their places.
+    TStringList sorted, expected;
+    sorted.SetSorted(true);
+    expected.SetSorted(true);
+    sorted.SetText(text);
+    for (const QString& line : c.lines) expected.Add(line);
+    EXPECT_EQ(Lines(sorted), Lines(expected)) << c.text;
   }
   TStringList custom;
   custom.SetLineBreak(QStringLiteral("|"));
@@ -435,6 +444,11 @@ TEST(TextLines, SplitGivesTheLinesOfTheText) {
       QChar* end = lines.CopyLine(i, copied.data());
       EXPECT_EQ(end - copied.constData(), c.lines[i].size()) << i;
       EXPECT_EQ(copied, c.lines[i] + QLatin1Char('#')) << i;  // nothing written past the line
+      const QString held = QStringLiteral("held elsewhere");
+      QString read = held;
+      lines.ReadLine(i, read);
+      EXPECT_EQ(read, c.lines[i]) << i;
+      EXPECT_EQ(held, QStringLiteral("held elsewhere")) << i;  // a shared buffer is left alone
       total += c.lines[i].size();
     }
     EXPECT_EQ(lines.TextLength(), total);
@@ -444,6 +458,50 @@ TEST(TextLines, SplitGivesTheLinesOfTheText) {
   }
   EXPECT_FALSE(TTextLines::Split(QStringLiteral("a\r\nb")) == TTextLines::Split(QStringLiteral("a\r\nc")));
   EXPECT_FALSE(TTextLines::Split(QStringLiteral("a")) == TTextLines::Split(QStringLiteral("a\r\nb")));
+}
+
+// Joined lines are the lines with the break after each, after the last only when asked for,
+// whether packed or held as a list; a list's Text is that join with its own break.
+TEST(TextLines, JoinPutsTheBreakAfterTheLines) {
+  const QString wide = QString::fromUtf8("\xe2\x82\xac");
+  struct Case {
+    const char* name;
+    QString text;
+  } cases[] = {
+      {"empty", QString()},
+      {"one empty line", QStringLiteral("\r\n")},
+      {"empty lines", QStringLiteral("\r\n\r\n\r\n")},
+      {"lines", QStringLiteral("ab\r\nc\r\n\r\nd")},
+      {"a character beyond Latin-1", QStringLiteral("x\r\ny") + wide},
+  };
+  for (const Case& c : cases) {
+    for (const QString lineBreak : {QStringLiteral("\r\n"), QStringLiteral("|"), QString()}) {
+      for (const bool trailing : {true, false}) {
+        SCOPED_TRACE(std::string(c.name) + ", break '" + lineBreak.toStdString() +
+                     (trailing ? "', trailing" : "', none trailing"));
+        const TTextLines packed = TTextLines::Split(c.text);
+        const QStringList list = packed.ToStringList();
+        QString expected;
+        for (int i = 0; i < list.size(); ++i) {
+          expected += list[i];
+          if (trailing || i + 1 < list.size()) expected += lineBreak;
+        }
+        EXPECT_EQ(packed.Join(lineBreak, trailing), expected);
+        EXPECT_EQ(TTextLines(list).Join(lineBreak, trailing), expected);
+        TStringList read;
+        read.SetText(c.text);
+        read.SetLineBreak(lineBreak);
+        read.SetTrailingLineBreak(trailing);
+        EXPECT_EQ(read.Text(), expected);
+      }
+    }
+  }
+  // Writing stops at the first line end that reaches the stop, never within a line.
+  const TTextLines lines = TTextLines::Split(QStringLiteral("ab\r\nc\r\nd"));
+  QString out(12, QLatin1Char('#'));
+  QChar* end = lines.WriteJoined(out.data(), out.constData() + 1, u"\r\n");
+  EXPECT_EQ(end - out.constData(), 4);
+  EXPECT_EQ(out, QStringLiteral("ab\r\n########"));
 }
 
 // A list read from a text holds its lines packed until it changes. Whatever is done to it, it
