@@ -17,11 +17,22 @@
 #include <csignal>
 #include <sys/types.h>
 
+#include <functional>
 #include <memory>
 
 #include <gtest/gtest.h>
 
 namespace orv::test {
+
+// Waits (up to 20 s) until the condition holds.
+inline bool Eventually(const std::function<bool()>& ACondition) {
+  QDeadlineTimer deadline(20000);
+  while (!ACondition()) {
+    if (deadline.hasExpired()) return false;
+    QThread::msleep(20);
+  }
+  return true;
+}
 
 class TResidentRunner {
 public:
@@ -106,9 +117,7 @@ public:
     if (!FRunner) return;
     EXPECT_GT(FRunner->Figure("runs"), 0) << "no run went through the resident runner";
     // A run's end reaches its launcher before the run's process has gone.
-    QDeadlineTimer deadline(20000);
-    while (FRunner->Figure("running") > 0 && !deadline.hasExpired()) QThread::msleep(20);
-    EXPECT_EQ(FRunner->Figure("running"), 0);
+    EXPECT_TRUE(Eventually([this] { return FRunner->Figure("running") == 0; }));
     FRunner.reset();
     qunsetenv("ORVANTIS_RUNNER_DIR");
   }

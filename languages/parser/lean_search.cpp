@@ -15,8 +15,7 @@ using namespace parser_detail;
 
 namespace {
 
-// Native stack the lean search leaves below itself: the full search, which takes over when the
-// lean one stops, nests no deeper than this from where the lean one stopped.
+// Native stack the lean search leaves below itself, at least.
 constexpr size_t kLeanStackReserve = 64 * 1024;
 
 bool IsLetterOrUnderscore(char16_t c) {
@@ -55,6 +54,16 @@ bool TatSyntaxParser::LeanCheck(TParsingResults& AResults) {
                       : nullptr;
   }
 
+  // The full search starts over from depth 0 and its frames are larger: the lean search takes
+  // no more than half of the stack left, so that it gives up before the full search would run
+  // out at the same nesting.
+  FLeanStackFloor = nullptr;
+  if (FStackLimit) {
+    const char* here = static_cast<const char*>(__builtin_frame_address(0));
+    const size_t left = here > FStackLimit ? size_t(here - FStackLimit) : 0;
+    FLeanStackFloor = FStackLimit + std::max(left / 2, kLeanStackReserve);
+  }
+
   TParsingResults scratch;
   FResults = &scratch;
   FParsing = true;
@@ -77,8 +86,10 @@ bool TatSyntaxParser::LeanCheck(TParsingResults& AResults) {
     } catch (const TLeanAbort&) {
       answered = false;
     } catch (...) {
-      // A handler's exception ends the check as it ends the full search's.
+      // A handler's exception ends the check as it ends the full search's, input pages the
+      // streamed walk freed written back.
       FLeanReplaced = {};
+      RestoreDroppedInput();
       throw;
     }
   }
@@ -101,7 +112,7 @@ bool TatSyntaxParser::LeanCheck(TParsingResults& AResults) {
   FContinueOnRemarks = false;
   FSavedInputs.clear();
   FCurrentInclude = nullptr;
-  FIncludes.Clear();
+  // Includes stay: the full search finds them by name, so their handler is not asked twice.
   // A remark handler that set the input set it for the full search's check too: the full
   // search starts from the text as it was.
   if (FLeanReplaced.Saved) {
@@ -264,8 +275,7 @@ bool TatSyntaxParser::LeanRule(TNoTerminalNodes* ANodes, int ARule, int& APos) {
 int TatSyntaxParser::LeanSequence(TNoTerminalNodes* ANodes, int ASequence, int& APos,
                                   int ARuleIndex) {
   if (FDepth >= FLeanDepthLimit ||
-      (FStackLimit && static_cast<const char*>(__builtin_frame_address(0)) <
-                          FStackLimit + kLeanStackReserve))
+      (FLeanStackFloor && static_cast<const char*>(__builtin_frame_address(0)) < FLeanStackFloor))
     throw TLeanAbort{};
   ++FDepth;
   auto leave = ScopeExit([this] { --FDepth; });

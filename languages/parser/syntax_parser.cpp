@@ -763,6 +763,11 @@ void TatSyntaxParser::PassRemarks(int& APos) {
       if (known != FRemarkMemo.end()) {
         APos = known->second.ContinuePos;
         FContinueOnRemarks = known->second.ContinueOnRemarks;
+        // Reported in a search given up (the lean one): its remembered failures still go.
+        if (FContinueOnRemarks && !FFailureMemoOff) {
+          FFailureMemoOff = true;
+          FFailureMemo.clear();
+        }
         continue;
       }
     }
@@ -820,6 +825,8 @@ void TatSyntaxParser::UndoNodesAndRemarks(TNoTerminalNodes* ANodes, int ACount,
     RestoreDroppedInput();
     FStream.Broken = true;
     FStream.Scanned = ACount;
+    // Routines matched in place of those given up are new to the walk.
+    FStream.Replayed = std::min(FStream.Replayed, ACount);
   }
   while (ANodes->Count() > ACount) {
     TNoTerminalNode* node = ANodes->FItems.back();

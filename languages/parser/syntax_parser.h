@@ -284,8 +284,10 @@ public:
   // it answered the check, which starts fewer).
   int Effort() const { return FBranchCount; }
   // With LeanSearch on, a check is first made by a lean run of the same search: the same
-  // attempts in the same order, the same tree, handler calls and remark reports, but no account
-  // of failures (farthest stop, failures remembered, effort per attempt). It answers checks that
+  // attempts in the same order and the same tree and remark reports, but no account of failures
+  // (farthest stop, failures remembered, effort per attempt). As it remembers no failures, it
+  // may try a rule again where the full search would not, and so call accept handlers more
+  // often; a handler must give the same answer each time it is asked. It answers checks that
   // succeed; on success MaxInputPos, NoTerminalIndex and LastResult stay at their defaults, as
   // there is no failure to report. A check it cannot finish (a syntax error, nesting near the
   // limit, a reported remark that switched or set the input) is made again by the full search
@@ -563,6 +565,7 @@ private:
     qsizetype DroppedTo = 0;
   };
   TLeanReplaced FLeanReplaced;
+  const char* FLeanStackFloor = nullptr;  // the lean search gives up below this frame
   int FLeanDepthLimit = 0;  // nesting the lean search goes to: the full search's limit, less
                             // what its quick answers may reach below an attempt
   int FTargetPos = 0;

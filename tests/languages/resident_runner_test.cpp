@@ -49,16 +49,6 @@ QByteArray ReadAndRemove(const QString& AName) {
   return text;
 }
 
-// Waits (up to 20 s) until the condition holds.
-bool Eventually(const std::function<bool()>& ACondition) {
-  QDeadlineTimer deadline(20000);
-  while (!ACondition()) {
-    if (deadline.hasExpired()) return false;
-    QThread::msleep(20);
-  }
-  return true;
-}
-
 // The runner's socket in its folder.
 QByteArray SocketOf(const TResidentRunner& ARunner) {
   const QStringList sockets =
@@ -251,6 +241,46 @@ TEST_F(ResidentRunner, ARunItCannotReproduceFallsBack) {
   EXPECT_EQ(run.Out, "42\n");
   EXPECT_EQ(runner.Figure("runs"), 0);
   EXPECT_EQ(runner.Figure("refused"), 1);
+}
+
+// What a script does with its own process is as without the runner: the runner's descriptor
+// takes none of the run's numbers, and a copy of the run it forks does not end the run.
+TEST_F(ResidentRunner, TheRunsProcessIsAsWithoutIt) {
+  // As many descriptors as its limit leaves it.
+  Write("descriptors.psc",
+        "function dup(fd: Integer): Integer; cdecl; external 'libc.so.6';\n"
+        "var n; begin n := 0; while dup(0) >= 0 do n := n + 1; PrintLn(n) end.");
+  // The copy fails at once; the run waits for it and ends normally.
+  Write("fork.psc",
+        "function fork: Integer; cdecl; external 'libc.so.6';\n"
+        "function waitpid(pid, status, options: Integer): Integer; cdecl; external 'libc.so.6';\n"
+        "var pid; begin pid := fork; if pid = 0 then PrintLn(1 div 0);\n"
+        "waitpid(pid, 0, 0); PrintLn('parent done') end.");
+  const struct {
+    const char* Name;
+    QStringList Arguments;
+  } cases[] = {
+      {"Descriptors", {"--allow-dll-calls", "descriptors.psc"}},
+      {"ForkedCopyFails", {"--allow-dll-calls", "fork.psc"}},
+  };
+  TResidentRunner runner(ScriptRunLauncher());
+  ASSERT_TRUE(runner.Started()) << runner.StartError().toStdString();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    // Below the runner's own limit of open files, as where the hard limit is above the soft one.
+    const QStringList arguments =
+        QStringList{"-c", "ulimit -S -n 1024 && exec \"$0\" \"$@\"", ScriptRunLauncher()} +
+        c.Arguments;
+    const long runs = runner.Figure("runs");
+    const TToolResult without = RunTool(QStringLiteral("sh"), arguments, Cold(), {}, FDir.path());
+    const TToolResult with =
+        RunTool(QStringLiteral("sh"), arguments, runner.Environment(), {}, FDir.path());
+    EXPECT_EQ(runner.Figure("runs"), runs + 1);
+    EXPECT_EQ(without.ExitCode, 0) << without.Err.toStdString();
+    EXPECT_EQ(with.ExitCode, 0) << with.Err.toStdString();
+    EXPECT_EQ(with.Out, without.Out);
+    EXPECT_EQ(with.Err, without.Err);
+  }
 }
 
 // The umask of the launcher is the run's: a file it makes has the launcher's permissions. (The

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <pthread.h>
 #include <cstring>
 #include <ostream>
 #include <string>
@@ -474,8 +475,13 @@ TEST(SyntaxParser, RemarkSettersOnlyInsideTheHandler) {
   EXPECT_EQ(p.CheckLanguage().Result, srCorrect);
 }
 
+// With the lean search on, it reports the remark and gives the check up to the full search, which
+// must use the include already made instead of asking for it again.
 TEST(SyntaxParser, IncludedInputIsParsedInPlace) {
+  for (const bool lean : {false, true}) {
+  SCOPED_TRACE(lean);
   TatSyntaxParser p;
+  p.SetLeanSearch(lean);
   LoadGrammar(p, "<r>:(<w> )\n<w>:(@)");
   int asked = 0;
   p.SetOnIncludeInput([&](TatSyntaxParser*, const String& name, String& buffer, void*& info) {
@@ -495,6 +501,7 @@ TEST(SyntaxParser, IncludedInputIsParsedInPlace) {
   EXPECT_EQ(words, QStringList({"outer", "inner", "words", "last"}));
   EXPECT_EQ(p.Node()->GetItem(1)->Include()->Name(), QStringLiteral("lib"));
   EXPECT_EQ(p.Node()->GetItem(1)->Include()->InfoObject(), &asked);
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1257,6 +1264,60 @@ TEST(LeanSearch, LeavesTheNestingLimitToTheFullSearch) {
   }
 }
 
+// On a thread with little stack the full search runs out of it at some nesting; the lean
+// search, whose frames are smaller, must not answer a check the full search would refuse.
+TEST(LeanSearch, GivesUpBeforeTheFullSearchRunsOutOfStack) {
+  struct TRun {
+    int Parens;
+    bool Lean;
+    TParsingResults Result;
+  };
+  auto onSmallStack = [](TRun& ARun) {
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, 2 * 1024 * 1024);
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(
+                  &thread, &attr,
+                  [](void* AArg) -> void* {
+                    TRun& run = *static_cast<TRun*>(AArg);
+                    TatSyntaxParser p;
+                    test::SetUpPascalParser(p);
+                    p.SetMaxNestingDepth(1000000);
+                    p.SetLeanSearch(run.Lean);
+                    p.SetStrings({QStringLiteral("begin x := ") + QString(run.Parens, u'(') +
+                                  QStringLiteral("1") + QString(run.Parens, u')') +
+                                  QStringLiteral("; end.")});
+                    run.Result = p.CheckLanguage();
+                    return nullptr;
+                  },
+                  &ARun),
+              0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attr);
+  };
+  auto fullFails = [&](int AParens) {
+    TRun run{AParens, false, {}};
+    onSmallStack(run);
+    return run.Result.NestingTooDeep;
+  };
+  // The least nesting the full search refuses.
+  int low = 1, high = 1;
+  while (!fullFails(high)) high *= 2;
+  while (low < high) {
+    const int mid = (low + high) / 2;
+    if (fullFails(mid)) high = mid; else low = mid + 1;
+  }
+  for (const int parens : {high - 1, high, high + 1, high + high / 8}) {
+    SCOPED_TRACE(parens);
+    TRun lean{parens, true, {}}, full{parens, false, {}};
+    onSmallStack(lean);
+    onSmallStack(full);
+    EXPECT_EQ(lean.Result.Result, full.Result.Result);
+    EXPECT_EQ(lean.Result.NestingTooDeep, full.Result.NestingTooDeep);
+  }
+}
+
 // The walk made while parsing is that of the full search: handler calls in the same order, and
 // a walked routine given up breaks the walk as in the full search.
 TEST(LeanSearch, StreamedWalkIsTheFullSearchs) {
@@ -1278,11 +1339,12 @@ TEST(LeanSearch, StreamedWalkIsTheFullSearchs) {
     lean.Parser.SetLeanSearch(true);
     const QStringList walk = lean.Walk(c.Text, true);
     EXPECT_EQ(lean.Parser.StreamBroken(), c.Broken);
+    // Also where the walk breaks after the full search took over: the routines matched in
+    // place of those given up are walked as without the lean search.
+    EXPECT_EQ(walk, full.Walk(c.Text, true));
     if (c.Broken) {
       // The front end checks and walks again without streaming, as after the full search.
       EXPECT_EQ(lean.Walk(c.Text, false), full.Walk(c.Text, false));
-    } else {
-      EXPECT_EQ(walk, full.Walk(c.Text, true));
     }
   }
 }

@@ -254,16 +254,23 @@ std::vector<TPageRange> PresentPages() {
   return found;
 }
 
-// Where the run's child reports the run's end to its launcher, -1 elsewhere.
+// Where the run's child reports the run's end to its launcher, -1 elsewhere; and the run's own
+// process: a copy the script forks shares both, and its end is not the run's.
 int EndReport = -1;
+pid_t EndReporter = 0;
+
+// Closes every descriptor from AFirst up except AKept.
+void CloseAllBut(unsigned AFirst, int AKept) {
+  if (unsigned(AKept) > AFirst) close_range(AFirst, unsigned(AKept) - 1, 0);
+  close_range(unsigned(AKept) + 1, ~0u, 0);
+}
 
 // The run's end goes to the launcher straight from the child, its output written: the launcher
 // does not wait for the system to take the child's memory down. Nothing of the run stays open
 // once the launcher has ended (locks, pipes), so its caller sees the run over.
 void ReportEnd(int AExitCode) {
-  if (EndReport < 0) return;
-  close_range(0, unsigned(EndReport) - 1, 0);
-  close_range(unsigned(EndReport) + 1, ~0u, 0);
+  if (EndReport < 0 || getpid() != EndReporter) return;
+  CloseAllBut(0, EndReport);
   const TMessage message{rpExit, (AExitCode & 0xff) << 8};  // the wait status of that exit
   SendAll(EndReport, &message, sizeof message);
 }
@@ -298,15 +305,20 @@ void ReportEnd(int AExitCode) {
     lifted[i] = fcntl(AFds[i].Release(), F_DUPFD_CLOEXEC, top + 1);
     if (lifted[i] < 0) ChildFails(ARun.Tool, "take over the descriptors");
   }
-  EndReport = fcntl(AConnection.Get(), F_DUPFD_CLOEXEC, top + 1);
+  // The report stays out of the run's sight: at or above the run's limit of open files (the
+  // runner's own goes higher), where the script neither meets it nor loses a number to it.
+  const rlim_t files = AHeader.Limits[RLIMIT_NOFILE].rlim_cur;
+  if (files != RLIM_INFINITY && files > rlim_t(top) && files <= rlim_t(INT_MAX))
+    EndReport = fcntl(AConnection.Get(), F_DUPFD_CLOEXEC, int(files));
+  if (EndReport < 0) EndReport = fcntl(AConnection.Get(), F_DUPFD_CLOEXEC, top + 1);
   if (EndReport < 0) ChildFails(ARun.Tool, "take over the descriptors");
+  EndReporter = getpid();
   close_range(0, unsigned(top), 0);
   for (size_t i = 1; i < AFds.size(); ++i)
     if (dup2(lifted[i], int(ARun.Numbers[i - 1])) < 0)
       ChildFails(ARun.Tool, "take over the descriptors");
   if (fchdir(lifted[0]) != 0) ChildFails(ARun.Tool, "enter the working folder");
-  close_range(unsigned(top) + 1, unsigned(EndReport) - 1, 0);
-  close_range(unsigned(EndReport) + 1, ~0u, 0);
+  CloseAllBut(unsigned(top) + 1, EndReport);
 
   umask(mode_t(AHeader.Umask));
   for (int limit = 0; limit < RLIM_NLIMITS; ++limit)
