@@ -214,6 +214,13 @@ void TatSyntaxParser::ReleaseInput() {
   std::vector<bool>().swap(FFailureMemoAt);
   FFailureMemo = {};
   FRemarkMemo = {};
+  // What the walk left of the tree is a shell per root child, of no use without the input and
+  // megabytes for a large unit; TreeTrimmed stays set, so that whoever wants the tree parses
+  // again.
+  FNode = std::make_unique<TNoTerminalNode>(this, 0);
+  // Spare nodes lie all over the node pool's blocks, which it frees only when none is in use.
+  for (TNoTerminalNode* node : FSpareNodes) delete node;
+  std::vector<TNoTerminalNode*>().swap(FSpareNodes);
 }
 
 const String& TatSyntaxParser::Input() const {

@@ -262,7 +262,8 @@ public:
   void SetInputText(const String& AText);
   // Lets go of the input text and what the last check remembered of it, when the check trimmed
   // its tree and the input is the text of Strings: after such a compile they are as large as
-  // the source and of no further use. The next check builds the text again from Strings.
+  // the source and of no further use. The next check builds the text again from Strings. The
+  // trimmed tree goes too (TreeTrimmed stays set).
   void ReleaseInput();
   // The text being parsed (the current include buffer while one is read). While a streamed
   // check runs, the main input is whole only from a little before the root child being parsed.
