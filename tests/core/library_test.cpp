@@ -138,6 +138,8 @@ QStringList LibrariesAndNames(TatCustomScripter& AScripter) {
   TatClass* internal = AScripter.InternalClass();
   for (TatMethod* method : *internal->Methods()) list << method->Name();
   for (TatProperty* prop : *internal->Properties()) list << prop->Name();
+  // The classes in the order they were defined: the constructors first, then the libraries'.
+  for (TatClass* cls : *AScripter.Classes()) list << cls->Name();
   return list;
 }
 
@@ -153,6 +155,7 @@ TEST_F(Libraries, DeferredDefaultLibrariesComeAtTheFirstDefinitionOrLookAsAtCons
   }
   deferred->OnLibrariesLoaded = Bind<&TLoadCounter::Loaded>(&counter);
   EXPECT_TRUE(deferred->LibrariesDeferred());
+  EXPECT_EQ(deferred->ClassRegistry()->Count(), 0) << "not even the constructors' classes yet";
   // Settings and new scripts leave them waiting.
   deferred->SetOptionExplicit(true);
   deferred->Scripts()->Add();
