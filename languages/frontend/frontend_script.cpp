@@ -623,14 +623,7 @@ TPushVarList* TatFrontEndScript::NewPushVarList() {
 
 void TatFrontEndScript::FreeLastPushVarList() {
   if (!FLastPushVarList) return;
-  // Mostly the list opened last.
-  if (!FPushVarListObjects.empty() && FPushVarListObjects.back().get() == FLastPushVarList) {
-    FLastPushVarList->Items.clear();
-    FSparePushVarLists.push_back(std::move(FPushVarListObjects.back()));
-    FPushVarListObjects.pop_back();
-    FLastPushVarList = nullptr;
-    return;
-  }
+  // Mostly the list opened last: the search from the back finds it first.
   for (auto it = FPushVarListObjects.rbegin(); it != FPushVarListObjects.rend(); ++it)
     if (it->get() == FLastPushVarList) {
       (*it)->Items.clear();

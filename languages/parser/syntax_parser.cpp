@@ -48,15 +48,26 @@ const char* StackLimit() {
 
 }  // namespace
 
-// Counts the nesting of interpretations and stops the check before the native stack runs out.
+// Counts the nesting of interpretations and stops the check before the native stack runs out:
+// the full search with "nested too deeply", the lean search by leaving the check to the full one
+// in time (its limits lie below the full search's, see LeanCheck).
+template <class P>
 class TatSyntaxParser::TDepthGuard {
 public:
-  TDepthGuard(TatSyntaxParser& AParser, int AInputPos) : FParser(AParser) {
-    if (++FParser.FDepth > FParser.FMaxNestingDepth ||
-        (FParser.FStackLimit &&
-         static_cast<const char*>(__builtin_frame_address(0)) < FParser.FStackLimit)) {
-      --FParser.FDepth;
-      throw TNestingAbort{AInputPos};
+  [[gnu::always_inline]] TDepthGuard(TatSyntaxParser& AParser, int AInputPos) : FParser(AParser) {
+    if constexpr (P::Lean) {
+      if (FParser.FDepth >= FParser.FLeanDepthLimit ||
+          (FParser.FLeanStackFloor &&
+           static_cast<const char*>(__builtin_frame_address(0)) < FParser.FLeanStackFloor))
+        throw TLeanAbort{};
+      ++FParser.FDepth;
+    } else {
+      if (++FParser.FDepth > FParser.FMaxNestingDepth ||
+          (FParser.FStackLimit &&
+           static_cast<const char*>(__builtin_frame_address(0)) < FParser.FStackLimit)) {
+        --FParser.FDepth;
+        throw TNestingAbort{AInputPos};
+      }
     }
   }
   ~TDepthGuard() { --FParser.FDepth; }
@@ -203,6 +214,13 @@ void TatSyntaxParser::ReleaseInput() {
   std::vector<bool>().swap(FFailureMemoAt);
   FFailureMemo = {};
   FRemarkMemo = {};
+  // What the walk left of the tree is a shell per root child, of no use without the input and
+  // megabytes for a large unit; TreeTrimmed stays set, so that whoever wants the tree parses
+  // again.
+  FNode = std::make_unique<TNoTerminalNode>(this, 0);
+  // Spare nodes lie all over the node pool's blocks, which it frees only when none is in use.
+  for (TNoTerminalNode* node : FSpareNodes) delete node;
+  std::vector<TNoTerminalNode*>().swap(FSpareNodes);
 }
 
 const String& TatSyntaxParser::Input() const {
@@ -467,14 +485,17 @@ void TatSyntaxParser::MakeWordShapes() {
   }
 }
 
+template <class P>
 bool TatSyntaxParser::MatchWord(int ASequence, int APos, int ARuleIndex,
                                 TMatchOutcome& AOutcome) {
   // The interpretation goes step by step where anything but plain characters is about.
-  if (FContinueOnRemarks || FLastRemarkFound > APos || !FSavedInputs.empty() || FTargetPos > 0 ||
-      FDepth + 1 + kWordDepth > FMaxNestingDepth ||
-      (FStackLimit &&
-       static_cast<const char*>(__builtin_frame_address(0)) < FStackLimit + kWordStack))
-    return false;
+  if (FContinueOnRemarks || FLastRemarkFound > APos) return false;
+  if constexpr (!P::Lean) {
+    if (!FSavedInputs.empty() || FTargetPos > 0 || FDepth + 1 + kWordDepth > FMaxNestingDepth ||
+        (FStackLimit &&
+         static_cast<const char*>(__builtin_frame_address(0)) < FStackLimit + kWordStack))
+      return false;
+  }
   const TWordShape& shape = FWordShapes[size_t(FWordShapeOf[ASequence])];
   // Each step reads plain characters inside the buffer, or fails on one (an optional group
   // that is not there); anything else is left to the interpretation. Nothing is changed before
@@ -512,12 +533,13 @@ bool TatSyntaxParser::MatchWord(int ASequence, int APos, int ARuleIndex,
         if (!turns.Effort[c]) {
           // A repetition must turn once; an optional one fails on the character.
           if (step->Kind == TWordStep::wsTurns) return false;
-          effort += FQuick[step->Arg].Effort;
+          if constexpr (!P::Lean) effort += FQuick[step->Arg].Effort;
           break;
         }
         // The optional group's body is an interpretation too; the turn after the last fails
         // on the character behind.
-        effort += (step->Kind == TWordStep::wsTurns ? 0 : 1) + FQuick[turn].Effort;
+        if constexpr (!P::Lean)
+          effort += (step->Kind == TWordStep::wsTurns ? 0 : 1) + FQuick[turn].Effort;
         do {
           effort += turns.Effort[c];
           ++pos;
@@ -529,20 +551,23 @@ bool TatSyntaxParser::MatchWord(int ASequence, int APos, int ARuleIndex,
   }
   // The character behind opens no remark.
   if (!plain(pos, c)) return false;
-  FBranchCount += effort;
-  // The stops come at rising positions; the first at the end is that of the last character
-  // read: the others stop short of it or at it.
-  if (pos > FResults->MaxInputPos) NoteStop(ARuleIndex, pos, srOverFlow);
+  if constexpr (!P::Lean) {
+    FBranchCount += effort;
+    // The stops come at rising positions; the first at the end is that of the last character
+    // read: the others stop short of it or at it.
+    if (pos > FResults->MaxInputPos) NoteStop(ARuleIndex, pos, srOverFlow);
+  }
   FLastRemarkFound = 0;
-  AOutcome = {srOverFlow, pos, FRanges[ASequence].TextLength + 1, QChar()};
+  AOutcome = {srOverFlow, pos, P::Lean ? 0 : FRanges[ASequence].TextLength + 1, QChar()};
   return true;
 }
 
+template <class P>
 bool TatSyntaxParser::QuickEmptyRule(int ARule, int APos, TMatchOutcome& AOutcome) {
   const int sequence = FCompiled->RuleSequence[ARule];
   const TQuickFailure& empty = FEmpty[sequence];
-  if (!empty.Known || FDepth + empty.Depth > FMaxNestingDepth || FContinueOnRemarks ||
-      FLastRemarkFound > APos || APos > FEndPos)
+  if (!empty.Known || (!P::Lean && FDepth + empty.Depth > FMaxNestingDepth) ||
+      FContinueOnRemarks || FLastRemarkFound > APos || APos > FEndPos)
     return false;
   // The interpretation would pass no remark before its first group, and the groups fail on the
   // character they meet first (behind the blanks, when they pass blanks first).
@@ -558,27 +583,36 @@ bool TatSyntaxParser::QuickEmptyRule(int ARule, int APos, TMatchOutcome& AOutcom
     return false;
   // The groups fail in turn where the first one stopped; the rule then matches nothing, and
   // its end lies before that stop.
-  FBranchCount += empty.Effort;
-  if (at > FResults->MaxInputPos)
-    NoteStop(empty.NoteCaller ? ARule : empty.NoteRule, at, srIncorrect);
-  AOutcome = {srOverFlow, APos, FRanges[sequence].TextLength + 1, QChar()};
+  if constexpr (P::Lean) {
+    ++FBranchCount;
+  } else {
+    FBranchCount += empty.Effort;
+    if (at > FResults->MaxInputPos)
+      NoteStop(empty.NoteCaller ? ARule : empty.NoteRule, at, srIncorrect);
+  }
+  AOutcome = {srOverFlow, APos, P::Lean ? 0 : FRanges[sequence].TextLength + 1, QChar()};
   return true;
 }
 
+template <class P>
 bool TatSyntaxParser::CharTurn(int ASequence, int& APos, int ARuleIndex) {
-  if (!FCharTurnOf || FCharTurnOf[ASequence] < 0 || APos > FEndPos || FContinueOnRemarks ||
-      FTargetPos > 0 || !FSavedInputs.empty())
+  if (!FCharTurnOf || FCharTurnOf[ASequence] < 0 || APos > FEndPos || FContinueOnRemarks)
     return false;
+  if constexpr (!P::Lean) {
+    if (FTargetPos > 0 || !FSavedInputs.empty()) return false;
+  }
   const char16_t c = FData[APos - 1].unicode();
   if (c >= 128 || FOpenerStart[c]) return false;
   const TCharTurns& turns = FCharTurns[size_t(FCharTurnOf[ASequence])];
-  if (!turns.Effort[c] || FDepth + turns.Depth > FMaxNestingDepth) return false;
+  if (!turns.Effort[c] || (!P::Lean && FDepth + turns.Depth > FMaxNestingDepth)) return false;
   // The turn reads the character and the remarks behind it; the alternatives that failed on
   // the character before one read it stopped short of where it ends.
-  FBranchCount += turns.Effort[c];
+  FBranchCount += P::Lean ? 1 : turns.Effort[c];
   int pos = APos + 1;
   SkipRemarks(pos);
-  if (pos <= FEndPos && pos > FResults->MaxInputPos) NoteStop(ARuleIndex, pos, srOverFlow);
+  if constexpr (!P::Lean) {
+    if (pos <= FEndPos && pos > FResults->MaxInputPos) NoteStop(ARuleIndex, pos, srOverFlow);
+  }
   APos = pos;
   return true;
 }
@@ -597,36 +631,42 @@ inline char16_t TatSyntaxParser::QuickLead(int APos) const {
   return c > 32 && c < 128 && !FOpenerStart[c] ? c : 0;
 }
 
+template <class P>
 inline bool TatSyntaxParser::QuickFailure(int ASequence, int APos, int ARuleIndex,
                                           TMatchOutcome& AOutcome) {
-  if (const char16_t lead = QuickLead(APos)) {
-    const TQuickFailure& quick = FQuick[ASequence];
-    if (!quick.Known || quick.First[lead] || FDepth + quick.Depth > FMaxNestingDepth)
-      return false;
-    AOutcome = QuickOutcome(quick, APos, ARuleIndex);
-    return true;
-  }
-  return QuickFailureBehindBlanks(ASequence, APos, ARuleIndex, AOutcome);
-}
-
-bool TatSyntaxParser::QuickFailureBehindBlanks(int ASequence, int APos, int ARuleIndex,
-                                               TMatchOutcome& AOutcome) {
   if (!FQuick) return false;
   const TQuickFailure& q = FQuick[ASequence];
   if (!q.Known || FContinueOnRemarks || FLastRemarkFound > APos || APos > FEndPos) return false;
+  const char16_t c = FData[APos - 1].unicode();
+  if (c > 32 && c < 128 && !FOpenerStart[c]) {
+    if (q.First[c]) return false;
+    if constexpr (!P::Lean) {
+      if (FDepth + q.Depth > FMaxNestingDepth) return false;
+      AOutcome = QuickOutcome(q, APos, ARuleIndex);
+    }
+    return true;
+  }
+  return QuickFailureBehindBlanks<P>(q, APos, ARuleIndex, AOutcome);
+}
+
+template <class P>
+bool TatSyntaxParser::QuickFailureBehindBlanks(const TQuickFailure& AFailure, int APos,
+                                               int ARuleIndex, TMatchOutcome& AOutcome) {
   // Remarks, the end of the buffer and what lies behind a fitting character are left to the
   // attempt itself.
   int pos = APos;
   char16_t c = FData[pos - 1].unicode();
-  if (q.LeadBlanks && c <= 32) {
+  if (AFailure.LeadBlanks && c <= 32) {
     pos = BlanksEnd(APos);
     if (pos > FEndPos) return false;
     c = FData[pos - 1].unicode();
   }
   if (c < 128 ? FOpenerStart[c] : FOpenerNonAscii) return false;
-  if (c < 128 ? q.First[c] : q.NonAscii) return false;
-  if (FDepth + q.Depth > FMaxNestingDepth) return false;
-  AOutcome = QuickOutcome(q, pos, ARuleIndex);
+  if (c < 128 ? AFailure.First[c] : AFailure.NonAscii) return false;
+  if constexpr (!P::Lean) {
+    if (FDepth + AFailure.Depth > FMaxNestingDepth) return false;
+    AOutcome = QuickOutcome(AFailure, pos, ARuleIndex);
+  }
   return true;
 }
 
@@ -663,7 +703,8 @@ int TatSyntaxParser::RunCheck(TNoTerminalNodes* ANodes, int ARuleIndex, TParsing
   FParsing = true;
   auto finished = ScopeExit([this] { FinishCheck(); });
   try {
-    const TMatchOutcome r = MatchSyntax(ANodes, FCompiled->StartSequence, 1, ARuleIndex);
+    const TMatchOutcome r =
+        MatchSyntax<TFullSearch>(ANodes, FCompiled->StartSequence, 1, ARuleIndex);
     AResults.Result = r.State;
     AResults.InputPos = r.InputPos;
     AResults.SyntaxPos = r.SyntaxPos;
@@ -864,13 +905,34 @@ void TatSyntaxParser::RecycleNode(TNoTerminalNode* ANode) {
   }
 }
 
+template <class P>
+inline void TatSyntaxParser::UndoAttempt(TNoTerminalNodes* ANodes, int ACount, int AStartPos) {
+  if constexpr (P::Lean) {
+    if (FLastRemarkFound > AStartPos) FLastRemarkFound = 0;
+    if (ANodes->Count() == ACount) return;
+    // Giving up a walked child of the root is left to the full search, which knows what to do.
+    if (FStream.Active && ACount < FStream.Scanned && ANodes == &FNode->FNodes)
+      throw TLeanAbort{};
+    while (ANodes->Count() > ACount) {
+      TNoTerminalNode* node = ANodes->FItems.back();
+      ANodes->FItems.pop_back();
+      RecycleNode(node);
+    }
+  } else {
+    // Most attempts leave no node and passed no remark: nothing to undo, decided without a call.
+    if (FLastRemarkFound > AStartPos || ANodes->Count() != ACount)
+      UndoNodesAndRemarks(ANodes, ACount, AStartPos);
+  }
+}
+
 // One rule reference: a child node for the rule, matched against the rule's syntax and offered
-// to the rule's OnAcceptNode. On failure AFailure tells how the rule failed.
+// to the rule's OnAcceptNode. On failure AFailure tells how the rule failed (the full search).
+template <class P>
 bool TatSyntaxParser::MatchRule(TNoTerminalNodes* ANodes, int ARule, int& APos,
                                 TMatchOutcome& AFailure) {
   // A failure is remembered with the rules of the two nodes above: accept handlers (the
   // reserved-word checks) look that far up, so the same attempt elsewhere may end differently.
-  const bool memo = !FFailureMemoOff;
+  const bool memo = !P::Lean && !FFailureMemoOff;
   // Taken before the attempt: the attempt does not change the nodes above.
   const TNoTerminalNode* const owner = ANodes->Node();
   const auto keyAt = [&](int APosition) {
@@ -878,12 +940,14 @@ bool TatSyntaxParser::MatchRule(TNoTerminalNodes* ANodes, int ARule, int& APos,
     return TFailureKey{APosition, ARule, owner->NoTerminalIndex(),
                        above ? above->NoTerminalIndex() : -1};
   };
-  if (memo && static_cast<size_t>(APos) < FFailureMemoAt.size() &&
-      FFailureMemoAt[static_cast<size_t>(APos)]) {
-    const auto known = FFailureMemo.find(keyAt(APos));
-    if (known != FFailureMemo.end()) {
-      AFailure = {known->second.State, known->second.InputPos, 0, known->second.Suggestion};
-      return false;
+  if constexpr (!P::Lean) {
+    if (memo && static_cast<size_t>(APos) < FFailureMemoAt.size() &&
+        FFailureMemoAt[static_cast<size_t>(APos)]) {
+      const auto known = FFailureMemo.find(keyAt(APos));
+      if (known != FFailureMemo.end()) {
+        AFailure = {known->second.State, known->second.InputPos, 0, known->second.Suggestion};
+        return false;
+      }
     }
   }
   const int effortBefore = FBranchCount;
@@ -891,18 +955,22 @@ bool TatSyntaxParser::MatchRule(TNoTerminalNodes* ANodes, int ARule, int& APos,
   const int start = APos;
   // A failure that took enough effort is remembered for the next attempt of the same kind.
   const auto remember = [&](const TMatchOutcome& AOutcome) {
-    if (memo && !FFailureMemoOff && FBranchCount - effortBefore >= kFailureMemoEffort &&
-        static_cast<size_t>(start) < FFailureMemoAt.size()) {
-      FFailureMemo.emplace(keyAt(start),
-                           TFailureMemo{AOutcome.State, AOutcome.InputPos, AOutcome.Suggestion});
-      FFailureMemoAt[static_cast<size_t>(start)] = true;
+    if constexpr (!P::Lean) {
+      if (memo && !FFailureMemoOff && FBranchCount - effortBefore >= kFailureMemoEffort &&
+          static_cast<size_t>(start) < FFailureMemoAt.size()) {
+        FFailureMemo.emplace(keyAt(start), TFailureMemo{AOutcome.State, AOutcome.InputPos,
+                                                        AOutcome.Suggestion});
+        FFailureMemoAt[static_cast<size_t>(start)] = true;
+      }
     }
   };
-  const int sequence = FCompiled->RuleSequence[ARule];
+  // The lean search has what it asks of the rule at hand (LeanCheck).
+  const TLeanRule* const lean = P::Lean ? &FLeanRules[size_t(ARule)] : nullptr;
+  const int sequence = P::Lean ? lean->Sequence : FCompiled->RuleSequence[ARule];
   // A rule that may match empty never fails on its first character; whether it matches empty
   // here is told below.
-  const bool mayBeEmpty = FEmpty && FEmpty[sequence].Known;
-  if (!mayBeEmpty && QuickFailure(sequence, APos, ARule, AFailure)) {
+  const bool mayBeEmpty = P::Lean ? lean->MayBeEmpty : FEmpty && FEmpty[sequence].Known;
+  if (!mayBeEmpty && QuickFailure<P>(sequence, APos, ARule, AFailure)) {
     remember(AFailure);
     return false;
   }
@@ -911,21 +979,33 @@ bool TatSyntaxParser::MatchRule(TNoTerminalNodes* ANodes, int ARule, int& APos,
   node->FOwnerNodes = ANodes;
   ANodes->FItems.push_back(node);
   node->FInputInitialPos = APos;
-  node->FInclude = FCurrentInclude;
-  if (FOnNewNode) FOnNewNode(node);
+  node->FInclude = P::Lean ? nullptr : FCurrentInclude;
+  if constexpr (!P::Lean) {
+    if (FOnNewNode) FOnNewNode(node);
+  }
   TMatchOutcome r;
-  if (!mayBeEmpty || !QuickEmptyRule(ARule, APos, r))
-    r = MatchSyntax(&node->Nodes(), sequence, APos, ARule);
-  if (node->FInclude == FCurrentInclude)
+  if (mayBeEmpty && QuickEmptyRule<P>(ARule, APos, r)) {
+  } else if (P::Lean && lean->Word && FDepth < FLeanDepthLimit &&
+             MatchWord<P>(sequence, APos, ARule, r)) {
+    // A name or number in one pass, as the sequence's interpretation would begin.
+    ++FBranchCount;
+  } else {
+    r = MatchSyntax<P>(&node->Nodes(), sequence, APos, ARule);
+  }
+  if (P::Lean || node->FInclude == FCurrentInclude)
     node->FInputFinalPos = r.InputPos - 1;
   else
     node->SetInputFinalPos(r.InputPos - 1);  // raises: a node must end where it began
-  bool matched = IsMatch(r.State, FTargetPos > 0);
+  bool matched = IsMatch(r.State, !P::Lean && FTargetPos > 0);
   if (matched) {
-    const TAcceptNodeProc& accept = FNoTerminals->Items(ARule)->OnAcceptNode();
-    if (accept && !accept(node)) {
-      matched = false;
-      r.State = srIncorrect;
+    if constexpr (P::Lean) {
+      if (lean->Accept && !(*lean->Accept)(node)) matched = false;
+    } else {
+      const TAcceptNodeProc& accept = FNoTerminals->Items(ARule)->OnAcceptNode();
+      if (accept && !accept(node)) {
+        matched = false;
+        r.State = srIncorrect;
+      }
     }
   }
   if (matched) {
@@ -933,19 +1013,12 @@ bool TatSyntaxParser::MatchRule(TNoTerminalNodes* ANodes, int ARule, int& APos,
     if (FStream.Active && ANodes == &FNode->FNodes) StreamRootChildren();
     return true;
   }
-  UndoAttempt(ANodes, count, start);
-  AFailure = r;
-  remember(r);
+  UndoAttempt<P>(ANodes, count, start);
+  if constexpr (!P::Lean) {
+    AFailure = r;
+    remember(r);
+  }
   return false;
-}
-
-inline TatSyntaxParser::TMatchOutcome TatSyntaxParser::MatchNested(TNoTerminalNodes* ANodes,
-                                                            int ASequence, int AInputPos,
-                                                            int ARuleIndex) {
-  TMatchOutcome r;
-  if (!QuickFailure(ASequence, AInputPos, ARuleIndex, r))
-    r = MatchSyntax(ANodes, ASequence, AInputPos, ARuleIndex);
-  return r;
 }
 
 bool TatSyntaxParser::WordGoesOn(int APos) const {
@@ -957,13 +1030,13 @@ bool TatSyntaxParser::WordGoesOn(int APos) const {
 
 // A quoted literal: its characters in order, ASCII letters in either case, remarks passed after
 // each one.
+template <class P>
 TatSyntaxParser::TMatchOutcome TatSyntaxParser::MatchLiteral(int ASequence, int AInputPos,
                                                              int ARuleIndex) {
   ++FBranchCount;
   const TSequenceRange& seq = FRanges[ASequence];
   const TSyntaxElement* const first = seq.First;
   const TSyntaxElement* const last = seq.Last;
-  const int textLength = seq.TextLength;
   TSyntaxResult state = srNotDefined;
   int syntaxPos = 1;
   QChar suggestion;
@@ -971,7 +1044,8 @@ TatSyntaxParser::TMatchOutcome TatSyntaxParser::MatchLiteral(int ASequence, int 
   SkipRemarks(pos);
   for (const TSyntaxElement* it = first; it != last; ++it) {
     const TSyntaxElement& e = *it;
-    if (AtEndOfInput(pos, true)) {
+    if (AtEnd<P>(pos)) {
+      if constexpr (P::Lean) return {srIncorrect, pos, 0, QChar()};
       suggestion = QChar(e.Written);
       state = srIncomplete;
       syntaxPos = e.SyntaxPos;
@@ -979,6 +1053,7 @@ TatSyntaxParser::TMatchOutcome TatSyntaxParser::MatchLiteral(int ASequence, int 
     }
     if (FoldAscii(FData[pos - 1].unicode()) != e.Char ||
         (e.Count && FWholeWordLiterals && WordGoesOn(pos + 1))) {
+      if constexpr (P::Lean) return {srIncorrect, pos, 0, QChar()};
       state = srIncorrect;
       syntaxPos = e.SyntaxPos;
       break;
@@ -986,27 +1061,29 @@ TatSyntaxParser::TMatchOutcome TatSyntaxParser::MatchLiteral(int ASequence, int 
     ++pos;
     SkipRemarks(pos);
   }
+  if constexpr (P::Lean) return {srOverFlow, pos, 0, QChar()};
   if (state == srNotDefined) {
     state = AtEndOfInput(pos, true) ? srCorrect : srOverFlow;
-    syntaxPos = textLength + 1;
+    syntaxPos = seq.TextLength + 1;
   }
   if (state != srCorrect && pos > FResults->MaxInputPos) NoteStop(ARuleIndex, pos, state);
   return {state, pos, syntaxPos, suggestion};
 }
 
-// Interprets one syntax text (a rule's or a group's) from AInputPos, adding the nodes of the
-// rules that match to ANodes.
+template <class P>
 TatSyntaxParser::TMatchOutcome TatSyntaxParser::MatchSyntax(TNoTerminalNodes* ANodes,
                                                             int ASequence, int AInputPos,
                                                             int ARuleIndex) {
-  TDepthGuard depth(*this, AInputPos);
+  TDepthGuard<P> depth(*this, AInputPos);
   ++FBranchCount;
   if (FWordShapeOf && FWordShapeOf[ASequence] >= 0) {
     TMatchOutcome word;
-    if (MatchWord(ASequence, AInputPos, ARuleIndex, word)) return word;
+    if (MatchWord<P>(ASequence, AInputPos, ARuleIndex, word)) return word;
   }
+  // The lean search's failure: nothing else of it is read.
+  constexpr TMatchOutcome failed{srIncorrect, 0, 0, QChar()};
   const TSequenceRange& seq = FRanges[ASequence];
-  const bool target = FTargetPos > 0;
+  const bool target = !P::Lean && FTargetPos > 0;
   TSyntaxResult state = srNotDefined;
   int syntaxPos = 1;
   QChar suggestion;
@@ -1018,12 +1095,12 @@ TatSyntaxParser::TMatchOutcome TatSyntaxParser::MatchSyntax(TNoTerminalNodes* AN
 
   const TSyntaxElement* next = seq.First;
   const TSyntaxElement* const last = seq.Last;
-  const int textLength = seq.TextLength;
-  while (state == srNotDefined) {
+  // The lean search leaves the loop only at the end of the sequence.
+  while (P::Lean || state == srNotDefined) {
     if (next == last) {
-      if (AtEndOfInput(pos, true)) endSeen = true;
+      if (AtEnd<P>(pos)) endSeen = true;
       state = endSeen ? srCorrect : srOverFlow;
-      syntaxPos = textLength + 1;
+      if constexpr (!P::Lean) syntaxPos = seq.TextLength + 1;
       break;
     }
     const TSyntaxElement& e = *next++;
@@ -1035,7 +1112,7 @@ TatSyntaxParser::TMatchOutcome TatSyntaxParser::MatchSyntax(TNoTerminalNodes* AN
       int charPos = pos;
       char16_t ch = 0;
       if (!endSeen) {
-        if (AtEndOfInput(pos, true)) {
+        if (AtEnd<P>(pos)) {
           endSeen = true;
         } else {
           charPos = pos;
@@ -1044,6 +1121,7 @@ TatSyntaxParser::TMatchOutcome TatSyntaxParser::MatchSyntax(TNoTerminalNodes* AN
         }
       }
       if (endSeen) {
+        if constexpr (P::Lean) return failed;
         if (e.Kind == ekLiteral && suggest) suggestion = QChar(e.Written);
         state = srIncomplete;
         syntaxPos = e.SyntaxPos;
@@ -1090,6 +1168,7 @@ TatSyntaxParser::TMatchOutcome TatSyntaxParser::MatchSyntax(TNoTerminalNodes* AN
           const char16_t delimiter = ch;
           for (;;) {
             if (pos > FEndPos) {
+              if constexpr (P::Lean) return failed;
               state = srIncomplete;
               suggestion = QChar();
               syntaxPos = e.SyntaxPos;
@@ -1111,10 +1190,11 @@ TatSyntaxParser::TMatchOutcome TatSyntaxParser::MatchSyntax(TNoTerminalNodes* AN
           break;
       }
       if (!ok) {
+        if constexpr (P::Lean) return failed;
         state = srIncorrect;
         pos = charPos;
         syntaxPos = e.SyntaxPos;
-      } else if (state == srNotDefined) {
+      } else if (P::Lean || state == srNotDefined) {
         if (e.Kind != ekAny) suggest = true;
         if (e.Kind != ekString && e.Kind != ekLexeme && e.Kind != ekAcceptChar) SkipRemarks(pos);
       }
@@ -1125,7 +1205,7 @@ TatSyntaxParser::TMatchOutcome TatSyntaxParser::MatchSyntax(TNoTerminalNodes* AN
       case ekBlanks:
         suggest = false;
         for (;;) {
-          if (AtEndOfInput(pos, true)) {
+          if (AtEnd<P>(pos)) {
             endSeen = true;
             break;
           }
@@ -1138,6 +1218,7 @@ TatSyntaxParser::TMatchOutcome TatSyntaxParser::MatchSyntax(TNoTerminalNodes* AN
       case ekLineBreak:
       case ekBlanksOneLine: {
         if (endSeen) {
+          if constexpr (P::Lean) return failed;
           state = srIncomplete;
           syntaxPos = e.SyntaxPos;
           break;
@@ -1147,7 +1228,7 @@ TatSyntaxParser::TMatchOutcome TatSyntaxParser::MatchSyntax(TNoTerminalNodes* AN
         bool ok = pos > FEndPos || FData[pos - 1].unicode() <= 32;
         bool lineBreak = false;
         while (ok) {
-          if (AtEndOfInput(pos, true)) break;
+          if (AtEnd<P>(pos)) break;
           const char16_t c = FData[pos - 1].unicode();
           if (c > 32) break;
           if (c == u'\r' || c == u'\n') lineBreak = true;
@@ -1157,6 +1238,7 @@ TatSyntaxParser::TMatchOutcome TatSyntaxParser::MatchSyntax(TNoTerminalNodes* AN
         }
         if (ok) ok = e.Kind == ekLineBreak ? lineBreak : !lineBreak;
         if (!ok) {
+          if constexpr (P::Lean) return failed;
           state = srIncorrect;
           pos = start - 1;
           syntaxPos = e.SyntaxPos;
@@ -1165,25 +1247,37 @@ TatSyntaxParser::TMatchOutcome TatSyntaxParser::MatchSyntax(TNoTerminalNodes* AN
       }
 
       case ekOptional: {
+        TMatchOutcome r;
+        // Failed on its first character: nothing to undo.
+        if (QuickFailure<P>(e.Arg, pos, ruleIndex, r)) {
+          suggest = false;
+          break;
+        }
         const int count = ANodes->Count();
-        const TMatchOutcome r = MatchNested(ANodes, e.Arg, pos, ruleIndex);
+        r = MatchSyntax<P>(ANodes, e.Arg, pos, ruleIndex);
         if (IsMatch(r.State, target)) {
           pos = r.InputPos;
           suggest = true;
           FLastRemarkFound = 0;
         } else {
-          UndoAttempt(ANodes, count, pos);
+          UndoAttempt<P>(ANodes, count, pos);
           suggest = false;
         }
         break;
       }
 
       case ekRepetition: {
-        int count = ANodes->Count();
-        if (!CharTurn(e.Arg, pos, ruleIndex)) {
-          const TMatchOutcome r = MatchNested(ANodes, e.Arg, pos, ruleIndex);
-          if (!IsMatch(r.State, target)) {
-            UndoAttempt(ANodes, count, pos);
+        if (!CharTurn<P>(e.Arg, pos, ruleIndex)) {
+          TMatchOutcome r;
+          bool failedTurn = QuickFailure<P>(e.Arg, pos, ruleIndex, r);
+          if (!failedTurn) {
+            const int count = ANodes->Count();
+            r = MatchSyntax<P>(ANodes, e.Arg, pos, ruleIndex);
+            failedTurn = !IsMatch(r.State, target);
+            if (failedTurn) UndoAttempt<P>(ANodes, count, pos);
+          }
+          if (failedTurn) {
+            if constexpr (P::Lean) return failed;
             state = r.State;
             pos = r.InputPos;
             if (suggest) suggestion = r.Suggestion;
@@ -1199,15 +1293,17 @@ TatSyntaxParser::TMatchOutcome TatSyntaxParser::MatchSyntax(TNoTerminalNodes* AN
             int at = pos;
             if (AtEndOfInput(at, false)) break;
           }
-          if (CharTurn(e.Arg, pos, ruleIndex)) {
+          if (CharTurn<P>(e.Arg, pos, ruleIndex)) {
             FLastRemarkFound = 0;
             continue;
           }
-          count = ANodes->Count();
+          TMatchOutcome r;
+          if (QuickFailure<P>(e.Arg, pos, ruleIndex, r)) break;
+          const int count = ANodes->Count();
           const int before = pos;
-          const TMatchOutcome r = MatchNested(ANodes, e.Arg, pos, ruleIndex);
+          r = MatchSyntax<P>(ANodes, e.Arg, pos, ruleIndex);
           if (!IsMatch(r.State, target)) {
-            UndoAttempt(ANodes, count, pos);
+            UndoAttempt<P>(ANodes, count, pos);
             break;
           }
           pos = r.InputPos;
@@ -1224,15 +1320,17 @@ TatSyntaxParser::TMatchOutcome TatSyntaxParser::MatchSyntax(TNoTerminalNodes* AN
         bool matched = false;
         TMatchOutcome kept{srNotDefined, start, 0, QChar()};
         const auto keep = [&](const TMatchOutcome& r, int k) {
-          if (k == 0) {
-            kept = r;
-          } else if (r.State != kept.State || r.State == srIncorrect) {
-            kept.State = srIncorrect;
-            kept.Suggestion = QChar();
-            kept.SyntaxPos = 0;
-            if (r.InputPos != kept.InputPos) kept.InputPos = start;
-          } else if (r.Suggestion != kept.Suggestion) {
-            kept.Suggestion = QChar();
+          if constexpr (!P::Lean) {
+            if (k == 0) {
+              kept = r;
+            } else if (r.State != kept.State || r.State == srIncorrect) {
+              kept.State = srIncorrect;
+              kept.Suggestion = QChar();
+              kept.SyntaxPos = 0;
+              if (r.InputPos != kept.InputPos) kept.InputPos = start;
+            } else if (r.Suggestion != kept.Suggestion) {
+              kept.Suggestion = QChar();
+            }
           }
         };
         // Most alternatives fail on the first character: while it is plain, those are answered
@@ -1242,46 +1340,62 @@ TatSyntaxParser::TMatchOutcome TatSyntaxParser::MatchSyntax(TNoTerminalNodes* AN
             lead && FAlternativeTableOf && FAlternativeTableOf[e.Arg] >= 0
                 ? &FAlternativeTables[size_t(FAlternativeTableOf[e.Arg])]
                 : nullptr;
-        if (table && table->CharEffort[lead] && FSavedInputs.empty() && !target &&
-            FDepth + std::max(table->Depth, 1) <= FMaxNestingDepth) {
+        if (table && table->CharEffort[lead] &&
+            (P::Lean || (FSavedInputs.empty() && !target &&
+                         FDepth + std::max(table->Depth, 1) <= FMaxNestingDepth))) {
           // One alternative reads the character: the ones before it fail on it, and it
           // matches with the remarks behind the character.
-          if (table->CharEffort[lead] > 1 && start > FResults->MaxInputPos)
-            NoteStop(ruleIndex, start, srIncorrect);
-          FBranchCount += table->CharEffort[lead];
+          if constexpr (P::Lean) {
+            ++FBranchCount;
+          } else {
+            if (table->CharEffort[lead] > 1 && start > FResults->MaxInputPos)
+              NoteStop(ruleIndex, start, srIncorrect);
+            FBranchCount += table->CharEffort[lead];
+          }
           pos = start + 1;
           SkipRemarks(pos);
-          if (!AtEndOfInput(pos, true) && pos > FResults->MaxInputPos)
-            NoteStop(ruleIndex, pos, srOverFlow);
+          if constexpr (!P::Lean) {
+            if (!AtEndOfInput(pos, true) && pos > FResults->MaxInputPos)
+              NoteStop(ruleIndex, pos, srOverFlow);
+          }
           suggest = true;
           FLastRemarkFound = 0;
           break;
         }
         for (int k = 0; k < e.Count; ++k) {
-          if (table && lead && FDepth + table->Depth <= FMaxNestingDepth) {
+          if (table && lead && (P::Lean || FDepth + table->Depth <= FMaxNestingDepth)) {
             const uint32_t candidates = table->Candidates[lead] >> k;
-            const int next = candidates ? k + __builtin_ctz(candidates) : e.Count;
-            if (next > k) {
-              // Alternatives k .. next - 1 fail on the character, each as QuickOutcome answers.
-              FBranchCount += table->EffortBefore[size_t(next)] - table->EffortBefore[size_t(k)];
-              const TQuickFailure& first = FQuick[e.Arg + k];
-              if (start > FResults->MaxInputPos)
-                NoteStop(first.NoteCaller ? ruleIndex : first.NoteRule, start, srIncorrect);
-              keep({srIncorrect, start, first.SyntaxPos, QChar()}, k);
-              if (next - k > 1)
-                keep({srIncorrect, start, FQuick[e.Arg + k + 1].SyntaxPos, QChar()}, k + 1);
-              k = next;
-              if (k == e.Count) break;
+            if constexpr (P::Lean) {
+              if (!candidates) break;
+              k += __builtin_ctz(candidates);
+            } else {
+              const int next = candidates ? k + __builtin_ctz(candidates) : e.Count;
+              if (next > k) {
+                // Alternatives k .. next - 1 fail on the character, each as QuickOutcome
+                // answers.
+                FBranchCount += table->EffortBefore[size_t(next)] - table->EffortBefore[size_t(k)];
+                const TQuickFailure& first = FQuick[e.Arg + k];
+                if (start > FResults->MaxInputPos)
+                  NoteStop(first.NoteCaller ? ruleIndex : first.NoteRule, start, srIncorrect);
+                keep({srIncorrect, start, first.SyntaxPos, QChar()}, k);
+                if (next - k > 1)
+                  keep({srIncorrect, start, FQuick[e.Arg + k + 1].SyntaxPos, QChar()}, k + 1);
+                k = next;
+                if (k == e.Count) break;
+              }
             }
           }
           TMatchOutcome r;
           const TQuickFailure* const quick = lead ? &FQuick[e.Arg + k] : nullptr;
           if (quick && quick->Known && !quick->First[lead] &&
-              FDepth + quick->Depth <= FMaxNestingDepth) {
+              (P::Lean || FDepth + quick->Depth <= FMaxNestingDepth)) {
+            if constexpr (P::Lean) continue;
             r = QuickOutcome(*quick, start, ruleIndex);
+          } else if (!lead && QuickFailure<P>(e.Arg + k, start, ruleIndex, r)) {
+            // Failed on its first character: nothing to undo.
+            if constexpr (P::Lean) continue;
           } else {
-            r = lead ? MatchSyntax(ANodes, e.Arg + k, start, ruleIndex)
-                     : MatchNested(ANodes, e.Arg + k, start, ruleIndex);
+            r = MatchSyntax<P>(ANodes, e.Arg + k, start, ruleIndex);
             if (IsMatch(r.State, target)) {
               pos = r.InputPos;
               suggest = true;
@@ -1289,12 +1403,13 @@ TatSyntaxParser::TMatchOutcome TatSyntaxParser::MatchSyntax(TNoTerminalNodes* AN
               matched = true;
               break;
             }
-            UndoAttempt(ANodes, count, start);
+            UndoAttempt<P>(ANodes, count, start);
             lead = QuickLead(start);
           }
           keep(r, k);
         }
         if (!matched) {
+          if constexpr (P::Lean) return failed;
           state = kept.State;
           pos = kept.InputPos;
           syntaxPos = e.SyntaxPos + kept.SyntaxPos;
@@ -1304,30 +1419,35 @@ TatSyntaxParser::TMatchOutcome TatSyntaxParser::MatchSyntax(TNoTerminalNodes* AN
       }
 
       case ekQuoted: {
-        const TMatchOutcome r = MatchLiteral(e.Arg, pos, ruleIndex);
-        if (r.State == srCorrect || r.State == srOverFlow) {
+        const TMatchOutcome r = MatchLiteral<P>(e.Arg, pos, ruleIndex);
+        if (P::Lean ? r.State != srIncorrect : r.State == srCorrect || r.State == srOverFlow) {
           if (FLastRemarkFound > pos) {
-            if (FOnRefuseRemarks) FOnRefuseRemarks(FCurrentInclude, pos);
+            if constexpr (!P::Lean) {
+              if (FOnRefuseRemarks) FOnRefuseRemarks(FCurrentInclude, pos);
+            }
             FLastRemarkFound = 0;
           }
           pos = r.InputPos;
           suggest = true;
         } else {
+          FLastRemarkFound = 0;
+          if constexpr (P::Lean) return failed;
           state = r.State;
           pos = r.InputPos;
           if (suggest) suggestion = r.Suggestion;
           syntaxPos = e.SyntaxPos + r.SyntaxPos;
-          FLastRemarkFound = 0;
         }
         break;
       }
 
       case ekRule: {
-        TMatchOutcome failure{};
-        if (MatchRule(ANodes, e.Arg, pos, failure)) {
+        TMatchOutcome failure;
+        if constexpr (!P::Lean) failure = {};
+        if (MatchRule<P>(ANodes, e.Arg, pos, failure)) {
           suggest = true;
           FLastRemarkFound = 0;
         } else {
+          if constexpr (P::Lean) return failed;
           state = failure.State;
           pos = failure.InputPos;
           syntaxPos = e.SyntaxPos;
@@ -1339,6 +1459,8 @@ TatSyntaxParser::TMatchOutcome TatSyntaxParser::MatchSyntax(TNoTerminalNodes* AN
       }
 
       case ekFault:
+        // The lean search leaves it to the full search, which raises it where it meets it.
+        if constexpr (P::Lean) throw TLeanAbort{};
         throw EParserError(FCompiled->Faults[static_cast<size_t>(e.Arg)]);
 
       default:
@@ -1346,8 +1468,16 @@ TatSyntaxParser::TMatchOutcome TatSyntaxParser::MatchSyntax(TNoTerminalNodes* AN
     }
   }
 
-  if (state != srCorrect && pos > FResults->MaxInputPos) NoteStop(ruleIndex, pos, state);
-  return {state, pos, syntaxPos, suggestion};
+  if constexpr (P::Lean) {
+    return {state, pos, 0, QChar()};
+  } else {
+    if (state != srCorrect && pos > FResults->MaxInputPos) NoteStop(ruleIndex, pos, state);
+    return {state, pos, syntaxPos, suggestion};
+  }
 }
+
+// LeanCheck (lean_search.cpp) runs the lean search.
+template TatSyntaxParser::TMatchOutcome TatSyntaxParser::MatchSyntax<TatSyntaxParser::TLeanSearch>(
+    TNoTerminalNodes*, int, int, int);
 
 }  // namespace orv

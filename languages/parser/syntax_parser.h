@@ -262,7 +262,8 @@ public:
   void SetInputText(const String& AText);
   // Lets go of the input text and what the last check remembered of it, when the check trimmed
   // its tree and the input is the text of Strings: after such a compile they are as large as
-  // the source and of no further use. The next check builds the text again from Strings.
+  // the source and of no further use. The next check builds the text again from Strings. The
+  // trimmed tree goes too (TreeTrimmed stays set).
   void ReleaseInput();
   // The text being parsed (the current include buffer while one is read). While a streamed
   // check runs, the main input is whole only from a little before the root child being parsed.
@@ -404,6 +405,20 @@ private:
   struct TNestingAbort {
     int InputPos;
   };
+  // The search runs in one of two ways, a policy type each. The full search keeps account of
+  // failures (the farthest stop, the effort of each attempt, failures remembered) and handles
+  // everything: includes, a target, remarks that change the input. The lean search
+  // (LeanSearch) makes the same attempts without that account: it answers checks that succeed
+  // and gives up (TLeanAbort) on anything it does not handle, leaving the check to the full
+  // search.
+  struct TFullSearch {
+    static constexpr bool Lean = false;
+  };
+  struct TLeanSearch {
+    static constexpr bool Lean = true;
+  };
+  struct TLeanAbort {};
+  template <class P>
   class TDepthGuard;
 
   void ReloadGrammar();
@@ -411,43 +426,33 @@ private:
   void PrepareCheck();
   void FinishCheck();
   int RunCheck(TNoTerminalNodes* ANodes, int ARuleIndex, TParsingResults& AResults);
+  // LeanCheck answers the check into AResults by the lean search and returns true, or leaves
+  // the tree empty and returns false.
+  bool LeanCheck(TParsingResults& AResults);
+  // Interprets one syntax text (a rule's or a group's) from AInputPos, adding the nodes of the
+  // rules that match to ANodes. The lean search's outcome is srCorrect or srOverFlow with the
+  // end of the match, or srIncorrect and nothing else.
+  template <class P>
   TMatchOutcome MatchSyntax(TNoTerminalNodes* ANodes, int ASequence, int AInputPos,
                             int ARuleIndex);
+  template <class P>
   TMatchOutcome MatchLiteral(int ASequence, int AInputPos, int ARuleIndex);
-  // The lean search (LeanSearch): LeanCheck answers the check into AResults and returns true,
-  // or leaves the tree empty and returns false. The others return whether the attempt matched
-  // and move APos to its end; LeanSequence returns 2 when it matched with the end of the input
-  // seen, 1 when it matched short of it, 0 when it failed.
-  struct TLeanAbort {};
-  bool LeanCheck(TParsingResults& AResults);
-  int LeanSequence(TNoTerminalNodes* ANodes, int ASequence, int& APos, int ARuleIndex);
-  bool LeanRule(TNoTerminalNodes* ANodes, int ARule, int& APos);
-  bool LeanLiteral(int ASequence, int& APos);
-  bool LeanWord(int ASequence, int& APos);
-  bool LeanEmptyRule(int ARule, int APos);
-  // Whether an attempt at APos fails on its first character (QuickFailure's answer).
-  [[gnu::always_inline]] bool LeanFails(int ASequence, int APos) {
-    if (!FQuick) return false;
-    const parser_detail::TQuickFailure& q = FQuick[ASequence];
-    if (!q.Known || FContinueOnRemarks || FLastRemarkFound > APos || APos > FEndPos) return false;
-    const char16_t c = FData[APos - 1].unicode();
-    if (c > 32 && c < 128 && !FOpenerStart[c]) return !q.First[c];
-    return LeanFailsBehindBlanks(q, APos);
-  }
-  bool LeanFailsBehindBlanks(const parser_detail::TQuickFailure& AFailure, int APos);
-  bool LeanCharTurn(int ASequence, int& APos);
-  void LeanUndo(TNoTerminalNodes* ANodes, int ACount, int AStartPos);
+  template <class P>
   bool MatchRule(TNoTerminalNodes* ANodes, int ARule, int& APos, TMatchOutcome& AFailure);
   // Answers an attempt of the sequence at APos without making it, when the attempt would fail
-  // on its first character; false when it has to be made.
+  // on its first character; false when it has to be made. Nothing is left to undo after it.
+  template <class P>
   [[gnu::always_inline]] bool QuickFailure(int ASequence, int APos, int ARuleIndex,
                                            TMatchOutcome& AOutcome);
+  // The same where the character at APos does not decide alone: blanks or a remark opener at
+  // APos, or a character past ASCII.
+  template <class P>
+  bool QuickFailureBehindBlanks(const parser_detail::TQuickFailure& AFailure, int APos,
+                                int ARuleIndex, TMatchOutcome& AOutcome);
   // A rule that matches empty at APos because each of its optional groups fails on the first
   // character (FEmpty): the outcome of its interpretation, without making it.
+  template <class P>
   bool QuickEmptyRule(int ARule, int APos, TMatchOutcome& AOutcome);
-  // The same where QuickLead gives no character: blanks or a remark opener at APos, or a
-  // character past ASCII.
-  bool QuickFailureBehindBlanks(int ASequence, int APos, int ARuleIndex, TMatchOutcome& AOutcome);
   // The outcome of an attempt at APos that fails on its first character, with the effort and
   // farthest stop it would have had.
   TMatchOutcome QuickOutcome(const parser_detail::TQuickFailure& AFailure, int APos,
@@ -455,15 +460,12 @@ private:
   // The character at APos when it alone decides which attempts from there fail at once (no
   // blank or remark opener, no remark being passed), else 0.
   char16_t QuickLead(int APos) const;
-  // An attempt of a nested sequence (an option, a repetition's turn, an alternative): answered
-  // by QuickFailure when it can be, else made.
-  [[gnu::always_inline]] TMatchOutcome MatchNested(TNoTerminalNodes* ANodes, int ASequence,
-                                                   int AInputPos, int ARuleIndex);
   void PrepareQuickFailures();
   void MakeWordShapes();
   // Takes a turn of a repetition whose body reads one character of a set (TCharTurns) in one
   // step, with the very effort and farthest stop the turn would have: false when the turn has
   // to be made (the character is not in the set, or remarks, includes or a target are about).
+  template <class P>
   bool CharTurn(int ASequence, int& APos, int ARuleIndex);
   // A name or number read by a sequence of characters of sets ("{@|_}[({@|#|_})]",
   // "[{-|+}](#)[<frac>][<exp>]"), at APos, in one pass with the very effort and farthest stops
@@ -471,7 +473,19 @@ private:
   // follows it needs the interpretation (remark openers, characters past ASCII, the end of the
   // buffer, an optional group that is there, nesting near its limit). The sequence's own
   // interpretation has begun.
+  template <class P>
   bool MatchWord(int ASequence, int APos, int ARuleIndex, TMatchOutcome& AOutcome);
+  // Takes back what a failed attempt added from AStartPos on: its nodes and its remarks.
+  template <class P>
+  [[gnu::always_inline]] void UndoAttempt(TNoTerminalNodes* ANodes, int ACount, int AStartPos);
+  // Where the lean search reads no include, the end of the buffer is the end of the input.
+  template <class P>
+  [[gnu::always_inline]] bool AtEnd(int& APos) {
+    if constexpr (P::Lean)
+      return APos > FEndPos;
+    else
+      return AtEndOfInput(APos, true);
+  }
   // The first position from APos on that holds no blank (or a blank that opens a remark).
   int BlanksEnd(int APos);
   // Inside the buffer is the common case, decided here without a call.
@@ -508,11 +522,6 @@ private:
           parser_detail::FoldAscii(text[i].unicode()))
         return false;
     return true;
-  }
-  // Most attempts leave no node and passed no remark: nothing to undo, decided without a call.
-  [[gnu::always_inline]] void UndoAttempt(TNoTerminalNodes* ANodes, int ACount, int AStartPos) {
-    if (FLastRemarkFound > AStartPos || ANodes->Count() != ACount)
-      UndoNodesAndRemarks(ANodes, ACount, AStartPos);
   }
   void UndoNodesAndRemarks(TNoTerminalNodes* ANodes, int ACount, int AStartPos);
   void StreamRootChildren();
@@ -553,7 +562,7 @@ private:
   struct TLeanRule {
     int Sequence = 0;
     bool MayBeEmpty = false;  // FEmpty knows it
-    bool Word = false;        // a sequence LeanWord reads
+    bool Word = false;        // a sequence MatchWord reads
     const TAcceptNodeProc* Accept = nullptr;
   };
   std::vector<TLeanRule> FLeanRules;

@@ -71,4 +71,11 @@ void UseHugePageHeap() {
 #endif
 }
 
+void ReturnFreedBulkMemory() {
+#if defined(__GLIBC__)
+  ::mallopt(M_MMAP_THRESHOLD, int(BulkThreshold));
+  ::mallopt(M_TRIM_THRESHOLD, int(BulkThreshold));
+#endif
+}
+
 }  // namespace orv

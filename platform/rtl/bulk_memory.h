@@ -27,6 +27,13 @@ void AdviseHugePages(void* Data, size_t Size);
 // address-space or data-size limit is left alone, as a step that large would fail there.
 void UseHugePageHeap();
 
+// For a process that builds a large structure once, frees the scaffolding and goes on (a
+// runner compiling a large unit, then linking and running it): blocks from BulkThreshold on are
+// mapped on their own and a free top of the heap from that size on goes back to the system,
+// fixed, where the allocator would raise both after large blocks were freed and keep the
+// scaffolding's pages.
+void ReturnFreedBulkMemory();
+
 // The standard allocator, advising huge pages for large blocks. Elements a resize adds are
 // default-initialised, so a buffer of bytes grows without being zeroed first.
 template <class T>

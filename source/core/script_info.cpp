@@ -372,24 +372,18 @@ void TatVariableInfo::SetDeclaredClassName(const String& AName) {
   });
 }
 
-void TatVariableInfo::SetTypeFromString(const String& ATypeName) {
-  TatClass* cls = RegisteredClass(ScriptInfo(), ATypeName);
-  Reshape([&](TatVariableShape& AShape) {
-    AShape.DeclaredClass = cls;
-    AShape.DeclaredClassName = cls ? cls->Name() : String();
-    // The code comes from the declared type text, not from the argument.
-    AShape.SystemType = SystemTypeFromName(AShape.TypeDecl);
-    if (AShape.SystemType == -1 && cls) AShape.SystemType = 7;
-  });
-}
+void TatVariableInfo::SetTypeFromString(const String& ATypeName) { SetClassOfType(ATypeName, false); }
 
-void TatVariableInfo::SetDeclaredType(const String& ATypeName) {
+void TatVariableInfo::SetDeclaredType(const String& ATypeName) { SetClassOfType(ATypeName, true); }
+
+void TatVariableInfo::SetClassOfType(const String& ATypeName, bool ASetTypeDecl) {
   TatClass* cls = RegisteredClass(ScriptInfo(), ATypeName);
   Reshape([&](TatVariableShape& AShape) {
-    AShape.TypeDecl = ATypeName;
+    if (ASetTypeDecl) AShape.TypeDecl = ATypeName;
     AShape.DeclaredClass = cls;
     AShape.DeclaredClassName = cls ? cls->Name() : String();
-    AShape.SystemType = SystemTypeFromName(ATypeName);
+    // The code comes from the declared type text.
+    AShape.SystemType = SystemTypeFromName(AShape.TypeDecl);
     if (AShape.SystemType == -1 && cls) AShape.SystemType = 7;
   });
 }

@@ -135,6 +135,8 @@ public:
   void SetValue(const Variant& AValue);
 
 private:
+  // The declared class of a type name; the type text too where ASetTypeDecl.
+  void SetClassOfType(const String& ATypeName, bool ASetTypeDecl);
   // The name of a variable without one; never freed, never counted.
   static TatVariableName NoName;
   // Takes AName, which holds a reference for this record unless it is NoName.

@@ -294,7 +294,10 @@ void TSimplifiedCodeList::Link(TSimplifiedCode* ACode) {
 
 void TSimplifiedCodeList::SetFollowing(TSimplifiedCode* AFollowing) {
   FFollowing = AFollowing;
-  if (FLast) MakeLink(FLast + 1, AFollowing);
+  if (!FLast) return;
+  MakeLink(FLast + 1, AFollowing);
+  // A tick on the link reports the line of the record before it.
+  FLast[1].Cold().DebugInfo = FLast->Cold().DebugInfo;
 }
 
 TSimplifiedCode* TSimplifiedCodeList::Slot(int AIndex) const {

@@ -545,6 +545,34 @@ TEST_F(Debugger, ABreakpointPlacedInARunningRecursionSeesEveryFrame) {
   EXPECT_EQ(Machine()->DebugStackLevel(), 0);
 }
 
+// The call's breakpoint ran a copy of the call; once cleared inside the callee, the return
+// goes on after the call in the script, not after the copy.
+TEST_F(Debugger, BreakpointsClearedInsideTheCalleeLetTheCallReturnWhereItWasMade) {
+  SetSource(Script(), QStringLiteral("function G: Integer;\n"  // 1
+                                     "var R: Integer;\n"       // 2
+                                     "begin\n"                 // 3
+                                     "  R := 5;\n"             // 4
+                                     "  Result := R;\n"        // 5
+                                     "end;\n"                  // 6
+                                     "var X: Integer;\n"       // 7
+                                     "begin\n"                 // 8
+                                     "  X := G;\n"             // 9
+                                     "  Result := X + 1;\n"    // 10
+                                     "end;\n"));               // 11
+  Prepare();
+  Script()->Breaks()->ToggleBreak(9);
+  Script()->Breaks()->ToggleBreak(4);
+  Session.Commands.push_back([&] { S->SetPaused(false); });
+  Session.Commands.push_back([&] {
+    Script()->Breaks()->ToggleBreak(9);
+    Script()->Breaks()->ToggleBreak(4);
+    EXPECT_EQ(Machine()->BreakPoints()->Count(), 0);
+    S->SetPaused(false);
+  });
+  EXPECT_EQ(VarToInteger(S->Execute()), 6);
+  EXPECT_EQ(Session.Lines, std::vector<int>({9, 4}));
+}
+
 TEST_F(Debugger, BasicScriptsStepAndEvaluateToo) {
   RegisterBasicScript();
   TatScript* basic = S->AddScript(slBasic);

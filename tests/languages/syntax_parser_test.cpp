@@ -1414,5 +1414,77 @@ TEST(LeanSearch, ReportsRemarksAsTheFullSearch) {
   EXPECT_EQ(reported(true, true), QStringLiteral("{a},") + reported(false, true));
 }
 
+// A remark handler that switches ContinueOnRemarks on makes the full search stop remembering
+// failures (what it skips may differ on another pass). When the lean search reported the remark
+// and the full search takes the check over, the full search only meets the remark's memo: it
+// must stop remembering all the same, or its effort and farthest stop would differ.
+TEST(LeanSearch, KeepsContinueOnRemarksForTheFullSearch) {
+  // A number that fails after many digits is tried twice at one place: the second time is
+  // answered from the remembered failure, unless failures are not remembered.
+  const QString texts[] = {
+      QStringLiteral("{skip} ( {end}") + QString(100, u'1') + u'?',
+      QStringLiteral("1e{skip} ( {end}") + QString(100, u'2') + u'z',
+  };
+  for (const QString& text : texts) {
+    SCOPED_TRACE(text.toStdString());
+    auto outcome = [&](bool ALean) {
+      TatSyntaxParser p;
+      LoadGrammar(p, "<p>:[(<n>)]{<n>|<n>z|q}\n<n>:(#)e");
+      p.SetLeanSearch(ALean);
+      CheckOutcome(p, QString(4096, u' '));
+      QStringList seen;
+      p.SetOnExtractRemark([&](TatSyntaxParser* parser, int first, int last) {
+        const QString remark = parser->Input().mid(first - 1, last - first + 1);
+        seen << remark;
+        parser->SetContinueOnRemarks(remark == QStringLiteral("{skip}"));
+      });
+      return seen.join(u',') + u' ' + CheckOutcome(p, text);
+    };
+    const QString full = outcome(false);
+    // Reported, and the check failed: the full search answers.
+    EXPECT_TRUE(full.startsWith(QStringLiteral("{skip},{end} "))) << full.toStdString();
+    EXPECT_FALSE(full.startsWith(QStringLiteral("{skip},{end} %1 ").arg(srCorrect)));
+    EXPECT_EQ(outcome(true), full);
+  }
+}
+
+// A handler's exception out of the lean search ends the check; the input the streamed walk
+// gave back is written again, so that the next check of the same lines reads them whole.
+TEST(LeanSearch, WritesBackFreedInputWhenAHandlerThrows) {
+  const int routines = 300000;
+  QStringList lines;
+  lines.reserve(routines + 1);
+  for (int i = 0; i < routines; ++i) lines << QStringLiteral("rx");
+  lines << QStringLiteral("m");
+  for (const bool lean : {true, false}) {
+    SCOPED_TRACE(lean ? "lean" : "full");
+    TStreamedWalk w("<p>:[( <r>)] <m>\n<r>:r<x>\n<x>:x\n<m>:m[ ]");
+    w.Parser.SetLeanSearch(lean);
+    bool fail = true;
+    // Thrown when the last routine is matched, long after the first ones were walked.
+    w.Parser.NoTerminals()[1]->SetOnAcceptNode([&](TNoTerminalNode* n) {
+      if (fail && n->InputInitialPos() == (routines - 1) * 4 + 1)
+        throw Exception(QStringLiteral("accept fault"));
+      return true;
+    });
+    w.Parser.SetStreamScanning(true);
+    w.Parser.SetStrings(lines);
+    try {
+      w.Parser.CheckLanguage();
+      ADD_FAILURE() << "no fault";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), QStringLiteral("accept fault"));
+    }
+    fail = false;
+    w.Order.clear();
+    const TParsingResults r = w.Parser.CheckLanguage();
+    EXPECT_EQ(r.Result, srCorrect);
+    EXPECT_EQ(r.InputPos, routines * 4 + 4);
+    EXPECT_FALSE(w.Parser.StreamBroken());
+    w.Parser.ScanSyntaxTree();
+    EXPECT_EQ(w.Order.size(), routines * 4 + 4);
+  }
+}
+
 }  // namespace
 }  // namespace orv

@@ -306,4 +306,28 @@ TEST_F(AdvDialogs, TheReplaceComponentReplacesAllThroughTheWindow) {
   w->Close();
 }
 
+// Expanded, the window replaces with the text of its multi-line box (the box's whole text,
+// its line break included, as the multi-line find text is).
+TEST_F(AdvDialogs, TheReplaceComponentReplacesWithTheMultiLineText) {
+  TScrMemoFindReplaceDialog replacer(Form);
+  TAdvReplaceDialog window(Form);
+  auto visible = window.VisibleOptions();
+  visible.Include(TRepl::fdovReplaceMemo);
+  window.SetVisibleOptions(visible);
+  replacer.SetAdvMemo(Memo);
+  replacer.SetReplaceDialog(&window);
+  replacer.Execute();
+  TScrReplaceDlgForm* w = window.Frm();
+  Type(w->ComboBox1, "three");
+  Type(w->ComboBox2, "old");
+  w->MoreBtn->Click();
+  ASSERT_TRUE(w->Memo2->Visible());
+  w->Memo2->Lines()->SetText(QStringLiteral("3"));
+  EXPECT_EQ(window.ReplaceText(), w->ReplaceText());
+  w->ReplaceAllBtn->Click();
+  EXPECT_EQ(f::Text(Memo), QStringLiteral("one two|two 3||four"));
+  w->MoreBtn->Click();
+  w->Close();
+}
+
 }  // namespace

@@ -26,6 +26,7 @@
 #include "languages/libraries/dll_calls.h"
 #include "languages/libraries/console_machine.h"
 #include "platform/classes/strings.h"
+#include "platform/rtl/bulk_memory.h"
 #include "platform/rtl/exceptions.h"
 #include "source/core/script.h"
 #include "source/core/script_exceptions.h"
@@ -184,6 +185,7 @@ void orv::tools::PrepareResidentRuns() {
 }
 
 void orv::tools::ScriptRunMain(int argc, char** argv) {
+  ReturnFreedBulkMemory();
   TOptions options;
   const int problem = ParseArguments(argc, argv, options);
   if (problem >= 0) FinishRun(problem);

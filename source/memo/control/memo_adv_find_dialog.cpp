@@ -205,19 +205,14 @@ void TScrFindDlgForm::CheckBoxClick(TObject* Sender) {
       {CheckBox5, TAdvFindDialog::fdoWrapAtEndOfFile},
       {CheckBox6, TAdvFindDialog::fdoContinueToNextFile}};
   auto options = FDialog->Options();
-  for (const auto& [box, option] : boxes)
-    if (box == Sender) {
-      if (box->Checked()) options.Include(option);
-      else options.Exclude(option);
-    }
+  TakeBoxOption(options, boxes, Sender);
   FDialog->SetOptions(options);
 }
 
 void TScrFindDlgForm::DirGroupClick(TObject*) {
   if (!FDialog) return;
   auto options = FDialog->Options();
-  if (DirGroup->ItemIndex() == 0) options.Include(TAdvFindDialog::fdoDown);
-  else options.Exclude(TAdvFindDialog::fdoDown);
+  TakeDirection(options, TAdvFindDialog::fdoDown, DirGroup->ItemIndex());
   FDialog->SetOptions(options);
 }
 
@@ -309,21 +304,13 @@ TScrFindDlgForm* TAdvFindDialog::PrepareForm() {
     box->SetVisible(FVisibleOptions.Contains(shown[i]));
     box->SetCaption(texts[i]);
   }
-  const struct {
-    TButton* Button;
-    TOption Enabled;
-    TVisible Visible;
-    String Caption;
-  } buttons[] = {{f->FindBtn, fdoFindEnabled, fdovFind, FUILanguage.Find},
-                 {f->PrevBtn, fdoPreviousEnabled, fdovPrevious, FUILanguage.Previous},
-                 {f->Marker, fdoSetMarkerEnabled, fdovSetMarker, FUILanguage.SetMarker},
-                 {f->CloseBtn, fdoCloseEnabled, fdovClose, FUILanguage.Close},
-                 {f->MoreBtn, fdoMoreEnabled, fdovMore, FUILanguage.More}};
-  for (const auto& b : buttons) {
-    b.Button->SetEnabled(FOptions.Contains(b.Enabled));
-    b.Button->SetVisible(FVisibleOptions.Contains(b.Visible));
-    b.Button->SetCaption(b.Caption);
-  }
+  const TFindButtonSetup<TOption, TVisible> buttons[] = {
+      {f->FindBtn, fdoFindEnabled, fdovFind, FUILanguage.Find},
+      {f->PrevBtn, fdoPreviousEnabled, fdovPrevious, FUILanguage.Previous},
+      {f->Marker, fdoSetMarkerEnabled, fdovSetMarker, FUILanguage.SetMarker},
+      {f->CloseBtn, fdoCloseEnabled, fdovClose, FUILanguage.Close},
+      {f->MoreBtn, fdoMoreEnabled, fdovMore, FUILanguage.More}};
+  SetUpButtons(FOptions, FVisibleOptions, buttons);
   f->Label1->SetCaption(FUILanguage.FindWhat);
   f->Label2->SetCaption(FUILanguage.FindWhat);
   ClearOfLabels({f->Label1}, {f->ComboBox1});
@@ -348,25 +335,14 @@ TScrFindDlgForm* TAdvFindDialog::PrepareForm() {
 
 bool TAdvFindDialog::Execute() {
   TScrFindDlgForm* f = PrepareForm();
-  f->SetBorderStyle(BorderStyle);
   f->UpdateButtons();
-  f->SetPosition(Position);
-  if (auto* form = Is<TCustomForm>(Owner())) {
-    f->SetPopupMode(pmExplicit);
-    f->SetPopupParent(form);
-  }
-  f->Show();
+  ShowFindWindow(f, Owner(), BorderStyle, Position);
   return true;
 }
 
 void TAdvFindDialog::FormClosed(TObject* Sender) {
   // The text searched goes into the history once.
-  if (AutoHistory && !FFindText.isEmpty()) {
-    bool known = false;
-    for (int i = 0; i < FFindList->Count() && !known; ++i)
-      known = FFindList->Strings(i).compare(FFindText, Qt::CaseInsensitive) == 0;
-    if (!known) FFindList->Add(FFindText);
-  }
+  if (AutoHistory) RememberText(FFindList.get(), FFindText);
   if (OnClose) OnClose(Sender);
 }
 

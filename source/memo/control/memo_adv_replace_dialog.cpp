@@ -37,14 +37,6 @@ namespace {
 
 bool ReplaceFormsExpanded = false;
 
-// Adds Text to List unless it holds it already (letter case aside).
-void Remember(TStringList* List, const String& Text) {
-  if (Text.isEmpty()) return;
-  for (int i = 0; i < List->Count(); ++i)
-    if (List->Strings(i).compare(Text, Qt::CaseInsensitive) == 0) return;
-  List->Add(Text);
-}
-
 }  // namespace
 
 TReplaceUILanguage TReplaceUILanguage::Defaults() {
@@ -127,6 +119,8 @@ TScrReplaceDlgForm::TScrReplaceDlgForm(TComponent* AOwner) : TForm(AOwner, 0) {
   Memo1 = Place<TMemo>(this, "Memo1", 16, 224, 415, 84);
   Memo1->OnChange = Bind<&TScrReplaceDlgForm::Memo1Change>(this);
   Memo2 = Place<TMemo>(this, "Memo2", 18, 328, 415, 84);
+  // Text typed in the multi-line box is the text replaced with, as the one-line box's is.
+  Memo2->OnChange = Bind<&TScrReplaceDlgForm::Memo2Change>(this);
   DirGroup = PlaceDirection(this, 16, 116, 274, 40);
   DirGroup->OnClick = Bind<&TScrReplaceDlgForm::DirGroupClick>(this);
   int tab = 0;
@@ -231,6 +225,12 @@ void TScrReplaceDlgForm::ComboBox2Change(TObject*) {
   if (FDialog) FDialog->SetReplaceText(text);
 }
 
+void TScrReplaceDlgForm::Memo2Change(TObject*) {
+  String text = Memo2->Lines()->Text();
+  DoReplaceEditChange(text);
+  if (FDialog) FDialog->SetReplaceText(text);
+}
+
 void TScrReplaceDlgForm::Memo1Change(TObject*) {
   String text = Memo1->Lines()->Text();
   DoFindEditChange(text);
@@ -246,19 +246,14 @@ void TScrReplaceDlgForm::CheckBoxClick(TObject* Sender) {
       {CheckBox4, TAdvReplaceDialog::fdoWholeWordOnly},
       {CheckBox5, TAdvReplaceDialog::fdoWrapAtEndOfFile}};
   auto options = FDialog->Options();
-  for (const auto& [box, option] : boxes)
-    if (box == Sender) {
-      if (box->Checked()) options.Include(option);
-      else options.Exclude(option);
-    }
+  TakeBoxOption(options, boxes, Sender);
   FDialog->SetOptions(options);
 }
 
 void TScrReplaceDlgForm::DirGroupClick(TObject*) {
   if (!FDialog) return;
   auto options = FDialog->Options();
-  if (DirGroup->ItemIndex() == 0) options.Include(TAdvReplaceDialog::fdoDown);
-  else options.Exclude(TAdvReplaceDialog::fdoDown);
+  TakeDirection(options, TAdvReplaceDialog::fdoDown, DirGroup->ItemIndex());
   FDialog->SetOptions(options);
 }
 
@@ -346,21 +341,13 @@ TScrReplaceDlgForm* TAdvReplaceDialog::PrepareForm() {
     b.Box->SetVisible(FVisibleOptions.Contains(b.Visible));
     b.Box->SetCaption(b.Caption);
   }
-  const struct {
-    TButton* Button;
-    TROption Enabled;
-    TRVisible Visible;
-    String Caption;
-  } buttons[] = {{f->FindBtn, fdoFindEnabled, fdovFind, FUILanguage.Find},
-                 {f->ReplaceBtn, fdoReplaceEnabled, fdovReplace, FUILanguage.Replace},
-                 {f->ReplaceAllBtn, fdoReplaceAllEnabled, fdovReplaceAll, FUILanguage.ReplaceAll},
-                 {f->CloseBtn, fdoCloseEnabled, fdovClose, FUILanguage.Close},
-                 {f->MoreBtn, fdoMoreEnabled, fdovMore, FUILanguage.More}};
-  for (const auto& b : buttons) {
-    b.Button->SetEnabled(FOptions.Contains(b.Enabled));
-    b.Button->SetVisible(FVisibleOptions.Contains(b.Visible));
-    b.Button->SetCaption(b.Caption);
-  }
+  const TFindButtonSetup<TROption, TRVisible> buttons[] = {
+      {f->FindBtn, fdoFindEnabled, fdovFind, FUILanguage.Find},
+      {f->ReplaceBtn, fdoReplaceEnabled, fdovReplace, FUILanguage.Replace},
+      {f->ReplaceAllBtn, fdoReplaceAllEnabled, fdovReplaceAll, FUILanguage.ReplaceAll},
+      {f->CloseBtn, fdoCloseEnabled, fdovClose, FUILanguage.Close},
+      {f->MoreBtn, fdoMoreEnabled, fdovMore, FUILanguage.More}};
+  SetUpButtons(FOptions, FVisibleOptions, buttons);
 
   // The range items that are not wanted go, from the last; the others are named by position.
   TStrings* range = f->RangeGroup->Items();
@@ -404,21 +391,15 @@ TScrReplaceDlgForm* TAdvReplaceDialog::PrepareForm() {
 
 bool TAdvReplaceDialog::Execute() {
   TScrReplaceDlgForm* f = PrepareForm();
-  f->SetBorderStyle(BorderStyle);
   f->UpdateButtons();
-  f->SetPosition(Position);
-  if (auto* form = Is<TCustomForm>(Owner())) {
-    f->SetPopupMode(pmExplicit);
-    f->SetPopupParent(form);
-  }
-  f->Show();
+  ShowFindWindow(f, Owner(), BorderStyle, Position);
   return true;
 }
 
 void TAdvReplaceDialog::FormClosed(TObject* Sender) {
   if (AutoHistory) {
-    Remember(FFindList.get(), FFindText);
-    Remember(FReplaceList.get(), FReplaceText);
+    RememberText(FFindList.get(), FFindText);
+    RememberText(FReplaceList.get(), FReplaceText);
   }
   if (OnClose) OnClose(Sender);
 }

@@ -62,6 +62,7 @@ public:
   void ComboBox1Change(TObject* Sender);
   void ComboBox2Change(TObject* Sender);
   void Memo1Change(TObject* Sender);
+  void Memo2Change(TObject* Sender);
   void CheckBoxClick(TObject* Sender);
   void DirGroupClick(TObject* Sender);
   void RangeGroupClick(TObject* Sender);

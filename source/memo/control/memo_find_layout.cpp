@@ -125,4 +125,22 @@ bool IsNewInDesigner(TComponent* Component) {
                      owner->ComponentState().Contains(csLoading)));
 }
 
+void RememberText(TStringList* List, const String& Text) {
+  if (Text.isEmpty()) return;
+  for (int i = 0; i < List->Count(); ++i)
+    if (List->Strings(i).compare(Text, Qt::CaseInsensitive) == 0) return;
+  List->Add(Text);
+}
+
+void ShowFindWindow(TCustomForm* Window, TComponent* Owner, TFormBorderStyle BorderStyle,
+                    TPosition Position) {
+  Window->SetBorderStyle(BorderStyle);
+  Window->SetPosition(Position);
+  if (auto* form = Is<TCustomForm>(Owner)) {
+    Window->SetPopupMode(pmExplicit);
+    Window->SetPopupParent(form);
+  }
+  Window->Show();
+}
+
 }  // namespace orv

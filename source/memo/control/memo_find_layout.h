@@ -7,6 +7,7 @@
 #include "platform/gui/stdctrls_lists.h"
 
 #include <initializer_list>
+#include <utility>
 
 namespace orv {
 
@@ -47,5 +48,47 @@ int FindFormHeight(TCustomForm* Form, int Units, int Scaled);
 void ClearOfLabels(std::initializer_list<TLabel*> Labels, std::initializer_list<TControl*> Boxes);
 // A component a designer has just placed (designing, owner neither reading nor loading).
 bool IsNewInDesigner(TComponent* Component);
+// Adds Text to List unless it is empty or the list holds it already (letter case aside).
+void RememberText(TStringList* List, const String& Text);
+// Shows a prepared find or replace window, modeless, above its owner's form when it has one.
+void ShowFindWindow(TCustomForm* Window, TComponent* Owner, TFormBorderStyle BorderStyle,
+                    TPosition Position);
+
+// The option a clicked box stands for follows the box.
+template <class TOptions, class TOption, size_t N>
+void TakeBoxOption(TOptions& Options, const std::pair<TCheckBox*, TOption> (&Boxes)[N],
+                   TObject* Sender) {
+  for (const auto& [box, option] : Boxes)
+    if (box == Sender) {
+      if (box->Checked()) Options.Include(option);
+      else Options.Exclude(option);
+    }
+}
+
+// The down option follows the direction group's first item (ItemIndex 0).
+template <class TOptions, class TOption>
+void TakeDirection(TOptions& Options, TOption Down, int ItemIndex) {
+  if (ItemIndex == 0) Options.Include(Down);
+  else Options.Exclude(Down);
+}
+
+// A window's button as its dialog's options enable and show it, with its caption.
+template <class TOption, class TVisible>
+struct TFindButtonSetup {
+  TButton* Button;
+  TOption Enabled;
+  TVisible Visible;
+  String Caption;
+};
+
+template <class TOptions, class TVisibleOptions, class TOption, class TVisible, size_t N>
+void SetUpButtons(const TOptions& Options, const TVisibleOptions& Visible,
+                  const TFindButtonSetup<TOption, TVisible> (&Buttons)[N]) {
+  for (const auto& b : Buttons) {
+    b.Button->SetEnabled(Options.Contains(b.Enabled));
+    b.Button->SetVisible(Visible.Contains(b.Visible));
+    b.Button->SetCaption(b.Caption);
+  }
+}
 
 }  // namespace orv
