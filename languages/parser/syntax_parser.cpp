@@ -56,9 +56,12 @@ class TatSyntaxParser::TDepthGuard {
 public:
   [[gnu::always_inline]] TDepthGuard(TatSyntaxParser& AParser, int AInputPos) : FParser(AParser) {
     if constexpr (P::Lean) {
+      // The stack is looked at every eighth level: its floor lies far above the full search's
+      // limit, and eight frames take little of it. No floor (null) is below every frame.
       if (FParser.FDepth >= FParser.FLeanDepthLimit ||
-          (FParser.FLeanStackFloor &&
-           static_cast<const char*>(__builtin_frame_address(0)) < FParser.FLeanStackFloor))
+          ((FParser.FDepth & 7) == 0 &&
+           reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) <
+               reinterpret_cast<uintptr_t>(FParser.FLeanStackFloor)))
         throw TLeanAbort{};
       ++FParser.FDepth;
     } else {

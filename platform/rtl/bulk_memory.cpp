@@ -18,6 +18,10 @@ constexpr uintptr_t HugePageSize = uintptr_t(2) << 20;
 uintptr_t AlignDown(uintptr_t Address) { return Address & ~(HugePageSize - 1); }
 uintptr_t AlignUp(uintptr_t Address) { return AlignDown(Address + HugePageSize - 1); }
 
+// Kept to the end of the process (see UseHugePageHeap); volatile, as a block nobody reads
+// would be no block at all to the compiler.
+void* volatile HeapHeadFiller = nullptr;
+
 #if defined(MADV_COLLAPSE)
 constexpr int MadviseCollapse = MADV_COLLAPSE;
 #else
@@ -68,6 +72,15 @@ void UseHugePageHeap() {
   const uintptr_t written = reinterpret_cast<uintptr_t>(probe) + request;
   if (written >= begin && written < end)
     (void)::madvise(reinterpret_cast<void*>(AlignDown(written)), HugePageSize, MadviseCollapse);
+  // The step's part below its first huge page can only have small pages: a large buffer that
+  // began there (the NC file's bytes) would take a fault for each 4 KiB of it, some hundred
+  // page faults that cost a virtual machine more than the whole file read. A block that is
+  // never written fills that part, so that what comes next starts on the huge page. The probe
+  // came from the top of the heap, where the block comes from too; its chunk then ends exactly
+  // at the huge page (a chunk is the request plus its 8-byte size word, in steps of 16 bytes).
+  const uintptr_t chunk = reinterpret_cast<uintptr_t>(probe) - 2 * sizeof(size_t);
+  if (begin - chunk >= 2 * HugePageSize / 1024 && begin - chunk < HugePageSize)
+    HeapHeadFiller = std::malloc(begin - chunk - sizeof(size_t));
 #endif
 }
 

@@ -858,32 +858,26 @@ void TScrMemoStrings::LoadFromBytes(const QByteArray& Bytes) {
     }
     const auto* p = reinterpret_cast<const uint8_t*>(Bytes.constData());
     const qsizetype n = Bytes.size();
-    // A file that is not valid UTF-8 was written in the 8-bit code page: read and write it so,
-    // byte for byte, rather than saving its accented letters as UTF-8 sequences.
-    constexpr uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
-    qsizetype firstHigh = begin;
-#if defined(__SSE2__)
-    for (; n - firstHigh >= 16; firstHigh += 16)
-      if (_mm_movemask_epi8(
-              _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + firstHigh))) != 0)
-        break;
-#endif
-    for (uint64_t w; n - firstHigh >= 8; firstHigh += 8) {
-      std::memcpy(&w, p + firstHigh, 8);
-      if (w & highs) break;
-    }
-    while (firstHigh < n && p[firstHigh] < 0x80) ++firstHigh;
-    if (firstHigh < n && !format.WriteBOM &&
-        !QByteArrayView(Bytes).sliced(firstHigh).isValidUtf8())
-      format.Encoding = teWindows1252;
     rawBytes = Bytes;
     qsizetype start = begin;
     uint8_t high = 0;
     bool hasTab = false;
+    bool encodingKnown = false;
     // A line that becomes a string: decoded, or kept with its tabs.
     auto takeString = [&](qsizetype end) {
       const char* s = Bytes.constData() + start;
       if (high >= 0x80) {
+        if (!encodingKnown) [[unlikely]] {
+          // A file that is not valid UTF-8 was written in the 8-bit code page: read and write it
+          // so, byte for byte, rather than saving its accented letters as UTF-8 sequences. The
+          // lines before this one are plain ASCII, so that its first byte above 0x7F is the
+          // file's first.
+          encodingKnown = true;
+          qsizetype firstHigh = start;
+          while (p[firstHigh] < 0x80) ++firstHigh;
+          if (!format.WriteBOM && !QByteArrayView(Bytes).sliced(firstHigh).isValidUtf8())
+            format.Encoding = teWindows1252;
+        }
         QByteArrayView line(s, end - start);
         if (format.Encoding == teUTF8 && line.startsWith("\xEF\xBB\xBF")) {
           // The decoder would skip what looks like a byte-order mark; inside the text it is a
@@ -908,50 +902,44 @@ void TScrMemoStrings::LoadFromBytes(const QByteArray& Bytes) {
       high = 0;
       hasTab = false;
     };
-    // Plain bytes (no line break, tab or byte above 0x7F) are stepped over eight at a time;
-    // the lowest flagged byte of a word is exactly the first one that is not plain.
-    const auto zeroByte = [](uint64_t v) { return (v - ones) & ~v & highs; };
+    // The bytes that are not plain (a line break, a tab, a byte above 0x7F) of each block of 64
+    // are found at once as the bits of a mask; the loop then goes from one to the next, and an
+    // NC line costs its two breaks rather than a step per byte or per word.
+    const auto isSpecial = [](uint8_t b) { return b == '\r' || b == '\n' || b == '\t' || b >= 0x80; };
+    for (qsizetype base = begin; base < n; base += 64) {
+      uint64_t special = 0;
 #if defined(__SSE2__)
-    // Sixteen at a time where the processor compares bytes in parallel: a byte's top bit in
-    // the mask marks a break, a tab or a byte above 0x7F.
-    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), tabs = _mm_set1_epi8('\t');
-#endif
-    for (qsizetype i = begin; i < n; ++i) {
-#if defined(__SSE2__)
-      if (n - i >= 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        const unsigned special = unsigned(_mm_movemask_epi8(
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)),
-                         _mm_or_si128(_mm_cmpeq_epi8(v, tabs), v))));
-        if (!special) {
-          i += 15;
-          continue;
+      if (n - base >= 64) {
+        const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'),
+                      tabs = _mm_set1_epi8('\t');
+        for (int k = 0; k < 4; ++k) {
+          const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + base + 16 * k));
+          const unsigned bits = unsigned(_mm_movemask_epi8(
+              _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)),
+                           _mm_or_si128(_mm_cmpeq_epi8(v, tabs), v))));
+          special |= uint64_t(bits) << (16 * k);
         }
-        i += std::countr_zero(special);
       } else
 #endif
-      if (n - i >= 8) {
-        uint64_t w;
-        std::memcpy(&w, p + i, 8);
-        const uint64_t special = (w & highs) | zeroByte(w ^ (ones * '\r')) |
-                                 zeroByte(w ^ (ones * '\n')) | zeroByte(w ^ (ones * '\t'));
-        if (!special) {
-          i += 7;
+      {
+        const qsizetype count = std::min<qsizetype>(64, n - base);
+        for (qsizetype k = 0; k < count; ++k)
+          special |= uint64_t(isSpecial(p[base + k])) << k;
+      }
+      for (; special; special &= special - 1) {
+        const qsizetype i = base + std::countr_zero(special);
+        const uint8_t b = p[i];
+        if (b != '\r' && b != '\n') {
+          high |= b;
+          hasTab |= b == '\t';
           continue;
         }
-        i += std::countr_zero(special) >> 3;
+        if (i < start) continue;  // the LF of a CR LF, taken with the CR
+        take(i);
+        const bool crlf = b == '\r' && i + 1 < n && p[i + 1] == '\n';
+        noteBreak(crlf, b == '\r');
+        start = i + (crlf ? 2 : 1);
       }
-      const uint8_t b = p[i];
-      if (b != '\r' && b != '\n') {
-        high |= b;
-        hasTab |= b == '\t';
-        continue;
-      }
-      take(i);
-      const bool crlf = b == '\r' && i + 1 < n && p[i + 1] == '\n';
-      noteBreak(crlf, b == '\r');
-      if (crlf) ++i;
-      start = i + 1;
     }
     endsWithBreak = start == n && n > begin;
     empty = n == begin;

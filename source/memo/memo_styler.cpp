@@ -446,6 +446,23 @@ int CommentColorIndex(const TCustomElementStyle& Style, int Index) {
 
 }  // namespace
 
+void TScrCustomMemoStyler::MatchCommentStyle(
+    const String& Text, const String& (TCustomElementStyle::*Delimiter)() const,
+    TCommentMatch& Match) const {
+  for (int i = 0; i < FAllStyles->Count(); ++i) {
+    const TCustomElementStyle& style = *FAllStyles->Items(i);
+    const String& delimiter = (style.*Delimiter)();
+    if (style.StyleType() != stComment || delimiter.isEmpty()) continue;
+    const qsizetype at = Text.indexOf(delimiter);
+    if (at < 0) continue;
+    Match.StyleIndex = i;
+    Match.ColorIndex = CommentColorIndex(style, i);
+    Match.Len = int(delimiter.size());
+    Match.Pos = int(at) + 1;
+    return;
+  }
+}
+
 TCommentMatch TScrCustomMemoStyler::FindCommentStart(const String& Text) const {
   TCommentMatch m;
   if (!MultiCommentLeft.isEmpty()) {
@@ -453,17 +470,7 @@ TCommentMatch TScrCustomMemoStyler::FindCommentStart(const String& Text) const {
     m.Len = int(MultiCommentLeft.size());
     m.StyleIndex = 255;
   }
-  for (int i = 0; i < FAllStyles->Count(); ++i) {
-    const TCustomElementStyle& style = *FAllStyles->Items(i);
-    if (style.StyleType() != stComment || style.CommentLeft().isEmpty()) continue;
-    const qsizetype at = Text.indexOf(style.CommentLeft());
-    if (at < 0) continue;
-    m.StyleIndex = i;
-    m.ColorIndex = CommentColorIndex(style, i);
-    m.Len = int(style.CommentLeft().size());
-    m.Pos = int(at) + 1;
-    break;
-  }
+  MatchCommentStyle(Text, &TCustomElementStyle::CommentLeft, m);
   return m;
 }
 
@@ -478,17 +485,7 @@ TCommentMatch TScrCustomMemoStyler::FindCommentEnd(const String& Text) const {
       return m;
     }
   }
-  for (int i = 0; i < FAllStyles->Count(); ++i) {
-    const TCustomElementStyle& style = *FAllStyles->Items(i);
-    if (style.StyleType() != stComment || style.CommentRight().isEmpty()) continue;
-    const qsizetype at = Text.indexOf(style.CommentRight());
-    if (at < 0) continue;
-    m.StyleIndex = i;
-    m.ColorIndex = CommentColorIndex(style, i);
-    m.Len = int(style.CommentRight().size());
-    m.Pos = int(at) + 1;
-    break;
-  }
+  MatchCommentStyle(Text, &TCustomElementStyle::CommentRight, m);
   return m;
 }
 

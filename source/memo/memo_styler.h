@@ -353,6 +353,10 @@ private:
   std::unique_ptr<THintParameter> FHintParameter;
   std::unique_ptr<TCharStyle> FCommentStyle, FNumberStyle, FHighlightStyle;
   void SubObjectChanged(TObject* Sender);
+  // Match takes the first comment element style whose delimiter occurs in Text.
+  void MatchCommentStyle(const String& Text,
+                         const String& (TCustomElementStyle::*Delimiter)() const,
+                         TCommentMatch& Match) const;
   std::vector<TStylerClient*> FClients;
   unsigned FChangeStamp = 0;
 };

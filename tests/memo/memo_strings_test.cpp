@@ -282,6 +282,9 @@ TEST_F(MemoFiles, UneditedFilesAreSavedByteForByte) {
       {"a mark inside is a character", "a\n\xEF\xBB\xBF\xEF\xBB\xBF" "b\n",
        {"a", QString(2, QChar(0xFEFF)) + "b"}},
       {"Windows-1252", "\xE9t\xE9 \x80\r\n", {"\u00E9t\u00E9 \u20AC"}},
+      {"Windows-1252 after plain lines", "G0\r\nG1\r\n\xE9\r\n", {"G0", "G1", "\u00E9"}},
+      {"UTF-8 after plain lines", "G0\r\nG1\r\n\xC3\xA9\r\n", {"G0", "G1", "\u00E9"}},
+      {"Windows-1252 after UTF-8", "\xC3\xA9\n\xE9\n", {"\u00C3\u00A9", "\u00E9"}},
       {"UTF-16 LE", QByteArray("\xFF\xFE" "a\0\r\0\n\0b\0", 10), {"a", "b"}},
       {"UTF-16 BE", QByteArray("\xFE\xFF\0a\0\n", 6), {"a"}},
   };
@@ -297,9 +300,10 @@ TEST_F(MemoFiles, UneditedFilesAreSavedByteForByte) {
   }
 }
 
-// The loader steps over plain bytes a word at a time: a break, tab or 8-bit character at any
-// place within a word, or near the end of the file, must still be found where it is.
-TEST_F(MemoFiles, BreaksTabsAndHighBytesAreFoundAtEveryPlaceInAWord) {
+// The loader steps over plain bytes a block at a time: a break, tab or 8-bit character at any
+// place within a block or across two, or near the end of the file, must still be found where
+// it is.
+TEST_F(MemoFiles, BreaksTabsAndHighBytesAreFoundAtEveryPlaceInABlock) {
   struct Special { const char* Name; QByteArray Bytes; QString Text; bool Break; };
   const Special specials[] = {{"CR LF", "\r\n", "", true},
                               {"LF", "\n", "", true},
@@ -307,9 +311,9 @@ TEST_F(MemoFiles, BreaksTabsAndHighBytesAreFoundAtEveryPlaceInAWord) {
                               {"tab", "\t", "\t", false},
                               {"Windows-1252", "\xE9", "\u00E9", false}};
   for (const Special& special : specials) {
-    for (int at = 0; at < 19; ++at) {
+    for (int at = 0; at < 150; ++at) {
       SCOPED_TRACE(QString("%1 after %2 bytes").arg(special.Name).arg(at).toStdString());
-      const QByteArray before(at, 'a'), after(21 - at, 'b');
+      const QByteArray before(at, 'a'), after(152 - at, 'b');
       const QByteArray bytes = before + special.Bytes + after;
       const QStringList lines = special.Break ? QStringList{before, after}
                                               : QStringList{before + special.Text + after};

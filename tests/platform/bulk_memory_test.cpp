@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -88,6 +89,46 @@ const THeapCase HeapCases[] = {
     {"address space limit", RLIMIT_AS, "VmSize"},
 };
 INSTANTIATE_TEST_SUITE_P(Limits, HugePageHeap, testing::ValuesIn(HeapCases), test::CaseName());
+
+// Whether the mapping that holds AAddress is advised for huge pages ("hg" among the flags
+// /proc/self/smaps gives it); -1 when no mapping holds it.
+int AdvisedForHugePages(const void* AAddress) {
+  FILE* maps = std::fopen("/proc/self/smaps", "r");
+  if (!maps) return -1;
+  const auto at = reinterpret_cast<uintptr_t>(AAddress);
+  char line[512];
+  bool inside = false;
+  int advised = -1;
+  while (advised < 0 && std::fgets(line, sizeof line, maps)) {
+    unsigned long from = 0, to = 0;
+    // A mapping's first line is its range; the field lines ("Size:", "VmFlags:") follow.
+    if (std::sscanf(line, "%lx-%lx ", &from, &to) == 2)
+      inside = at >= from && at < to;
+    else if (inside && std::strncmp(line, "VmFlags:", 8) == 0)
+      advised = std::strstr(line, " hg") ? 1 : 0;
+  }
+  std::fclose(maps);
+  return advised;
+}
+
+// The heap's step is advised from its first huge page on; a file-sized buffer allocated next
+// lies wholly above that, instead of starting in the small pages under it, each a page fault.
+TEST(HugePageHeapStep, AFileSizedBufferStartsInHugePageMemory) {
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    UseHugePageHeap();
+    char* buffer = static_cast<char*>(std::malloc(size_t(29) << 20));
+    // The system took no advice (no huge pages): nothing to check.
+    if (AdvisedForHugePages(buffer + (size_t(28) << 20)) != 1) ::_exit(77);
+    ::_exit(AdvisedForHugePages(buffer) == 1 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no huge pages on this system";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the buffer starts below the advised part of the heap";
+}
 
 }  // namespace
 }  // namespace orv
