@@ -411,10 +411,9 @@ void TakePushedOperators(std::vector<TRunOp>& AOps) {
 // Compiles the members of run ARun (found from position AFrom) into the steps the machine takes:
 // a value pushed right before an operator becomes that operator's right operand. Nil when a
 // unit-level slot lies outside the stack (the machine reads those slots unchecked in a run).
-std::unique_ptr<TRunProgram> CompileRun(const TCodePositions& APositions,
-                                        const std::vector<bool>& ATarget,
-                                        const TRunCalls& ACalls, int AFrom,
-                                        const TExpressionRun& ARun) {
+TRunProgram* CompileRun(const TCodePositions& APositions, const std::vector<bool>& ATarget,
+                        const TRunCalls& ACalls, int AFrom, const TExpressionRun& ARun,
+                        TLinkedForms& AForms) {
   std::vector<TRunOp> ops;
   ops.reserve(16);
   std::forward_list<Variant> constants;
@@ -535,7 +534,7 @@ std::unique_ptr<TRunProgram> CompileRun(const TCodePositions& APositions,
                          (op.Step - rsFirstOperator) % RunSourceCount == rsFromGlobal);
     if (global && unsigned(op.Slot) >= unsigned(TatVirtualMachine::StackSize)) return nullptr;
   }
-  return TRunProgram::Make(ops, std::move(constants));
+  return AForms.MakeProgram(ops, std::move(constants));
 }
 
 // Calls of script routines and returns of one local (FusedCall, FusedReturnVar).
@@ -628,8 +627,8 @@ void NoteLoopVariables(std::vector<TRunOp>& AOps, TForStep& AStep) {
 // (FusedForLoop): the runs with stores that go on, then the step, which the machine enters
 // first. The runs of the body, which lies before the step, are marked already. AOps is scratch.
 void MarkForLoop(const TCodePositions& APositions, const std::vector<bool>& ATarget,
-                 const TRunCalls& ACalls, std::vector<std::unique_ptr<TRunProgram>>& APrograms,
-                 int AAt, TSimplifiedCode* AHead, std::vector<TRunOp>& AOps) {
+                 const TRunCalls& ACalls, TLinkedForms& AForms, int AAt, TSimplifiedCode* AHead,
+                 std::vector<TRunOp>& AOps) {
   const int i = AAt;
   const int body = APositions[size_t(i + 3)]->vInteger + 5;
   if (body >= i || APositions[size_t(body - 1)]->Next() != APositions[size_t(body)]) return;
@@ -645,7 +644,7 @@ void MarkForLoop(const TCodePositions& APositions, const std::vector<bool>& ATar
     if (found.Pushes || at > i || APositions[size_t(at - 1)]->Next() != APositions[size_t(at)] ||
         tail < rsStoreLocal || tail > rsStoreElementBy)
       break;
-    // The steps' constants stay in the run's own program, which APrograms keeps.
+    // The steps' constants stay in the run's own program, which AForms keeps.
     AOps.insert(AOps.end(), runOps.begin(), runOps.end());
     AOps.back().Step = uint8_t(rsStoreLocalOn + (tail - rsStoreLocal));
   }
@@ -657,17 +656,47 @@ void MarkForLoop(const TCodePositions& APositions, const std::vector<bool>& ATar
   step.Slot = int32_t(AOps.size());
   step.For = forStep;
   AOps.push_back(step);
-  auto program = TRunProgram::Make(AOps, {});
   AHead->vFused = FusedForLoop;
-  AHead->vPointer = program.get();  // a PushInteger's, free
-  APrograms.push_back(std::move(program));
+  AHead->vPointer = AForms.MakeProgram(AOps, {});  // a PushInteger's, free
 }
 
 }  // namespace
 
-std::vector<bool> MarkFusedSequences(const TCodePositions& APositions,
-                                     std::vector<std::unique_ptr<TRunProgram>>& APrograms,
-                                     std::vector<std::unique_ptr<TForStep>>& AForSteps) {
+TLinkedForms::~TLinkedForms() {
+  for (TRunProgram* program : FWithConstants) program->~TRunProgram();
+  for (TForStep* step : FForSteps)
+    if (step) step->~TForStep();
+}
+
+void* TLinkedForms::Allocate(size_t ASize) {
+  ASize = (ASize + alignof(void*) - 1) & ~(alignof(void*) - 1);
+  if (ASize > FLeft) {
+    // A program larger than a block has a block of its own; the current one goes on.
+    if (ASize > BlockBytes / 4) return FBlocks.emplace_back(std::make_unique<char[]>(ASize)).get();
+    FBlocks.push_back(std::make_unique<char[]>(BlockBytes));
+    FNext = FBlocks.back().get();
+    FLeft = BlockBytes;
+  }
+  void* const memory = FNext;
+  FNext += ASize;
+  FLeft -= ASize;
+  return memory;
+}
+
+TRunProgram* TLinkedForms::MakeProgram(const std::vector<TRunOp>& AOps,
+                                       std::forward_list<Variant>&& AConstants) {
+  TRunProgram* const program =
+      TRunProgram::MakeAt(Allocate(TRunProgram::SizeFor(AOps.size())), AOps, std::move(AConstants));
+  if (!program->Constants.empty()) FWithConstants.push_back(program);
+  return program;
+}
+
+TForStep* TLinkedForms::MakeForStep() {
+  FForSteps.push_back(nullptr);  // room first: a step made is always destroyed
+  return FForSteps.back() = new (Allocate(sizeof(TForStep))) TForStep;
+}
+
+std::vector<bool> MarkFusedSequences(const TCodePositions& APositions, TLinkedForms& AForms) {
   const int count = int(APositions.size());
   // The records of a sequence must also lie one after the other in memory (as the list
   // allocates them), so that the machine reaches them by offset rather than through Next.
@@ -727,15 +756,14 @@ std::vector<bool> MarkFusedSequences(const TCodePositions& APositions,
             test[3].OpCode == (step->valueInt64 >= 0 ? inOperLE : inOperGE) &&
             test[4].OpCode == inJumpIfFalse) {
           step->vFused = FusedForStep;
-          auto resolved = std::make_unique<TForStep>();
+          TForStep* const resolved = AForms.MakeForStep();
           resolved->VarSlot = var->vInteger;
           resolved->VarFrame = IsGlobalVariable(var->OpCode) ? 0 : -1;
           resolved->StopSlot = test[2].vInteger;
           resolved->StopFrame = IsGlobalVariable(test[2].OpCode) ? 0 : -1;
           resolved->Step = step->valueInt64;
           resolved->Test = test + 4;
-          step->vPointer = resolved.get();  // a PushInteger's, free
-          AForSteps.push_back(std::move(resolved));
+          step->vPointer = resolved;  // a PushInteger's, free
         }
       }
     }
@@ -783,16 +811,15 @@ std::vector<bool> MarkFusedSequences(const TCodePositions& APositions,
         first == inPushDouble || first == inPushString || first == inCallProc) {
       const TExpressionRun run = FindExpressionRun(APositions, target, calls, i);
       if (run.Members >= 4 && run.Members > FusedCoverage(head->vFused)) {
-        if (auto program = CompileRun(APositions, target, calls, i, run)) {
+        if (TRunProgram* program = CompileRun(APositions, target, calls, i, run, AForms)) {
           head->vFallback = head->vFused;
           head->vFused = run.Pushes ? FusedExpressionPush : FusedExpression;
-          SetRunProgram(head, program.get());
-          APrograms.push_back(std::move(program));
+          SetRunProgram(head, program);
         }
       }
     }
     if (head->vFused == FusedForStep && i + 3 < count)
-      MarkForLoop(APositions, target, calls, APrograms, i, head, loopOps);
+      MarkForLoop(APositions, target, calls, AForms, i, head, loopOps);
     // The result of a call moved rather than copied where nothing reads it again.
     if (first == inPushOutput && previous && !target[size_t(i)] && IsCall(previous->OpCode) &&
         NoLaterOutputRead(APositions, i + 1))
@@ -819,7 +846,7 @@ public:
       LinkInstruction(code);
     }
     M.FCurrentInstruction = nullptr;
-    const std::vector<bool> target = MarkFusedSequences(positions, M.FRunPrograms, M.FForSteps);
+    const std::vector<bool> target = MarkFusedSequences(positions, *M.FLinkedForms);
     MarkHostCalls(positions, target, M.FHostCalls);
     FPositions = nullptr;
   }
@@ -976,8 +1003,7 @@ void TatVirtualMachine::SolveAbsoluteAddressing() {
     return;
   }
   FConstants.clear();
-  FRunPrograms.clear();
-  FForSteps.clear();
+  FLinkedForms = std::make_unique<TLinkedForms>();
   FHostCalls.clear();
   TatLinker(*this).Link(FirstInstruction());
   if (FScript)

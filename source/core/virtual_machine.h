@@ -52,6 +52,7 @@ class TValue;
 // A number run and a for loop's step as linking prepares them (vm_internal.h).
 struct TRunProgram;
 struct TForStep;
+class TLinkedForms;
 struct THostCallStep;
 
 using TMachineClass = TClass;  // class reference of TatVirtualMachine or a subclass
@@ -502,8 +503,7 @@ private:
   // String constants cut to their length once, at linking.
   std::deque<Variant> FConstants;
   // Number runs and for steps prepared at linking, pointed to by their heads.
-  std::vector<std::unique_ptr<TRunProgram>> FRunPrograms;
-  std::vector<std::unique_ptr<TForStep>> FForSteps;
+  std::unique_ptr<TLinkedForms> FLinkedForms;
   std::vector<std::unique_ptr<THostCallStep>> FHostCalls;
   Variant FTempStack[TempStackSize];
   // StackSize slots in pages of their own (see AllocateStack). A page the machine never wrote

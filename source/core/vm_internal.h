@@ -422,10 +422,12 @@ struct TRunProgram {
   std::forward_list<Variant> Constants;
   TRunOps Ops;  // ends in a tail, or in rsEnd for a run that pushes its values; the last member
 
-  // A program of AOps (at least one), taking over AConstants, which AOps may point into.
-  static std::unique_ptr<TRunProgram> Make(const std::vector<TRunOp>& AOps,
-                                           std::forward_list<Variant>&& AConstants);
-  static void operator delete(void* AProgram) { ::operator delete(AProgram); }
+  // The bytes a program of ACount steps takes.
+  static size_t SizeFor(size_t ACount) { return sizeof(TRunProgram) + ACount * sizeof(TRunOp); }
+  // A program of AOps (at least one) in AMemory (SizeFor bytes, aligned as a pointer), taking
+  // over AConstants, which AOps may point into.
+  static TRunProgram* MakeAt(void* AMemory, const std::vector<TRunOp>& AOps,
+                             std::forward_list<Variant>&& AConstants);
 
 private:
   TRunProgram() = default;
@@ -434,10 +436,9 @@ static_assert(sizeof(TRunProgram) == sizeof(std::forward_list<Variant>) + sizeof
                   alignof(TRunOp) <= alignof(TRunOps) && std::is_trivially_copyable_v<TRunOp>,
               "the steps lie right behind the program");
 
-inline std::unique_ptr<TRunProgram> TRunProgram::Make(const std::vector<TRunOp>& AOps,
-                                                       std::forward_list<Variant>&& AConstants) {
-  void* const memory = ::operator new(sizeof(TRunProgram) + AOps.size() * sizeof(TRunOp));
-  std::unique_ptr<TRunProgram> program(new (memory) TRunProgram);
+inline TRunProgram* TRunProgram::MakeAt(void* AMemory, const std::vector<TRunOp>& AOps,
+                                         std::forward_list<Variant>&& AConstants) {
+  auto* const program = new (AMemory) TRunProgram;
   program->Constants = std::move(AConstants);
   program->Ops.FCount = AOps.size();
   std::memcpy(static_cast<void*>(const_cast<TRunOp*>(program->Ops.data())), AOps.data(),
@@ -609,6 +610,32 @@ TFastHostCall FastFormOf(const TSimplifiedCode& ACall);
 // The value a constant push (PushInteger, PushDouble, PushString) puts on the stack.
 Variant PushedConstant(const TSimplifiedCode& APush);
 
+// The run programs and for steps linking makes for one machine's code, freed together when the
+// code is linked again or the machine goes. A large unit has hundreds of thousands: they lie
+// packed in large blocks, without a heap block's header and rounding each.
+class TLinkedForms {
+public:
+  TLinkedForms() = default;
+  ~TLinkedForms();
+  TLinkedForms(const TLinkedForms&) = delete;
+  TLinkedForms& operator=(const TLinkedForms&) = delete;
+
+  // A program of AOps (at least one), taking over AConstants, which AOps may point into.
+  TRunProgram* MakeProgram(const std::vector<TRunOp>& AOps,
+                           std::forward_list<Variant>&& AConstants);
+  TForStep* MakeForStep();
+
+private:
+  void* Allocate(size_t ASize);
+  static constexpr size_t BlockBytes = 64 * 1024;
+  std::vector<std::unique_ptr<char[]>> FBlocks;
+  char* FNext = nullptr;
+  size_t FLeft = 0;
+  // What has something to destroy: programs with constants, every for step.
+  std::vector<TRunProgram*> FWithConstants;
+  std::vector<TForStep*> FForSteps;
+};
+
 // Marks the fused host calls of a linked list (after MarkFusedSequences, whose marks it
 // keeps and whose jump targets it takes); the steps go to ASteps, which must outlive the
 // list's use.
@@ -619,11 +646,9 @@ void MarkHostCalls(const TCodePositions& APositions,
 Variant* RunHostCall(const THostCallStep& AStep, Variant* AStack, Variant* ATop, int ABase);
 
 // Marks the fused sequences of a linked list (APositions: the records in list order); the
-// compiled number runs and for steps go to APrograms and AForSteps, which must outlive the
-// list's use. Gives the positions something jumps to (one past the end included).
-std::vector<bool> MarkFusedSequences(const TCodePositions& APositions,
-                        std::vector<std::unique_ptr<TRunProgram>>& APrograms,
-                        std::vector<std::unique_ptr<TForStep>>& AForSteps);
+// compiled number runs and for steps go to AForms, which must outlive the list's use. Gives the
+// positions something jumps to (one past the end included).
+std::vector<bool> MarkFusedSequences(const TCodePositions& APositions, TLinkedForms& AForms);
 
 extern template void TatVirtualMachine::Interpret<imRoutine>(TSimplifiedCode*, int, int);
 extern template void TatVirtualMachine::Interpret<imProtected>(TSimplifiedCode*, int, int);
