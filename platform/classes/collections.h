@@ -43,8 +43,9 @@ protected:
 
 private:
   friend class TCollection;
-  TCollection* FCollection = nullptr;
+  // First, where it fills the object's padding: a large script has hundreds of thousands.
   int FID = 0;
+  TCollection* FCollection = nullptr;
   // Where the item was last found in its collection: most items stay where they were added, so
   // Index checks there before it searches (a large script's routine table is long).
   mutable int FIndexHint = 0;
@@ -103,9 +104,10 @@ private:
   void InsertItem(TCollectionItem* Item);
   void RemoveItem(TCollectionItem* Item);
 
+  // First, where it fills the object's padding: a large script has a collection per routine.
+  int FUpdateCount = 0;
   TClass FItemClass;
   std::vector<TCollectionItem*> FItems;
-  int FUpdateCount = 0;
   int FNextID = 0;
   // Set while Add constructs an item: its notices wait until the whole item exists.
   bool FAdding = false;

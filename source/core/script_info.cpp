@@ -312,7 +312,7 @@ TShapePointer SharedShape(const TatVariableShape& AShape) {
 
 }  // namespace
 
-static_assert(sizeof(TatVariableInfo) <= 56, "a variable's record outgrows its heap block");
+static_assert(sizeof(TatVariableInfo) <= 48, "a variable's record outgrows its pool slot");
 
 TatVariableName TatVariableInfo::NoName;
 
@@ -337,6 +337,20 @@ void TatVariableInfo::Reshape(TChange AChange) {
     FShape.reset();
   else
     FShape = SharedShape(shape);
+}
+
+void TatVariableInfo::SetModifier(TatArgumentModifier AModifier) {
+  if (AModifier != Modifier())
+    Reshape([&](TatVariableShape& AShape) { AShape.Modifier = AModifier; });
+}
+
+void TatVariableInfo::SetVisibility(TatVariableVisibility AValue) {
+  if (AValue != Visibility())
+    Reshape([&](TatVariableShape& AShape) { AShape.Visibility = AValue; });
+}
+
+void TatVariableInfo::SetGlobal(bool AValue) {
+  if (AValue != Global()) Reshape([&](TatVariableShape& AShape) { AShape.Global = AValue; });
 }
 
 void TatVariableInfo::SetArgIndex(int32_t AIndex) {
@@ -390,7 +404,7 @@ void TatVariableInfo::SetClassOfType(const String& ATypeName, bool ASetTypeDecl)
 
 bool TatVariableInfo::SameDeclaration(const TatVariableInfo* AOther) const {
   return AOther && SameIdentifier(VarName(), AOther->VarName()) &&
-         ArgIndex() == AOther->ArgIndex() && FModifier == AOther->FModifier &&
+         ArgIndex() == AOther->ArgIndex() && Modifier() == AOther->Modifier() &&
          DeclaredClass() == AOther->DeclaredClass();
 }
 
@@ -403,15 +417,15 @@ void TatVariableInfo::Assign(TPersistent* ASourceObject) {
   if (ASource->FName != &NoName) ASource->FName->ref.ref();
   TakeName(ASource->FName);
   FDeclarationSourcePos = ASource->FDeclarationSourcePos;
-  FModifier = ASource->FModifier;
-  // The type text and code stay this variable's own.
+  // The type text and code and the visibility stay this variable's own.
   const TatVariableShape& source = ASource->Shape();
   Reshape([&](TatVariableShape& AShape) {
     AShape.ArgIndex = source.ArgIndex;
+    AShape.Modifier = source.Modifier;
     AShape.DeclaredClass = source.DeclaredClass;
     AShape.DeclaredClassName = source.DeclaredClassName;
+    AShape.Global = source.Global;
   });
-  FGlobal = ASource->FGlobal;
 }
 
 // Reads and writes go through the unit's first machine. A routine's variable lives in the frame
@@ -450,7 +464,7 @@ Variant* FrameSlot(TatVirtualMachine* AMachine, const TatVariableInfo* AVariable
 Variant TatVariableInfo::Value() const {
   TatVirtualMachine* machine = MachineOf(this);
   if (!machine) return Variant();
-  if (FGlobal || !Routine()) {
+  if (Global() || !Routine()) {
     machine->InitializeGlobals(false);
     Variant* slot = machine->GlobalSlot(VarIndex());
     return slot ? *slot : Variant();
@@ -463,7 +477,7 @@ void TatVariableInfo::SetValue(const Variant& AValue) {
   TatVirtualMachine* machine = MachineOf(this);
   if (!machine) return;
   Variant* slot;
-  if (FGlobal || !Routine()) {
+  if (Global() || !Routine()) {
     machine->InitializeGlobals(false);
     slot = machine->GlobalSlot(VarIndex());
   } else {

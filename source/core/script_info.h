@@ -40,7 +40,7 @@ ORV_ENUM(TatVariableVisibility, vvPublic, vvPrivate)
 class TatSymbolNames {
 public:
   using TNameOf = const String& (*)(const TCollectionItem* AItem);
-  TatSymbolNames(bool AKeepFirst, TNameOf ANameOf) : FKeepFirst(AKeepFirst), FNameOf(ANameOf) {}
+  TatSymbolNames(bool AKeepFirst, TNameOf ANameOf) : FNameOf(ANameOf), FKeepFirst(AKeepFirst) {}
 
   TCollectionItem* Find(const TCollection& AList, const String& AName) const;
   void Renamed(const TCollection& AList, TCollectionItem* AItem, const String& AOldName);
@@ -53,12 +53,12 @@ private:
   static constexpr int LinearLimit = 12;
   void Rebuild(const TCollection& AList) const;
 
-  bool FKeepFirst;
   TNameOf FNameOf;
   // Keyed without regard to case, as SameIdentifier compares.
   mutable std::unordered_map<String, TCollectionItem*, TIdentifierHash, TIdentifierEqual> FNames;
-  mutable bool FValid = false;
   mutable int FCount = 0;
+  bool FKeepFirst;
+  mutable bool FValid = false;
 };
 
 // What variables declared alike have in common (each routine has its "i: Integer" and its
@@ -70,10 +70,14 @@ struct TatVariableShape : QSharedData {
   TatClass* DeclaredClass = nullptr;
   int32_t SystemType = -1;
   int32_t ArgIndex = -1;
+  TatArgumentModifier Modifier = moNone;
+  TatVariableVisibility Visibility = vvPublic;
+  bool Global = false;
   bool operator==(const TatVariableShape& AOther) const {
     return DeclaredClass == AOther.DeclaredClass && SystemType == AOther.SystemType &&
-           ArgIndex == AOther.ArgIndex && TypeDecl == AOther.TypeDecl &&
-           DeclaredClassName == AOther.DeclaredClassName;
+           ArgIndex == AOther.ArgIndex && Modifier == AOther.Modifier &&
+           Visibility == AOther.Visibility && Global == AOther.Global &&
+           TypeDecl == AOther.TypeDecl && DeclaredClassName == AOther.DeclaredClassName;
   }
 };
 
@@ -100,20 +104,20 @@ public:
   void SetDeclarationSourcePos(int32_t APos) { FDeclarationSourcePos = APos; }
   int32_t ArgIndex() const { return Shape().ArgIndex; }
   void SetArgIndex(int32_t AIndex);
-  TatArgumentModifier Modifier() const { return FModifier; }
-  void SetModifier(TatArgumentModifier AModifier) { FModifier = AModifier; }
+  TatArgumentModifier Modifier() const { return Shape().Modifier; }
+  void SetModifier(TatArgumentModifier AModifier);
   TatClass* DeclaredClass() const { return Shape().DeclaredClass; }
   void SetDeclaredClass(TatClass* AClass);
   String DeclaredClassName() const;
   void SetDeclaredClassName(const String& AName);
-  bool Global() const { return FGlobal; }
-  void SetGlobal(bool AValue) { FGlobal = AValue; }
+  bool Global() const { return Shape().Global; }
+  void SetGlobal(bool AValue);
   const String& TypeDecl() const;
   void SetTypeDecl(const String& AText);
   int32_t SystemType() const { return Shape().SystemType; }
   void SetSystemType(int32_t ACode);
-  TatVariableVisibility Visibility() const { return FVisibility; }
-  void SetVisibility(TatVariableVisibility AValue) { FVisibility = AValue; }
+  TatVariableVisibility Visibility() const { return Shape().Visibility; }
+  void SetVisibility(TatVariableVisibility AValue);
 
   // The machine slot: a global's position in the globals; a routine variable's position in
   // its routine's variables minus the routine's argument count.
@@ -148,13 +152,11 @@ private:
   void Reshape(TChange AChange);
 
   // A large unit has a record per variable: its name and what variables declared alike have in
-  // common are shared, so that the record fits 56 bytes (a 64-byte heap block, not 80).
+  // common are shared, so that the record fits 48 bytes (the position fills the item's
+  // padding).
+  int32_t FDeclarationSourcePos = 0;
   TatVariableName* FName = &NoName;
   QExplicitlySharedDataPointer<TatVariableShape> FShape;  // nil: the defaults
-  int32_t FDeclarationSourcePos = 0;
-  TatArgumentModifier FModifier = moNone;
-  TatVariableVisibility FVisibility = vvPublic;
-  bool FGlobal = false;
 };
 
 class TatVariablesInfo : public TOwnedCollection {
