@@ -71,6 +71,8 @@ void TNoTerminalNode::operator delete(void* APointer, size_t ASize) {
   PooledDelete<TNoTerminalNode, ParseNodesPerBlock>(APointer, ASize);
 }
 
+void TNoTerminalNode::TrimPool() { TrimRecordPool<TNoTerminalNode, ParseNodesPerBlock>(); }
+
 TNoTerminalNode::TNoTerminalNode(TatSyntaxParser* AParser, int ANoTerminalIndex)
     : FNoTerminalIndex(ANoTerminalIndex), FNodes(this), FatSyntaxParser(AParser) {}
 

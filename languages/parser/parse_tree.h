@@ -73,6 +73,8 @@ public:
   TNoTerminalNode& operator=(const TNoTerminalNode&) = delete;
   // Nodes come from a shared pool of large blocks (a large compile makes millions of them).
   static void* operator new(size_t ASize);
+  // Gives back the pool's blocks that hold no node.
+  static void TrimPool();
   static void operator delete(void* APointer, size_t ASize);
 
   int NoTerminalIndex() const { return FNoTerminalIndex; }

@@ -224,6 +224,8 @@ void TatSyntaxParser::ReleaseInput() {
   // Spare nodes lie all over the node pool's blocks, which it frees only when none is in use.
   for (TNoTerminalNode* node : FSpareNodes) delete node;
   std::vector<TNoTerminalNode*>().swap(FSpareNodes);
+  // Every parser keeps a root, so the pool never empties: its free blocks go back now.
+  TNoTerminalNode::TrimPool();
 }
 
 const String& TatSyntaxParser::Input() const {

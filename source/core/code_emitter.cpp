@@ -125,7 +125,7 @@ void TLabelIndex::Erase(const TLabelSpec* ALabel) {
 }
 
 void TLabelIndex::Clear() {
-  FSlots.clear();
+  std::vector<TLabelSpec*>().swap(FSlots);
   FCount = 0;
 }
 
