@@ -75,6 +75,9 @@ uint32_t TCodeStrings::Intern(const String& AText) {
       if (At(id).constData() == AText.constData()) recent = id;
       return id;
     }
+  // A record's text word holds flags beside the number.
+  if (FCount > TSimplifiedCode::TextMask)
+    RaiseInternalError(QStringLiteral("Too many texts in one instruction list"));
   if ((FCount >> ChunkBits) == FChunks.size()) AddChunk();
   const uint32_t id = FCount;
   new (FChunks[id >> ChunkBits].get() + (id & ChunkMask)) String(AText);
@@ -111,16 +114,17 @@ void TSimplifiedCode::SetVProc(const TMachineProc& AProc) {
 }
 
 void TSimplifiedCode::SetVString(const String& AText) {
-  uint32_t& text = Cold().String;
-  text = (text & TSimplifiedCodeCold::MemberFlag) | Strings().Intern(AText);
+  const uint32_t id = Strings().Intern(AText);
+  uint32_t& text = TextWord();
+  text = (text & MemberFlag) | id;
 }
 
 const TSimplifiedCodeMember* TSimplifiedCode::Member() const {
-  return Cold().String & TSimplifiedCodeCold::MemberFlag ? Members().Find(this) : nullptr;
+  return TextWord() & MemberFlag ? Members().Find(this) : nullptr;
 }
 
 TSimplifiedCodeMember& TSimplifiedCode::MakeMember() {
-  Cold().String |= TSimplifiedCodeCold::MemberFlag;
+  TextWord() |= MemberFlag;
   return Members().Make(this);
 }
 
@@ -145,15 +149,15 @@ void TSimplifiedCode::SetVSmallInt(int16_t AValue) {
 
 void TSimplifiedCode::SetVPointer2(void* APointer) {
   TBlockHeader& header = Header();
-  if (FPointer2) {
-    header.Pointers2[FPointer2] = APointer;
+  if (FText & ExtensionFlag) {
+    header.Extensions[FText & ~ExtensionFlag].Pointer = APointer;
     return;
   }
   if (!APointer) return;
-  std::vector<void*>& table = *header.Pointers2Owner;
-  table.push_back(APointer);
-  header.Pointers2 = table.data();
-  FPointer2 = uint32_t(table.size() - 1);
+  std::vector<TSimplifiedCodeExtension>& table = *header.ExtensionsOwner;
+  table.push_back({APointer, FText});
+  header.Extensions = table.data();
+  FText = ExtensionFlag | uint32_t(table.size() - 1);
 }
 
 TSimplifiedCode& TSimplifiedCode::operator=(const TSimplifiedCode& ASource) {
@@ -172,8 +176,8 @@ TSimplifiedCode& TSimplifiedCode::operator=(const TSimplifiedCode& ASource) {
   Cold().DebugInfo = ASource.Cold().DebugInfo;
   SetVSmallInt(ASource.vSmallInt());
   if (&Strings() == &ASource.Strings()) {
-    Cold().String = (Cold().String & TSimplifiedCodeCold::MemberFlag) |
-                    (ASource.Cold().String & TSimplifiedCodeCold::TextMask);
+    uint32_t& text = TextWord();
+    text = (text & MemberFlag) | (ASource.TextWord() & TextMask);
     if (const TSimplifiedCodeMember* member = ASource.Member())
       MakeMember().String2 = member->String2;
     else if (Member())
@@ -242,7 +246,7 @@ void TSimplifiedCodeList::MakeLink(TSimplifiedCode* ACode, TSimplifiedCode* ATar
   ACode->vFallback = 0;
   ACode->vInteger = 0;
   ACode->vInteger1 = 0;
-  ACode->FPointer2 = 0;
+  ACode->FText = 0;
   ACode->valueInt64 = 0;
   ACode->vPointer = ATarget;
   new (&ACode->Cold()) TSimplifiedCodeCold;
@@ -254,13 +258,13 @@ TSimplifiedCode* TSimplifiedCodeList::Append(TInstruction AOpCode) {
   if (FUsedInLastBlock == perBlock) {
     void* block = NewBlock();
     FBlocks.push_back(block);
-    FPointerTables.push_back(std::make_unique<std::vector<void*>>(1, nullptr));
+    FPointerTables.push_back(std::make_unique<std::vector<TSimplifiedCodeExtension>>());
     auto* header = static_cast<TSimplifiedCode::TBlockHeader*>(block);
     header->Strings = FStrings.get();
     header->Members = FMembers.get();
     header->Procs = FProcs.get();
-    header->Pointers2Owner = FPointerTables.back().get();
-    header->Pointers2 = header->Pointers2Owner->data();
+    header->ExtensionsOwner = FPointerTables.back().get();
+    header->Extensions = header->ExtensionsOwner->data();
     header->FirstPosition = FFirstPosition + FCount;
     FUsedInLastBlock = 0;
   }

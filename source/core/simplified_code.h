@@ -27,16 +27,18 @@ class TCodeStrings;
 class TCodeMembers;
 class TCodeProcs;
 
-// The fields of an instruction that the run loop does not read on its way: source position and
-// text (as a number in the list's interned texts). They lie in a side area of the record's
-// block, so the record itself fills exactly one cache line. The class name and method-call mark
-// of a member access are rarer still: they live in the list's member table, and a flag in
-// String tells that a record has an entry there.
+// The field of an instruction that the run loop does not read on its way: the source position.
+// It lies in a side area of the record's block, so the record itself fills half a cache line.
 struct TSimplifiedCodeCold {
-  static constexpr uint32_t MemberFlag = 0x80000000u;
-  static constexpr uint32_t TextMask = ~MemberFlag;
   int32_t DebugInfo = 0;
-  uint32_t String = 0;  // number of vString in the list's texts (0 the empty text), MemberFlag
+};
+
+// What a record with a second pointer keeps in its block's extension table: the pointer, and the
+// record's text word (see TSimplifiedCode::FText), which the record's own field then leaves to
+// the entry's number.
+struct TSimplifiedCodeExtension {
+  void* Pointer = nullptr;
+  uint32_t Text = 0;
 };
 
 // What a member access carries beside its record.
@@ -45,8 +47,9 @@ struct TSimplifiedCodeMember {
   int16_t SmallInt = 0;
 };
 
-// One instruction: 32 bytes. Operands that linking fills (vPointer, vPointer2, the bound
-// routine) are not stored in compiled-code files; the position is where the record lies.
+// One instruction: 32 bytes, and 4 of source position. Operands that linking fills (vPointer,
+// vPointer2, the bound routine) are not stored in compiled-code files; the position is where the
+// record lies.
 //
 // Records live only inside a TSimplifiedCodeList's blocks (the cold fields, the position and
 // the second pointer are found from the record's address), so a record cannot be made on its
@@ -65,10 +68,17 @@ struct TSimplifiedCode {
   int32_t vInteger = 0;   // slot, instruction position, count, class or instance index
   int32_t vInteger1 = 0;  // index values of a member access, or a local slot
 private:
-  // Number of vPointer2 in the block's pointer table; 0 (none) for most records.
-  uint32_t FPointer2 = 0;
+  // The text word: the number of vString in the list's texts (0 the empty text) and MemberFlag,
+  // when the record has an entry in the list's member table. A record with a second pointer
+  // (few have one) keeps the word in its entry of the block's extension table, and here
+  // ExtensionFlag and the entry's number.
+  uint32_t FText = 0;
 
 public:
+  static constexpr uint32_t ExtensionFlag = 0x80000000u;
+  static constexpr uint32_t MemberFlag = 0x40000000u;
+  static constexpr uint32_t TextMask = MemberFlag - 1;
+
   // The 8-byte value slot: an integer or real constant, or two 32-bit operands (vInteger2 is the
   // low half, vInteger3 the high half, as compiled-code files store them). Host calls and
   // breakpoints keep the number of their bound routine in vInteger2 (their operand there is
@@ -89,7 +99,9 @@ public:
   // End of a try block, cut string constant of a VarTestString, bound class of a host call,
   // the compiled run a host call heads. Few records have one, so it lies in a table of the
   // record's block.
-  void* vPointer2() const { return Header().Pointers2[FPointer2]; }
+  void* vPointer2() const {
+    return FText & ExtensionFlag ? Header().Extensions[FText & ~ExtensionFlag].Pointer : nullptr;
+  }
   void SetVPointer2(void* APointer);
   // Position of this record in its list (0-based). The machine uses it to tell whether a jump
   // leaves a protected block. Records lie in their list in program order.
@@ -164,14 +176,14 @@ private:
   friend class TSimplifiedCodeList;
   TSimplifiedCode() : valueInt64(0) {}
 
-  // The head of a block. The pointer table starts with nil, the pointer of records without one.
+  // The head of a block.
   struct TBlockHeader {
     TCodeStrings* Strings;
     TCodeMembers* Members;
     TCodeProcs* Procs;
-    void** Pointers2;                       // the table's entries
-    std::vector<void*>* Pointers2Owner;    // the table, owned by the list
-    int32_t FirstPosition;                  // of the block's first record
+    TSimplifiedCodeExtension* Extensions;                 // the extension table's entries
+    std::vector<TSimplifiedCodeExtension>* ExtensionsOwner;  // the table, owned by the list
+    int32_t FirstPosition;                                // of the block's first record
   };
   static_assert(sizeof(TBlockHeader) <= CodeBlockHeader);
   uintptr_t BlockBase() const { return uintptr_t(this) & ~(CodeBlockBytes - 1); }
@@ -186,6 +198,12 @@ private:
   TCodeStrings& Strings() const { return *Header().Strings; }
   TCodeMembers& Members() const { return *Header().Members; }
   TCodeProcs& Procs() const { return *Header().Procs; }
+  uint32_t TextWord() const {
+    return FText & ExtensionFlag ? Header().Extensions[FText & ~ExtensionFlag].Text : FText;
+  }
+  uint32_t& TextWord() {
+    return FText & ExtensionFlag ? Header().Extensions[FText & ~ExtensionFlag].Text : FText;
+  }
   // The member entry of this record, nil when it has none.
   const TSimplifiedCodeMember* Member() const;
   TSimplifiedCodeMember& MakeMember();
@@ -259,7 +277,7 @@ inline TMachineProc TSimplifiedCode::vProc() const {
 }
 
 inline const String& TSimplifiedCode::vString() const {
-  return Strings().At(Cold().String & TSimplifiedCodeCold::TextMask);
+  return Strings().At(TextWord() & TextMask);
 }
 
 // Packs a 1-based row and column the way expanded instructions hold them.
@@ -350,8 +368,8 @@ private:
   std::unique_ptr<TCodeStrings> FStrings;
   std::unique_ptr<TCodeMembers> FMembers;
   std::unique_ptr<TCodeProcs> FProcs;
-  // The pointer tables of the blocks, in order of use.
-  std::vector<std::unique_ptr<std::vector<void*>>> FPointerTables;
+  // The extension tables of the blocks, in order of use.
+  std::vector<std::unique_ptr<std::vector<TSimplifiedCodeExtension>>> FPointerTables;
   int FFirstPosition = 0;
   // Program order is the chain, which follows the order of the records in the blocks: a record
   // finds its position from its address.

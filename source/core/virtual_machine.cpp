@@ -567,8 +567,18 @@ void TatVirtualMachine::InitializeGlobals(bool AFireEvent) {
   FInitialized = true;
 }
 
+namespace {
+
+// A series of runs (a filter over every NC line) keeps the stack from one run to the next. Each
+// run asks before and after itself; asked here, the sweep is not even entered then.
+inline bool KeepsStack(const TatCustomScripter* AScripter) {
+  return AScripter && (AScripter->PreventStackInitialization() || AScripter->InRunSeries());
+}
+
+}  // namespace
+
 void TatVirtualMachine::InitializeStack() {
-  if (FScripter && (FScripter->PreventStackInitialization() || FScripter->InRunSeries())) return;
+  if (KeepsStack(FScripter)) return;
   const int globals = FScript && FScript->ScriptInfo() ? FScript->ScriptInfo()->Globals()->Count()
                                                        : FInitialStackTop;
   // Slots above the top only keep what the run left there (every slot is written before it is
@@ -693,7 +703,7 @@ public:
   void Run(bool AStack, TBody ABody) {
     bool failed = true;
     auto finish = ScopeExit([&] {
-      if (AStack && !FNested) M.InitializeStack();
+      if (AStack && !FNested && !KeepsStack(M.FScripter)) M.InitializeStack();
       Finish(failed);
     });
     ABody();
@@ -754,7 +764,7 @@ void TatVirtualMachine::StartFrame(bool ANested) {
     FStackTop = FOutputBase;
     return;
   }
-  InitializeStack();
+  if (!KeepsStack(FScripter)) InitializeStack();
   if (FInitialized) {
     FStackTop = FInitialStackTop;
     FNextInstruction = FMainBegin;
