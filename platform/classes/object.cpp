@@ -151,8 +151,21 @@ TClassRegistry& ClassRegistry() {
   return *registry;
 }
 
+// The registry's key of a name: upper case. Class names are ASCII but for rare exceptions, and
+// start-up registers hundreds: those go in one pass without Qt's Unicode case tables.
+String NameKey(const String& name) {
+  String key(name.size(), Qt::Uninitialized);
+  QChar* out = key.data();
+  for (qsizetype i = 0; i < name.size(); ++i) {
+    const char16_t c = name.at(i).unicode();
+    if (c >= 0x80) return name.toUpper();
+    out[i] = QChar(c >= u'a' && c <= u'z' ? char16_t(c - (u'a' - u'A')) : c);
+  }
+  return key;
+}
+
 void RegisterUnder(TClassRegistry& r, TClass cls, const String& name) {
-  String key = name.toUpper();
+  String key = NameKey(name);
   auto it = r.ByName.constFind(key);
   if (it != r.ByName.constEnd()) {
     if (it.value() == cls) return;
@@ -193,7 +206,7 @@ void UnRegisterClass(TClass cls) {
 TClass GetClass(const String& name) {
   TClassRegistry& r = ClassRegistry();
   std::lock_guard guard(r.Lock);
-  return r.ByName.value(name.toUpper(), nullptr);
+  return r.ByName.value(NameKey(name), nullptr);
 }
 
 namespace {

@@ -219,9 +219,22 @@ int TCustomTabControl::RowHeight() const {
 
 int TCustomTabControl::TabExtent(int Index) const {
   if (FTabWidth > 0) return FTabWidth;
-  int w = QFontMetrics(Font()->QtFont()).horizontalAdvance(GetTabText(Index)) + 2 * kTabPadding;
+  int w = TextAdvance(GetTabText(Index)) + 2 * kTabPadding;
   if (FImages) w += FImages->Width() + 4;
   return w;
+}
+
+int TCustomTabControl::TextAdvance(const String& Text) const {
+  const QFont& font = Font()->QtFont();
+  if (!(font == FAdvanceFont) || FAdvances.size() >= 64) {
+    FAdvances.clear();
+    FAdvanceFont = font;
+  }
+  for (const auto& [text, advance] : FAdvances)
+    if (text == Text) return advance;
+  const int advance = QFontMetrics(font).horizontalAdvance(Text);
+  FAdvances.emplace_back(Text, advance);
+  return advance;
 }
 
 const TCustomTabControl::TTabLayout& TCustomTabControl::Layout() const {

@@ -11,6 +11,9 @@
 #include "platform/classes/collections.h"
 #include "platform/gui/controls.h"
 
+#include <QFont>
+
+#include <utility>
 #include <vector>
 
 namespace orv {
@@ -147,6 +150,7 @@ private:
   };
   const TTabLayout& Layout() const;
   int TabExtent(int Index) const;
+  int TextAdvance(const String& Text) const;
   int RowHeight() const;
 
   bool FHotTrack = false, FMultiLine = false, FMultiSelect = false, FOwnerDraw = false;
@@ -159,6 +163,10 @@ private:
   int FFirstTab = 0;
   mutable TTabLayout FLayout;
   mutable bool FLayoutValid = false;
+  // Caption widths in FAdvanceFont: every added tab or resize lays all tabs out again, and
+  // shaping a caption costs more than the rest of the layout.
+  mutable QFont FAdvanceFont;
+  mutable std::vector<std::pair<String, int>> FAdvances;
 };
 
 class TTabControl : public TCustomTabControl {

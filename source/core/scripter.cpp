@@ -145,11 +145,10 @@ void TatCustomScripter::Construct(const TConstructionDefaults& ADefaults) {
 
   FWatches = std::make_unique<TatScripterWatches>(this);
 
-  RegisterConstructors();
-
-  FInternalObject = std::make_unique<TatInternalObject>();
-  FInternalInstance = FDefaultInstances->Add(FInternalObject.get());
-
+  // The constructors and the scripter-level names are registered with the libraries, in the
+  // same order: a deferring scripter defines no class before it is first looked into. The form
+  // class is the one of construction, as when they were registered here.
+  FConstructorFormClass = FScriptFormClass;
   FLibrariesDeferred = true;
   if (!DeferringLibraries()) LoadLibrariesNow();
 }
@@ -164,6 +163,9 @@ void TatCustomScripter::LoadLibrariesNow() {
   FLibrariesDeferred = false;
   // A scripter that goes before it needed them never registers them.
   if (ComponentState().Contains(csDestroying)) return;
+  RegisterConstructors();
+  FInternalObject = std::make_unique<TatInternalObject>();
+  FInternalInstance = FDefaultInstances->Add(FInternalObject.get());
   AddDefaultLibraries();
   InternalClass()->AddConstant(QStringLiteral("True"), Variant(true));
   InternalClass()->AddConstant(QStringLiteral("False"), Variant(false));
@@ -254,9 +256,9 @@ void TatCustomScripter::RegisterConstructors() {
   FClasses->DefineClass(TScriptBaseObject::StaticClass())
       ->DefineMethod(QStringLiteral("Create"), 0, tkClass, TScriptBaseObject::StaticClass(),
                      MachineProc<&TatCustomScripter::ScriptObjectCreateProc>(this), true, 0);
-  if (FScriptFormClass)
-    FClasses->DefineClass(FScriptFormClass)
-        ->DefineMethod(QStringLiteral("Create"), 1, tkClass, FScriptFormClass,
+  if (FConstructorFormClass)
+    FClasses->DefineClass(FConstructorFormClass)
+        ->DefineMethod(QStringLiteral("Create"), 1, tkClass, FConstructorFormClass,
                        MachineProc<&TatCustomScripter::ScriptFormCreateProc>(this), true, 0,
                        QStringLiteral("AOwner:TComponent"));
 }

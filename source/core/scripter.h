@@ -500,6 +500,7 @@ private:
   bool FLastRunning = false;
   int FRunningMachines = 0;
   TComponentClass FScriptFormClass = nullptr;
+  TComponentClass FConstructorFormClass = nullptr;
   bool FLoadFormEvents = false;
   TScriptBaseObjectClass FScriptBaseObjectClass = nullptr;
   String FLibraryNameUnderRegistration;

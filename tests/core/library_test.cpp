@@ -153,6 +153,8 @@ TEST_F(Libraries, DeferredDefaultLibrariesComeAtTheFirstDefinitionOrLookAsAtCons
   }
   deferred->OnLibrariesLoaded = Bind<&TLoadCounter::Loaded>(&counter);
   EXPECT_TRUE(deferred->LibrariesDeferred());
+  EXPECT_FALSE(deferred->ClassRegistry()->ClassByName(QStringLiteral("TComponent")))
+      << "the constructors come with the libraries";
   // Settings and new scripts leave them waiting.
   deferred->SetOptionExplicit(true);
   deferred->Scripts()->Add();
@@ -163,6 +165,11 @@ TEST_F(Libraries, DeferredDefaultLibrariesComeAtTheFirstDefinitionOrLookAsAtCons
   EXPECT_FALSE(deferred->LibrariesDeferred());
   EXPECT_EQ(counter.Count, 1);
   EXPECT_EQ(LibrariesAndNames(*deferred), LibrariesAndNames(eager));
+  for (const char* name : {"TComponent", "TScriptBaseObject"}) {
+    TatClass* cls = deferred->Classes()->ClassByName(QLatin1String(name));
+    ASSERT_TRUE(cls) << name;
+    EXPECT_TRUE(cls->ClassMethodByName(QStringLiteral("Create"))) << name;
+  }
   EXPECT_EQ(TatCountingLibrary::Created, created) << "explicit libraries still wait";
   // Scripters made after the scope register theirs at once again.
   TatScripter later(nullptr);

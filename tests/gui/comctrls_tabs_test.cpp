@@ -152,6 +152,27 @@ TEST_F(TabControls, TabRectsAndHitTestsAgree) {
   EXPECT_GT(pages->RowCount(), 1);
 }
 
+// Tab widths follow their captions and the font, however often the tabs are laid out.
+TEST_F(TabControls, TabWidthsFollowCaptionsAndFont) {
+  auto* tabs = Add<TTabControl>("Axes", 8, 8, 300, 100);
+  tabs->Tabs()->Add(QStringLiteral("X"));
+  tabs->Tabs()->Add(QStringLiteral("Spindle"));
+  const int narrow = tabs->TabRect(0).Width();
+  const int wide = tabs->TabRect(1).Width();
+  EXPECT_GT(wide, narrow);
+  tabs->SetWidth(280);
+  EXPECT_EQ(tabs->TabRect(1).Width(), wide) << "a resize measures nothing anew";
+  tabs->Tabs()->SetStrings(0, QStringLiteral("Spindle"));
+  EXPECT_EQ(tabs->TabRect(0).Width(), wide);
+  tabs->Tabs()->SetStrings(1, QStringLiteral("X"));
+  EXPECT_EQ(tabs->TabRect(1).Width(), narrow);
+  tabs->Font()->SetSize(tabs->Font()->Size() * 2);
+  EXPECT_GT(tabs->TabRect(0).Width(), wide);
+  EXPECT_GT(tabs->TabRect(1).Width(), narrow);
+  tabs->Font()->SetSize(tabs->Font()->Size() / 2);
+  EXPECT_EQ(tabs->TabRect(0).Width(), wide);
+}
+
 TEST_F(TabControls, FreeingTheActivePageActivatesTheNext) {
   TPageControl* pages = ThreePages();
   pages->SetActivePageIndex(1);

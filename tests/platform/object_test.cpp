@@ -82,6 +82,14 @@ TEST(Object, ClassRegistry) {
   EXPECT_THROW(RegisterClassAlias(TAnimal::StaticClass(), QStringLiteral("TPuppy")), EFilerError);
   RegisterClassAlias(TPuppy::StaticClass(), QStringLiteral("TYoungDog"));
   EXPECT_EQ(GetClass(QStringLiteral("TYoungDog")), TPuppy::StaticClass());
+  // Names outside ASCII match regardless of case as well, by Unicode's upper case.
+  RegisterClassAlias(TPuppy::StaticClass(), QStringLiteral("TWelpeGröße"));
+  EXPECT_EQ(GetClass(QStringLiteral("twelpegrösse")), TPuppy::StaticClass());
+  EXPECT_EQ(GetClass(QStringLiteral("TWELPEGRÖSSE")), TPuppy::StaticClass());
+  // Only letters fold: the characters 32 below or above them do not.
+  RegisterClassAlias(TPuppy::StaticClass(), QStringLiteral("TEdge`{"));
+  EXPECT_EQ(GetClass(QStringLiteral("tEDGE`{")), TPuppy::StaticClass());
+  EXPECT_EQ(GetClass(QStringLiteral("TEDGE@[")), nullptr);
   UnRegisterClass(TPuppy::StaticClass());
   EXPECT_EQ(GetClass(QStringLiteral("TPuppy")), nullptr);
   EXPECT_EQ(GetClass(QStringLiteral("TYoungDog")), nullptr);
