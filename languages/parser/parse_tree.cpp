@@ -311,15 +311,29 @@ void TatSyntaxParser::ScanNode(TNoTerminalNode* ANode) {
     bool Reverse;
   };
   std::vector<TFrame> stack;
+  // EnterNode and LeaveNode, spelt out: most nodes have no handler, and half of them no
+  // children, which go without a frame.
+  auto leave = [&](TNoTerminalNode* n, const TNoTerminal* rule) {
+    if (rule && rule->OnAfterNodeScan()) {
+      FScanningInputPos = n->InputFinalPos();
+      rule->OnAfterNodeScan()(n);
+    }
+  };
   // The node's rule is found once for both of its handlers.
   auto enter = [&](TNoTerminalNode* n) {
     const TNoTerminal* rule = RuleOf(n->atSyntaxParser(), n->NoTerminalIndex());
-    if (!EnterNode(n, rule)) {
-      LeaveNode(n, rule);
+    FDisableBranching = false;
+    if (rule && rule->OnBeforeNodeScan()) {
+      FScanningInputPos = n->InputInitialPos();
+      rule->OnBeforeNodeScan()(n);
+    }
+    const int count = n->Count();
+    if (FDisableBranching || count == 0) {
+      leave(n, rule);
       return;
     }
     const bool reverse = rule && rule->ReverseScanning();
-    stack.push_back({n, rule, reverse ? n->Count() - 1 : 0, reverse});
+    stack.push_back({n, rule, reverse ? count - 1 : 0, reverse});
   };
 
   enter(ANode);
@@ -339,7 +353,7 @@ void TatSyntaxParser::ScanNode(TNoTerminalNode* ANode) {
       TNoTerminalNode* node = frame.Node;
       const TNoTerminal* rule = frame.Rule;
       stack.pop_back();
-      LeaveNode(node, rule);
+      leave(node, rule);
     }
   }
 }

@@ -215,12 +215,12 @@ TExpressionRun FindExpressionRun(const TCodePositions& APositions,
                                  const std::vector<bool>& ATarget,
                                  const TRunCalls& ACalls, int AFrom,
                                  TRunRoles* ARoles = nullptr) {
-  const int count = int(APositions.size());
-  // A member lies right after the one before it in memory and is no jump target.
-  auto member = [&](int AAt) {
-    return AAt < count && !ATarget[size_t(AAt)] &&
-           APositions[size_t(AAt)] == APositions[size_t(AAt - 1)] + 1;
-  };
+  // A member lies right after the one before it in memory and is no jump target: the members
+  // are the head's neighbours in memory, found by offset.
+  const int limit = int(APositions.StretchEnd(size_t(AFrom)));
+  const TSimplifiedCode* const head = APositions[size_t(AFrom)];
+  auto member = [&](int AAt) { return AAt < limit && !ATarget[size_t(AAt)]; };
+  auto record = [&](int AAt) { return head + (AAt - AFrom); };
   auto run = [&](int ALast, bool APushes) {
     return TExpressionRun{ALast, APushes, ALast - AFrom + 1};
   };
@@ -241,7 +241,7 @@ TExpressionRun FindExpressionRun(const TCodePositions& APositions,
   TExpressionRun best;
   int depth = 0;
   for (int at = AFrom; at == AFrom || member(at); ++at) {
-    const TSimplifiedCode* code = APositions[size_t(at)];
+    const TSimplifiedCode* code = record(at);
     const TInstruction op = code->OpCode;
     if (IsPushVariable(op) || (op == inPushInteger && code->vByte == 0) || op == inPushDouble ||
         op == inPushString) {
@@ -267,10 +267,10 @@ TExpressionRun FindExpressionRun(const TCodePositions& APositions,
       ++at;
     } else if ((op == inOperAdd || op == inOperConcat) && depth == 2 &&
                (kind[1] == vkAppended ||
-                (pushed[1] == AFrom && IsPushVariable(APositions[size_t(AFrom)]->OpCode))) &&
+                (pushed[1] == AFrom && IsPushVariable(head->OpCode))) &&
                (kind[2] == vkText ||
                 (kind[1] == vkAppended && pushed[2] >= 0 &&
-                 IsPushVariable(APositions[size_t(pushed[2])]->OpCode)))) {
+                 IsPushVariable(record(pushed[2])->OpCode)))) {
       // A text appended to the head's variable; once that is a text, a variable too (read
       // as a text when it holds one).
       if (kind[1] != vkAppended) note(AFrom, rrTextBase, at);
@@ -290,12 +290,12 @@ TExpressionRun FindExpressionRun(const TCodePositions& APositions,
       // The truth value ends the run: jumped on, or pushed. Values below it would be pushed
       // again just as they were read, which gains nothing over the single instructions.
       if (depth != 2 || !numbers(1, 2)) break;
-      const TInstruction after = member(at + 1) ? APositions[size_t(at + 1)]->OpCode : inPrepare;
+      const TInstruction after = member(at + 1) ? record(at + 1)->OpCode : inPrepare;
       if (after == inJumpIfFalse || after == inJumpIfTrue) return run(at + 1, false);
       return run(at, true);
     } else if (IsStoreVariable(op)) {
       if (depth == 1 &&
-          (kind[1] != vkAppended || SameVariable(*code, *APositions[size_t(AFrom)])))
+          (kind[1] != vkAppended || SameVariable(*code, *head)))
         return run(at, false);
       break;
     } else if (IsIndexedStore(op) && code->vByte == 1) {

@@ -94,14 +94,15 @@ TatClass* RegisteredClass(const TatScriptInfo* AInfo, const String& AName) {
 
 // ---- Name index ------------------------------------------------------------------------------
 
-static String NameKey(const String& AName) { return AName.toCaseFolded(); }
-
 void TatSymbolNames::Rebuild(const TCollection& AList) const {
   FNames.clear();
+  FNames.reserve(size_t(AList.Count()));
   for (int i = 0; i < AList.Count(); ++i) {
     TCollectionItem* item = AList.Items(i);
-    const String key = NameKey(FNameOf(item));
-    if (!FKeepFirst || !FNames.contains(key)) FNames.insert(key, item);
+    if (FKeepFirst)
+      FNames.emplace(FNameOf(item), item);
+    else
+      FNames.insert_or_assign(FNameOf(item), item);
   }
   FCount = AList.Count();
   FValid = true;
@@ -127,20 +128,23 @@ TCollectionItem* TatSymbolNames::Find(const TCollection& AList, const String& AN
     return found;
   }
   if (!FValid || FCount != count) Rebuild(AList);
-  return FNames.value(NameKey(AName), nullptr);
+  const auto found = FNames.find(AName);
+  return found != FNames.end() ? found->second : nullptr;
 }
 
 void TatSymbolNames::Renamed(const TCollection& AList, TCollectionItem* AItem,
                              const String& AOldName) {
   if (!FValid) return;
   const bool last = AList.Count() > 0 && AList.Items(AList.Count() - 1) == AItem;
-  const String oldKey = NameKey(AOldName);
-  if (!last || FNames.value(oldKey, nullptr) == AItem) {
+  const auto old = FNames.find(AOldName);
+  if (!last || (old != FNames.end() && old->second == AItem)) {
     FValid = false;
     return;
   }
-  const String key = NameKey(FNameOf(AItem));
-  if (!FKeepFirst || !FNames.contains(key)) FNames.insert(key, AItem);
+  if (FKeepFirst)
+    FNames.emplace(FNameOf(AItem), AItem);
+  else
+    FNames.insert_or_assign(FNameOf(AItem), AItem);
 }
 
 void TatSymbolNames::Changed(const TCollection& AList) {

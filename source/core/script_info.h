@@ -4,12 +4,14 @@
 // front ends fill it while emitting code, the machine takes variable slots from it, the IDE and
 // code insight read it, and the compiled-script file streams it as a binary component.
 
+#include "platform/rtl/identifiers.h"
 #include "platform/rtl/types.h"
 #include "platform/rtl/variant.h"
 #include "platform/classes/object.h"
 #include "platform/classes/collections.h"  // TComponent, TOwnedCollection, TCollectionItem
 
 #include <cstdint>
+#include <unordered_map>
 
 #include <QExplicitlySharedDataPointer>
 #include <QHash>
@@ -53,7 +55,8 @@ private:
 
   bool FKeepFirst;
   TNameOf FNameOf;
-  mutable QHash<String, TCollectionItem*> FNames;
+  // Keyed without regard to case, as SameIdentifier compares.
+  mutable std::unordered_map<String, TCollectionItem*, TIdentifierHash, TIdentifierEqual> FNames;
   mutable bool FValid = false;
   mutable int FCount = 0;
 };

@@ -385,13 +385,6 @@ TCodePositions::TCodePositions(TSimplifiedCode* AFirst) {
   }
 }
 
-bool TCodePositions::Adjacent(size_t AFrom, size_t ACount) const {
-  if (ACount < 2) return true;
-  (*this)[AFrom];  // settles FLastStretch on the stretch of AFrom
-  // A stretch ends exactly where the chain leaves memory order.
-  return AFrom + ACount <= FStretches[FLastStretch + 1].Start;
-}
-
 namespace {
 
 QString Quoted(const QString& AText) { return QLatin1Char('\'') + AText + QLatin1Char('\''); }

@@ -407,7 +407,16 @@ public:
   }
   // Whether the records from AFrom on, ACount of them (all in the chain), lie one after the
   // other in memory.
-  bool Adjacent(size_t AFrom, size_t ACount) const;
+  bool Adjacent(size_t AFrom, size_t ACount) const {
+    return ACount < 2 || AFrom + ACount <= StretchEnd(AFrom);
+  }
+  // The first position past the records that lie one after the other in memory from
+  // APosition (below size()) on.
+  size_t StretchEnd(size_t APosition) const {
+    (*this)[APosition];  // settles FLastStretch on the stretch of APosition
+    // A stretch ends exactly where the chain leaves memory order.
+    return FStretches[FLastStretch + 1].Start;
+  }
   // Stretches of adjacent records: at most one per block, and one more for each record the
   // chain takes out of allocation order.
   size_t StretchCount() const { return FStretches.size() - 1; }
