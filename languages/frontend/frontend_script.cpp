@@ -1070,7 +1070,7 @@ void TatFrontEndScript::GeneratePropertyAccess(TElementShape& AShape, TatPropert
         code->vInteger = AInstance;
       }
       BindGetter(AProperty, code);
-      code->vInteger1 = AIdxCount;
+      code->SetVInteger1(AIdxCount);
       AProperty->UpdateObjectInfo(FCurrentClass);
     } else {
       code = Emit(inCallProc);
@@ -1080,7 +1080,7 @@ void TatFrontEndScript::GeneratePropertyAccess(TElementShape& AShape, TatPropert
       if (context.Operation == doExec && !ASub)
         code->SetVSmallInt(1);
       else
-        code->vInteger1 = AIdxCount;
+        code->SetVInteger1(AIdxCount);
     }
     code->SetVString(name);
   } else {
@@ -1108,7 +1108,7 @@ void TatFrontEndScript::GeneratePropertyAccess(TElementShape& AShape, TatPropert
       BindSetter(AProperty, code);
     }
     code->SetVString(name);
-    code->vInteger1 = AIdxCount;
+    code->SetVInteger1(AIdxCount);
   }
   if (context.Operation == doRead || context.Operation == doAddr || ASub) Emit(inPushOutput);
   FIsClassReference = false;

@@ -163,9 +163,9 @@ void ValidateInstructions(const TSimplifiedCodeList& AList) {
       case ioInstance:  // checked once the unit's instances are known
         break;
     }
-    if (info.Integer1 == i1Local && !LocalSlotValid(code->vInteger1, inRoutine, localCount))
+    if (info.Integer1 == i1Local && !LocalSlotValid(code->vInteger1(), inRoutine, localCount))
       fail(code, pos, "slot");
-    if (info.Integer1 == i1IndexCount && (code->vInteger1 < 0 || code->vInteger1 >= SlotCount))
+    if (info.Integer1 == i1IndexCount && (code->vInteger1() < 0 || code->vInteger1() >= SlotCount))
       fail(code, pos, "index count");
     switch (info.Value) {
       case voLength:
@@ -325,7 +325,7 @@ void TatCompiledFile::Write(TatScript& AScript, TStream& AStream) {
       AStream.WriteInt16(code->vSmallInt());
       AStream.WriteInt32(code->vDebugInfo());
       AStream.WriteInt32(code->vInteger);
-      AStream.WriteInt32(code->vInteger1);
+      AStream.WriteInt32(code->vInteger1());
       AStream.WriteInt32(code->StoredInteger2());
       AStream.WriteInt32(code->vInteger3);
       WriteText(AStream, code->vString());
@@ -430,7 +430,7 @@ void TatCompiledFile::Read(TatScript& AScript, TStream& AStream, bool ARegisterB
       code->SetVSmallInt(in.Int16());
       code->SetVDebugInfo(in.Int32());
       code->vInteger = in.Int32();
-      code->vInteger1 = in.Int32();
+      code->SetVInteger1(in.Int32());
       code->vInteger2 = in.Int32();
       code->vInteger3 = in.Int32();
       code->SetVString(in.Text(in.Length(stringLength)));

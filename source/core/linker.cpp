@@ -1124,7 +1124,7 @@ void TatVirtualMachine::LateGetMember(TatVirtualMachine* AMachine) {
   TatVirtualMachine& M = *AMachine;
   TSimplifiedCode* code = M.FCurrentInstruction;
   if (!M.SettleLateTarget(false)) {
-    M.LateInvoke(dkPropertyGet, code->vInteger1, false, -1);
+    M.LateInvoke(dkPropertyGet, code->vInteger1(), false, -1);
     return;
   }
   const String& name = code->vString();
@@ -1135,7 +1135,7 @@ void TatVirtualMachine::LateGetMember(TatVirtualMachine* AMachine) {
           QStringLiteral("Property '%1' cannot be called as a method").arg(name));
     if (!property->Getter())
       M.RuntimeErrorAtInstruction(QStringLiteral("Property '%1' cannot be readed").arg(name));
-    M.LateProperty(property, code->vInteger1, false);
+    M.LateProperty(property, code->vInteger1(), false);
     return;
   }
   if (TatMethod* method = members.Method) {
@@ -1151,13 +1151,13 @@ void TatVirtualMachine::LateSetMember(TatVirtualMachine* AMachine) {
   TatVirtualMachine& M = *AMachine;
   TSimplifiedCode* code = M.FCurrentInstruction;
   if (!M.SettleLateTarget(false)) {
-    M.LateInvoke(dkPropertyPut, code->vInteger1, true, -1);
+    M.LateInvoke(dkPropertyPut, code->vInteger1(), true, -1);
     return;
   }
   const String& name = code->vString();
   const TLateMembers& members = M.LateMembersOf(code, M.LateClassOf(M.FCurrentObject, true));
   if (TatProperty* property = members.Property) {
-    M.LateProperty(property, code->vInteger1, true);
+    M.LateProperty(property, code->vInteger1(), true);
     return;
   }
   if (members.Method)

@@ -147,17 +147,23 @@ void TSimplifiedCode::SetVSmallInt(int16_t AValue) {
   if (AValue || Member()) MakeMember().SmallInt = AValue;
 }
 
-void TSimplifiedCode::SetVPointer2(void* APointer) {
+TSimplifiedCodeExtension& TSimplifiedCode::Extension() {
   TBlockHeader& header = Header();
-  if (FText & ExtensionFlag) {
-    header.Extensions[FText & ~ExtensionFlag].Pointer = APointer;
-    return;
+  if (!(FText & ExtensionFlag)) {
+    std::vector<TSimplifiedCodeExtension>& table = *header.ExtensionsOwner;
+    table.push_back({nullptr, FText, 0});
+    header.Extensions = table.data();
+    FText = ExtensionFlag | uint32_t(table.size() - 1);
   }
-  if (!APointer) return;
-  std::vector<TSimplifiedCodeExtension>& table = *header.ExtensionsOwner;
-  table.push_back({APointer, FText});
-  header.Extensions = table.data();
-  FText = ExtensionFlag | uint32_t(table.size() - 1);
+  return header.Extensions[FText & ~ExtensionFlag];
+}
+
+void TSimplifiedCode::SetVPointer2(void* APointer) {
+  if (APointer || (FText & ExtensionFlag)) Extension().Pointer = APointer;
+}
+
+void TSimplifiedCode::SetVInteger1(int32_t AValue) {
+  if (AValue || (FText & ExtensionFlag)) Extension().Integer1 = AValue;
 }
 
 TSimplifiedCode& TSimplifiedCode::operator=(const TSimplifiedCode& ASource) {
@@ -167,13 +173,13 @@ TSimplifiedCode& TSimplifiedCode::operator=(const TSimplifiedCode& ASource) {
   vFused = ASource.vFused;
   vFallback = ASource.vFallback;
   vInteger = ASource.vInteger;
-  vInteger1 = ASource.vInteger1;
   valueInt64 = ASource.valueInt64;
   vPointer = ASource.vPointer;
   SetVPointer2(ASource.vPointer2());
+  SetVInteger1(ASource.vInteger1());
   // Routine numbers belong to the list that holds the record.
   if (CarriesProc(OpCode) && &Procs() != &ASource.Procs()) SetVProc(ASource.vProc());
-  Cold().DebugInfo = ASource.Cold().DebugInfo;
+  FDebugInfo = ASource.FDebugInfo;
   SetVSmallInt(ASource.vSmallInt());
   if (&Strings() == &ASource.Strings()) {
     uint32_t& text = TextWord();
@@ -245,11 +251,10 @@ void TSimplifiedCodeList::MakeLink(TSimplifiedCode* ACode, TSimplifiedCode* ATar
   ACode->vFused = 0;
   ACode->vFallback = 0;
   ACode->vInteger = 0;
-  ACode->vInteger1 = 0;
   ACode->FText = 0;
   ACode->valueInt64 = 0;
   ACode->vPointer = ATarget;
-  new (&ACode->Cold()) TSimplifiedCodeCold;
+  ACode->FDebugInfo = 0;
 }
 
 TSimplifiedCode* TSimplifiedCodeList::Append(TInstruction AOpCode) {
@@ -272,8 +277,6 @@ TSimplifiedCode* TSimplifiedCodeList::Append(TInstruction AOpCode) {
   const int slot = FUsedInLastBlock++;
   auto* code =
       new (base + TSimplifiedCode::CodeBlockHeader + size_t(slot) * recordBytes) TSimplifiedCode;
-  new (base + TSimplifiedCode::CodeBlockHeader + size_t(perBlock + 1) * recordBytes +
-       size_t(slot) * sizeof(TSimplifiedCodeCold)) TSimplifiedCodeCold;
   code->OpCode = AOpCode;
   Link(code);
   return code;
@@ -286,7 +289,7 @@ void TSimplifiedCodeList::Link(TSimplifiedCode* ACode) {
     // it stands on the line of the record before it.
     if (ACode != FLast + 1) {
       MakeLink(FLast + 1, ACode);
-      FLast[1].Cold().DebugInfo = FLast->Cold().DebugInfo;
+      FLast[1].FDebugInfo = FLast->FDebugInfo;
     }
   } else {
     FFirst = ACode;
@@ -301,7 +304,7 @@ void TSimplifiedCodeList::SetFollowing(TSimplifiedCode* AFollowing) {
   if (!FLast) return;
   MakeLink(FLast + 1, AFollowing);
   // A tick on the link reports the line of the record before it.
-  FLast[1].Cold().DebugInfo = FLast->Cold().DebugInfo;
+  FLast[1].FDebugInfo = FLast->FDebugInfo;
 }
 
 TSimplifiedCode* TSimplifiedCodeList::Slot(int AIndex) const {
@@ -397,7 +400,7 @@ String InstructionText(const TSimplifiedCode& ACode) {
   QStringList parts;
   parts << QString::number(ACode.vPosition()) + QLatin1Char(':') << QString::fromLatin1(info.Name + 2);
   if (info.Integer != ioNone) parts << QString::number(ACode.vInteger);
-  if (info.Integer1 != i1None) parts << QStringLiteral("i1=%1").arg(ACode.vInteger1);
+  if (info.Integer1 != i1None) parts << QStringLiteral("i1=%1").arg(ACode.vInteger1());
   switch (info.Value) {
     case voNone: break;
     case voInt64:

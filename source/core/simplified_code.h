@@ -27,18 +27,14 @@ class TCodeStrings;
 class TCodeMembers;
 class TCodeProcs;
 
-// The field of an instruction that the run loop does not read on its way: the source position.
-// It lies in a side area of the record's block, so the record itself fills half a cache line.
-struct TSimplifiedCodeCold {
-  int32_t DebugInfo = 0;
-};
-
-// What a record with a second pointer keeps in its block's extension table: the pointer, and the
+// What a record with a rare operand (a second pointer, index values of a member access, the
+// local of a VarTestDouble) keeps in its block's extension table: those operands, and the
 // record's text word (see TSimplifiedCode::FText), which the record's own field then leaves to
 // the entry's number.
 struct TSimplifiedCodeExtension {
   void* Pointer = nullptr;
   uint32_t Text = 0;
+  int32_t Integer1 = 0;
 };
 
 // What a member access carries beside its record.
@@ -47,13 +43,12 @@ struct TSimplifiedCodeMember {
   int16_t SmallInt = 0;
 };
 
-// One instruction: 32 bytes, and 4 of source position. Operands that linking fills (vPointer,
-// vPointer2, the bound routine) are not stored in compiled-code files; the position is where the
-// record lies.
+// One instruction: 32 bytes. Operands that linking fills (vPointer, vPointer2, the bound
+// routine) are not stored in compiled-code files; the position is where the record lies.
 //
-// Records live only inside a TSimplifiedCodeList's blocks (the cold fields, the position and
-// the second pointer are found from the record's address), so a record cannot be made on its
-// own or copy-constructed; assigning one record to another copies every field, texts and bound
+// Records live only inside a TSimplifiedCodeList's blocks (the position and the rare operands
+// are found from the record's address), so a record cannot be made on its own or
+// copy-constructed; assigning one record to another copies every field, texts and bound
 // routine included.
 struct TSimplifiedCode {
   TInstruction OpCode = inPrepare;
@@ -66,12 +61,12 @@ struct TSimplifiedCode {
   // FusedCall, 1 when the call's result is read once right after it (FusedMoveOutput 0).
   uint8_t vFallback = 0;
   int32_t vInteger = 0;   // slot, instruction position, count, class or instance index
-  int32_t vInteger1 = 0;  // index values of a member access, or a local slot
 private:
+  // Source position: the parser's character position, or after expansion column shl 20 + row.
+  int32_t FDebugInfo = 0;
   // The text word: the number of vString in the list's texts (0 the empty text) and MemberFlag,
-  // when the record has an entry in the list's member table. A record with a second pointer
-  // (few have one) keeps the word in its entry of the block's extension table, and here
-  // ExtensionFlag and the entry's number.
+  // when the record has an entry in the list's member table. A record with an extension entry
+  // (few have one) keeps the word in the entry, and here ExtensionFlag and the entry's number.
   uint32_t FText = 0;
 
 public:
@@ -102,6 +97,12 @@ public:
   void* vPointer2() const {
     return FText & ExtensionFlag ? Header().Extensions[FText & ~ExtensionFlag].Pointer : nullptr;
   }
+  // Index values of a member access, or the local of a VarTestDouble; 0 for most records, which
+  // keep it in the block's extension table.
+  int32_t vInteger1() const {
+    return FText & ExtensionFlag ? Header().Extensions[FText & ~ExtensionFlag].Integer1 : 0;
+  }
+  void SetVInteger1(int32_t AValue);
   void SetVPointer2(void* APointer);
   // Position of this record in its list (0-based). The machine uses it to tell whether a jump
   // leaves a protected block. Records lie in their list in program order.
@@ -132,8 +133,8 @@ public:
   const String& vString2() const;
   void SetVString2(const String& AText);
   // Source position: the parser's character position, or after expansion column shl 20 + row.
-  int32_t vDebugInfo() const { return Cold().DebugInfo; }
-  void SetVDebugInfo(int32_t AValue) { Cold().DebugInfo = AValue; }
+  int32_t vDebugInfo() const { return FDebugInfo; }
+  void SetVDebugInfo(int32_t AValue) { FDebugInfo = AValue; }
   // 1 on a member access marks a method call.
   int16_t vSmallInt() const;
   void SetVSmallInt(int16_t AValue);
@@ -163,14 +164,14 @@ public:
   }
 
   // The list's storage: blocks of CodeBlockBytes, aligned to their size, each a header (the
-  // list's texts, member table and bound routines, the block's pointer table and first
-  // position), then CodesPerBlock records and the block's link, then their cold fields. The
-  // link's position is that of the next block's first record, where it leads.
+  // list's texts, member table and bound routines, the block's extension table and first
+  // position), then CodesPerBlock records and the block's link. The link's position is that of
+  // the next block's first record, where it leads.
   static constexpr uintptr_t CodeBlockBytes = 256 * 1024;
   static constexpr uintptr_t CodeBlockHeader = 64;
   static constexpr uintptr_t RecordBytes = 32;
   static constexpr int CodesPerBlock =
-      int((CodeBlockBytes - CodeBlockHeader) / (RecordBytes + sizeof(TSimplifiedCodeCold))) - 1;
+      int((CodeBlockBytes - CodeBlockHeader) / RecordBytes) - 1;
 
 private:
   friend class TSimplifiedCodeList;
@@ -189,12 +190,8 @@ private:
   uintptr_t BlockBase() const { return uintptr_t(this) & ~(CodeBlockBytes - 1); }
   const TBlockHeader& Header() const { return *reinterpret_cast<const TBlockHeader*>(BlockBase()); }
   TBlockHeader& Header() { return *reinterpret_cast<TBlockHeader*>(BlockBase()); }
-  TSimplifiedCodeCold& Cold() const {
-    const uintptr_t base = BlockBase();
-    const uintptr_t index = (uintptr_t(this) - base - CodeBlockHeader) / RecordBytes;
-    return reinterpret_cast<TSimplifiedCodeCold*>(
-        base + CodeBlockHeader + uintptr_t(CodesPerBlock + 1) * RecordBytes)[index];
-  }
+  // The record's extension entry, made when it has none.
+  TSimplifiedCodeExtension& Extension();
   TCodeStrings& Strings() const { return *Header().Strings; }
   TCodeMembers& Members() const { return *Header().Members; }
   TCodeProcs& Procs() const { return *Header().Procs; }

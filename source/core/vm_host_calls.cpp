@@ -64,7 +64,7 @@ Variant PushedConstant(const TSimplifiedCode& APush) {
 // A call the machine would hand to its routine straight away (TryCallBoundProc), the routine
 // having a fast form.
 TFastHostCall FastFormOf(const TSimplifiedCode& ACall) {
-  if (ACall.OpCode != inCallProc || !ACall.vPointer || !ACall.vProc() || ACall.vInteger1 != 0 ||
+  if (ACall.OpCode != inCallProc || !ACall.vPointer || !ACall.vProc() || ACall.vInteger1() != 0 ||
       ACall.vByte == 0 || ACall.vByte > MaxFastHostCallArgs ||
       ACall.vByte == PropertyAssignArgCount || IsLateMember(ACall.vInteger3) ||
       MemberKind(ACall.vInteger3) != mkMethod)

@@ -98,7 +98,7 @@ void TatVirtualMachine::DoCallProc(TSimplifiedCode* ACode) {
   int top = FStackTop;
   if (top >= StackSize) StackOverflow();  // the output slot
   FCurrentOutputArgIndex = FOutputBase = top;
-  const int indexCount = ACode->vInteger1;
+  const int indexCount = ACode->vInteger1();
   if (indexCount < 0 || indexCount > top) StackUnderflow();
   top -= indexCount;
   FCurrentArrayIndexBase = top;
@@ -160,7 +160,7 @@ void TatVirtualMachine::DoCallClassProc(TSimplifiedCode* ACode) {
   int top = FStackTop;
   if (top >= StackSize) StackOverflow();
   FCurrentOutputArgIndex = FOutputBase = top;
-  const int indexCount = ACode->vInteger1;
+  const int indexCount = ACode->vInteger1();
   if (indexCount < 0 || indexCount > top) StackUnderflow();
   top -= indexCount;
   FCurrentArrayIndexBase = top;

@@ -126,7 +126,7 @@ inline bool TatVirtualMachine::TryCallBoundProc(TSimplifiedCode* ACode) {
   const int top = FStackTop;
   // A property assignment takes one value, the one assigned.
   const int args = ACode->vByte == PropertyAssignArgCount ? 1 : ACode->vByte;
-  if (!fixed || FWithInstruction == ACode || ACode->vInteger1 != 0 || args > top ||
+  if (!fixed || FWithInstruction == ACode || ACode->vInteger1() != 0 || args > top ||
       top >= StackSize || IsLateMember(ACode->vInteger3))
     return false;
   // Looked up once: the routine table lies in the instruction's block header.

@@ -1325,7 +1325,7 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
   }
   L_inVarTestDouble: {
     SYNC_TOP();
-    LOCAL(var, pc->vInteger1);
+    LOCAL(var, pc->vInteger1());
     JUMP_IF((var.Deref() == Variant(pc->vDouble)) == (pc->vByte != 0));
     NEXT();
   }

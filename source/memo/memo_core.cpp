@@ -355,8 +355,9 @@ void TScrMemoCore::SetCurX(int Value) {
 }
 
 void TScrMemoCore::SetCurY(int Value) {
-  EnsureOneLine();
   TScrMemoStrings* lines = Lines();
+  // A filter run moves the caret once per NC line: the list has lines then.
+  if (lines->Count() == 0) EnsureOneLine();
   const int v = std::clamp(Value, 0, lines->Count() - 1);
   if (v == FCurY) return;
   const int old = FCurY;

@@ -185,7 +185,7 @@ private:
     if (AInfo.Integer != ioNone)
       if (const QString* t = take()) ACode.vInteger = Number(ALine, *t);
     if (AInfo.Integer1 == i1Local)
-      if (const QString* t = take()) ACode.vInteger1 = Number(ALine, *t);
+      if (const QString* t = take()) ACode.SetVInteger1(Number(ALine, *t));
     switch (AInfo.Value) {
       case voInt64:
         if (const QString* t = take()) ACode.valueInt64 = Int64(ALine, *t);
@@ -221,7 +221,7 @@ private:
       if (key == QLatin1String("b")) ACode.vByte = uint8_t(Number(ALine, value));
       else if (key == QLatin1String("s")) ACode.SetVSmallInt(int16_t(Number(ALine, value)));
       else if (key == QLatin1String("i")) ACode.vInteger = Number(ALine, value);
-      else if (key == QLatin1String("i1")) ACode.vInteger1 = Number(ALine, value);
+      else if (key == QLatin1String("i1")) ACode.SetVInteger1(Number(ALine, value));
       else if (key == QLatin1String("i2")) ACode.vInteger2 = Number(ALine, value);
       else if (key == QLatin1String("i3")) ACode.vInteger3 = Number(ALine, value);
       else if (key == QLatin1String("len")) ACode.vInteger3 = Number(ALine, value);

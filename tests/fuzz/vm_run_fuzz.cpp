@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
     TSimplifiedCode* c = code.Append(TInstruction(op));
     c->vByte = r[1];
     c->vInteger = Int16(r + 2);
-    c->vInteger1 = int8_t(r[4]);
+    c->SetVInteger1(int8_t(r[4]));
     c->vInteger2 = Int16(r + 5);
     c->vInteger3 = Int16(r + 7);
     c->SetVSmallInt(r[9] & 1);

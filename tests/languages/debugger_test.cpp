@@ -114,7 +114,7 @@ void ExpectSameInstruction(const TSimplifiedCode& A, const TSimplifiedCode& B,
   EXPECT_EQ(A.vByte, B.vByte) << AWhat;
   EXPECT_EQ(A.vFused, B.vFused) << AWhat;
   EXPECT_EQ(A.vInteger, B.vInteger) << AWhat;
-  EXPECT_EQ(A.vInteger1, B.vInteger1) << AWhat;
+  EXPECT_EQ(A.vInteger1(), B.vInteger1()) << AWhat;
   EXPECT_EQ(A.vPosition(), B.vPosition()) << AWhat;
   EXPECT_EQ(A.valueInt64, B.valueInt64) << AWhat;
   EXPECT_EQ(A.vPointer, B.vPointer) << AWhat << " (jump target or bound object)";
