@@ -224,7 +224,7 @@ void TatBasicScript::ProgramAfter(TNoTerminalNode*) {
 }
 
 void TatBasicScript::MainBefore(TNoTerminalNode* ANode) {
-  PushStack(stIdentifierList, Variant(MainRoutineName));
+  PushIdentifierText(MainRoutineName);
   DeclareRoutineNode(ANode);
   // A watch script runs in the main routine prepared for it, which has no result.
   if (IsDebugScript() && DebugScriptMainRoutine()) return;

@@ -1,5 +1,6 @@
 #include "languages/frontend/frontend_declarations.h"
 
+#include "languages/frontend/frontend_script.h"
 #include "languages/parser/parse_tree.h"
 #include "platform/rtl/exceptions.h"
 #include "source/core/script.h"
@@ -8,10 +9,11 @@
 
 namespace orv {
 
-void LoadUsedUnits(TatScript& AScript, const TNoTerminalNode* ANode, int AIdRule, bool ADefault) {
+void LoadUsedUnits(TatFrontEndScript& AScript, const TNoTerminalNode* ANode, int AIdRule,
+                   bool ADefault) {
   for (const TNoTerminalNode* child : ANode->Nodes()) {
     if (child->NoTerminalIndex() != AIdRule) continue;
-    const String name = AScript.PopStackAsString(stIdentifierList);
+    const String name = AScript.PopIdentifier();
     TatScripterLibrary* library = nullptr;
     bool failed = false;
     String failure;

@@ -7,6 +7,7 @@
 
 namespace orv {
 
+class TatFrontEndScript;
 class TatScript;
 class TNoTerminalNode;
 struct TSimplifiedCode;
@@ -16,7 +17,8 @@ struct TSimplifiedCode;
 // last to first, so the names come off in source order), and records the units used. A library
 // that cannot be loaded is a compile error with its own message; a used unit that does not
 // compile keeps its own error, and a silent abort passes through.
-void LoadUsedUnits(TatScript& AScript, const TNoTerminalNode* ANode, int AIdRule, bool ADefault);
+void LoadUsedUnits(TatFrontEndScript& AScript, const TNoTerminalNode* ANode, int AIdRule,
+                   bool ADefault);
 
 // Declares a routine in the unit's symbol information. A declaration without body (forward or
 // external, APrototype) of a name already declared, or a body for a name that already has one,

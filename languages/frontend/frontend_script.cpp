@@ -63,6 +63,8 @@ void TatFrontEndScript::Clear() {
   FCaseSelectors.clear();
   FPendingOperators.clear();
   FNames.Clear();
+  FIdentifiers.clear();
+  FContexts.clear();
   FCurrentLoop = TLoopStatement::lsNone;
   FCurrentClass = nullptr;
   FIsClassReference = false;
@@ -436,8 +438,9 @@ String TatFrontEndScript::NameText(const TNoTerminalNode* ANode) {
   return PlainToken(ANode, token) ? FNames.Text(token) : TokenText(ANode);
 }
 
-void TatFrontEndScript::PushIdentifier(const TNoTerminalNode* ANode) {
-  PushStack(stIdentifierList, Variant(NameText(ANode)));
+void TatFrontEndScript::RaiseEmptyStack(TStackType AStack) {
+  // Worded as the emitter's stacks word it: the names and counters were two of them.
+  RuntimeError(QStringLiteral("Empty stack when trying to pop element ") + StackTypeName(AStack));
 }
 
 // ---- Expressions -----------------------------------------------------------------------------

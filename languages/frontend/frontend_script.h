@@ -29,7 +29,7 @@
 //     cast after an element goes to CastToClass;
 //   - operators: BinaryOperator (instruction found from the operator's text) and UnaryOperator;
 //     literals through EmitIntegerLiteral, EmitRealLiteral, EmitStringLiteral and EmitConstant;
-//   - identifiers: push the token on stIdentifierList;
+//   - identifiers: push the token with PushIdentifier, take it with PopIdentifier;
 //   - SpecialWord answers the words a bare name may stand for (statement words in a call
 //     statement, constant names in a value); PropertyNotReadableMessage words that error;
 //   - with objects: PushWithObject (stack top, class) and PopWithObjects; routine ends:
@@ -114,6 +114,16 @@ class TatFrontEndScript : public TatScript {
   ~TatFrontEndScript() override;
 
   void Clear() override;
+
+  // The names read off the tree and not yet taken, the last read on top. Every name passes
+  // through here: a stack of texts, not of values.
+  String PopIdentifier() {
+    if (FIdentifiers.empty()) RaiseEmptyStack(stIdentifierList);
+    String name = std::move(FIdentifiers.back());
+    FIdentifiers.pop_back();
+    return name;
+  }
+  bool IdentifiersEmpty() const { return FIdentifiers.empty(); }
 
   // The unit's grammar parser (also reachable as Parser()).
   TatSyntaxParser& SyntaxParser() { return *FSyntaxParser; }
@@ -285,11 +295,18 @@ class TatFrontEndScript : public TatScript {
   void EndRoutine(TatRoutineInfo* ARoutine);
 
   // ---- Stack helpers ----
-  void PushContext(int32_t AValue) { PushStack(stContext, Variant(AValue)); }
-  int32_t PopContext() { return PopStackAsInteger(stContext); }
-  String PopIdentifier() { return PopStackAsString(stIdentifierList); }
-  // Pushes an identifier token's text on stIdentifierList.
-  void PushIdentifier(const TNoTerminalNode* ANode);
+  // The counters of the enclosing constructs, kept while a construct is compiled.
+  void PushContext(int32_t AValue) { FContexts.push_back(AValue); }
+  int32_t PopContext() {
+    if (FContexts.empty()) RaiseEmptyStack(stContext);
+    const int32_t value = FContexts.back();
+    FContexts.pop_back();
+    return value;
+  }
+  // Pushes an identifier token's text on the names read (PushIdentifierText: a text of the
+  // front end's own).
+  void PushIdentifier(const TNoTerminalNode* ANode) { FIdentifiers.push_back(NameText(ANode)); }
+  void PushIdentifierText(const String& AName) { FIdentifiers.push_back(AName); }
   // TokenText of a name (a declared name, a type name): one String for each distinct text.
   String NameText(const TNoTerminalNode* ANode);
 
@@ -432,7 +449,11 @@ class TatFrontEndScript : public TatScript {
   bool DeferObjectResolution() const;
   TatClasses* RegisteredClasses() const;
 
+  [[noreturn]] void RaiseEmptyStack(TStackType AStack);
+
   std::unique_ptr<TatSyntaxParser> FSyntaxParser;
+  std::vector<String> FIdentifiers;
+  std::vector<int32_t> FContexts;
   std::array<int8_t, 256> FOperatorLevels;
   bool FCapitalOperatorWords = false;
   std::vector<std::unique_ptr<TPushVarList>> FPushVarListObjects;

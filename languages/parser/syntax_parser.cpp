@@ -568,7 +568,7 @@ bool TatSyntaxParser::MatchWord(int ASequence, int APos, int ARuleIndex,
 }
 
 template <class P>
-bool TatSyntaxParser::QuickEmptyRule(int ARule, int APos, TMatchOutcome& AOutcome) {
+inline bool TatSyntaxParser::QuickEmptyRule(int ARule, int APos, TMatchOutcome& AOutcome) {
   const int sequence = FCompiled->RuleSequence[ARule];
   const TQuickFailure& empty = FEmpty[sequence];
   if (!empty.Known || (!P::Lean && FDepth + empty.Depth > FMaxNestingDepth) ||
@@ -880,6 +880,10 @@ void TatSyntaxParser::UndoNodesAndRemarks(TNoTerminalNodes* ANodes, int ACount,
     ANodes->FItems.pop_back();
     RecycleNode(node);
   }
+}
+
+TNoTerminalNode* TatSyntaxParser::NewNode(int ANoTerminalIndex) {
+  return new TNoTerminalNode(this, ANoTerminalIndex);
 }
 
 namespace {

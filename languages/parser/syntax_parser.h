@@ -452,7 +452,7 @@ private:
   // A rule that matches empty at APos because each of its optional groups fails on the first
   // character (FEmpty): the outcome of its interpretation, without making it.
   template <class P>
-  bool QuickEmptyRule(int ARule, int APos, TMatchOutcome& AOutcome);
+  [[gnu::always_inline]] bool QuickEmptyRule(int ARule, int APos, TMatchOutcome& AOutcome);
   // The outcome of an attempt at APos that fails on its first character, with the effort and
   // farthest stop it would have had.
   TMatchOutcome QuickOutcome(const parser_detail::TQuickFailure& AFailure, int APos,
@@ -503,13 +503,16 @@ private:
   }
   void PassRemarks(int& APos);
   // A node for a rule match: a spare one when there is one.
-  TNoTerminalNode* AcquireNode(int ANoTerminalIndex) {
-    if (FSpareNodes.empty()) return new TNoTerminalNode(this, ANoTerminalIndex);
+  // Asked for every node the search makes: kept inline in the search's loop.
+  [[gnu::always_inline]] TNoTerminalNode* AcquireNode(int ANoTerminalIndex) {
+    if (FSpareNodes.empty()) [[unlikely]]
+      return NewNode(ANoTerminalIndex);
     TNoTerminalNode* node = FSpareNodes.back();
     FSpareNodes.pop_back();
     node->FNoTerminalIndex = ANoTerminalIndex;
     return node;
   }
+  TNoTerminalNode* NewNode(int ANoTerminalIndex);
   void RecycleNode(TNoTerminalNode* ANode);
   int RemarkKindAt(int APos) const;
   // Asked for every remark opener and closer at every position a remark may open at.

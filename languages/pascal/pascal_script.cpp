@@ -238,7 +238,7 @@ void TatPascalScript::SubroutineAfter(TNoTerminalNode* ANode) {
 }
 
 void TatPascalScript::MainBefore(TNoTerminalNode* ANode) {
-  PushStack(stIdentifierList, Variant(QStringLiteral("___MAIN___")));
+  PushIdentifierText(QStringLiteral("___MAIN___"));
   DeclareRoutineNode(ANode);
   if (IsDebugScript() && DebugScriptMainRoutine()) return;
   TatRoutineInfo* main = CurrentRoutine();

@@ -62,14 +62,17 @@ void UseHugePageHeap() {
   const size_t request = top + (size_t(64) << 10);
   if (request >= size_t(LargestHeapBlock)) return;
   void* probe = std::malloc(request);
-  const auto after = reinterpret_cast<uintptr_t>(::sbrk(0));
+  const auto probeAt = reinterpret_cast<uintptr_t>(probe);
   std::free(probe);
-  if (!probe || after <= AlignUp(before) + HugePageSize) return;
+  // Read after the free: freeing trims the heap back by about the probe, and advice on the
+  // trimmed part would fail for want of memory there.
+  const auto after = reinterpret_cast<uintptr_t>(::sbrk(0));
+  if (!probeAt || after <= AlignUp(before) + HugePageSize) return;
   const uintptr_t begin = AlignUp(before), end = AlignDown(after);
   if (::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE) != 0) return;
   // Growing wrote the heap's bookkeeping just past the probe, which left small pages under that
   // part of the step; made a huge page too, it needs no faults either.
-  const uintptr_t written = reinterpret_cast<uintptr_t>(probe) + request;
+  const uintptr_t written = probeAt + request;
   if (written >= begin && written < end)
     (void)::madvise(reinterpret_cast<void*>(AlignDown(written)), HugePageSize, MadviseCollapse);
   // The step's part below its first huge page can only have small pages: a large buffer that
@@ -78,8 +81,10 @@ void UseHugePageHeap() {
   // never written fills that part, so that what comes next starts on the huge page. The probe
   // came from the top of the heap, where the block comes from too; its chunk then ends exactly
   // at the huge page (a chunk is the request plus its 8-byte size word, in steps of 16 bytes).
-  const uintptr_t chunk = reinterpret_cast<uintptr_t>(probe) - 2 * sizeof(size_t);
-  if (begin - chunk >= 2 * HugePageSize / 1024 && begin - chunk < HugePageSize)
+  // The probe began below the old break by the free top it took over, so the part can reach
+  // beyond one huge page.
+  const uintptr_t chunk = probeAt - 2 * sizeof(size_t);
+  if (begin - chunk >= 2 * HugePageSize / 1024 && begin - chunk < 2 * HugePageSize)
     HeapHeadFiller = std::malloc(begin - chunk - sizeof(size_t));
 #endif
 }

@@ -713,6 +713,7 @@ TEST_F(PascalCompile, DeclarationsLeaveNoNamesBehind) {
     SetSource(QString::fromLatin1(source));
     FScripter.Compile();
     EXPECT_TRUE(Script()->StackEmpty(stIdentifierList)) << source;
+    EXPECT_TRUE(static_cast<TatFrontEndScript*>(Script())->IdentifiersEmpty()) << source;
   }
 }
 
