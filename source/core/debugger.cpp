@@ -83,6 +83,10 @@ void TatScriptBreakPoint::Patch(TSimplifiedCode* ATarget, const TMachineProc& AH
   // sequence's members next to its head.
   FFused = ATarget->vFused;
   FOriginalInst->vFused = 0;
+  // Nor can a call's copy take the fused return, which goes on two records after the call:
+  // past the copy lies nothing of the script. It returns the ordinary way, through its link.
+  FFallback = ATarget->vFallback;
+  FOriginalInst->vFallback = 0;
   ATarget->OpCode = inBreakPoint;
   // The head of a fused sequence would otherwise be taken for one.
   ATarget->vFused = 0;
@@ -96,6 +100,7 @@ void TatScriptBreakPoint::Unpatch() {
   if (!FBreakInst) return;
   *FBreakInst = *FOriginalInst;
   FBreakInst->vFused = FFused;
+  FBreakInst->vFallback = FFallback;
   if (TatVirtualMachine* machine = Machine())
     if (machine->NextInstruction() == FOriginalInst)
       machine->SetNextInstruction(FBreakInst);

@@ -73,6 +73,7 @@ private:
   TSimplifiedCode* FOriginalInst;
   TSimplifiedCode* FBreakInst = nullptr;
   uint8_t FFused = 0;  // the patched instruction's own vFused
+  uint8_t FFallback = 0;  // and its own vFallback
   int FPassCount = 0;
   bool FEnabled = true;
   bool FAutoDestroy = false;

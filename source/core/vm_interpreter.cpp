@@ -1758,9 +1758,8 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
     FStackTop = callerTop;                                                                  \
     PopCallFrame();                                                                         \
     sp = stack + callerTop + 1;                                                             \
-    /* on after the PushOutput, whose place the value took (from a breakpoint's copy of */  \
-    /* the call, its link leads back to the PushOutput) */                                  \
-    pc = next = TSimplifiedCode::Resolved(call + 1) + 1;                                    \
+    /* on after the PushOutput, whose place the value took */                               \
+    pc = next = (call + 2);                                                                 \
     DISPATCH();                                                                             \
   }                                                                                         \
   goto* labels[pc->OpCode];
@@ -1806,7 +1805,7 @@ ORV_DISPATCH_LOOP void TatVirtualMachine::Interpret(TSimplifiedCode* AStart, int
           FStackTop = callerTop;
           PopCallFrame();
           sp = stack + callerTop + 1;
-          pc = next = TSimplifiedCode::Resolved(call + 1) + 1;
+          pc = next = (call + 2);
           DISPATCH();
         }
       }
