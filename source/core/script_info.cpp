@@ -95,14 +95,15 @@ TatClass* RegisteredClass(const TatScriptInfo* AInfo, const String& AName) {
 // ---- Name index ------------------------------------------------------------------------------
 
 void TatSymbolNames::Rebuild(const TCollection& AList) const {
-  FNames.clear();
-  FNames.reserve(size_t(AList.Count()));
+  if (FNames) FNames->clear();
+  else FNames = std::make_unique<TNameMap>();
+  FNames->reserve(size_t(AList.Count()));
   for (int i = 0; i < AList.Count(); ++i) {
     TCollectionItem* item = AList.Items(i);
     if (FKeepFirst)
-      FNames.emplace(FNameOf(item), item);
+      FNames->emplace(FNameOf(item), item);
     else
-      FNames.insert_or_assign(FNameOf(item), item);
+      FNames->insert_or_assign(FNameOf(item), item);
   }
   FCount = AList.Count();
   FValid = true;
@@ -113,7 +114,7 @@ TCollectionItem* TatSymbolNames::Find(const TCollection& AList, const String& AN
   if (count <= LinearLimit) {
     // Most routines declare a handful of names: a scan costs less than a hash of its own.
     if (FValid) {
-      FNames = {};
+      FNames.reset();
       FValid = false;
     }
     TCollectionItem* found = nullptr;
@@ -128,23 +129,24 @@ TCollectionItem* TatSymbolNames::Find(const TCollection& AList, const String& AN
     return found;
   }
   if (!FValid || FCount != count) Rebuild(AList);
-  const auto found = FNames.find(AName);
-  return found != FNames.end() ? found->second : nullptr;
+  const auto found = FNames->find(AName);
+  return found != FNames->end() ? found->second : nullptr;
 }
 
 void TatSymbolNames::Renamed(const TCollection& AList, TCollectionItem* AItem,
                              const String& AOldName) {
   if (!FValid) return;
   const bool last = AList.Count() > 0 && AList.Items(AList.Count() - 1) == AItem;
-  const auto old = FNames.find(AOldName);
-  if (!last || (old != FNames.end() && old->second == AItem)) {
+  // A valid index has its map.
+  const auto old = FNames->find(AOldName);
+  if (!last || (old != FNames->end() && old->second == AItem)) {
     FValid = false;
     return;
   }
   if (FKeepFirst)
-    FNames.emplace(FNameOf(AItem), AItem);
+    FNames->emplace(FNameOf(AItem), AItem);
   else
-    FNames.insert_or_assign(FNameOf(AItem), AItem);
+    FNames->insert_or_assign(FNameOf(AItem), AItem);
 }
 
 void TatSymbolNames::Changed(const TCollection& AList) {

@@ -11,6 +11,7 @@
 #include "platform/classes/collections.h"  // TComponent, TOwnedCollection, TCollectionItem
 
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 
 #include <QExplicitlySharedDataPointer>
@@ -54,8 +55,10 @@ private:
   void Rebuild(const TCollection& AList) const;
 
   TNameOf FNameOf;
-  // Keyed without regard to case, as SameIdentifier compares.
-  mutable std::unordered_map<String, TCollectionItem*, TIdentifierHash, TIdentifierEqual> FNames;
+  // Keyed without regard to case, as SameIdentifier compares; made only for a list past the
+  // linear limit (most lists never are, and a large unit has hundreds of thousands of them).
+  using TNameMap = std::unordered_map<String, TCollectionItem*, TIdentifierHash, TIdentifierEqual>;
+  mutable std::unique_ptr<TNameMap> FNames;
   mutable int FCount = 0;
   bool FKeepFirst;
   mutable bool FValid = false;
