@@ -155,7 +155,7 @@ TSimplifiedCodeExtension& TSimplifiedCode::Extension() {
     header.Extensions = table.data();
     FText = ExtensionFlag | uint32_t(table.size() - 1);
   }
-  return header.Extensions[FText & ~ExtensionFlag];
+  return ExtensionEntry();
 }
 
 void TSimplifiedCode::SetVPointer2(void* APointer) {
@@ -263,12 +263,12 @@ TSimplifiedCode* TSimplifiedCodeList::Append(TInstruction AOpCode) {
   if (FUsedInLastBlock == perBlock) {
     void* block = NewBlock();
     FBlocks.push_back(block);
-    FPointerTables.push_back(std::make_unique<std::vector<TSimplifiedCodeExtension>>());
+    FExtensionTables.push_back(std::make_unique<std::vector<TSimplifiedCodeExtension>>());
     auto* header = static_cast<TSimplifiedCode::TBlockHeader*>(block);
     header->Strings = FStrings.get();
     header->Members = FMembers.get();
     header->Procs = FProcs.get();
-    header->ExtensionsOwner = FPointerTables.back().get();
+    header->ExtensionsOwner = FExtensionTables.back().get();
     header->Extensions = header->ExtensionsOwner->data();
     header->FirstPosition = FFirstPosition + FCount;
     FUsedInLastBlock = 0;
@@ -359,7 +359,7 @@ void TSimplifiedCodeList::Clear() {
   FFollowing = nullptr;
   FCount = 0;
   FSpares.reset();
-  FPointerTables.clear();
+  FExtensionTables.clear();
   // Records and their cold fields hold nothing to destroy (texts live in FStrings).
   FBlocks.clear();
   FStorage.clear();

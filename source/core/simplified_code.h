@@ -95,12 +95,12 @@ public:
   // the compiled run a host call heads. Few records have one, so it lies in a table of the
   // record's block.
   void* vPointer2() const {
-    return FText & ExtensionFlag ? Header().Extensions[FText & ~ExtensionFlag].Pointer : nullptr;
+    return FText & ExtensionFlag ? ExtensionEntry().Pointer : nullptr;
   }
   // Index values of a member access, or the local of a VarTestDouble; 0 for most records, which
   // keep it in the block's extension table.
   int32_t vInteger1() const {
-    return FText & ExtensionFlag ? Header().Extensions[FText & ~ExtensionFlag].Integer1 : 0;
+    return FText & ExtensionFlag ? ExtensionEntry().Integer1 : 0;
   }
   void SetVInteger1(int32_t AValue);
   void SetVPointer2(void* APointer);
@@ -190,17 +190,19 @@ private:
   uintptr_t BlockBase() const { return uintptr_t(this) & ~(CodeBlockBytes - 1); }
   const TBlockHeader& Header() const { return *reinterpret_cast<const TBlockHeader*>(BlockBase()); }
   TBlockHeader& Header() { return *reinterpret_cast<TBlockHeader*>(BlockBase()); }
-  // The record's extension entry, made when it has none.
+  // The record's extension entry, made when it has none (held no longer than TextWord's).
   TSimplifiedCodeExtension& Extension();
   TCodeStrings& Strings() const { return *Header().Strings; }
   TCodeMembers& Members() const { return *Header().Members; }
   TCodeProcs& Procs() const { return *Header().Procs; }
-  uint32_t TextWord() const {
-    return FText & ExtensionFlag ? Header().Extensions[FText & ~ExtensionFlag].Text : FText;
+  // The entry of a record that has one (ExtensionFlag set).
+  TSimplifiedCodeExtension& ExtensionEntry() const {
+    return Header().Extensions[FText & ~ExtensionFlag];
   }
-  uint32_t& TextWord() {
-    return FText & ExtensionFlag ? Header().Extensions[FText & ~ExtensionFlag].Text : FText;
-  }
+  uint32_t TextWord() const { return FText & ExtensionFlag ? ExtensionEntry().Text : FText; }
+  // Into the block's extension table, which a new entry of any record of the block may move:
+  // not to be held across SetVPointer2, SetVInteger1 or Extension.
+  uint32_t& TextWord() { return FText & ExtensionFlag ? ExtensionEntry().Text : FText; }
   // The member entry of this record, nil when it has none.
   const TSimplifiedCodeMember* Member() const;
   TSimplifiedCodeMember& MakeMember();
@@ -366,7 +368,7 @@ private:
   std::unique_ptr<TCodeMembers> FMembers;
   std::unique_ptr<TCodeProcs> FProcs;
   // The extension tables of the blocks, in order of use.
-  std::vector<std::unique_ptr<std::vector<TSimplifiedCodeExtension>>> FPointerTables;
+  std::vector<std::unique_ptr<std::vector<TSimplifiedCodeExtension>>> FExtensionTables;
   int FFirstPosition = 0;
   // Program order is the chain, which follows the order of the records in the blocks: a record
   // finds its position from its address.

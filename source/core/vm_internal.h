@@ -448,7 +448,7 @@ inline TRunProgram* TRunProgram::MakeAt(void* AMemory, const std::vector<TRunOp>
 
 // The compiled run a head keeps: in vPointer, which the pushes that head runs leave free, and
 // for a host call (whose vPointer is its instance) in vPointer2. The hot heads pay no look into
-// the block's pointer table.
+// the block's extension table.
 inline const TRunProgram* RunProgramOf(const TSimplifiedCode* AHead) {
   return static_cast<const TRunProgram*>(AHead->OpCode == inCallProc ? AHead->vPointer2()
                                                                       : AHead->vPointer);

@@ -144,7 +144,9 @@ TEST_P(LabelNameTest, UseFindsTheDefinedLabelOnlyUnderTheSameName) {
   const QString used = QString::fromUtf16(names.Used);
   S->AppendInstruction(inPushInteger);
   S->DefineLabel(defined);
-  if (names.Same) EXPECT_EQ(TLabelIndex::HashOf(defined), TLabelIndex::HashOf(used));
+  if (names.Same) {
+    EXPECT_EQ(TLabelIndex::HashOf(defined), TLabelIndex::HashOf(used));
+  }
   S->AppendInstruction(inJump);
   EXPECT_EQ(S->UseLabel(used), names.Same ? 1 : 0);
   EXPECT_EQ(S->FindLabel(used) == S->FindLabel(defined), names.Same);

@@ -86,7 +86,9 @@ TEST_P(MachineBlockLinks, RunsOnIntoTheNextBlockInEveryMode) {
   hooked.M->SetCallExecHookEvent(true);
   EXPECT_EQ(VarDebugText(hooked.M->Execute(Variant::Null())).toStdString(), expected) << "with the exec hook";
   EXPECT_EQ(hooked.M->NextInstruction() && hooked.M->NextInstruction()->IsLink(), false);
-  if (std::string(c.Name) == "straight_on") EXPECT_EQ(hooks, hooked.Code.Count());
+  if (std::string(c.Name) == "straight_on") {
+    EXPECT_EQ(hooks, hooked.Code.Count());
+  }
 
   // A breakpoint on a block's last instruction (placed in linked code, as the debugger
   // does): its copy goes on into the next block.

@@ -475,7 +475,7 @@ TEST(TextLines, JoinPutsTheBreakAfterTheLines) {
       {"a character beyond Latin-1", QStringLiteral("x\r\ny") + wide},
   };
   for (const Case& c : cases) {
-    for (const QString lineBreak : {QStringLiteral("\r\n"), QStringLiteral("|"), QString()}) {
+    for (const QString& lineBreak : {QStringLiteral("\r\n"), QStringLiteral("|"), QString()}) {
       for (const bool trailing : {true, false}) {
         SCOPED_TRACE(std::string(c.name) + ", break '" + lineBreak.toStdString() +
                      (trailing ? "', trailing" : "', none trailing"));
