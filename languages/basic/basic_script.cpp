@@ -153,21 +153,25 @@ String TatBasicScript::PropertyNotReadableMessage() const {
   return QStringLiteral("Property '%1' cannot be readed");
 }
 
-bool TatBasicScript::IsReservedWord(QStringView AWord) {
-  static constexpr std::string_view words[] = {
-      "sub",     "uses",    "imports", "function", "end",     "if",     "then",   "else",
-      "elseif",  "do",      "loop",    "until",    "for",     "to",     "while",  "step",
-      "next",    "select",  "case",    "with",     "dim",     "const",  "public", "private",
-      "not",     "and",     "or",      "xor",      "div",     "mod",    "shl",    "shr",
-      "exit",    "try",     "except",  "catch",    "finally", "return", "as",     "forward",
-  };
-  return IsOneOfWords(AWord, words);
-}
+namespace {
+
+constexpr std::string_view BasicReservedWords[] = {
+    "sub",    "uses",   "imports", "function", "end",     "if",     "then", "else",
+    "elseif", "do",     "loop",    "until",    "for",     "to",     "while", "step",
+    "next",   "select", "case",    "with",     "dim",     "const",  "public", "private",
+    "not",    "and",    "or",      "xor",      "div",     "mod",    "shl",  "shr",
+    "exit",   "try",    "except",  "catch",    "finally", "return", "as",   "forward",
+};
+constexpr TReservedWords BasicReserved(BasicReservedWords);
+
+}  // namespace
+
+bool TatBasicScript::IsReservedWord(QStringView AWord) { return BasicReserved.Contains(AWord); }
 
 // Reserved words are no identifiers, except as a member name after a dot (obj.Select), where
 // the identifier's element is nested in another element of its own rule.
 bool TatBasicScript::AcceptIdentifier(TNoTerminalNode* ANode) const {
-  if (!IsReservedWord(ANode->StrTokenView())) return true;
+  if (!IsReservedWord(Tokens().Str(ANode))) return true;
   const TNoTerminalNode* parent = ANode->ParentNode();
   const TNoTerminalNode* grandParent = parent ? parent->ParentNode() : nullptr;
   return parent && grandParent && parent->NoTerminalIndex() == grandParent->NoTerminalIndex();
