@@ -72,6 +72,9 @@ void TatBasicScript::SetUpParser() {
       {rInputArgs, nullptr, &S::InputArgsAfter},
       {rVarList, nullptr, &S::VarListAfter},
       {rConstDecl, nullptr, &S::ConstDeclAfter},
+      {rCall, &S::ElementBefore, nullptr},
+      {rDataVal, &S::ElementBefore, nullptr},
+      {rDataRef, &S::ElementBefore, nullptr},
       {rCallCode, &S::CallCodeBefore, nullptr},
       {rDataValCode, &S::DataValCodeBefore, nullptr},
       {rDataRefCode, &S::DataRefCodeBefore, nullptr},
@@ -120,7 +123,7 @@ void TatBasicScript::SetUpParser() {
       {rWithObj, nullptr, &S::WithObjAfter},
   };
   BindRuleHandlers(handlers);
-  SetElementRules({rArgList, rIndexing, rExpression});
+  SetElementRules({rArgList, rIndexing, rExpression, rId, rCallCode, rDataValCode, rDataRefCode});
   // The operators as a Basic user expects them: arithmetic, then concatenation, then the
   // comparisons, then And, then Or and Xor. The unary operators bind tightest of all.
   static constexpr std::pair<TInstruction, int8_t> levels[] = {

@@ -208,8 +208,13 @@ void TatFrontEndScript::DataRefCodeBefore(TNoTerminalNode* ANode) {
 // The code rule stands after the element's name, arguments and indexes, whose code has been
 // emitted; the element's node is its parent.
 void TatFrontEndScript::CompileElementNode(TNoTerminalNode* ACodeNode, TDataOperation AOperation) {
+  CompileElementNode(ACodeNode, AOperation, PopIdentifier());
+}
+
+void TatFrontEndScript::CompileElementNode(TNoTerminalNode* ACodeNode, TDataOperation AOperation,
+                                           String AName) {
   TElementShape shape;
-  shape.Context.ElementName = PopIdentifier();
+  shape.Context.ElementName = std::move(AName);
   shape.Context.Operation = AOperation;
   ReadElementShape(ACodeNode, FElementRules, shape);
   CompleteElementShape(ACodeNode, shape);
@@ -217,6 +222,34 @@ void TatFrontEndScript::CompileElementNode(TNoTerminalNode* ACodeNode, TDataOper
 }
 
 void TatFrontEndScript::CompleteElementShape(const TNoTerminalNode*, TElementShape&) {}
+
+void TatFrontEndScript::ElementBefore(TNoTerminalNode* ANode) {
+  if (ANode->Count() != 4) return;
+  TNoTerminalNode* id = ANode->GetItem(0);
+  TNoTerminalNode* args = ANode->GetItem(1);
+  TNoTerminalNode* indexing = ANode->GetItem(2);
+  TNoTerminalNode* code = ANode->GetItem(3);
+  if (id->NoTerminalIndex() != FElementRules.Id || id->Count() != 0 ||
+      args->NoTerminalIndex() != FElementRules.ArgList || args->Count() != 0 ||
+      indexing->NoTerminalIndex() != FElementRules.Indexing || indexing->Count() != 0 ||
+      code->Count() != 0)
+    return;
+  const int codeRule = code->NoTerminalIndex();
+  TDataOperation operation;
+  if (codeRule == FElementRules.DataValCode)
+    operation = doRead;
+  else if (codeRule == FElementRules.DataRefCode)
+    operation = doWrite;
+  else if (codeRule == FElementRules.CallCode)
+    operation = doExec;
+  else
+    return;
+  // What the empty argument list leaves behind: no list of its own.
+  FLastPushVarList = nullptr;
+  FSyntaxParser->SetScanningInputPos(code->InputInitialPos());
+  CompileElementNode(code, operation, NameText(id));
+  FSyntaxParser->SetDisableBranching(true);
+}
 
 // ---- Statements ------------------------------------------------------------------------------
 

@@ -84,6 +84,12 @@ struct TElementRules {
   int ArgList;
   int Indexing;
   int Expression;
+  // A name, and the rules of the code that ends an element by what the element does (calls,
+  // reads, writes); -1 for none.
+  int Id = -1;
+  int CallCode = -1;
+  int DataValCode = -1;
+  int DataRefCode = -1;
 };
 
 // Reading the parse tree.
@@ -267,6 +273,11 @@ class TatFrontEndScript : public TatScript {
   void DataRefCodeBefore(TNoTerminalNode* ANode);
   // Pops the element's name, reads its shape off the tree and compiles it.
   void CompileElementNode(TNoTerminalNode* ACodeNode, TDataOperation AOperation);
+  // Before an element's node: a plain name (no arguments, indexes, member or cast), as most
+  // are, is compiled at once, as its name, argument list, index list and code rule would
+  // compile it one by one, and its children are not walked.
+  void ElementBefore(TNoTerminalNode* ANode);
+  void CompileElementNode(TNoTerminalNode* ACodeNode, TDataOperation AOperation, String AName);
   // What a language reads into an element's shape beyond the shared rules (a cast after it, a
   // new clause).
   virtual void CompleteElementShape(const TNoTerminalNode* ACodeNode, TElementShape& AShape);

@@ -99,6 +99,9 @@ void TatPascalScript::SetUpParser() {
       {prHex, nullptr, &P::HexAfter},
       {prString, nullptr, &P::StringAfter},
       {prVector, nullptr, &P::VectorAfter},
+      {prCall, &P::ElementBefore, nullptr},
+      {prDataVal, &P::ElementBefore, nullptr},
+      {prDataRef, &P::ElementBefore, nullptr},
       {prCallCode, &P::CallCodeBefore, nullptr},
       {prDataValCode, &P::DataValCodeBefore, nullptr},
       {prDataRefCode, &P::DataRefCodeBefore, nullptr},
@@ -107,7 +110,8 @@ void TatPascalScript::SetUpParser() {
       {prAsClass, nullptr, &P::AsClassAfter},
   };
   BindRuleHandlers(handlers);
-  SetElementRules({prArgList, prIndexing, prExpression});
+  SetElementRules({prArgList, prIndexing, prExpression, prId, prCallCode, prDataValCode,
+                   prDataRefCode});
   parser.NoTerminals()[prId]->SetOnAcceptNode(
       [this](TNoTerminalNode* n) { return AcceptIdentifier(n); });
   parser.SetStringDelimitter(u'\'');
