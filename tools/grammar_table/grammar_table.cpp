@@ -108,14 +108,15 @@ QByteArray LeanSearchCode(const TLanguage& ALanguage, const TCompiledGrammar& AG
   out += "using L = parser_detail::TLeanSteps;\nusing P = TatSyntaxParser;\n";
   out += "using N = TNoTerminalNodes;\n\n";
   // Groups of alternatives, by their first sequence; the sequences interpreted as such (a
-  // quoted literal's are read by its step).
+  // quoted literal's are read by its step, and a rule no rule refers to is never reached).
   std::vector<int> groups(size_t(AGrammar.SequenceCount), 0);
   std::vector<bool> used(size_t(AGrammar.SequenceCount), false);
   used[size_t(AGrammar.StartSequence)] = true;
-  for (int r = 0; r < AGrammar.RuleCount; ++r) used[size_t(AGrammar.RuleSequence[r])] = true;
   for (int i = 0; i < AGrammar.ElementCount; ++i) {
     const TSyntaxElement& e = AGrammar.Elements[i];
-    if (e.Kind == ekAlternatives) {
+    if (e.Kind == ekRule) {
+      used[size_t(AGrammar.RuleSequence[e.Arg])] = true;
+    } else if (e.Kind == ekAlternatives) {
       groups[size_t(e.Arg)] = e.Count;
       for (int k = 0; k < e.Count; ++k) used[size_t(e.Arg + k)] = true;
     } else if (e.Kind == ekOptional || e.Kind == ekRepetition) {
