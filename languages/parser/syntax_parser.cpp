@@ -797,24 +797,37 @@ constexpr size_t kSpareNodes = 4096;
 
 // Takes a node (and its subtree) that is in no tree any more.
 void TatSyntaxParser::RecycleNode(TNoTerminalNode* ANode) {
-  std::vector<TNoTerminalNode*>& pending = FRecycling;
-  pending.push_back(ANode);
-  while (!pending.empty()) {
-    TNoTerminalNode* node = pending.back();
-    pending.pop_back();
-    if (!node->FNodes.FItems.empty()) {
+  if (FTempNodes) {
+    // A rewrite of the tree holds on to nodes it has listed: they go for good.
+    std::vector<TNoTerminalNode*>& pending = FRecycling;
+    pending.push_back(ANode);
+    while (!pending.empty()) {
+      TNoTerminalNode* node = pending.back();
+      pending.pop_back();
       pending.insert(pending.end(), node->FNodes.FItems.begin(), node->FNodes.FItems.end());
       node->FNodes.FItems.clear();
-    }
-    if (FSpareNodes.size() >= kSpareNodes || FTempNodes) {
       delete node;
-      continue;
     }
+    return;
+  }
+  // The subtree's nodes join the spare ones, each node's children behind it as the scan
+  // reaches it: the spare list is the work list. Most nodes have a child or two.
+  const size_t first = FSpareNodes.size();
+  FSpareNodes.push_back(ANode);
+  for (size_t i = first; i < FSpareNodes.size(); ++i) {
+    TNoTerminalNode* node = FSpareNodes[i];
+    std::vector<TNoTerminalNode*>& children = node->FNodes.FItems;
+    for (TNoTerminalNode* child : children) FSpareNodes.push_back(child);
+    children.clear();
     node->FInputInitialPos = -1;
     node->FInputFinalPos = -1;
     node->FInclude = nullptr;
     node->FOwnerNodes = nullptr;
-    FSpareNodes.push_back(node);
+  }
+  // Beyond the spare nodes kept, they are freed.
+  while (FSpareNodes.size() > kSpareNodes) {
+    delete FSpareNodes.back();
+    FSpareNodes.pop_back();
   }
 }
 
