@@ -355,6 +355,8 @@ public:
   bool ScanSyntaxTree();
   void ScanNode(TNoTerminalNode* ANode);
   int ScanningInputPos() const { return FScanningInputPos; }
+  // A handler that compiles nodes below its own in their stead sets their positions.
+  void SetScanningInputPos(int APos) { FScanningInputPos = APos; }
   bool DisableBranching() const { return FDisableBranching; }
   void SetDisableBranching(bool AValue) { FDisableBranching = AValue; }
   // Lets every rule's OnNodeStringChange rewrite its nodes' text; returns the new input.
