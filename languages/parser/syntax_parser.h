@@ -190,6 +190,7 @@ struct TRuleHandlers {
 namespace parser_detail {
 struct TCompiledGrammar;
 struct TSequenceRange;
+struct TLeanSteps;
 }
 
 class TatSyntaxParser {
@@ -367,6 +368,7 @@ public:
 private:
   friend class TNoTerminalNode;
   friend class TNoTerminalNodes;
+  friend struct parser_detail::TLeanSteps;
   struct TMatchOutcome {
     TSyntaxResult State;
     int InputPos;
