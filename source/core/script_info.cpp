@@ -113,7 +113,8 @@ TCollectionItem* TatSymbolNames::Find(const TCollection& AList, const String& AN
   const int count = AList.Count();
   if (count <= LinearLimit) {
     // Most routines declare a handful of names: a scan costs less than a hash of its own.
-    if (FValid) {
+    // A list that shrank back to a scan lets its map go.
+    if (FNames) {
       FNames.reset();
       FValid = false;
     }

@@ -261,9 +261,14 @@ TSimplifiedCode* TSimplifiedCodeList::Append(TInstruction AOpCode) {
   constexpr int perBlock = TSimplifiedCode::CodesPerBlock;
   constexpr size_t recordBytes = TSimplifiedCode::RecordBytes;
   if (FUsedInLastBlock == perBlock) {
-    void* block = NewBlock();
+    void* block = FSpareBlock ? std::exchange(FSpareBlock, nullptr) : NewBlock();
     FBlocks.push_back(block);
-    FExtensionTables.push_back(std::make_unique<std::vector<TSimplifiedCodeExtension>>());
+    if (FSpareExtensions) {
+      FSpareExtensions->clear();
+      FExtensionTables.push_back(std::move(FSpareExtensions));
+    } else {
+      FExtensionTables.push_back(std::make_unique<std::vector<TSimplifiedCodeExtension>>());
+    }
     auto* header = static_cast<TSimplifiedCode::TBlockHeader*>(block);
     header->Strings = FStrings.get();
     header->Members = FMembers.get();
@@ -323,8 +328,12 @@ TSimplifiedCode* TSimplifiedCodeList::ExtractLast() {
   // appended takes it.
   FMembers->Erase(FLast);
   if (FUsedInLastBlock == 0) {
-    // A block left empty by an extraction before: its slots come after the record's.
+    // A block left empty by an extraction before: its slots come after the record's. It waits
+    // for the next block to begin rather than staying allocated beside a new one.
+    FSpareBlock = FBlocks.back();
     FBlocks.pop_back();
+    FSpareExtensions = std::move(FExtensionTables.back());
+    FExtensionTables.pop_back();
     FUsedInLastBlock = TSimplifiedCode::CodesPerBlock;
   }
   --FUsedInLastBlock;
@@ -360,6 +369,8 @@ void TSimplifiedCodeList::Clear() {
   FCount = 0;
   FSpares.reset();
   FExtensionTables.clear();
+  FSpareBlock = nullptr;
+  FSpareExtensions.reset();
   // Records and their cold fields hold nothing to destroy (texts live in FStrings).
   FBlocks.clear();
   FStorage.clear();

@@ -369,6 +369,10 @@ private:
   std::unique_ptr<TCodeProcs> FProcs;
   // The extension tables of the blocks, in order of use.
   std::vector<std::unique_ptr<std::vector<TSimplifiedCodeExtension>>> FExtensionTables;
+  // A block emptied by ExtractLast, kept for the next block Append begins (its storage stays in
+  // FStorage, so taking a new one would hold both until Clear).
+  void* FSpareBlock = nullptr;
+  std::unique_ptr<std::vector<TSimplifiedCodeExtension>> FSpareExtensions;
   int FFirstPosition = 0;
   // Program order is the chain, which follows the order of the records in the blocks: a record
   // finds its position from its address.

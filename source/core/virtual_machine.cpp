@@ -578,7 +578,10 @@ inline bool KeepsStack(const TatCustomScripter* AScripter) {
 }  // namespace
 
 void TatVirtualMachine::InitializeStack() {
-  if (KeepsStack(FScripter)) return;
+  if (!KeepsStack(FScripter)) SweepStack();
+}
+
+void TatVirtualMachine::SweepStack() {
   const int globals = FScript && FScript->ScriptInfo() ? FScript->ScriptInfo()->Globals()->Count()
                                                        : FInitialStackTop;
   // Slots above the top only keep what the run left there (every slot is written before it is
@@ -703,7 +706,7 @@ public:
   void Run(bool AStack, TBody ABody) {
     bool failed = true;
     auto finish = ScopeExit([&] {
-      if (AStack && !FNested && !KeepsStack(M.FScripter)) M.InitializeStack();
+      if (AStack && !FNested && !KeepsStack(M.FScripter)) M.SweepStack();
       Finish(failed);
     });
     ABody();
@@ -764,7 +767,7 @@ void TatVirtualMachine::StartFrame(bool ANested) {
     FStackTop = FOutputBase;
     return;
   }
-  if (!KeepsStack(FScripter)) InitializeStack();
+  if (!KeepsStack(FScripter)) SweepStack();
   if (FInitialized) {
     FStackTop = FInitialStackTop;
     FNextInstruction = FMainBegin;

@@ -365,6 +365,7 @@ private:
   void StartFrame(bool ANested);
   void PushArgument(const Variant& AValue);
   void InitializeStack();
+  void SweepStack();  // InitializeStack without asking whether the stack is kept
   Variant CollectResults(TSimplifiedCode* AEntry, int AArgCount);
 
   // Instructions too large for the dispatch loop.

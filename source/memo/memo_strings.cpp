@@ -265,13 +265,7 @@ void TScrMemoStrings::UpdateNode(int Chunk) {
   }
 }
 
-void TScrMemoStrings::Locate(int Index, int& Chunk, int& Local) const {
-  if (FCacheChunk >= 0 && Index >= FCacheFirst &&
-      Index < FCacheFirst + FChunks[size_t(FCacheChunk)]->Count()) {
-    Chunk = FCacheChunk;
-    Local = Index - FCacheFirst;
-    return;
-  }
+void TScrMemoStrings::LocateInTree(int Index, int& Chunk, int& Local) const {
   size_t node = 1;
   int rest = Index;
   while (node < size_t(FLeaves)) {
@@ -446,14 +440,7 @@ String TScrMemoStrings::Get(int Index) const {
 void TScrMemoStrings::Snapshot(int Index, TLineSnapshot& Out) const {
   if (Index < 0 || Index >= FCount) IndexError(Index);
   int c, l;
-  // A filter run takes the lines in order: nearly always in the chunk of the line before.
-  if (FCacheChunk >= 0 && Index >= FCacheFirst &&
-      Index - FCacheFirst < FChunks[size_t(FCacheChunk)]->Count()) {
-    c = FCacheChunk;
-    l = Index - FCacheFirst;
-  } else {
-    Locate(Index, c, l);
-  }
+  Locate(Index, c, l);
   const TChunk& chunk = *FChunks[size_t(c)];
   const uint64_t where = chunk.Where[size_t(l)];
   if ((where & KindMask) != lkRaw) {

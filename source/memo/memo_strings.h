@@ -294,8 +294,18 @@ private:
     int MaxLength = 0;
   };
 
-  // Chunk and position of line Index (0 <= Index < Count).
-  void Locate(int Index, int& Chunk, int& Local) const;
+  // Chunk and position of line Index (0 <= Index < Count). Sequential access (a filter run
+  // over every line) nearly always finds it in the chunk of the access before.
+  void Locate(int Index, int& Chunk, int& Local) const {
+    if (FCacheChunk >= 0 && Index >= FCacheFirst &&
+        Index - FCacheFirst < FChunks[size_t(FCacheChunk)]->Count()) {
+      Chunk = FCacheChunk;
+      Local = Index - FCacheFirst;
+      return;
+    }
+    LocateInTree(Index, Chunk, Local);
+  }
+  void LocateInTree(int Index, int& Chunk, int& Local) const;
   TChunk& ChunkOf(int Index, int& Local);
   const TChunk& ChunkOf(int Index, int& Local) const;
   bool WrappedAt(int Index) const;

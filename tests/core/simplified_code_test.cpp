@@ -268,6 +268,29 @@ TEST(SimplifiedCodeList, PositionsFollowTheSlotsAfterMoves) {
   }
 }
 
+// A block emptied by extractions is the one the next block takes again, with nothing of its
+// records left: a list that shrinks and grows across a block boundary holds no more blocks.
+TEST(SimplifiedCodeList, BlockEmptiedByExtractionsIsTakenAgain) {
+  constexpr int perBlock = TSimplifiedCode::CodesPerBlock;
+  TSimplifiedCodeList list;
+  int value = 0;
+  for (int i = 0; i < perBlock + 1; ++i) list.Append(inPushInteger)->valueInt64 = i;
+  TSimplifiedCode* firstOfSecond = list[perBlock];
+  firstOfSecond->SetVPointer2(&value);
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    list.ExtractLast();
+    list.ExtractLast();
+    ASSERT_EQ(list.Count(), perBlock - 1);
+    list.Append(inDrop);
+    TSimplifiedCode* again = list.Append(inDrop);
+    EXPECT_EQ(again, firstOfSecond) << "the emptied block is used again";
+    EXPECT_EQ(again->vPointer2(), nullptr);
+    EXPECT_EQ(again->vPosition(), perBlock);
+    EXPECT_EQ(list[perBlock - 2]->valueInt64, perBlock - 2);
+  }
+}
+
 // A list holding the copy of another list's record takes that record's position.
 TEST(SimplifiedCodeList, RenumberedListsCountFromTheirFirstPosition) {
   TSimplifiedCodeList list;
