@@ -113,7 +113,8 @@ void TatBasicScript::RepeatLoopAfter(TNoTerminalNode*) {
 
 void TatBasicScript::ThenBefore(TNoTerminalNode* ANode) {
   const bool elsePart = IsElsePart(NextSibling(ANode));
-  EmitJump(inJumpIfFalse, LabelName(elsePart ? "@Else" : "@EndIf", FCurrentIf));
+  EmitJump(inJumpIfFalse,
+           elsePart ? LabelName("@Else", FCurrentIf) : LabelName("@EndIf", FCurrentIf));
 }
 
 void TatBasicScript::ThenAfter(TNoTerminalNode* ANode) {

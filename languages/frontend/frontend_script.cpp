@@ -271,7 +271,7 @@ void TatFrontEndScript::RepeatTestBefore(TNoTerminalNode*) {
 
 namespace {
 
-TLabelText CaseLabel(int32_t ACase, const char* AKind, int32_t ABranch) {
+TLabelKey CaseLabel(int32_t ACase, TLabelWord AKind, int32_t ABranch) {
   return {"@Case", ACase, AKind, ABranch};
 }
 
@@ -339,6 +339,12 @@ TSimplifiedCode* TatFrontEndScript::EmitJump(TInstruction AOpCode, QStringView A
   return code;
 }
 
+TSimplifiedCode* TatFrontEndScript::EmitJump(TInstruction AOpCode, const TLabelKey& ALabel) {
+  TSimplifiedCode* code = Emit(AOpCode);
+  code->vInteger = UseLabel(ALabel);
+  return code;
+}
+
 String TatFrontEndScript::HiddenVariableName(const char* APrefix) {
   // Numbered across the unit, every routine would add texts of its own to the unit's.
   const TatRoutineInfo* routine = CurrentRoutine();
@@ -348,7 +354,7 @@ String TatFrontEndScript::HiddenVariableName(const char* APrefix) {
   }
   // A routine walked again after another (a nested one) may hold the next numbers already.
   String name;
-  do name = LabelName(APrefix, ++FHiddenNames).ToString();
+  do name = TLabelText(APrefix, ++FHiddenNames).ToString();
   while (routine && routine->VariableByName(name));
   return name;
 }

@@ -219,13 +219,14 @@ class TatFrontEndScript : public TatScript {
   TSimplifiedCode* Emit(TInstruction AOpCode);
   // Appends a jump (or test) to a label.
   TSimplifiedCode* EmitJump(TInstruction AOpCode, QStringView ALabel);
+  TSimplifiedCode* EmitJump(TInstruction AOpCode, const TLabelKey& ALabel);
   // A compile error at the scanning position; "%1" in the format stands for the name, "%2"
   // for the count.
   void ElementError(const char* AFormat);
   void ElementError(const char* AFormat, const String& AName);
   void ElementError(const char* AFormat, const String& AName, int ACount);
-  // A label name: prefix followed by a number in decimal.
-  static TLabelText LabelName(const char* APrefix, int32_t ANumber) { return {APrefix, ANumber}; }
+  // A statement label: prefix and number ("@EndIf" 3, named "@EndIf3" in messages).
+  static TLabelKey LabelName(TLabelWord APrefix, int32_t ANumber) { return {APrefix, ANumber}; }
   // The name of a new hidden local of the current routine (a for loop's final value, a case
   // selector, a with object): the prefix numbered within the routine, so that routines alike
   // share their texts in the unit.

@@ -21,7 +21,8 @@ using namespace pascal_rules;
 
 void TatPascalScript::ThenBefore(TNoTerminalNode* ANode) {
   const bool hasElse = ANode->ParentNode()->Count() > 2;
-  EmitJump(inJumpIfFalse, LabelName(hasElse ? "@Else" : "@EndIf", FCurrentIf));
+  EmitJump(inJumpIfFalse,
+           hasElse ? LabelName("@Else", FCurrentIf) : LabelName("@EndIf", FCurrentIf));
 }
 
 void TatPascalScript::ThenAfter(TNoTerminalNode* ANode) {
@@ -195,13 +196,16 @@ bool TatPascalScript::SpecialWord(const String& AUpperName, const TElementShape&
     if (isBreak || AUpperName == QLatin1String("CONTINUE")) {
       switch (FCurrentLoop) {
         case TLoopStatement::lsFor:
-          EmitJump(inJump, LabelName(isBreak ? "@EndFor" : "@ForStep", FCurrentFor));
+          EmitJump(inJump, isBreak ? LabelName("@EndFor", FCurrentFor)
+                                   : LabelName("@ForStep", FCurrentFor));
           break;
         case TLoopStatement::lsWhile:
-          EmitJump(inJump, LabelName(isBreak ? "@EndWhile" : "@WhileLoop", FCurrentWhile));
+          EmitJump(inJump, isBreak ? LabelName("@EndWhile", FCurrentWhile)
+                                   : LabelName("@WhileLoop", FCurrentWhile));
           break;
         case TLoopStatement::lsRepeat:
-          EmitJump(inJump, LabelName(isBreak ? "@EndRepeat" : "@RepeatTest", FCurrentRepeat));
+          EmitJump(inJump, isBreak ? LabelName("@EndRepeat", FCurrentRepeat)
+                                   : LabelName("@RepeatTest", FCurrentRepeat));
           break;
         case TLoopStatement::lsNone:
           CompileError(isBreak

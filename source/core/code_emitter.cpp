@@ -82,13 +82,31 @@ size_t TLabelIndex::HashOf(QStringView AName) {
   return size_t(h);
 }
 
+size_t TLabelIndex::HashOf(const TLabelKey& AKey) {
+  uint64_t h = AKey.Prefix.Code() * 0x9e3779b97f4a7c15ull ^ AKey.Kind.Code();
+  h ^= uint64_t(uint32_t(AKey.Number)) << 32 | uint32_t(AKey.Number2);
+  h *= 0xff51afd7ed558ccdull;
+  h ^= h >> 33;
+  return size_t(h);
+}
+
 TLabelSpec* TLabelIndex::Find(QStringView AName, size_t AHash) const {
   if (FSlots.empty()) return nullptr;
   const size_t mask = FSlots.size() - 1;
   for (size_t i = AHash & mask;; i = (i + 1) & mask) {
     TLabelSpec* label = FSlots[i];
     if (!label) return nullptr;
-    if (label->Hash == AHash && SameIdentifier(label->Name, AName)) return label;
+    if (label->Hash == AHash && !label->Keyed && SameIdentifier(label->Name, AName)) return label;
+  }
+}
+
+TLabelSpec* TLabelIndex::Find(const TLabelKey& AKey, size_t AHash) const {
+  if (FSlots.empty()) return nullptr;
+  const size_t mask = FSlots.size() - 1;
+  for (size_t i = AHash & mask;; i = (i + 1) & mask) {
+    TLabelSpec* label = FSlots[i];
+    if (!label) return nullptr;
+    if (label->Hash == AHash && label->Keyed && label->Key == AKey) return label;
   }
 }
 
@@ -166,32 +184,59 @@ void TLabelText::Append(const char* APrefix, int32_t ANumber) {
   for (int i = first; i < 11; ++i) FText[FSize++] = digits[i];
 }
 
+TLabelText TLabelKey::Text() const {
+  return Kind.Code() ? TLabelText(Prefix.Text(), Number, Kind.Text(), Number2)
+                     : TLabelText(Prefix.Text(), Number);
+}
+
+String TLabelKey::ToString() const { return Text().ToString(); }
+
+String TLabelSpec::DisplayName() const { return Keyed ? Key.ToString() : Name; }
+
 TLabelSpec* TatScript::FindLabel(QStringView AName) const { return FLabelIndex.Find(AName); }
+
+TLabelSpec* TatScript::FindLabel(const TLabelKey& AKey) const {
+  return FLabelIndex.Find(AKey, TLabelIndex::HashOf(AKey));
+}
 
 TLabelSpec* TatScript::NewLabel(QStringView AName) {
   return NewLabel(AName, TLabelIndex::HashOf(AName));
 }
 
-TLabelSpec* TatScript::NewLabel(QStringView AName, size_t AHash) {
+TLabelSpec* TatScript::SpareOrNewLabel() {
   TLabelSpec* label = FSpareLabels;
-  if (label) {
-    FSpareLabels = label->Next;
-    *label = TLabelSpec{std::move(label->Name)};
-    // The name goes into the storage the label had, where it fits.
-    label->Name.resize(0);
-    label->Name.append(AName);
-  } else {
-    label = new TLabelSpec;
-    label->Name = AName.toString();
-  }
-  label->Hash = AHash;
-  if (FLastLabelSpec)
-    FLastLabelSpec->Next = label;
-  else
-    FFirstLabelSpec = label;
-  FLastLabelSpec = label;
-  FLabelIndex.Insert(label);
+  if (!label) return new TLabelSpec;
+  FSpareLabels = label->Next;
+  // The name keeps its storage for the next named label.
+  *label = TLabelSpec{std::move(label->Name)};
   return label;
+}
+
+TLabelSpec* TatScript::NewLabel(QStringView AName, size_t AHash) {
+  TLabelSpec* label = SpareOrNewLabel();
+  // The name goes into the storage the label had, where it fits.
+  label->Name.resize(0);
+  label->Name.append(AName);
+  label->Hash = AHash;
+  return AddLabel(label);
+}
+
+TLabelSpec* TatScript::NewLabel(const TLabelKey& AKey, size_t AHash) {
+  TLabelSpec* label = SpareOrNewLabel();
+  label->Key = AKey;
+  label->Keyed = true;
+  label->Hash = AHash;
+  return AddLabel(label);
+}
+
+TLabelSpec* TatScript::AddLabel(TLabelSpec* ALabel) {
+  if (FLastLabelSpec)
+    FLastLabelSpec->Next = ALabel;
+  else
+    FFirstLabelSpec = ALabel;
+  FLastLabelSpec = ALabel;
+  FLabelIndex.Insert(ALabel);
+  return ALabel;
 }
 
 TAddress* TatScript::NewAddress() {
@@ -247,12 +292,30 @@ void TatScript::FreeLabels() {
   FLabelIndex.Clear();
 }
 
+bool TatScript::RoutineLabelDone(const TLabelSpec* ALabel) const {
+  // A watch's routines are those of the script it was compiled against.
+  if (FIsDebugScript || ALabel->Keyed || !FScriptInfo) return false;
+  const TatRoutineInfo* routine = FScriptInfo->RoutineByName(ALabel->Name);
+  const TSimplifiedCode* entry = routine ? routine->DeclarationInstruction() : nullptr;
+  return entry && entry->vPosition() == ALabel->Address + 1;
+}
+
+int32_t TatScript::RoutineTarget(QStringView AName) const {
+  if (FIsDebugScript || !FScriptInfo) return -1;
+  // The name is only looked up: a view of it, not a copy.
+  const TatRoutineInfo* routine = FScriptInfo->RoutineByName(
+      String::fromRawData(reinterpret_cast<const QChar*>(AName.utf16()), AName.size()));
+  const TSimplifiedCode* entry = routine ? routine->DeclarationInstruction() : nullptr;
+  return entry ? entry->vPosition() : -1;
+}
+
 void TatScript::ReleaseStatementLabels() {
   TLabelSpec* previous = FLabelMark;
   TLabelSpec* label = FLabelMark ? FLabelMark->Next : FFirstLabelSpec;
   while (label) {
     TLabelSpec* next = label->Next;
-    if (label->Defined && !label->FirstRef && label->Name.startsWith(QLatin1Char('@'))) {
+    if (label->Defined && !label->FirstRef &&
+        (label->Keyed || label->Name.startsWith(QLatin1Char('@')) || RoutineLabelDone(label))) {
       FLabelIndex.Erase(label);
       if (previous)
         previous->Next = next;
@@ -273,38 +336,65 @@ void TatScript::ReleaseStatementLabels() {
 void TatScript::DefineLabel(QStringView AName) {
   const size_t hash = TLabelIndex::HashOf(AName);
   TLabelSpec* label = FLabelIndex.Find(AName, hash);
-  if (!label) label = NewLabel(AName, hash);
-  label->Address = FCodeLine;
-  label->Defined = true;
+  DefineLabelAt(label ? label : NewLabel(AName, hash));
+}
+
+void TatScript::DefineLabel(const TLabelKey& AKey) {
+  const size_t hash = TLabelIndex::HashOf(AKey);
+  TLabelSpec* label = FLabelIndex.Find(AKey, hash);
+  DefineLabelAt(label ? label : NewLabel(AKey, hash));
+}
+
+void TatScript::DefineLabelAt(TLabelSpec* ALabel) {
+  ALabel->Address = FCodeLine;
+  ALabel->Defined = true;
   FLastLabelLine = FCodeLine;
-  if (label->FirstRef) ResolveLabelRefs(label);
+  if (ALabel->FirstRef) ResolveLabelRefs(ALabel);
 }
 
 int32_t TatScript::UseLabel(QStringView AName) {
   const size_t hash = TLabelIndex::HashOf(AName);
   TLabelSpec* label = FLabelIndex.Find(AName, hash);
-  if (!label) label = NewLabel(AName, hash);
+  if (!label) {
+    // A routine's label goes once the routine is emitted; its entry is the routine's own.
+    const int32_t entry = RoutineTarget(AName);
+    if (entry >= 0) {
+      if (TSimplifiedCode* last = FInstructions.Last()) last->vInteger = entry;
+      return entry;
+    }
+    label = NewLabel(AName, hash);
+  }
+  return UseLabelAt(label);
+}
+
+int32_t TatScript::UseLabel(const TLabelKey& AKey) {
+  const size_t hash = TLabelIndex::HashOf(AKey);
+  TLabelSpec* label = FLabelIndex.Find(AKey, hash);
+  return UseLabelAt(label ? label : NewLabel(AKey, hash));
+}
+
+int32_t TatScript::UseLabelAt(TLabelSpec* ALabel) {
   TSimplifiedCode* last = FInstructions.Last();
-  if (label->Defined) {
-    const auto target = static_cast<int32_t>(label->Address + 1);
+  if (ALabel->Defined) {
+    const auto target = static_cast<int32_t>(ALabel->Address + 1);
     if (last) last->vInteger = target;
     return target;
   }
   TAddress* ref = NewAddress();
   ref->Address = FCodeLine;
   ref->Code = last;
-  if (label->LastRef)
-    label->LastRef->Next = ref;
+  if (ALabel->LastRef)
+    ALabel->LastRef->Next = ref;
   else
-    label->FirstRef = ref;
-  label->LastRef = ref;
+    ALabel->FirstRef = ref;
+  ALabel->LastRef = ref;
   return 0;
 }
 
 void TatScript::CheckUnresolvedLabels() {
   for (TLabelSpec* label = FFirstLabelSpec; label; label = label->Next) {
     if (!label->FirstRef) continue;
-    if (FIsDebugScript) {
+    if (FIsDebugScript && !label->Keyed) {
       // A watch calls routines of the script it was compiled against: the reference gets that
       // routine's entry instruction itself, which linking keeps (its index operand is -1).
       TatRoutineInfo* routine = FScriptInfo->RoutineByName(label->Name);
@@ -319,7 +409,7 @@ void TatScript::CheckUnresolvedLabels() {
       }
     }
     const TSimplifiedCode* first = label->FirstRef->Code;
-    CompileError(QStringLiteral("Unknown method ou subroutine: '%1'").arg(label->Name),
+    CompileError(QStringLiteral("Unknown method ou subroutine: '%1'").arg(label->DisplayName()),
                  first ? first->vDebugInfo() : ScanningInputPos());
   }
 }
@@ -503,8 +593,9 @@ void TatScript::GenerateStoreVar(TatVariableInfo* AVariable, bool AAllowConst) {
   code->SetVDebugInfo(ScanningInputPos());
 }
 
-void TatScript::GenerateVarTest(int32_t AVarIndex, const String& AVarName, uint8_t ATestKind,
-                                QStringView ALabelName) {
+template <class TUse>
+void TatScript::GenerateVarTestTo(int32_t AVarIndex, const String& AVarName, uint8_t ATestKind,
+                                  TUse AUseLabel) {
   // A test against an integer constant pushed right before it (a case label) takes the
   // constant itself: one instruction for the two. Not when a label leads to the test alone.
   TSimplifiedCode* last = FInstructions.Last();
@@ -512,7 +603,7 @@ void TatScript::GenerateVarTest(int32_t AVarIndex, const String& AVarName, uint8
       last->valueInt64 >= INT32_MIN && last->valueInt64 <= INT32_MAX) {
     const auto value = int32_t(last->valueInt64);
     last->OpCode = inVarTestInteger;
-    last->vInteger = UseLabel(ALabelName);
+    last->vInteger = AUseLabel();
     last->vByte = ATestKind;
     last->vInteger2 = AVarIndex;
     last->vInteger3 = value;
@@ -521,11 +612,21 @@ void TatScript::GenerateVarTest(int32_t AVarIndex, const String& AVarName, uint8
     return;
   }
   TSimplifiedCode* code = AppendInstruction(inVarTest);
-  code->vInteger = UseLabel(ALabelName);
+  code->vInteger = AUseLabel();
   code->vByte = ATestKind;
   code->vInteger2 = AVarIndex;
   code->SetVString(AVarName);
   code->SetVDebugInfo(ScanningInputPos());
+}
+
+void TatScript::GenerateVarTest(int32_t AVarIndex, const String& AVarName, uint8_t ATestKind,
+                                QStringView ALabelName) {
+  GenerateVarTestTo(AVarIndex, AVarName, ATestKind, [&] { return UseLabel(ALabelName); });
+}
+
+void TatScript::GenerateVarTest(int32_t AVarIndex, const String& AVarName, uint8_t ATestKind,
+                                const TLabelKey& ALabel) {
+  GenerateVarTestTo(AVarIndex, AVarName, ATestKind, [&] { return UseLabel(ALabel); });
 }
 
 // ---- Host members ----------------------------------------------------------------------------

@@ -240,21 +240,28 @@ public:
   TSimplifiedCode* AppendInstructionRecord(TSimplifiedCode* ACode);
 
   // -- Labels --
-  // The label stands after the last emitted instruction; pending uses are patched.
+  // Labels go by name (routines, labels of the source) or, for the labels of statements, by
+  // key. The label stands after the last emitted instruction; pending uses are patched.
   void DefineLabel(QStringView AName);
+  void DefineLabel(const TLabelKey& AKey);
   // Makes the last emitted instruction refer to the label; returns the jump target, or 0
-  // while the label is not defined (the instruction is patched when it is).
+  // while the label is not defined (the instruction is patched when it is). A routine emitted
+  // already is its own label.
   int32_t UseLabel(QStringView AName);
+  int32_t UseLabel(const TLabelKey& AKey);
   void CheckUnresolvedLabels();
   TLabelSpec* NewLabel(QStringView AName);
   TLabelSpec* FindLabel(QStringView AName) const;
+  TLabelSpec* FindLabel(const TLabelKey& AKey) const;
   void ResolveLabelRefs(TLabelSpec* ALabel);
   // Pending label uses of AFrom become uses of ATo.
   void MoveLabelRefs(const TSimplifiedCode* AFrom, TSimplifiedCode* ATo);
   void FreeLabels();
-  // Drops the statement labels ('@' names, numbered per statement, so never used again) made
-  // since the last call that are defined and whose uses are all resolved; a front end calls it
-  // at the end of each routine, so that a long unit keeps about one routine's labels.
+  // Drops the labels made since the last call that are defined, whose uses are all resolved
+  // and that nothing refers to by name again: statement labels (keys and '@' names, numbered
+  // per statement) and the labels of routines emitted, which their routine records stand for.
+  // A front end calls it at the end of each routine, so that a long unit keeps about one
+  // routine's labels.
   void ReleaseStatementLabels();
   TLabelSpec* FirstLabel() const { return FFirstLabelSpec; }
 
@@ -283,6 +290,8 @@ public:
   void GenerateStoreVar(TatVariableInfo* AVariable, bool AAllowConst);
   void GenerateVarTest(int32_t AVarIndex, const String& AVarName, uint8_t ATestKind,
                        QStringView ALabelName);
+  void GenerateVarTest(int32_t AVarIndex, const String& AVarName, uint8_t ATestKind,
+                       const TLabelKey& ALabel);
   TatRoutineInfo* CurrentRoutine() const { return FCurrentRoutine; }
   void SetCurrentRoutine(TatRoutineInfo* ARoutine) { FCurrentRoutine = ARoutine; }
   TatRoutineInfo* DebugScriptMainRoutine() const { return FDebugScriptMainRoutine; }
@@ -326,6 +335,18 @@ protected:
 
 private:
   TLabelSpec* NewLabel(QStringView AName, size_t AHash);
+  TLabelSpec* NewLabel(const TLabelKey& AKey, size_t AHash);
+  TLabelSpec* SpareOrNewLabel();
+  TLabelSpec* AddLabel(TLabelSpec* ALabel);
+  void DefineLabelAt(TLabelSpec* ALabel);
+  int32_t UseLabelAt(TLabelSpec* ALabel);
+  // Whether ALabel is the label of a routine emitted here, which its record now stands for.
+  bool RoutineLabelDone(const TLabelSpec* ALabel) const;
+  // The entry position of the routine named AName emitted here; -1 when there is none.
+  int32_t RoutineTarget(QStringView AName) const;
+  template <class TUse>
+  void GenerateVarTestTo(int32_t AVarIndex, const String& AVarName, uint8_t ATestKind,
+                         TUse AUseLabel);
   TAddress* NewAddress();
 
   friend class TatCompiledFile;

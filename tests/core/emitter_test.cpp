@@ -214,6 +214,105 @@ TEST_F(EmitterTest, ReleasedStatementLabelsLeaveTheOthersFoundAndAreMadeAgain) {
   S->CheckUnresolvedLabels();
 }
 
+// Statement labels by key: one label whatever the case of its words, another for any other
+// number or word.
+struct TLabelKeys {
+  const char* Name;
+  TLabelKey Defined;
+  TLabelKey Used;
+  bool Same;
+};
+
+class LabelKeyTest : public EmitterTest, public ::testing::WithParamInterface<TLabelKeys> {};
+
+TEST_P(LabelKeyTest, UseFindsTheDefinedLabelOnlyUnderTheSameKey) {
+  const TLabelKeys& keys = GetParam();
+  S->AppendInstruction(inPushInteger);
+  S->DefineLabel(keys.Defined);
+  if (keys.Same) {
+    EXPECT_EQ(TLabelIndex::HashOf(keys.Defined), TLabelIndex::HashOf(keys.Used));
+  }
+  S->AppendInstruction(inJump);
+  EXPECT_EQ(S->UseLabel(keys.Used), keys.Same ? 1 : 0);
+  EXPECT_EQ(S->FindLabel(keys.Used) == S->FindLabel(keys.Defined), keys.Same);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Labels, LabelKeyTest,
+    ::testing::Values(
+        TLabelKeys{"Same", {"@EndIf", 12}, {"@EndIf", 12}, true},
+        TLabelKeys{"WordsInAnotherCase", {"@Case", 3, "Branch", 2}, {"@CASE", 3, "branch", 2},
+                   true},
+        TLabelKeys{"OtherNumber", {"@EndIf", 12}, {"@EndIf", 13}, false},
+        TLabelKeys{"OtherSecondNumber", {"@Case", 3, "Branch", 2}, {"@Case", 3, "Branch", 3},
+                   false},
+        TLabelKeys{"OtherSecondWord", {"@Case", 3, "Branch", 2}, {"@Case", 3, "Match", 2},
+                   false},
+        TLabelKeys{"WithoutTheSecondWord", {"@Case", 3, "Branch", 0}, {"@Case", 3}, false},
+        TLabelKeys{"OtherPrefix", {"@EndFor", 1}, {"@EndIf", 1}, false},
+        TLabelKeys{"PrefixOfAnother", {"@EndFor", 1}, {"@EndForX", 1}, false},
+        TLabelKeys{"NumbersSwapped", {"@Case", 1, "Branch", 2}, {"@Case", 2, "Branch", 1},
+                   false},
+        TLabelKeys{"NegativeNumber", {"@EndIf", -1}, {"@EndIf", -1}, true}),
+    [](const ::testing::TestParamInfo<TLabelKeys>& AInfo) {
+      return std::string(AInfo.param.Name);
+    });
+
+TEST_F(EmitterTest, StatementLabelsJumpBothWaysAndNameThemselvesInMessages) {
+  S->SetText(QStringLiteral("line one\r\nline two"));
+  S->AppendInstruction(inPushInteger);
+  S->DefineLabel(TLabelKey("@WhileLoop", 4));
+  S->AppendInstruction(inJumpIfFalse);
+  EXPECT_EQ(S->UseLabel(TLabelKey("@EndWhile", 4)), 0);  // pending until defined
+  TSimplifiedCode* back = S->AppendInstruction(inJump);
+  EXPECT_EQ(S->UseLabel(TLabelKey("@WhileLoop", 4)), 1);
+  EXPECT_EQ(back->vInteger, 1);
+  S->DefineLabel(TLabelKey("@EndWhile", 4));
+  EXPECT_EQ(S->FirstInstruction()->Next()->vInteger, 3);
+  EXPECT_EQ(TLabelKey("@Case", 7, "Match", 2).ToString(), QStringLiteral("@Case7Match2"));
+  TSimplifiedCode* exit = S->AppendInstruction(inJump);
+  exit->SetVDebugInfo(12);
+  S->UseLabel(TLabelKey("@EndFor", 0));
+  EXPECT_EQ(CompileErrorOf([&] { S->CheckUnresolvedLabels(); }),
+            QStringLiteral("Unknown method ou subroutine: '@EndFor0'.\r\nSource position: 2,3"));
+}
+
+TEST_F(EmitterTest, AnEmittedRoutineIsItsOwnLabelOnceReleased) {
+  // "Later" is called before it is emitted, "Early" after; both labels go with the routine.
+  S->AppendInstruction(inJump);
+  S->UseLabel(QStringLiteral("___MAIN___"));
+  S->DefineLabel(QStringLiteral("Early"));
+  TSimplifiedCode* early = S->AppendInstruction(inPrepare);
+  S->ScriptInfo()->DeclareRoutine(QStringLiteral("Early"), early, false);
+  TSimplifiedCode* forward = S->AppendInstruction(inCall);
+  EXPECT_EQ(S->UseLabel(QStringLiteral("Later")), 0);
+  S->AppendInstruction(inRet);
+  S->ReleaseStatementLabels();
+  EXPECT_EQ(S->FindLabel(QStringLiteral("Early")), nullptr);
+  ASSERT_NE(S->FindLabel(QStringLiteral("Later")), nullptr);  // still pending
+
+  S->DefineLabel(QStringLiteral("Later"));
+  TSimplifiedCode* later = S->AppendInstruction(inPrepare);
+  S->ScriptInfo()->DeclareRoutine(QStringLiteral("Later"), later, false);
+  EXPECT_EQ(forward->vInteger, 4);
+  TSimplifiedCode* call = S->AppendInstruction(inCall);
+  EXPECT_EQ(S->UseLabel(QStringLiteral("EARLY")), 1);
+  EXPECT_EQ(call->vInteger, 1);
+  S->AppendInstruction(inRet);
+  S->ReleaseStatementLabels();
+  S->AppendInstruction(inCall);
+  EXPECT_EQ(S->UseLabel(QStringLiteral("later")), 4);
+  // A name no routine has stays a label that waits.
+  S->AppendInstruction(inCall);
+  EXPECT_EQ(S->UseLabel(QStringLiteral("Nowhere")), 0);
+  ASSERT_NE(S->FindLabel(QStringLiteral("Nowhere")), nullptr);
+
+  S->DefineLabel(QStringLiteral("___MAIN___"));
+  S->AppendInstruction(inPrepare);
+  S->AppendInstruction(inRet);
+  EXPECT_EQ(S->FirstInstruction()->vInteger, 9);
+}
+
 // ---- Compile-time stacks ---------------------------------------------------------------------
 
 TEST_F(EmitterTest, NullMarkRestartsTheElementCount) {
