@@ -13,11 +13,6 @@ using namespace basic_rules;
 
 namespace {
 
-struct TOperatorText {
-  const char* Text;
-  TInstruction Instruction;
-};
-
 constexpr TOperatorText OperatorTexts[] = {
     {"^", inOperExp},   {"*", inOperMul},    {"/", inOperSlash}, {"AND", inOperAnd},
     {"+", inOperAdd},   {"-", inOperSub},    {"OR", inOperOr},   {"<>", inOperNE},
@@ -31,11 +26,7 @@ constexpr TOperatorText OperatorTexts[] = {
 // ---- Expressions -----------------------------------------------------------------------------
 
 void TatBasicScript::OperatorAfter(TNoTerminalNode* ANode) {
-  const String text = TokenText(ANode).toUpper();
-  TInstruction instruction = TInstruction(0);
-  for (const TOperatorText& op : OperatorTexts)
-    if (text == QLatin1String(op.Text)) instruction = op.Instruction;
-  BinaryOperator(instruction);
+  BinaryOperator(OperatorOfNode(ANode, OperatorTexts));
 }
 
 void TatBasicScript::UnaryAfter(TNoTerminalNode* ANode) {
@@ -51,13 +42,15 @@ void TatBasicScript::UnaryAfter(TNoTerminalNode* ANode) {
 // ---- Literals --------------------------------------------------------------------------------
 
 void TatBasicScript::RealAfter(TNoTerminalNode* ANode) {
-  const String text = TokenText(ANode);
   // A literal out of range is reported at its first column.
   const int32_t pos = ANode->InputInitialPos() - 1;
+  QStringView token;
   if (ChildOfRule(ANode, rFrac) || ChildOfRule(ANode, rExp))
-    EmitRealLiteral(text, pos);
+    EmitRealLiteral(TokenText(ANode), pos);
+  else if (Tokens().Plain(ANode, token))
+    EmitIntegerLiteral(token, pos);
   else
-    EmitIntegerLiteral(text, pos);
+    EmitIntegerLiteral(TokenText(ANode), pos);
 }
 
 void TatBasicScript::HexAfter(TNoTerminalNode* ANode) {

@@ -72,6 +72,9 @@ void TatBasicScript::SetUpParser() {
       {rInputArgs, nullptr, &S::InputArgsAfter},
       {rVarList, nullptr, &S::VarListAfter},
       {rConstDecl, nullptr, &S::ConstDeclAfter},
+      {rCall, &S::ElementBefore, nullptr},
+      {rDataVal, &S::ElementBefore, nullptr},
+      {rDataRef, &S::ElementBefore, nullptr},
       {rCallCode, &S::CallCodeBefore, nullptr},
       {rDataValCode, &S::DataValCodeBefore, nullptr},
       {rDataRefCode, &S::DataRefCodeBefore, nullptr},
@@ -120,7 +123,7 @@ void TatBasicScript::SetUpParser() {
       {rWithObj, nullptr, &S::WithObjAfter},
   };
   BindRuleHandlers(handlers);
-  SetElementRules({rArgList, rIndexing, rExpression});
+  SetElementRules({rArgList, rIndexing, rExpression, rId, rCallCode, rDataValCode, rDataRefCode});
   // The operators as a Basic user expects them: arithmetic, then concatenation, then the
   // comparisons, then And, then Or and Xor. The unary operators bind tightest of all.
   static constexpr std::pair<TInstruction, int8_t> levels[] = {
@@ -153,21 +156,25 @@ String TatBasicScript::PropertyNotReadableMessage() const {
   return QStringLiteral("Property '%1' cannot be readed");
 }
 
-bool TatBasicScript::IsReservedWord(QStringView AWord) {
-  static constexpr std::string_view words[] = {
-      "sub",     "uses",    "imports", "function", "end",     "if",     "then",   "else",
-      "elseif",  "do",      "loop",    "until",    "for",     "to",     "while",  "step",
-      "next",    "select",  "case",    "with",     "dim",     "const",  "public", "private",
-      "not",     "and",     "or",      "xor",      "div",     "mod",    "shl",    "shr",
-      "exit",    "try",     "except",  "catch",    "finally", "return", "as",     "forward",
-  };
-  return IsOneOfWords(AWord, words);
-}
+namespace {
+
+constexpr std::string_view BasicReservedWords[] = {
+    "sub",    "uses",   "imports", "function", "end",     "if",     "then", "else",
+    "elseif", "do",     "loop",    "until",    "for",     "to",     "while", "step",
+    "next",   "select", "case",    "with",     "dim",     "const",  "public", "private",
+    "not",    "and",    "or",      "xor",      "div",     "mod",    "shl",  "shr",
+    "exit",   "try",    "except",  "catch",    "finally", "return", "as",   "forward",
+};
+constexpr TReservedWords BasicReserved(BasicReservedWords);
+
+}  // namespace
+
+bool TatBasicScript::IsReservedWord(QStringView AWord) { return BasicReserved.Contains(AWord); }
 
 // Reserved words are no identifiers, except as a member name after a dot (obj.Select), where
 // the identifier's element is nested in another element of its own rule.
 bool TatBasicScript::AcceptIdentifier(TNoTerminalNode* ANode) const {
-  if (!IsReservedWord(ANode->StrTokenView())) return true;
+  if (!IsReservedWord(Tokens().Str(ANode))) return true;
   const TNoTerminalNode* parent = ANode->ParentNode();
   const TNoTerminalNode* grandParent = parent ? parent->ParentNode() : nullptr;
   return parent && grandParent && parent->NoTerminalIndex() == grandParent->NoTerminalIndex();

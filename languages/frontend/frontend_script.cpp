@@ -119,6 +119,7 @@ String TatFrontEndScript::NestingTooDeepMessage() const {
 bool TatFrontEndScript::ParseSource(int32_t& AErrorPos) {
   TatSyntaxParser& parser = *FSyntaxParser;
   parser.SetLines(ParserLines());
+  FTokens.Note(parser);
   // A compile that runs emits each routine as soon as it is parsed and frees its tree, which
   // keeps a large unit's memory small. Silent compiles (code insight) and parses up to a target
   // keep the whole tree: they look at it afterwards and go on after syntax errors.
@@ -145,6 +146,7 @@ void TatFrontEndScript::EmitCode() {
   // A silent compile goes on after a syntax error; the tree of a failed check is incomplete.
   if (!FParsedCorrectly) return;
   TatSyntaxParser& parser = *FSyntaxParser;
+  FTokens.Note(parser);
   if (parser.StreamBroken()) {
     // The parse gave up a routine it had emitted: emit again from the whole tree.
     Clear();
@@ -206,8 +208,13 @@ void TatFrontEndScript::DataRefCodeBefore(TNoTerminalNode* ANode) {
 // The code rule stands after the element's name, arguments and indexes, whose code has been
 // emitted; the element's node is its parent.
 void TatFrontEndScript::CompileElementNode(TNoTerminalNode* ACodeNode, TDataOperation AOperation) {
+  CompileElementNode(ACodeNode, AOperation, PopIdentifier());
+}
+
+void TatFrontEndScript::CompileElementNode(TNoTerminalNode* ACodeNode, TDataOperation AOperation,
+                                           String AName) {
   TElementShape shape;
-  shape.Context.ElementName = PopIdentifier();
+  shape.Context.ElementName = std::move(AName);
   shape.Context.Operation = AOperation;
   ReadElementShape(ACodeNode, FElementRules, shape);
   CompleteElementShape(ACodeNode, shape);
@@ -215,6 +222,34 @@ void TatFrontEndScript::CompileElementNode(TNoTerminalNode* ACodeNode, TDataOper
 }
 
 void TatFrontEndScript::CompleteElementShape(const TNoTerminalNode*, TElementShape&) {}
+
+void TatFrontEndScript::ElementBefore(TNoTerminalNode* ANode) {
+  if (ANode->Count() != 4) return;
+  TNoTerminalNode* id = ANode->GetItem(0);
+  TNoTerminalNode* args = ANode->GetItem(1);
+  TNoTerminalNode* indexing = ANode->GetItem(2);
+  TNoTerminalNode* code = ANode->GetItem(3);
+  if (id->NoTerminalIndex() != FElementRules.Id || id->Count() != 0 ||
+      args->NoTerminalIndex() != FElementRules.ArgList || args->Count() != 0 ||
+      indexing->NoTerminalIndex() != FElementRules.Indexing || indexing->Count() != 0 ||
+      code->Count() != 0)
+    return;
+  const int codeRule = code->NoTerminalIndex();
+  TDataOperation operation;
+  if (codeRule == FElementRules.DataValCode)
+    operation = doRead;
+  else if (codeRule == FElementRules.DataRefCode)
+    operation = doWrite;
+  else if (codeRule == FElementRules.CallCode)
+    operation = doExec;
+  else
+    return;
+  // What the empty argument list leaves behind: no list of its own.
+  FLastPushVarList = nullptr;
+  FSyntaxParser->SetScanningInputPos(code->InputInitialPos());
+  CompileElementNode(code, operation, NameText(id));
+  FSyntaxParser->SetDisableBranching(true);
+}
 
 // ---- Statements ------------------------------------------------------------------------------
 
@@ -382,11 +417,33 @@ TatClasses* TatFrontEndScript::RegisteredClasses() const {
 
 // ---- Names -----------------------------------------------------------------------------------
 
+namespace {
+
+// The name table compares names exactly: a plain hash of the characters, spread over the low bits.
+size_t NameHash(QStringView AText) {
+  uint64_t h = uint64_t(AText.size());
+  for (const QChar c : AText) h = (h ^ c.unicode()) * 0x100000001b3ull;
+  h ^= h >> 29;
+  return size_t(h);
+}
+
+// Names are short: compared in place rather than through a call.
+bool SameText(QStringView AHeld, QStringView AText) {
+  if (AHeld.size() != AText.size()) return false;
+  const char16_t* a = AHeld.utf16();
+  const char16_t* b = AText.utf16();
+  for (qsizetype i = 0; i < AText.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
+}  // namespace
+
 TatFrontEndScript::TNameTable::TName* TatFrontEndScript::TNameTable::Find(QStringView AText) {
   if (FSlots.empty()) return nullptr;
   const size_t mask = FSlots.size() - 1;
-  for (size_t slot = TLabelIndex::HashOf(AText) & mask; FSlots[slot]; slot = (slot + 1) & mask)
-    if (QStringView(FNames[FSlots[slot] - 1].Text) == AText) return &FNames[FSlots[slot] - 1];
+  for (size_t slot = NameHash(AText) & mask; FSlots[slot]; slot = (slot + 1) & mask)
+    if (SameText(FNames[FSlots[slot] - 1].Text, AText)) return &FNames[FSlots[slot] - 1];
   return nullptr;
 }
 
@@ -404,11 +461,11 @@ TatFrontEndScript::TNameTable::TName* TatFrontEndScript::TNameTable::FindShared(
 
 const String& TatFrontEndScript::TNameTable::Text(QStringView AToken) {
   if (FSlots.empty()) FSlots.assign(256, 0);
-  const size_t hash = TLabelIndex::HashOf(AToken);
+  const size_t hash = NameHash(AToken);
   size_t mask = FSlots.size() - 1;
   size_t slot = hash & mask;
   for (uint32_t id; (id = FSlots[slot]) != 0; slot = (slot + 1) & mask)
-    if (QStringView(FNames[id - 1].Text) == AToken) {
+    if (SameText(FNames[id - 1].Text, AToken)) {
       NoteRecent(id);
       return FNames[id - 1].Text;
     }
@@ -420,7 +477,7 @@ const String& TatFrontEndScript::TNameTable::Text(QStringView AToken) {
     std::vector<uint32_t> grown(FSlots.size() * 2, 0);
     mask = grown.size() - 1;
     for (uint32_t id = 1; id <= FNames.size(); ++id) {
-      size_t at = TLabelIndex::HashOf(FNames[id - 1].Text) & mask;
+      size_t at = NameHash(FNames[id - 1].Text) & mask;
       while (grown[at]) at = (at + 1) & mask;
       grown[at] = id;
     }
@@ -441,7 +498,32 @@ void TatFrontEndScript::TNameTable::Clear() {
 
 String TatFrontEndScript::NameText(const TNoTerminalNode* ANode) {
   QStringView token;
-  return PlainToken(ANode, token) ? FNames.Text(token) : TokenText(ANode);
+  return FTokens.Plain(ANode, token) ? FNames.Text(token) : TokenText(ANode);
+}
+
+TInstruction TatFrontEndScript::OperatorOfNode(const TNoTerminalNode* ANode,
+                                               std::span<const TOperatorText> AOperators) const {
+  // Operators are short ASCII words: read in place, upper-cased and compared as one number each.
+  // Anything else takes the general way (a remark inside, letters past ASCII that upper-case to
+  // ASCII ones).
+  QStringView token;
+  char upper[4] = {};
+  bool plain = FTokens.Plain(ANode, token) && token.size() < qsizetype(sizeof upper);
+  for (qsizetype i = 0; plain && i < token.size(); ++i) {
+    const char16_t c = token[i].unicode();
+    plain = c > 0 && c < 128;
+    upper[i] = (c >= u'a' && c <= u'z') ? char(c - 32) : char(c);
+  }
+  if (plain) {
+    const uint32_t key = TOperatorText::KeyOf(upper);
+    for (const TOperatorText& op : AOperators)
+      if (key == op.Key) return op.Instruction;
+    return TInstruction(0);
+  }
+  const String text = TokenText(ANode).toUpper();
+  for (const TOperatorText& op : AOperators)
+    if (text == QLatin1String(op.Text)) return op.Instruction;
+  return TInstruction(0);
 }
 
 void TatFrontEndScript::RaiseEmptyStack(TStackType AStack) {
@@ -644,21 +726,26 @@ void TatFrontEndScript::FreeLastPushVarList() {
 }
 
 void TatFrontEndScript::BeginArgList(bool AHasArguments) {
+  // Every name has a list, mostly an empty one: no element inside it can push by reference,
+  // so it keeps no list and no chain state.
+  if (!AHasArguments) return;
   FSavedChains.push_back({FPushVarList, FCurrentClass, FIsClassReference, FByRefArgMask});
   FPushVarList = NewPushVarList();
-  if (AHasArguments) FByRefArgMask = 0;
+  FByRefArgMask = 0;
 }
 
 void TatFrontEndScript::EndArgList(bool AHasArguments) {
+  if (!AHasArguments) {
+    FLastPushVarList = nullptr;
+    return;
+  }
   if (FSavedChains.empty()) RaiseInternalError(QStringLiteral("Argument list closed twice"));
   const TSavedChain saved = FSavedChains.back();
   FSavedChains.pop_back();
-  if (AHasArguments) {
-    FLastByRefArgMask = FByRefArgMask;
-    FByRefArgMask = saved.ByRefArgMask;
-    FIsClassReference = saved.IsClassReference;
-    FCurrentClass = saved.CurrentClass;
-  }
+  FLastByRefArgMask = FByRefArgMask;
+  FByRefArgMask = saved.ByRefArgMask;
+  FIsClassReference = saved.IsClassReference;
+  FCurrentClass = saved.CurrentClass;
   FLastPushVarList = FPushVarList;
   FPushVarList = saved.PushVarList;
 }
@@ -1475,6 +1562,76 @@ String TokenText(const TNoTerminalNode* ANode) {
     ++i;
   }
   return TrimmedToken(text).toString();
+}
+
+// ---- TTokenReader ----------------------------------------------------------------------------
+
+void TTokenReader::Note(const TatSyntaxParser& AParser) {
+  FParser = &AParser;
+  FOpeners[0] = FOpeners[1] = 0;
+  FKnown = true;
+  TSyntaxComments& comments = const_cast<TatSyntaxParser&>(AParser).Comments();
+  for (int k = 0; k < comments.Count(); ++k) {
+    const String& open = comments.Items(k)->OpenString();
+    for (const QChar c : open)
+      if (c.unicode() >= 128) FKnown = false;
+    if (open.isEmpty() || !FKnown) continue;
+    const char16_t first = open[0].unicode();
+    const char16_t lower = (first >= u'A' && first <= u'Z') ? char16_t(first + 32) : first;
+    const char16_t upper = (first >= u'a' && first <= u'z') ? char16_t(first - 32) : first;
+    FOpeners[lower >> 6] |= uint64_t(1) << (lower & 63);
+    FOpeners[upper >> 6] |= uint64_t(1) << (upper & 63);
+  }
+}
+
+bool TTokenReader::RemarkAt(QStringView AToken, qsizetype AAt) const {
+  auto fold = [](char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c; };
+  TSyntaxComments& comments = const_cast<TatSyntaxParser*>(FParser)->Comments();
+  for (int k = 0; k < comments.Count(); ++k) {
+    const TSyntaxComment* comment = comments.Items(k);
+    const String& open = comment->OpenString();
+    if (open.isEmpty() || AAt + open.size() > AToken.size()) continue;
+    bool opens = true;
+    for (qsizetype j = 0; j < open.size() && opens; ++j)
+      opens = fold(AToken[AAt + j].unicode()) == fold(open[j].unicode());
+    if (!opens) continue;
+    const String& prior = comment->PriorDelims();
+    if (prior.isEmpty() || AAt == 0 || prior.contains(AToken[AAt - 1])) return true;
+  }
+  return false;
+}
+
+bool TTokenReader::Plain(const TNoTerminalNode* ANode, QStringView& AToken) const {
+  if (!FKnown || ANode->atSyntaxParser() != FParser) return PlainToken(ANode, AToken);
+  const QStringView token = ANode->InputTokenView();
+  const char16_t* text = token.utf16();
+  const qsizetype size = token.size();
+  // Trimmed as TrimmedToken trims: every character of code 32 or less is a blank.
+  qsizetype first = size;
+  qsizetype last = 0;
+  for (qsizetype i = 0; i < size; ++i) {
+    const char16_t c = text[i];
+    // Past ASCII, case-insensitive matching is Unicode's: the general way.
+    if (c >= 128) return PlainToken(ANode, AToken);
+    if ((FOpeners[c >> 6] >> (c & 63) & 1) && RemarkAt(token, i)) return PlainToken(ANode, AToken);
+    if (c > 32) {
+      if (first == size) first = i;
+      last = i + 1;
+    }
+  }
+  AToken = token.mid(first, first < last ? last - first : 0);
+  return true;
+}
+
+QStringView TTokenReader::Str(const TNoTerminalNode* ANode) const {
+  if (!FKnown || ANode->atSyntaxParser() != FParser) return ANode->StrTokenView();
+  const QStringView token = ANode->InputTokenView();
+  for (qsizetype i = 0; i < token.size(); ++i) {
+    const char16_t c = token[i].unicode();
+    if (c < 128 && (FOpeners[c >> 6] >> (c & 63) & 1) && RemarkAt(token, i))
+      return ANode->StrTokenView();
+  }
+  return token;
 }
 
 }  // namespace orv

@@ -84,6 +84,12 @@ struct TElementRules {
   int ArgList;
   int Indexing;
   int Expression;
+  // A name, and the rules of the code that ends an element by what the element does (calls,
+  // reads, writes); -1 for none.
+  int Id = -1;
+  int CallCode = -1;
+  int DataValCode = -1;
+  int DataRefCode = -1;
 };
 
 // Reading the parse tree.
@@ -100,6 +106,82 @@ bool PlainToken(const TNoTerminalNode* ANode, QStringView& AToken);
 // Whether AWord, the blanks around it left out, is one of AWords (lower case) in any letter case,
 // as AWord.trimmed().toLower() would compare. The identifier rules ask this of every name.
 bool IsOneOfWords(QStringView AWord, std::span<const std::string_view> AWords);
+
+// A language's reserved words (lower case, fewer than 32 letters each) with what settles most
+// names without comparing them: the lengths the words have, and by length the letters they begin
+// and end with.
+class TReservedWords {
+ public:
+  template <size_t N>
+  constexpr explicit TReservedWords(const std::string_view (&AWords)[N]) : FWords(AWords) {
+    for (const std::string_view word : AWords) {
+      FLengths |= 1u << word.size();
+      FFirst[word.size()] |= 1u << (word.front() - 'a');
+      FLast[word.size()] |= 1u << (word.back() - 'a');
+    }
+  }
+  // IsOneOfWords(AToken, words).
+  bool Contains(QStringView AToken) const {
+    // A token with blanks around it (not a plain name) takes the full test.
+    if (AToken.size() < 32 && !AToken.isEmpty() && PlainEdge(AToken.front()) &&
+        PlainEdge(AToken.back())) {
+      const size_t size = size_t(AToken.size());
+      if (!(FLengths >> size & 1) || RulesOut(AToken.front().unicode(), FFirst[size]) ||
+          RulesOut(AToken.back().unicode(), FLast[size]))
+        return false;
+    }
+    return IsOneOfWords(AToken, FWords);
+  }
+
+ private:
+  static bool PlainEdge(QChar AChar) { return AChar.unicode() > 32 && !AChar.isSpace(); }
+  // Whether ASCII character AChar at an edge of a name rules out every word whose letters at
+  // that edge are AEdgeLetters. A character beyond ASCII may fold to a letter: never.
+  static bool RulesOut(char16_t AChar, uint32_t AEdgeLetters) {
+    if (AChar >= 128) return false;
+    if (AChar >= u'A' && AChar <= u'Z') AChar = char16_t(AChar + 32);
+    return AChar < u'a' || AChar > u'z' || !(AEdgeLetters >> (AChar - u'a') & 1);
+  }
+  std::span<const std::string_view> FWords;
+  uint32_t FLengths = 0;
+  uint32_t FFirst[32] = {};
+  uint32_t FLast[32] = {};
+};
+
+// Reads the tokens of the parse tree in place as PlainToken and the node's StrTokenView read
+// them, with the parser's remark openers noted once (Note, before each parse and walk): a token
+// where no remark opens, nearly every one, is settled by its characters alone. Until noted, and
+// for remarks that open with characters past ASCII, it asks the slow way.
+class TTokenReader {
+ public:
+  void Note(const TatSyntaxParser& AParser);
+  // PlainToken(ANode, AToken).
+  bool Plain(const TNoTerminalNode* ANode, QStringView& AToken) const;
+  // ANode->StrTokenView().
+  QStringView Str(const TNoTerminalNode* ANode) const;
+
+ private:
+  // Whether a remark opens at AAt of AToken (all ASCII there).
+  bool RemarkAt(QStringView AToken, qsizetype AAt) const;
+  bool FKnown = false;
+  uint64_t FOpeners[2] = {};  // the ASCII characters a remark opens with, in both cases
+  const TatSyntaxParser* FParser = nullptr;
+};
+
+// An operator's text (upper case, at most three characters) in a front end's table, with its
+// characters as one number, from the low byte.
+struct TOperatorText {
+  constexpr TOperatorText(const char* AText, TInstruction AInstruction)
+      : Text(AText), Instruction(AInstruction), Key(KeyOf(AText)) {}
+  static constexpr uint32_t KeyOf(const char* AText) {
+    uint32_t key = 0;
+    for (int i = 0; i < 3 && AText[i]; ++i) key |= uint32_t(uint8_t(AText[i])) << (8 * i);
+    return key;
+  }
+  const char* Text;
+  TInstruction Instruction;
+  uint32_t Key;
+};
 
 // By-reference pushes of one argument list: instructions that pushed a plain variable by
 // reference, each with its argument position in vInteger2.
@@ -191,6 +273,11 @@ class TatFrontEndScript : public TatScript {
   void DataRefCodeBefore(TNoTerminalNode* ANode);
   // Pops the element's name, reads its shape off the tree and compiles it.
   void CompileElementNode(TNoTerminalNode* ACodeNode, TDataOperation AOperation);
+  // Before an element's node: a plain name (no arguments, indexes, member or cast), as most
+  // are, is compiled at once, as its name, argument list, index list and code rule would
+  // compile it one by one, and its children are not walked.
+  void ElementBefore(TNoTerminalNode* ANode);
+  void CompileElementNode(TNoTerminalNode* ACodeNode, TDataOperation AOperation, String AName);
   // What a language reads into an element's shape beyond the shared rules (a cast after it, a
   // new clause).
   virtual void CompleteElementShape(const TNoTerminalNode* ACodeNode, TElementShape& AShape);
@@ -310,6 +397,12 @@ class TatFrontEndScript : public TatScript {
   void PushIdentifierText(const String& AName) { FIdentifiers.push_back(AName); }
   // TokenText of a name (a declared name, a type name): one String for each distinct text.
   String NameText(const TNoTerminalNode* ANode);
+  // The tokens of the tree, read in place.
+  const TTokenReader& Tokens() const { return FTokens; }
+  // The operator of a node by its text, in any letter case (AOperators in upper case); 0 for a
+  // text none has.
+  TInstruction OperatorOfNode(const TNoTerminalNode* ANode,
+                              std::span<const TOperatorText> AOperators) const;
 
   // Construct counters; the front ends number their constructs with them.
   int32_t FForCount = 0;
@@ -453,6 +546,7 @@ class TatFrontEndScript : public TatScript {
   [[noreturn]] void RaiseEmptyStack(TStackType AStack);
 
   std::unique_ptr<TatSyntaxParser> FSyntaxParser;
+  TTokenReader FTokens;
   std::vector<String> FIdentifiers;
   std::vector<int32_t> FContexts;
   std::array<int8_t, 256> FOperatorLevels;

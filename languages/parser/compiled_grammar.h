@@ -8,7 +8,15 @@
 #include <memory>
 #include <vector>
 
+namespace orv {
+class TatSyntaxParser;
+}
+
 namespace orv::parser_detail {
+
+// The lean search of a built-in grammar as code (lean_steps.h): true when the check matched the
+// whole input, AEnd the position behind the match; false when it did not, or gave up.
+using TLeanSearchCode = bool (*)(TatSyntaxParser& AParser, int& AEnd);
 
 enum TElementKind : uint8_t {
   ekLiteral,        // one character, ASCII letters folded
@@ -76,6 +84,7 @@ struct TCompiledGrammar {
   int RuleCount = 0;
   int StartSequence = 0;           // rule 0's sequence, or an empty one without rules
   std::vector<String> Faults;      // messages of fault elements
+  TLeanSearchCode LeanSearch = nullptr;  // a built-in grammar's, made with its tables
 
   const TSequenceRange* Ranges = nullptr;  // by sequence
 

@@ -188,6 +188,7 @@ void TNoTerminals::LoadFromTable(const TGrammarTable& ATable) {
     compiled->RuleSequence = ATable.RuleSequence;
     compiled->RuleCount = ATable.RuleCount;
     compiled->StartSequence = ATable.StartSequence;
+    compiled->LeanSearch = ATable.LeanSearch;
     compiled->MakeRanges();
     FCompiled = compiled;
     loaded.insert(ATable.Elements, FCompiled);

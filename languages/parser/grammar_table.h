@@ -28,6 +28,7 @@ struct TGrammarTable {
   int SequenceCount;
   const int* RuleSequence;
   int StartSequence;
+  parser_detail::TLeanSearchCode LeanSearch = nullptr;
 };
 
 }  // namespace orv

@@ -53,11 +53,14 @@ bool TatSyntaxParser::LeanCheck(TParsingResults& AResults) {
   // The full search starts over from depth 0 and its frames are larger: the lean search takes
   // no more than half of the stack left, so that it gives up before the full search would run
   // out at the same nesting.
+  // The grammar's lean search as code nests in much smaller frames (a frame may hold several
+  // levels, and the optimizer decides how many): it takes no more than a sixteenth.
   FLeanStackFloor = nullptr;
   if (FStackLimit) {
     const char* here = static_cast<const char*>(__builtin_frame_address(0));
     const size_t left = here > FStackLimit ? size_t(here - FStackLimit) : 0;
-    FLeanStackFloor = FStackLimit + std::max(left / 2, kLeanStackReserve);
+    const size_t share = FCompiled->LeanSearch ? left / 16 : left / 2;
+    FLeanStackFloor = FStackLimit + std::max(left - share, kLeanStackReserve);
   }
 
   TParsingResults scratch;
@@ -78,10 +81,14 @@ bool TatSyntaxParser::LeanCheck(TParsingResults& AResults) {
       SetCurrentBuffer(FMainInput);
     });
     try {
-      const TMatchOutcome r =
-          MatchSyntax<TLeanSearch>(&FNode->FNodes, FCompiled->StartSequence, 1, 0);
-      answered = r.State == srCorrect;
-      end = r.InputPos;
+      if (FCompiled->LeanSearch) {
+        answered = FCompiled->LeanSearch(*this, end);
+      } else {
+        const TMatchOutcome r =
+            MatchSyntax<TLeanSearch>(&FNode->FNodes, FCompiled->StartSequence, 1, 0);
+        answered = r.State == srCorrect;
+        end = r.InputPos;
+      }
     } catch (const TLeanAbort&) {
       answered = false;
     } catch (...) {

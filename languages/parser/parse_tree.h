@@ -15,6 +15,9 @@ class TatSyntaxParser;
 class TInclude;
 class TNoTerminal;
 class TNoTerminalNode;
+namespace parser_detail {
+struct TLeanSteps;
+}
 
 // An ASCII letter, digit or "_".
 constexpr bool IsAsciiWordCharacter(char16_t c) {
@@ -58,6 +61,7 @@ public:
 private:
   friend class TNoTerminalNode;
   friend class TatSyntaxParser;
+  friend struct parser_detail::TLeanSteps;
   TNoTerminalNode* FNode;
   std::vector<TNoTerminalNode*> FItems;
 };
@@ -128,6 +132,7 @@ public:
 private:
   friend class TNoTerminalNodes;
   friend class TatSyntaxParser;
+  friend struct parser_detail::TLeanSteps;
   const String& Buffer() const;
 
   int FNoTerminalIndex;

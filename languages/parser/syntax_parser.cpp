@@ -2,6 +2,7 @@
 
 #include "languages/parser/compiled_grammar.h"
 #include "languages/parser/grammar_table.h"
+#include "languages/parser/search_steps.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/native_stack.h"
 #include "platform/rtl/scope_guard.h"
@@ -47,39 +48,6 @@ const char* StackLimit() {
 }
 
 }  // namespace
-
-// Counts the nesting of interpretations and stops the check before the native stack runs out:
-// the full search with "nested too deeply", the lean search by leaving the check to the full one
-// in time (its limits lie below the full search's, see LeanCheck).
-template <class P>
-class TatSyntaxParser::TDepthGuard {
-public:
-  [[gnu::always_inline]] TDepthGuard(TatSyntaxParser& AParser, int AInputPos) : FParser(AParser) {
-    if constexpr (P::Lean) {
-      // The stack is looked at every eighth level: its floor lies far above the full search's
-      // limit, and eight frames take little of it. No floor (null) is below every frame.
-      if (FParser.FDepth >= FParser.FLeanDepthLimit ||
-          ((FParser.FDepth & 7) == 0 &&
-           reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) <
-               reinterpret_cast<uintptr_t>(FParser.FLeanStackFloor)))
-        throw TLeanAbort{};
-      ++FParser.FDepth;
-    } else {
-      if (++FParser.FDepth > FParser.FMaxNestingDepth ||
-          (FParser.FStackLimit &&
-           static_cast<const char*>(__builtin_frame_address(0)) < FParser.FStackLimit)) {
-        --FParser.FDepth;
-        throw TNestingAbort{AInputPos};
-      }
-    }
-  }
-  ~TDepthGuard() { --FParser.FDepth; }
-  TDepthGuard(const TDepthGuard&) = delete;
-  TDepthGuard& operator=(const TDepthGuard&) = delete;
-
-private:
-  TatSyntaxParser& FParser;
-};
 
 // ---------------------------------------------------------------------------------------------
 // Collections
@@ -568,38 +536,6 @@ bool TatSyntaxParser::MatchWord(int ASequence, int APos, int ARuleIndex,
 }
 
 template <class P>
-inline bool TatSyntaxParser::QuickEmptyRule(int ARule, int APos, TMatchOutcome& AOutcome) {
-  const int sequence = FCompiled->RuleSequence[ARule];
-  const TQuickFailure& empty = FEmpty[sequence];
-  if (!empty.Known || (!P::Lean && FDepth + empty.Depth > FMaxNestingDepth) ||
-      FContinueOnRemarks || FLastRemarkFound > APos || APos > FEndPos)
-    return false;
-  // The interpretation would pass no remark before its first group, and the groups fail on the
-  // character they meet first (behind the blanks, when they pass blanks first).
-  int at = APos;
-  char16_t c = FData[APos - 1].unicode();
-  if (empty.LeadBlanks && c <= 32) {
-    if (FOpenerStart[c]) return false;
-    at = BlanksEnd(APos);
-    if (at > FEndPos) return false;
-    c = FData[at - 1].unicode();
-  }
-  if (c < 128 ? FOpenerStart[c] || empty.First[c] : FOpenerNonAscii || empty.NonAscii)
-    return false;
-  // The groups fail in turn where the first one stopped; the rule then matches nothing, and
-  // its end lies before that stop.
-  if constexpr (P::Lean) {
-    ++FBranchCount;
-  } else {
-    FBranchCount += empty.Effort;
-    if (at > FResults->MaxInputPos)
-      NoteStop(empty.NoteCaller ? ARule : empty.NoteRule, at, srIncorrect);
-  }
-  AOutcome = {srOverFlow, APos, P::Lean ? 0 : FRanges[sequence].TextLength + 1, QChar()};
-  return true;
-}
-
-template <class P>
 bool TatSyntaxParser::CharTurn(int ASequence, int& APos, int ARuleIndex) {
   if (!FCharTurnOf || FCharTurnOf[ASequence] < 0 || APos > FEndPos || FContinueOnRemarks)
     return false;
@@ -620,38 +556,6 @@ bool TatSyntaxParser::CharTurn(int ASequence, int& APos, int ARuleIndex) {
   }
   APos = pos;
   return true;
-}
-
-inline TatSyntaxParser::TMatchOutcome TatSyntaxParser::QuickOutcome(
-    const TQuickFailure& AFailure, int APos, int ARuleIndex) {
-  FBranchCount += AFailure.Effort;
-  if (APos > FResults->MaxInputPos)
-    NoteStop(AFailure.NoteCaller ? ARuleIndex : AFailure.NoteRule, APos, srIncorrect);
-  return {srIncorrect, APos, AFailure.SyntaxPos, QChar()};
-}
-
-inline char16_t TatSyntaxParser::QuickLead(int APos) const {
-  if (!FQuick || FContinueOnRemarks || FLastRemarkFound > APos || APos > FEndPos) return 0;
-  const char16_t c = FData[APos - 1].unicode();
-  return c > 32 && c < 128 && !FOpenerStart[c] ? c : 0;
-}
-
-template <class P>
-inline bool TatSyntaxParser::QuickFailure(int ASequence, int APos, int ARuleIndex,
-                                          TMatchOutcome& AOutcome) {
-  if (!FQuick) return false;
-  const TQuickFailure& q = FQuick[ASequence];
-  if (!q.Known || FContinueOnRemarks || FLastRemarkFound > APos || APos > FEndPos) return false;
-  const char16_t c = FData[APos - 1].unicode();
-  if (c > 32 && c < 128 && !FOpenerStart[c]) {
-    if (q.First[c]) return false;
-    if constexpr (!P::Lean) {
-      if (FDepth + q.Depth > FMaxNestingDepth) return false;
-      AOutcome = QuickOutcome(q, APos, ARuleIndex);
-    }
-    return true;
-  }
-  return QuickFailureBehindBlanks<P>(q, APos, ARuleIndex, AOutcome);
 }
 
 template <class P>
@@ -893,44 +797,37 @@ constexpr size_t kSpareNodes = 4096;
 
 // Takes a node (and its subtree) that is in no tree any more.
 void TatSyntaxParser::RecycleNode(TNoTerminalNode* ANode) {
-  std::vector<TNoTerminalNode*>& pending = FRecycling;
-  pending.push_back(ANode);
-  while (!pending.empty()) {
-    TNoTerminalNode* node = pending.back();
-    pending.pop_back();
-    if (!node->FNodes.FItems.empty()) {
+  if (FTempNodes) {
+    // A rewrite of the tree holds on to nodes it has listed: they go for good.
+    std::vector<TNoTerminalNode*>& pending = FRecycling;
+    pending.push_back(ANode);
+    while (!pending.empty()) {
+      TNoTerminalNode* node = pending.back();
+      pending.pop_back();
       pending.insert(pending.end(), node->FNodes.FItems.begin(), node->FNodes.FItems.end());
       node->FNodes.FItems.clear();
-    }
-    if (FSpareNodes.size() >= kSpareNodes || FTempNodes) {
       delete node;
-      continue;
     }
+    return;
+  }
+  // The subtree's nodes join the spare ones, each node's children behind it as the scan
+  // reaches it: the spare list is the work list. Most nodes have a child or two.
+  const size_t first = FSpareNodes.size();
+  FSpareNodes.push_back(ANode);
+  for (size_t i = first; i < FSpareNodes.size(); ++i) {
+    TNoTerminalNode* node = FSpareNodes[i];
+    std::vector<TNoTerminalNode*>& children = node->FNodes.FItems;
+    for (TNoTerminalNode* child : children) FSpareNodes.push_back(child);
+    children.clear();
     node->FInputInitialPos = -1;
     node->FInputFinalPos = -1;
     node->FInclude = nullptr;
     node->FOwnerNodes = nullptr;
-    FSpareNodes.push_back(node);
   }
-}
-
-template <class P>
-inline void TatSyntaxParser::UndoAttempt(TNoTerminalNodes* ANodes, int ACount, int AStartPos) {
-  if constexpr (P::Lean) {
-    if (FLastRemarkFound > AStartPos) FLastRemarkFound = 0;
-    if (ANodes->Count() == ACount) return;
-    // Giving up a walked child of the root is left to the full search, which knows what to do.
-    if (FStream.Active && ACount < FStream.Scanned && ANodes == &FNode->FNodes)
-      throw TLeanAbort{};
-    while (ANodes->Count() > ACount) {
-      TNoTerminalNode* node = ANodes->FItems.back();
-      ANodes->FItems.pop_back();
-      RecycleNode(node);
-    }
-  } else {
-    // Most attempts leave no node and passed no remark: nothing to undo, decided without a call.
-    if (FLastRemarkFound > AStartPos || ANodes->Count() != ACount)
-      UndoNodesAndRemarks(ANodes, ACount, AStartPos);
+  // Beyond the spare nodes kept, they are freed.
+  while (FSpareNodes.size() > kSpareNodes) {
+    delete FSpareNodes.back();
+    FSpareNodes.pop_back();
   }
 }
 
@@ -1488,5 +1385,11 @@ TatSyntaxParser::TMatchOutcome TatSyntaxParser::MatchSyntax(TNoTerminalNodes* AN
 // LeanCheck (lean_search.cpp) runs the lean search.
 template TatSyntaxParser::TMatchOutcome TatSyntaxParser::MatchSyntax<TatSyntaxParser::TLeanSearch>(
     TNoTerminalNodes*, int, int, int);
+// The lean search made as code for a built-in grammar (lean_steps.h) takes these steps too.
+template bool TatSyntaxParser::MatchWord<TatSyntaxParser::TLeanSearch>(int, int, int,
+                                                                      TMatchOutcome&);
+template bool TatSyntaxParser::CharTurn<TatSyntaxParser::TLeanSearch>(int, int&, int);
+template bool TatSyntaxParser::QuickFailureBehindBlanks<TatSyntaxParser::TLeanSearch>(
+    const TQuickFailure&, int, int, TMatchOutcome&);
 
 }  // namespace orv

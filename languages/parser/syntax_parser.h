@@ -190,6 +190,7 @@ struct TRuleHandlers {
 namespace parser_detail {
 struct TCompiledGrammar;
 struct TSequenceRange;
+struct TLeanSteps;
 }
 
 class TatSyntaxParser {
@@ -355,6 +356,8 @@ public:
   bool ScanSyntaxTree();
   void ScanNode(TNoTerminalNode* ANode);
   int ScanningInputPos() const { return FScanningInputPos; }
+  // A handler that compiles nodes below its own in their stead sets their positions.
+  void SetScanningInputPos(int APos) { FScanningInputPos = APos; }
   bool DisableBranching() const { return FDisableBranching; }
   void SetDisableBranching(bool AValue) { FDisableBranching = AValue; }
   // Lets every rule's OnNodeStringChange rewrite its nodes' text; returns the new input.
@@ -365,6 +368,7 @@ public:
 private:
   friend class TNoTerminalNode;
   friend class TNoTerminalNodes;
+  friend struct parser_detail::TLeanSteps;
   struct TMatchOutcome {
     TSyntaxResult State;
     int InputPos;

@@ -13,50 +13,14 @@ using namespace pascal_rules;
 
 // ---- Operators -------------------------------------------------------------------------------
 
-namespace {
-
-// An operator word of at most three characters as one number, its characters from the low byte.
-constexpr uint32_t OperatorKey(const char* AText) {
-  uint32_t key = 0;
-  for (int i = 0; i < 3 && AText[i]; ++i) key |= uint32_t(uint8_t(AText[i])) << (8 * i);
-  return key;
-}
-
-}  // namespace
-
 void TatPascalScript::OperatorAfter(TNoTerminalNode* ANode) {
-  struct TOperatorText {
-    constexpr TOperatorText(const char* AText, TInstruction AInstruction)
-        : Text(AText), Instruction(AInstruction), Key(OperatorKey(AText)) {}
-    const char* Text;
-    TInstruction Instruction;
-    uint32_t Key;
-  };
   static constexpr TOperatorText operators[] = {
       {"<>", inOperNE},     {">=", inOperGE},   {"<=", inOperLE},   {"=", inOperEqual},
       {">", inOperGreater}, {"<", inOperLess},  {"+", inOperAdd},   {"-", inOperSub},
       {"OR", inOperOr},     {"XOR", inOperXor}, {"*", inOperMul},   {"/", inOperSlash},
       {"DIV", inOperDiv},   {"MOD", inOperMod}, {"AND", inOperAnd}, {"SHL", inOperShl},
       {"SHR", inOperShr},   {"^", inOperExp},   {"IS", inOperIs}};
-  // Operators are short ASCII words: read in place, folded and compared as one number each.
-  // Anything else takes the general way (a remark inside, letters past ASCII that upper-case to
-  // ASCII ones).
-  QStringView token;
-  char upper[4] = {};
-  bool plain = PlainToken(ANode, token) && token.size() < qsizetype(sizeof upper);
-  for (qsizetype i = 0; plain && i < token.size(); ++i) {
-    const char16_t c = token[i].unicode();
-    plain = c > 0 && c < 128;
-    upper[i] = (c >= u'a' && c <= u'z') ? char(c - 32) : char(c);
-  }
-  const String text = plain ? String() : TokenText(ANode).toUpper();
-  const uint32_t key = plain ? OperatorKey(upper) : 0;
-  for (const TOperatorText& op : operators)
-    if (plain ? key == op.Key : text == QLatin1String(op.Text)) {
-      BinaryOperator(op.Instruction);
-      return;
-    }
-  BinaryOperator(TInstruction(0));
+  BinaryOperator(OperatorOfNode(ANode, operators));
 }
 
 void TatPascalScript::UnaryAfter(TNoTerminalNode* ANode) {
@@ -74,7 +38,7 @@ void TatPascalScript::UnaryAfter(TNoTerminalNode* ANode) {
 void TatPascalScript::RealAfter(TNoTerminalNode* ANode) {
   // Errors point at the literal's first character.
   QStringView token;
-  if (ANode->Count() == 0 && PlainToken(ANode, token))
+  if (ANode->Count() == 0 && Tokens().Plain(ANode, token))
     EmitIntegerLiteral(token, ANode->InputInitialPos() - 1);
   else if (ANode->Count() == 0)
     EmitIntegerLiteral(TokenText(ANode), ANode->InputInitialPos() - 1);

@@ -21,41 +21,13 @@ using namespace pascal_rules;
 namespace {
 
 // Words the identifier rule refuses (compared in lower case).
-constexpr std::string_view ReservedWords[] = {
+constexpr std::string_view PascalReservedWords[] = {
     "begin", "end",       "var",      "try",     "except", "finally", "do",    "if",
     "then",  "while",     "for",      "repeat",  "until",  "case",    "with",  "not",
     "and",   "or",        "xor",      "div",     "mod",    "shl",     "shr",   "is",
     "as",    "procedure", "function", "program", "to",     "step",    "const", "forward"};
 
-// Bit n set when some reserved word has n letters: most names are settled by their length.
-constexpr uint32_t ReservedLengths = [] {
-  uint32_t mask = 0;
-  for (const std::string_view word : ReservedWords) mask |= 1u << word.size();
-  return mask;
-}();
-
-// By length, bit n set when some reserved word of that length begins (ends) with letter 'a' + n:
-// most of the other names are settled by their first or last character.
-struct TReservedEdges {
-  uint32_t First[32];
-  uint32_t Last[32];
-};
-constexpr TReservedEdges ReservedEdges = [] {
-  TReservedEdges edges{};
-  for (const std::string_view word : ReservedWords) {
-    edges.First[word.size()] |= 1u << (word.front() - 'a');
-    edges.Last[word.size()] |= 1u << (word.back() - 'a');
-  }
-  return edges;
-}();
-
-// Whether ASCII character AChar at an edge of a name rules out every reserved word whose
-// letters at that edge are AEdgeLetters. A character beyond ASCII may fold to a letter: never.
-bool RulesOutReserved(char16_t AChar, uint32_t AEdgeLetters) {
-  if (AChar >= 128) return false;
-  if (AChar >= u'A' && AChar <= u'Z') AChar = char16_t(AChar + 32);
-  return AChar < u'a' || AChar > u'z' || !(AEdgeLetters >> (AChar - u'a') & 1);
-}
+constexpr TReservedWords PascalReserved(PascalReservedWords);
 
 // Registered while the program starts whenever this unit is linked in.
 [[maybe_unused]] const bool Registered = (RegisterPascalScript(), true);
@@ -127,6 +99,9 @@ void TatPascalScript::SetUpParser() {
       {prHex, nullptr, &P::HexAfter},
       {prString, nullptr, &P::StringAfter},
       {prVector, nullptr, &P::VectorAfter},
+      {prCall, &P::ElementBefore, nullptr},
+      {prDataVal, &P::ElementBefore, nullptr},
+      {prDataRef, &P::ElementBefore, nullptr},
       {prCallCode, &P::CallCodeBefore, nullptr},
       {prDataValCode, &P::DataValCodeBefore, nullptr},
       {prDataRefCode, &P::DataRefCodeBefore, nullptr},
@@ -135,7 +110,8 @@ void TatPascalScript::SetUpParser() {
       {prAsClass, nullptr, &P::AsClassAfter},
   };
   BindRuleHandlers(handlers);
-  SetElementRules({prArgList, prIndexing, prExpression});
+  SetElementRules({prArgList, prIndexing, prExpression, prId, prCallCode, prDataValCode,
+                   prDataRefCode});
   parser.NoTerminals()[prId]->SetOnAcceptNode(
       [this](TNoTerminalNode* n) { return AcceptIdentifier(n); });
   parser.SetStringDelimitter(u'\'');
@@ -162,17 +138,7 @@ String TatPascalScript::BuildWatchScript(const String& AVarName, const String& A
 }
 
 bool TatPascalScript::AcceptIdentifier(TNoTerminalNode* ANode) const {
-  const QStringView token = ANode->StrTokenView();
-  // A token with blanks around it (not a plain name) takes the full test.
-  auto edge = [](QChar c) { return c.unicode() > 32 && !c.isSpace(); };
-  if (token.size() < 32 && !token.isEmpty() && edge(token.front()) && edge(token.back())) {
-    const size_t size = size_t(token.size());
-    if (!(ReservedLengths >> size & 1) ||
-        RulesOutReserved(token.front().unicode(), ReservedEdges.First[size]) ||
-        RulesOutReserved(token.back().unicode(), ReservedEdges.Last[size]))
-      return true;
-  }
-  if (!IsOneOfWords(token, ReservedWords)) return true;
+  if (!PascalReserved.Contains(Tokens().Str(ANode))) return true;
   // A member name after a dot may be any word (Obj.End, Form.Case).
   const TNoTerminalNode* parent = ANode->ParentNode();
   const TNoTerminalNode* grandParent = parent ? parent->ParentNode() : nullptr;

@@ -1,7 +1,8 @@
 // Feeds arbitrary text to the parser with the Pascal and the Basic grammar: the check must end
 // with a result (never a crash, a hang or a native stack overflow), the error position must
 // convert to a row and column inside the text, and a parsed tree must walk. The lean search
-// must answer as the full search: the same tree on success, the same outcome otherwise.
+// must answer as the full search: the same tree on success, the same outcome otherwise; the
+// lean search made as code for the built-in grammars as the interpreted one, effort included.
 
 #include "tests/languages/syntax_parser_setup.h"
 
@@ -48,6 +49,19 @@ void CompareLean(TatSyntaxParser& full, TatSyntaxParser& lean, const QStringList
        f.LastResult != l.LastResult || full.Effort() != lean.Effort()))
     abort();
   if (ShapeOf(full.Node()) != ShapeOf(lean.Node())) abort();
+}
+
+void CompareCode(TatSyntaxParser& interpreted, TatSyntaxParser& code, const QStringList& lines) {
+  interpreted.SetStrings(lines);
+  code.SetStrings(lines);
+  const TParsingResults i = interpreted.CheckLanguage();
+  const TParsingResults c = code.CheckLanguage();
+  if (i.Result != c.Result || i.InputPos != c.InputPos || i.SyntaxPos != c.SyntaxPos ||
+      i.Suggestion != c.Suggestion || i.NestingTooDeep != c.NestingTooDeep ||
+      i.MaxInputPos != c.MaxInputPos || i.NoTerminalIndex != c.NoTerminalIndex ||
+      i.LastResult != c.LastResult || interpreted.Effort() != code.Effort())
+    abort();
+  if (ShapeOf(interpreted.Node()) != ShapeOf(code.Node())) abort();
 }
 
 void Check(TatSyntaxParser& p, const QStringList& lines) {
@@ -103,11 +117,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     p->SetLeanSearch(true);
     return p;
   }();
+  static TatSyntaxParser* codePascal = [] {
+    auto* p = new TatSyntaxParser;
+    test::SetUpPascalTableParser(*p);
+    p->SetOnExtractRemark(pascal->OnExtractRemark());
+    p->SetLeanSearch(true);
+    return p;
+  }();
+  static TatSyntaxParser* codeBasic = [] {
+    auto* p = new TatSyntaxParser;
+    test::SetUpBasicTableParser(*p);
+    p->SetLeanSearch(true);
+    return p;
+  }();
   const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
   const QStringList lines = test::Lines(text);
   Check(*pascal, lines);
   Check(*basic, lines);
   CompareLean(*pascal, *leanPascal, lines);
   CompareLean(*basic, *leanBasic, lines);
+  CompareCode(*leanPascal, *codePascal, lines);
+  CompareCode(*leanBasic, *codeBasic, lines);
   return 0;
 }

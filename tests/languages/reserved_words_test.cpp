@@ -24,6 +24,9 @@ class ReservedWords : public testing::TestWithParam<TWordCase> {};
 TEST_P(ReservedWords, CompareAsTrimmedLowerCase) {
   const String word = QString::fromUtf16(GetParam().Word);
   EXPECT_EQ(IsOneOfWords(word, Words), GetParam().Reserved);
+  // The set that settles most names by their length and edge letters answers alike.
+  static constexpr TReservedWords set(Words);
+  EXPECT_EQ(set.Contains(word), GetParam().Reserved);
   // The comparison it stands for.
   bool listed = false;
   for (const std::string_view w : Words)
@@ -44,6 +47,10 @@ const TWordCase kWordCases[] = {
     {"KelvinSignLowersToK", u"\u212Aey", true},
     {"DottedCapitalI", u"b\u0130gin", false},
     {"NonAsciiName", u"b\u00e9gin", false},
+    {"NonAsciiLastLetter", u"procedur\u00e9", false},
+    {"ControlCharacterBefore", u"\x01" u"end", false},
+    {"SameLengthOtherEdges", u"xnd", false},
+    {"SameEdgesOtherMiddle", u"bxxin", false},
 };
 
 INSTANTIATE_TEST_SUITE_P(FrontEnd, ReservedWords, testing::ValuesIn(kWordCases),

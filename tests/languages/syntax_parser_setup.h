@@ -3,8 +3,10 @@
 // tests, the fuzz target and the benchmark need to parse real scripts.
 
 #include "languages/basic/basic_grammar.inc"
+#include "languages/basic/basic_grammar_table.inc"
 #include "languages/parser/syntax_parser.h"
 #include "languages/pascal/pascal_grammar.inc"
+#include "languages/pascal/pascal_grammar_table.inc"
 
 #include <QSet>
 
@@ -21,8 +23,15 @@ inline TAcceptNodeProc ReservedWordCheck(QSet<QString> AWords) {
   };
 }
 
-inline void SetUpPascalParser(TatSyntaxParser& p) {
-  p.SetGrammarText(QString::fromLatin1(PascalGrammarText));
+// Where the grammar comes from: compiled from its text (searched by the interpreter alone), or
+// the tables built into the program, whose lean search is code.
+enum class TGrammarFrom { Text, Table };
+
+inline void SetUpPascal(TatSyntaxParser& p, TGrammarFrom AFrom) {
+  if (AFrom == TGrammarFrom::Table)
+    p.SetGrammarTable(PascalGrammarTable());
+  else
+    p.SetGrammarText(QString::fromLatin1(PascalGrammarText));
   p.SetStringDelimitter(u'\'');
   p.Comments().Clear();
   p.Comments().Add(QStringLiteral("{"), QStringLiteral("}"));
@@ -35,8 +44,11 @@ inline void SetUpPascalParser(TatSyntaxParser& p) {
        "as",    "procedure", "function", "program", "to", "step",   "const",   "forward"}));
 }
 
-inline void SetUpBasicParser(TatSyntaxParser& p) {
-  p.SetGrammarText(QString::fromLatin1(BasicGrammarText));
+inline void SetUpBasic(TatSyntaxParser& p, TGrammarFrom AFrom) {
+  if (AFrom == TGrammarFrom::Table)
+    p.SetGrammarTable(BasicGrammarTable());
+  else
+    p.SetGrammarText(QString::fromLatin1(BasicGrammarText));
   p.SetStringDelimitter(u'"');
   p.Comments().Clear();
   p.Comments().Add(QStringLiteral("'"), QStringLiteral("\r"));
@@ -49,6 +61,11 @@ inline void SetUpBasicParser(TatSyntaxParser& p) {
        "not",   "and",   "or",      "xor",      "div",    "mod",   "shl",   "shr",
        "exit",  "try",   "except",  "catch",    "finally", "return", "as",  "forward"}));
 }
+
+inline void SetUpPascalParser(TatSyntaxParser& p) { SetUpPascal(p, TGrammarFrom::Text); }
+inline void SetUpBasicParser(TatSyntaxParser& p) { SetUpBasic(p, TGrammarFrom::Text); }
+inline void SetUpPascalTableParser(TatSyntaxParser& p) { SetUpPascal(p, TGrammarFrom::Table); }
+inline void SetUpBasicTableParser(TatSyntaxParser& p) { SetUpBasic(p, TGrammarFrom::Table); }
 
 // Source lines of a text written with "\n" line ends; a final line end ends the last line.
 inline QStringList Lines(const QString& AText) {

@@ -1267,9 +1267,13 @@ TEST(LeanSearch, LeavesTheNestingLimitToTheFullSearch) {
 // On a thread with little stack the full search runs out of it at some nesting; the lean
 // search, whose frames are smaller, must not answer a check the full search would refuse.
 TEST(LeanSearch, GivesUpBeforeTheFullSearchRunsOutOfStack) {
+  // The grammar's own lean search as code has frames of its own size.
+  for (const bool table : {false, true}) {
+  SCOPED_TRACE(table ? "lean search as code" : "interpreted lean search");
   struct TRun {
     int Parens;
     bool Lean;
+    bool Table;
     TParsingResults Result;
   };
   auto onSmallStack = [](TRun& ARun) {
@@ -1282,7 +1286,10 @@ TEST(LeanSearch, GivesUpBeforeTheFullSearchRunsOutOfStack) {
                   [](void* AArg) -> void* {
                     TRun& run = *static_cast<TRun*>(AArg);
                     TatSyntaxParser p;
-                    test::SetUpPascalParser(p);
+                    if (run.Table)
+                      test::SetUpPascalTableParser(p);
+                    else
+                      test::SetUpPascalParser(p);
                     p.SetMaxNestingDepth(1000000);
                     p.SetLeanSearch(run.Lean);
                     p.SetStrings({QStringLiteral("begin x := ") + QString(run.Parens, u'(') +
@@ -1297,7 +1304,7 @@ TEST(LeanSearch, GivesUpBeforeTheFullSearchRunsOutOfStack) {
     pthread_attr_destroy(&attr);
   };
   auto fullFails = [&](int AParens) {
-    TRun run{AParens, false, {}};
+    TRun run{AParens, false, table, {}};
     onSmallStack(run);
     return run.Result.NestingTooDeep;
   };
@@ -1310,12 +1317,128 @@ TEST(LeanSearch, GivesUpBeforeTheFullSearchRunsOutOfStack) {
   }
   for (const int parens : {high - 1, high, high + 1, high + high / 8}) {
     SCOPED_TRACE(parens);
-    TRun lean{parens, true, {}}, full{parens, false, {}};
+    TRun lean{parens, true, table, {}}, full{parens, false, table, {}};
     onSmallStack(lean);
     onSmallStack(full);
     EXPECT_EQ(lean.Result.Result, full.Result.Result);
     EXPECT_EQ(lean.Result.NestingTooDeep, full.Result.NestingTooDeep);
   }
+  }
+}
+
+// The built-in grammars' lean search is code made from the grammar: it takes the interpreted
+// lean search's steps, so that a check tells the same (tree, effort, farthest stop), and the
+// accept handlers are asked the same questions in the same order.
+struct TLeanCodeLanguage {
+  const char* Name;
+  void (*Text)(TatSyntaxParser&);
+  void (*Table)(TatSyntaxParser&);
+  const TScriptCase* Cases;
+  size_t CaseCount;
+  const char* Extension;
+};
+ORV_CASE_PRINTS_ITS_NAME(TLeanCodeLanguage)
+
+class LeanSearchCode : public testing::TestWithParam<TLeanCodeLanguage> {
+protected:
+  // A parser of the language with the lean search on and its identifier check noted in
+  // FAsked: the rule, the node's range and the answer, per call.
+  void SetUp() override {
+    Prepare(FCode, GetParam().Table, FCodeAsked);
+    Prepare(FInterpreted, GetParam().Text, FInterpretedAsked);
+    ASSERT_NE(FCode.NoTerminals().Compiled()->LeanSearch, nullptr);
+    ASSERT_EQ(FInterpreted.NoTerminals().Compiled()->LeanSearch, nullptr);
+  }
+  static void Prepare(TatSyntaxParser& p, void (*ASetUp)(TatSyntaxParser&), QStringList& AAsked) {
+    ASetUp(p);
+    p.SetLeanSearch(true);
+    for (int r = 0; r < p.NoTerminals().Count(); ++r) {
+      TNoTerminal* rule = p.NoTerminals()[r];
+      if (!rule->OnAcceptNode()) continue;
+      rule->SetOnAcceptNode([&AAsked, accept = rule->OnAcceptNode()](TNoTerminalNode* n) {
+        const bool answer = accept(n);
+        AAsked << QStringLiteral("%1 %2 %3 %4")
+                      .arg(n->NoTerminalIndex()).arg(n->InputInitialPos()).arg(n->InputFinalPos())
+                      .arg(answer);
+        return answer;
+      });
+    }
+    // The quick tables of a long text serve the short ones after it.
+    CheckOutcome(p, QString(4096, u' '));
+  }
+  void ExpectSameCheck(const QString& AText) {
+    FCodeAsked.clear();
+    FInterpretedAsked.clear();
+    ASSERT_EQ(CheckOutcome(FCode, AText), CheckOutcome(FInterpreted, AText));
+    ASSERT_EQ(FCodeAsked, FInterpretedAsked);
+  }
+  void ExpectSameOnEveryVariant(const QString& AText) {
+    ExpectSameCheck(AText);
+    for (int at = 0; at <= AText.size(); ++at)
+      for (const QString& variant : {AText.left(at) + AText.mid(at + 1),
+                                     AText.left(at) + u')' + AText.mid(at)}) {
+        SCOPED_TRACE(at);
+        ExpectSameCheck(variant);
+      }
+  }
+  TatSyntaxParser FCode, FInterpreted;
+  QStringList FCodeAsked, FInterpretedAsked;
+};
+
+TEST_P(LeanSearchCode, ChecksEveryScriptAsTheInterpreter) {
+  for (size_t i = 0; i < GetParam().CaseCount; ++i)
+    ExpectSameCheck(QString::fromUtf8(GetParam().Cases[i].Source).replace(QStringLiteral("\n"), QStringLiteral("\r\n")));
+  const QDir dir(orv::build::Path("ORV_TEST_DATA_DIR") + QStringLiteral("/scripts/") +
+                 QLatin1String(GetParam().Name));
+  const QStringList names = dir.entryList({GetParam().Extension}, QDir::Files);
+  ASSERT_FALSE(names.isEmpty()) << dir.path().toStdString();
+  for (const QString& name : names) {
+    QFile file(dir.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+    SCOPED_TRACE(name.toStdString());
+    ExpectSameCheck(QString::fromUtf8(file.readAll()));
+  }
+}
+
+// Broken inputs: the code gives the check up where the interpreter does, and the full search
+// then reports the same error.
+TEST_P(LeanSearchCode, ChecksBrokenScriptsAsTheInterpreter) {
+  ExpectSameOnEveryVariant(
+      QString::fromUtf8(GetParam().Cases[0].Source).replace(QStringLiteral("\n"), QStringLiteral("\r\n")));
+}
+
+TEST_P(LeanSearchCode, KeepsTheNestingLimitOfTheInterpreter) {
+  for (const int limit : {4, 9, 17, 30, 45, 60}) {
+    SCOPED_TRACE(limit);
+    FCode.SetMaxNestingDepth(limit);
+    FInterpreted.SetMaxNestingDepth(limit);
+    ExpectSameCheck(QStringLiteral("x := ((a + b) * F(c[1], (d)));\r\n"));
+  }
+}
+
+const TLeanCodeLanguage kLeanCodeLanguages[] = {
+    {"pascal", &test::SetUpPascalParser, &test::SetUpPascalTableParser, kPascalCases,
+     std::size(kPascalCases), "*.psc"},
+    {"basic", &test::SetUpBasicParser, &test::SetUpBasicTableParser, kBasicCases,
+     std::size(kBasicCases), "*.bsc"},
+};
+INSTANTIATE_TEST_SUITE_P(BuiltIn, LeanSearchCode, testing::ValuesIn(kLeanCodeLanguages),
+                         test::CaseName());
+
+TEST(LeanSearchCode, AnswersTheTrickyLineAsTheInterpreter) {
+  TatSyntaxParser code, interpreted;
+  test::SetUpPascalTableParser(code);
+  test::SetUpPascalParser(interpreted);
+  const QString text = QStringLiteral(
+      "x:=a1_b+c;_ :=F(x){r}+y//r\nz(*r*):=Q.R[i]+\u00e9b+q-12+3.5*1e2+7{r}+9 +-4;"
+      "for i:=1 step 2 do ;{$FORM a, b}'it''s'");
+  for (TatSyntaxParser* p : {&code, &interpreted}) {
+    p->SetLeanSearch(true);
+    CheckOutcome(*p, QString(4096, u' '));
+  }
+  for (int at = 0; at <= text.size(); ++at)
+    for (const QString& variant : {text.left(at) + text.mid(at + 1), text.left(at) + u')' + text.mid(at)})
+      ASSERT_EQ(CheckOutcome(code, variant), CheckOutcome(interpreted, variant)) << "changed at " << at;
 }
 
 // The walk made while parsing is that of the full search: handler calls in the same order, and
