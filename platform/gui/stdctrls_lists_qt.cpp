@@ -329,7 +329,32 @@ public:
 
   void showPopup() override {
     ReportToControl(FControl, [this]() { FControl->WidgetDroppedDown(true); });
+    if (FDelegateDue) ApplyDelegate();
+    if (FPopupFontDue) {
+      // view() makes the drop-down if nothing has yet; it is a window of its own and so
+      // inherits no font from the box.
+      QAbstractItemView* list = view();
+      list->parentWidget()->setFont(font());
+      list->doItemsLayout();
+      FPopupFontDue = false;
+    }
     QComboBox::showPopup();
+  }
+  // Our delegate paints owner-drawn items and indents items. Setting it makes the drop-down,
+  // so a box that has none yet gets it when the drop-down opens.
+  void UseOwnDelegate(bool Ours) {
+    if (Ours == FOwnDelegate) return;
+    FOwnDelegate = Ours;
+    FDelegateDue = true;
+    if (FPopupMade) ApplyDelegate();
+  }
+  QSize sizeHint() const override {
+    FSizeAsked = true;
+    return QComboBox::sizeHint();
+  }
+  QSize minimumSizeHint() const override {
+    FSizeAsked = true;
+    return QComboBox::minimumSizeHint();
   }
   // The list closes before Qt reports the item chosen in it; the platform reports the
   // choice first.
@@ -343,6 +368,24 @@ public:
   }
 
 protected:
+  // Qt makes the drop-down (a window with its list) on the box's first change of font only to
+  // hand the font on; a box that has no drop-down, edit or measured size yet keeps the font
+  // for the drop-down until it opens. Anything else gets Qt's own handling.
+  void changeEvent(QEvent* Event) override {
+    if (Event->type() == QEvent::FontChange && !FPopupMade && !FSizeAsked && !lineEdit()) {
+      FPopupFontDue = true;
+      QWidget::changeEvent(Event);
+      return;
+    }
+    QComboBox::changeEvent(Event);
+  }
+  // A widget child is the drop-down or the edit; either way Qt's handling of fonts is needed
+  // from then on.
+  void childEvent(QChildEvent* Event) override {
+    if (Event->added() && Event->child()->isWidgetType()) FPopupMade = true;
+    QComboBox::childEvent(Event);
+  }
+
   // An owner-drawn box draws its chosen item in the edit field too.
   void paintEvent(QPaintEvent* Event) override {
     if (!FControl->IsOwnerDraw()) {
@@ -369,7 +412,18 @@ protected:
   }
 
 private:
+  void ApplyDelegate() {
+    FDelegateDue = false;
+    if (FOwnDelegate) setItemDelegate(new TItemDelegate(FControl, this));
+    else setItemDelegate(new QStyledItemDelegate(this));
+  }
+
   TCustomCombo* FControl;
+  bool FOwnDelegate = false;  // Qt's own until asked
+  bool FDelegateDue = false;
+  bool FPopupMade = false;
+  bool FPopupFontDue = false;
+  mutable bool FSizeAsked = false;
 };
 
 }  // namespace
@@ -405,12 +459,7 @@ void TCustomCombo::PushComboOptions(bool Editable, bool AutoComplete, const Stri
     if (!AutoComplete) combo->setCompleter(nullptr);
     else if (!combo->completer()) combo->setCompleter(new QCompleter(combo->model(), combo));
   }
-  // Our delegate paints owner-drawn items and indents items.
-  const bool ours = IsOwnerDraw() || OwnDelegate;
-  if (ours && !dynamic_cast<TItemDelegate*>(combo->itemDelegate()))
-    combo->setItemDelegate(new TItemDelegate(this, combo));
-  else if (!ours && dynamic_cast<TItemDelegate*>(combo->itemDelegate()))
-    combo->setItemDelegate(new QStyledItemDelegate(combo));
+  combo->UseOwnDelegate(IsOwnerDraw() || OwnDelegate);
   FPushing = false;
   PushSelection();
   combo->update();

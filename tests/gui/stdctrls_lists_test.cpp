@@ -13,6 +13,7 @@
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QListView>
 #include <QTest>
@@ -450,6 +451,63 @@ INSTANTIATE_TEST_SUITE_P(
                       TComboStyleCase{"Simple", csSimple, true, "X9"},
                       TComboStyleCase{"DropDownList", csDropDownList, false, ""},
                       TComboStyleCase{"OwnerDrawFixed", csOwnerDrawFixed, false, ""}),
+    test::CaseName());
+
+// The drop-down shows its items in the box's font however late it is made or the font set.
+enum class TFontMoment { BeforeShowing, AfterShowing, AfterOpening };
+struct TComboFontCase {
+  const char* Name;
+  TComboBoxStyle Style;
+  TFontMoment Moment;
+  bool ByMouse;  // opened by a click on the box, else by DroppedDown
+};
+ORV_CASE_PRINTS_ITS_NAME(TComboFontCase)
+
+class ComboFonts : public ListControls, public ::testing::WithParamInterface<TComboFontCase> {};
+
+TEST_P(ComboFonts, TheDropDownShowsItsItemsInTheBoxFont) {
+  const TComboFontCase& c = GetParam();
+  auto* combo = Add<TComboBox>("Combo", 8, 8);
+  combo->SetStyle(c.Style);
+  AddLines(combo->Items(), {"G00", "G01", "G02"});
+  auto open = [&] {
+    if (c.ByMouse) QTest::mouseClick(Combo(combo), Qt::LeftButton);
+    else combo->SetDroppedDown(true);
+    ASSERT_TRUE(combo->DroppedDown());
+  };
+  auto close = [&] {
+    combo->SetDroppedDown(false);
+    QCoreApplication::processEvents();
+  };
+  const int size = combo->Font()->Size() * 3;
+  if (c.Moment == TFontMoment::BeforeShowing) combo->Font()->SetSize(size);
+  Show();
+  if (c.Moment == TFontMoment::AfterShowing) combo->Font()->SetSize(size);
+  if (c.Moment == TFontMoment::AfterOpening) {
+    open();
+    close();
+    combo->Font()->SetSize(size);
+  }
+  open();
+  QComboBox* box = Combo(combo);
+  QAbstractItemView* list = box->view();
+  EXPECT_EQ(box->font().pixelSize(), combo->Font()->QtFont().pixelSize());
+  EXPECT_EQ(list->font().pixelSize(), box->font().pixelSize());
+  EXPECT_EQ(list->font().family(), box->font().family());
+  EXPECT_GE(list->sizeHintForRow(0), QFontMetrics(box->font()).height());
+  close();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, ComboFonts,
+    ::testing::Values(
+        TComboFontCase{"ListFontBeforeShowing", csDropDownList, TFontMoment::BeforeShowing, true},
+        TComboFontCase{"ListFontAfterShowing", csDropDownList, TFontMoment::AfterShowing, true},
+        TComboFontCase{"ListFontAfterOpening", csDropDownList, TFontMoment::AfterOpening, true},
+        TComboFontCase{"EditableFontBeforeShowing", csDropDown, TFontMoment::BeforeShowing,
+                       false},
+        TComboFontCase{"EditableFontAfterOpening", csDropDown, TFontMoment::AfterOpening,
+                       false}),
     test::CaseName());
 
 TEST_F(ListControls, AnOwnerDrawnComboDrawsItsChosenItemThroughOnDrawItem) {
