@@ -139,14 +139,26 @@ void TComponent::Remove(TComponent* AComponent) {
 }
 
 void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
-  if (Operation == opRemove && AComponent) RemoveFreeNotification(AComponent);
-  // Owned components hear of it too; the list may shrink while they do.
-  int i = ComponentCount() - 1;
-  while (i >= 0) {
-    FComponents[size_t(i)]->Notification(AComponent, Operation);
-    --i;
-    if (i >= ComponentCount()) i = ComponentCount() - 1;
-  }
+  // Every insertion reaches each sibling, and most own nothing: out of line, the telling of
+  // owned components leaves that path a few instructions.
+  struct Owned {
+    [[gnu::noinline]] static void Tell(TComponent* Self, TComponent* AComponent,
+                                       TOperation Operation) {
+      // The list may shrink while they hear of it.
+      int i = Self->ComponentCount() - 1;
+      while (i >= 0) {
+        Self->FComponents[size_t(i)]->Notification(AComponent, Operation);
+        --i;
+        if (i >= Self->ComponentCount()) i = Self->ComponentCount() - 1;
+      }
+    }
+    [[gnu::noinline]] static void Removed(TComponent* Self, TComponent* AComponent) {
+      Self->RemoveFreeNotification(AComponent);
+      if (!Self->FComponents.empty()) Tell(Self, AComponent, opRemove);
+    }
+  };
+  if (Operation == opRemove && AComponent) return Owned::Removed(this, AComponent);
+  if (!FComponents.empty()) Owned::Tell(this, AComponent, Operation);
 }
 
 void TComponent::FreeNotification(TComponent* AComponent) {

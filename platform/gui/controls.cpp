@@ -377,8 +377,9 @@ void TControl::Loaded() {
 }
 
 void TControl::Notification(TComponent* AComponent, TOperation Operation) {
-  TComponent::Notification(AComponent, Operation);
+  // First, so that the base's call ends the function: every insertion reaches each sibling.
   if (Operation == opRemove && AComponent == FPopupMenu) FPopupMenu = nullptr;
+  TComponent::Notification(AComponent, Operation);
 }
 
 void TControl::SetPopupMenu(TComponent* Value) {
