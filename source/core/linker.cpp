@@ -735,7 +735,11 @@ TJumpTargets MarkFusedSequences(const TCodePositions& APositions, TLinkedForms& 
   const int count = int(APositions.size());
   // The records of a sequence must also lie one after the other in memory (as the list
   // allocates them), so that the machine reaches them by offset rather than through Next.
+  // The walk below knows where the stretch of the record it stands on ends.
+  int here = -1;
+  size_t hereEnd = 0;
   auto adjacent = [&](int AFrom, int ACount) {
+    if (AFrom == here) return ACount < 2 || size_t(AFrom) + size_t(ACount) <= hereEnd;
     return APositions.Adjacent(size_t(AFrom), size_t(ACount));
   };
   // Instructions that something jumps to start a step of their own.
@@ -781,18 +785,20 @@ TJumpTargets MarkFusedSequences(const TCodePositions& APositions, TLinkedForms& 
   auto it = APositions.begin();
   for (int i = 0; i < count; previous = *it, ++i, ++it) {
     TSimplifiedCode* const head = *it;
+    here = i;
+    hereEnd = it.StretchEnd();
     const TInstruction first = head->OpCode;
     const bool pushesVariable = IsPushVariable(first);
     // The step of a for loop.
-    if (i + 3 < count && first == inPushInteger && !head->vByte && !target[size_t(i + 1)] &&
-        !target[size_t(i + 2)] && !target[size_t(i + 3)]) {
+    if (i + 3 < count && first == inPushInteger && !head->vByte && adjacent(i, 4) &&
+        !target[size_t(i + 1)] && !target[size_t(i + 2)] && !target[size_t(i + 3)]) {
       TSimplifiedCode* const step = head;
-      TSimplifiedCode* const var = APositions[size_t(i + 1)];
-      TSimplifiedCode* const add = APositions[size_t(i + 2)];
-      TSimplifiedCode* const jump = APositions[size_t(i + 3)];
+      TSimplifiedCode* const var = head + 1;  // adjacent
+      TSimplifiedCode* const add = head + 2;
+      TSimplifiedCode* const jump = head + 3;
       const int loop = jump->vInteger;
       if (IsPushVariable(var->OpCode) && add->OpCode == inOperAdd && jump->OpCode == inJump &&
-          loop >= 0 && loop + 4 < count && adjacent(i, 4) && adjacent(loop, 5)) {
+          loop >= 0 && loop + 4 < count && adjacent(loop, 5)) {
         TSimplifiedCode* const test = APositions[size_t(loop)];  // adjacent: test[k] is at loop + k
         bool plain = true;
         for (int k = 1; k <= 4; ++k) plain = plain && !target[size_t(loop + k)];
