@@ -42,7 +42,8 @@ void EmitStatements(TatScript* S, int ACount) {
     S->AppendInstruction(inPushInteger)->valueInt64 = i;
     S->AppendInstruction(inOperLess);
     S->AppendInstruction(inJumpIfFalse);
-    const String label = QStringLiteral("@EndIf%1").arg(i);
+    // Statement labels go by key, as the front ends make them.
+    const TLabelKey label("@EndIf", i);
     S->UseLabel(label);
     S->AppendInstruction(inPushInteger)->valueInt64 = i;
     S->GenerateStoreVar(S->ResolveVariable(name), false);
@@ -50,7 +51,7 @@ void EmitStatements(TatScript* S, int ACount) {
     // a backward jump to an earlier label
     if (i % 50 == 49) {
       S->AppendInstruction(inJump);
-      S->UseLabel(QStringLiteral("@EndIf%1").arg(i - 40));
+      S->UseLabel(TLabelKey("@EndIf", i - 40));
     }
   }
   main->SetResultIndex(0);

@@ -78,11 +78,17 @@ TClass VarToHostClass(const Variant& AValue) {
 
 namespace {
 
-int FusedOperatorIndex(TInstruction AOp) {
-  for (int i = 0; i < int(std::size(FusedOperators)); ++i)
-    if (FusedOperators[i] == AOp) return i;
-  return -1;
-}
+// Linking asks for every push it looks at: a table by operation rather than a search.
+struct TFusedOperatorIndexes {
+  int8_t Index[256];
+  constexpr TFusedOperatorIndexes() : Index() {
+    for (int op = 0; op < 256; ++op) Index[op] = -1;
+    for (int i = 0; i < int(std::size(FusedOperators)); ++i) Index[FusedOperators[i]] = int8_t(i);
+  }
+};
+inline constexpr TFusedOperatorIndexes FusedOperatorIndexes;
+
+int FusedOperatorIndex(TInstruction AOp) { return FusedOperatorIndexes.Index[AOp]; }
 
 bool IsComparison(TInstruction AOp) { return AOp >= inOperNE && AOp <= inOperLess; }
 
@@ -210,6 +216,33 @@ struct TRunRoles {
     return TRunRole(Role[size_t(AOffset)]);
   }
 };
+
+// The operations a number run may take beyond its head (a host call's PushOutput with it).
+struct TRunMembers {
+  bool May[256];
+  constexpr TRunMembers() : May() {
+    for (const TInstruction op :
+         {inPushVar, inPushGlobalVar, inPushInteger, inPushDouble, inPushString, inPushIdxVar,
+          inPushGlobalIdxVar, inCallProc, inPushOutput, inOperAdd, inOperConcat, inOperSub,
+          inOperMul, inOperDiv, inOperMod, inOperNeg, inOperNE, inOperGE, inOperLE, inOperEqual,
+          inOperGreater, inOperLess, inJumpIfFalse, inJumpIfTrue, inStoreVar, inStoreGlobalVar,
+          inStoreIdxVar, inStoreIdxVarRef, inStoreGlobalIdxVar})
+      May[op] = true;
+  }
+};
+inline constexpr TRunMembers RunMembers;
+
+// Whether a number run from position AFrom may take ACount records or more: those after the
+// head lie next to it, none is a jump target and each is an operation a run may take. Most
+// pushes start no run; this spares them the walk.
+bool MayRun(const TCodePositions& APositions, const std::vector<bool>& ATarget, int AFrom,
+            int ACount) {
+  if (size_t(AFrom) + size_t(ACount) > APositions.StretchEnd(size_t(AFrom))) return false;
+  const TSimplifiedCode* const head = APositions[size_t(AFrom)];
+  for (int k = 1; k < ACount; ++k)
+    if (ATarget[size_t(AFrom + k)] || !RunMembers.May[head[k].OpCode]) return false;
+  return true;
+}
 
 TExpressionRun FindExpressionRun(const TCodePositions& APositions,
                                  const std::vector<bool>& ATarget,
@@ -582,11 +615,13 @@ void MarkCallForms(const TCodePositions& APositions,
     }
   }
   // A call whose last argument is a variable plus or minus a constant, pushed just before it.
+  constexpr uint8_t plus = FusedKind(0, true, 0);
+  constexpr uint8_t minus = FusedKind(1, true, 0);
+  static_assert(FusedOperators[0] == inOperAdd && FusedOperators[1] == inOperSub);
   it = APositions.begin();
   for (int i = 0; i + 3 < count; ++i, ++it) {
     TSimplifiedCode* const head = *it;
-    const bool sum = head->vFused == FusedKind(FusedOperatorIndex(inOperAdd), true, 0) ||
-                     head->vFused == FusedKind(FusedOperatorIndex(inOperSub), true, 0);
+    const bool sum = head->vFused == plus || head->vFused == minus;
     if (!sum) continue;
     TSimplifiedCode* const call = APositions[size_t(i + 3)];
     if (call == head + 3 && call->vFused == FusedCall && !ATarget[size_t(i + 3)]) {
@@ -788,11 +823,11 @@ std::vector<bool> MarkFusedSequences(const TCodePositions& APositions, TLinkedFo
         run[0].vFused = FusedAppend;
     }
     // An operand right before its operator.
-    if (!head->vFused && i + 1 < count && !target[size_t(i + 1)] && adjacent(i, 2)) {
+    if (!head->vFused && (pushesVariable || (first == inPushInteger && head->vByte == 0)) &&
+        i + 1 < count && !target[size_t(i + 1)] && adjacent(i, 2)) {
       TSimplifiedCode* const op = head + 1;  // adjacent
-      if ((pushesVariable || (first == inPushInteger && head->vByte == 0)) &&
-          (FusedOperatorIndex(op->OpCode) >= 0 || op->OpCode == inOperDiv ||
-           op->OpCode == inOperMod))
+      if (FusedOperatorIndex(op->OpCode) >= 0 || op->OpCode == inOperDiv ||
+          op->OpCode == inOperMod)
         head->vFused = uint8_t(FusedOperand + tailAt(i, 2, op->OpCode));
     }
     // An index variable right before its element access.
@@ -809,8 +844,12 @@ std::vector<bool> MarkFusedSequences(const TCodePositions& APositions, TLinkedFo
     // plain push or a host call (one without arguments).
     if (pushesVariable || (first == inPushInteger && head->vByte == 0) ||
         first == inPushDouble || first == inPushString || first == inCallProc) {
-      const TExpressionRun run = FindExpressionRun(APositions, target, calls, i);
-      if (run.Members >= 4 && run.Members > FusedCoverage(head->vFused)) {
+      const int covered = FusedCoverage(head->vFused);
+      const TExpressionRun run =
+          covered < count && MayRun(APositions, target, i, std::max(4, covered + 1))
+              ? FindExpressionRun(APositions, target, calls, i)
+              : TExpressionRun();
+      if (run.Members >= 4 && run.Members > covered) {
         if (TRunProgram* program = CompileRun(APositions, target, calls, i, run, AForms)) {
           head->vFallback = head->vFused;
           head->vFused = run.Pushes ? FusedExpressionPush : FusedExpression;
@@ -873,7 +912,7 @@ private:
 
   void LinkInstruction(TSimplifiedCode* ACode) {
     ACode->vPointer = nullptr;
-    ACode->SetVPointer2(nullptr);
+    if (ACode->vPointer2()) ACode->SetVPointer2(nullptr);
     switch (ACode->OpCode) {
       case inPushClass:
       case inCastClass:

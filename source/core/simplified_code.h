@@ -424,25 +424,43 @@ public:
   // chain takes out of allocation order.
   size_t StretchCount() const { return FStretches.size() - 1; }
 
+  // Linking walks every record several times: the iterator keeps the record itself and where
+  // its stretch ends, and looks at the stretches only when it leaves one.
   class TIterator {
   public:
     TIterator(const TCodePositions* AOwner, size_t AStretch, size_t APosition)
-        : FOwner(AOwner), FStretch(AStretch), FPosition(APosition) {}
-    TSimplifiedCode* operator*() const {
-      const TStretch* const stretch = &FOwner->FStretches[FStretch];
-      return stretch->First + (FPosition - stretch->Start);
+        : FOwner(AOwner), FStretch(AStretch), FPosition(APosition) {
+      Settle();
     }
+    TSimplifiedCode* operator*() const { return FCode; }
     TIterator& operator++() {
-      if (++FPosition == FOwner->FStretches[FStretch + 1].Start) ++FStretch;
+      ++FCode;
+      if (++FPosition == FStretchEnd) {
+        ++FStretch;
+        Settle();
+      }
       return *this;
     }
     bool operator!=(const TIterator& AOther) const { return FPosition != AOther.FPosition; }
     bool operator==(const TIterator& AOther) const { return FPosition == AOther.FPosition; }
 
   private:
+    void Settle() {
+      if (FStretch + 1 >= FOwner->FStretches.size()) {
+        FCode = nullptr;
+        FStretchEnd = FPosition;
+        return;
+      }
+      const TStretch& stretch = FOwner->FStretches[FStretch];
+      FCode = stretch.First + (FPosition - stretch.Start);
+      FStretchEnd = FOwner->FStretches[FStretch + 1].Start;
+    }
+
     const TCodePositions* FOwner;
     size_t FStretch;
     size_t FPosition;
+    TSimplifiedCode* FCode = nullptr;
+    size_t FStretchEnd = 0;
   };
   TIterator begin() const { return TIterator(this, 0, 0); }
   TIterator end() const { return TIterator(this, StretchCount(), FCount); }

@@ -96,9 +96,10 @@ void MarkHostCalls(const TCodePositions& APositions,
                    std::vector<std::unique_ptr<THostCallStep>>& ASteps) {
   const int count = int(APositions.size());
   if (count < 2) return;
+  auto next = APositions.begin();
   for (int i = 0; i + 1 < count; ++i) {
-    TSimplifiedCode* const call = APositions[size_t(i)];
-    TSimplifiedCode* const output = APositions[size_t(i + 1)];
+    TSimplifiedCode* const call = *next;
+    TSimplifiedCode* const output = *++next;
     if (output->OpCode != inPushOutput || output->vInteger != 0 ||
         output->vFused != FusedMoveOutput || ATarget[size_t(i + 1)] || output != call + 1 ||
         call->vFused)
