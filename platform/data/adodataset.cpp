@@ -15,13 +15,6 @@
 
 #include <QDateTime>
 #include <QRegularExpression>
-#include <QSqlDatabase>
-#include <QSqlDriver>
-#include <QSqlError>
-#include <QSqlField>
-#include <QSqlIndex>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 namespace orv {
 
@@ -125,8 +118,14 @@ struct TCustomADODataSet::TMemoryRows {
 
 namespace {
 
-QSqlDatabase Database(const TADOConnection* connection) {
-  return QSqlDatabase::database(connection->SqlConnectionName(), false);
+// The open connection; null while closed.
+sql::TSqlConnection* Database(const TADOConnection* connection) {
+  return connection->SqlConnection();
+}
+
+String DriverName(const TADOConnection* connection) {
+  const sql::TSqlConnection* db = Database(connection);
+  return db ? db->DriverName() : String();
 }
 
 
@@ -155,7 +154,7 @@ Variant SqlColumnValue(const Variant& value, TFieldType type, TSqlDialect dialec
 // "where" conditions that find a record again by the stored values of the columns (Null by
 // "is null"), adding the values to bind. SQLite compares dates by the moment they name, as
 // their texts may be written in several ways.
-String RowConditions(QSqlDriver* driver, const std::vector<String>& names,
+String RowConditions(const sql::TSqlConnection* driver, const std::vector<String>& names,
                      const std::vector<TFieldType>& types, const std::vector<int>& which,
                      const TRecordValues& record, std::vector<Variant>& values) {
   const TSqlDialect dialect = SqlDialect(driver);
@@ -182,21 +181,22 @@ String RowConditions(QSqlDriver* driver, const std::vector<String>& names,
 // and the statement as the context.
 int RunBound(TADOConnection* connection, const String& text, const std::vector<Variant>& values,
              bool mustFindRow, QVariant* insertId = nullptr) {
-  QSqlQuery query(Database(connection));
+  std::unique_ptr<sql::TSqlQuery> query;
   try {
-    connection->Run(query, text, values);
+    query = connection->NewSqlQuery();
+    connection->Run(*query, text, values);
   } catch (const EDatabaseError& e) {
-    const int code = query.lastError().nativeErrorCode().toInt();
+    const int code = query ? query->LastError().NativeCode.toInt() : 0;
     throw EUpdateError(e.Message(), text, code, 0, &e);
   }
-  if (mustFindRow && query.numRowsAffected() == 0) {
+  if (mustFindRow && query->NumRowsAffected() == 0) {
     const EADOError e(QStringLiteral(
         "Row cannot be located for updating. Some values may have been changed since it was "
         "last read."));
     throw EUpdateError(e.Message(), text, 0, 0, &e);
   }
-  if (insertId) *insertId = query.lastInsertId();
-  return query.numRowsAffected();
+  if (insertId) *insertId = query->LastInsertId();
+  return query->NumRowsAffected();
 }
 
 // The one table a plain "select ... from NAME" reads; none for joins and unions.
@@ -326,7 +326,7 @@ bool StoredAsSettled(TFieldType type, uint8_t kinds) {
 String SelectAllFrom(const TADOConnection* connection, const String& table) {
   if (!connection) return QStringLiteral("select * from ") + table;
   return QStringLiteral("select * from ") +
-         QuoteIdentifier(Database(connection).driver(), table);
+         QuoteIdentifier(Database(connection), table);
 }
 
 // The SQL a command of the type runs: the text itself, or all of the table it names.
@@ -537,7 +537,7 @@ void TCustomADODataSet::BindCommand(String& Text, std::vector<Variant>& Values) 
   BindParameters(CommandSQL(), FParameters.get(), FParamCheck, Text, Values);
 }
 
-void TCustomADODataSet::RunCommand(QSqlQuery& Query) const {
+void TCustomADODataSet::RunCommand(sql::TSqlQuery& Query) const {
   String text;
   std::vector<Variant> values;
   BindCommand(text, values);
@@ -551,9 +551,9 @@ TStream* TCustomADODataSet::NewBlobStream(TField* Field, TBlobStreamMode Mode) {
 int TCustomADODataSet::ExecuteCommand() {
   CheckConnection();
   FConnection->Open();
-  QSqlQuery query(Database(FConnection));
-  RunCommand(query);
-  FRowsAffected = query.numRowsAffected();
+  const std::unique_ptr<sql::TSqlQuery> query = FConnection->NewSqlQuery();
+  RunCommand(*query);
+  FRowsAffected = query->NumRowsAffected();
   return FRowsAffected;
 }
 
@@ -598,60 +598,61 @@ void TCustomADODataSet::InternalOpen(std::vector<TColumnInfo>& Columns, TRecordS
   }
   CheckConnection();
   FConnection->Open();
-  QSqlDatabase db = Database(FConnection);
-  const TSqlDialect dialect = SqlDialect(db);
+  const std::unique_ptr<sql::TSqlQuery> query = FConnection->NewSqlQuery();
+  sql::TSqlConnection& db = *Database(FConnection);
+  const TSqlDialect dialect = db.Dialect();
   const bool sqlite = dialect == TSqlDialect::sdSQLite;
   // Nothing asks the catalog before the command has run: a locked file is waited for once, and
   // PostgreSQL's rows are not cut short by a query while they stream in.
-  QSqlQuery query(db);
-  query.setForwardOnly(true);
+  query->SetForwardOnly(true);
   // PostgreSQL's numeric values as their exact texts.
-  query.setNumericalPrecisionPolicy(sqlite ? QSql::LowPrecisionDouble : QSql::HighPrecision);
+  query->SetLowPrecisionDoubles(sqlite);
   TakeMasterParameters();
-  RunCommand(query);
+  RunCommand(*query);
   if (OnRecordsetCreate) OnRecordsetCreate(this);
-  const QSqlRecord record = query.record();
-  const int count = record.count();
-  std::vector<TResultColumn> origins = ResultColumns(query);
+  const std::vector<sql::TSqlField> record = query->Record();
+  const int count = int(record.size());
+  std::vector<TResultColumn> origins = ResultColumns(*query);
   const bool originsKnown = int(origins.size()) == count;
   origins.resize(size_t(count));
   FColumnNames.clear();
   for (int i = 0; i < count; ++i) {
-    const QSqlField field = record.field(i);
+    const sql::TSqlField& field = record[size_t(i)];
     TColumnInfo column;
-    column.Name = field.name();
+    column.Name = field.Name;
     if (sqlite) {
       // ftUnknown (an expression, or a type SQLite leaves open): the values decide.
       column.DataType = SqliteDeclaredFieldType(origins[size_t(i)].DeclaredType);
     } else {
       column.DataType = PostgreSQLFieldType(origins[size_t(i)].TypeId);
-      if (column.DataType == ftUnknown) column.DataType = QtFieldType(field.metaType().id());
+      if (column.DataType == ftUnknown) column.DataType = QtFieldType(field.MetaTypeId);
     }
-    column.Size = column.DataType == ftWideString ? std::max(0, int(field.length())) : 0;
+    column.Size = column.DataType == ftWideString ? std::max(0, field.Length) : 0;
     // PostgreSQL's numeric(p, s) modifier holds p in its high and s in its low half.
     if (column.DataType == ftFMTBcd && origins[size_t(i)].TypeModifier >= 4) {
       column.Size = (origins[size_t(i)].TypeModifier - 4) & 0xFFFF;
       column.Precision = ((origins[size_t(i)].TypeModifier - 4) >> 16) & 0xFFFF;
     }
-    column.ReadOnly = field.isReadOnly() || field.isAutoValue();
+    column.ReadOnly = field.ReadOnly || field.AutoValue;
     Columns.push_back(column);
     FColumnNames.push_back(column.Name);
   }
   Records.Reset(count);
   std::vector<uint8_t> kinds(size_t(count), 0);
-  const int expected = query.size();  // -1 where the driver cannot tell
-  while (!DefinitionsOnly() && query.next()) {
+  const int expected = query->Size();  // -1 where the driver cannot tell
+  while (!DefinitionsOnly() && query->Next()) {
     Variant* values = Records.Append();
     if (sqlite) {
-      for (int i = 0; i < count; ++i) values[i] = StoredValue(query.value(i), kinds[size_t(i)]);
+      for (int i = 0; i < count; ++i) values[i] = StoredValue(query->Value(i), kinds[size_t(i)]);
     } else {
-      for (int i = 0; i < count; ++i) values[i] = ColumnValue(query.value(i), Columns[i].DataType);
+      for (int i = 0; i < count; ++i)
+        values[i] = ColumnValue(query->Value(i), Columns[i].DataType);
     }
     if (FMaxRecords > 0 && Records.Count() >= FMaxRecords) break;
     if (OnFetchProgress && Records.Count() % ProgressRows == 0)
       FetchProgress(Records.Count(), std::max(expected, Records.Count()));
   }
-  query.finish();
+  query->Finish();
   if (sqlite) SettleColumns(Columns, Records, kinds);
   if (!DefinitionsOnly()) FetchProgress(Records.Count(), Records.Count());
   if (!OrderText().trimmed().isEmpty()) Records.Sort(SortColumns(FColumnNames, OrderText()), -1);
@@ -697,7 +698,7 @@ void TCustomADODataSet::SettleColumns(std::vector<TColumnInfo>& Columns, TRecord
 // from that table go back to it, and its key finds a row again (without a key, all of its
 // columns, which the command must then read).
 std::unique_ptr<TCustomADODataSet::TWriteTarget> TCustomADODataSet::WriteTargetOf(
-    const QSqlDatabase& Db, const String& Table, const std::vector<TResultColumn>* Origins,
+    sql::TSqlConnection& Db, const String& Table, const std::vector<TResultColumn>* Origins,
     std::vector<TColumnInfo>& Columns) const {
   const std::vector<TTableColumn> tableColumns = TableColumns(Db, Table);
   if (tableColumns.empty()) return nullptr;
@@ -876,7 +877,7 @@ void TCustomADODataSet::UpdateIndexDefs() {
   const String table = UpdateTable();
   if (FConnection && !table.isEmpty()) {
     FConnection->Open();
-    QSqlDatabase db = Database(FConnection);
+    sql::TSqlConnection& db = *Database(FConnection);
     const TTableIndex primary = PrimaryKey(db, table);
     const QStringList& fields = primary.Fields;
     if (!fields.isEmpty())
@@ -948,8 +949,7 @@ String OneRowOnly(TSqlDialect dialect, const String& table, const String& where,
 
 void TCustomADODataSet::WriteRecord(const TRecordValues* OldValues, TRecordValues& NewValues) {
   if (!FTarget) throw EDatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
-  QSqlDatabase db = Database(FConnection);
-  QSqlDriver* driver = db.driver();
+  const sql::TSqlConnection* driver = Database(FConnection);
   const std::vector<String>& names = FTarget->Names;
   auto quoted = [&](int column) { return QuoteIdentifier(driver, names[size_t(column)]); };
   const String table = QuoteIdentifier(driver, FTarget->Table);
@@ -995,11 +995,11 @@ void TCustomADODataSet::WriteRecord(const TRecordValues* OldValues, TRecordValue
 
 void TCustomADODataSet::WriteDelete(const TRecordValues& Values) {
   if (!FTarget) throw EDatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
-  QSqlDatabase db = Database(FConnection);
-  const String table = QuoteIdentifier(db.driver(), FTarget->Table);
+  const sql::TSqlConnection* db = Database(FConnection);
+  const String table = QuoteIdentifier(db, FTarget->Table);
   std::vector<Variant> values;
   const String where =
-      RowConditions(db.driver(), FTarget->Names, FTarget->Types, FTarget->Keys, Values, values);
+      RowConditions(db, FTarget->Names, FTarget->Types, FTarget->Keys, Values, values);
   RunBound(FConnection,
            QStringLiteral("delete from %1 where %2")
                .arg(table, OneRowOnly(SqlDialect(db), table, where, FTarget->Keyless)),
@@ -1417,11 +1417,11 @@ void TADOConnection::OpenSchema(TSchemaInfo Schema, const Variant& Restrictions,
   (void)SchemaID;  // no provider-specific schemas here
   if (!DataSet) throw EADOError(QStringLiteral("No dataset to open the schema in"));
   Open();
-  QSqlDatabase db = Database(this);
-  const String catalog = db.databaseName();
+  sql::TSqlConnection& db = *Database(this);
+  const String catalog = db.DatabaseName();
   const String schemaName =
-      db.driverName() == QLatin1String("QPSQL") ? QStringLiteral("public") : String();
-  const QStringList tables = db.tables(QSql::Tables);
+      db.DriverName() == QLatin1String("QPSQL") ? QStringLiteral("public") : String();
+  const QStringList tables = db.Tables(sql::TTableKind::Tables);
   constexpr TFieldType text = ftWideString;
   std::unique_ptr<TSchemaRows> rows;
   switch (Schema) {
@@ -1432,16 +1432,16 @@ void TADOConnection::OpenSchema(TSchemaInfo Schema, const Variant& Restrictions,
                                         {"TABLE_NAME", text}, {"TABLE_TYPE", text}})
                      : new TSchemaRows({{"TABLE_CATALOG", text}, {"TABLE_SCHEMA", text},
                                         {"TABLE_NAME", text}}));
-      const auto add = [&](QSql::TableType type, const char* kind) {
-        for (const String& name : db.tables(type)) {
+      const auto add = [&](sql::TTableKind type, const char* kind) {
+        for (const String& name : db.Tables(type)) {
           TRecordValues values{Text(catalog), Text(schemaName), Variant(name)};
           if (Schema == siTables) values.push_back(Variant(QString::fromLatin1(kind)));
           rows->Add(std::move(values));
         }
       };
-      if (Schema == siTables) add(QSql::Tables, "TABLE");
-      add(QSql::Views, "VIEW");
-      if (Schema == siTables) add(QSql::SystemTables, "SYSTEM TABLE");
+      if (Schema == siTables) add(sql::TTableKind::Tables, "TABLE");
+      add(sql::TTableKind::Views, "VIEW");
+      if (Schema == siTables) add(sql::TTableKind::SystemTables, "SYSTEM TABLE");
       break;
     }
     case siColumns:
@@ -1607,8 +1607,7 @@ void TADOStoredProc::SetProcedureName(const String& Value) {
 // Only PostgreSQL has procedures that return rows through Qt's drivers here.
 void TADOStoredProc::BindCommand(String& Text, std::vector<Variant>& Values) const {
   if (!Connection()) return;
-  QSqlDatabase db = Database(Connection());
-  if (db.driverName() != QLatin1String("QPSQL"))
+  if (DriverName(Connection()) != QLatin1String("QPSQL"))
     throw EADOError(QStringLiteral("Stored procedures are not available here"));
   QStringList marks;
   for (int i = 0; i < Parameters()->Count(); ++i) {
@@ -1618,7 +1617,7 @@ void TADOStoredProc::BindCommand(String& Text, std::vector<Variant>& Values) con
     Values.push_back(param->Value());
   }
   Text = QStringLiteral("select * from %1(%2)")
-             .arg(QuoteIdentifier(db.driver(), FProcedureName),
+             .arg(QuoteIdentifier(Database(Connection()), FProcedureName),
                   marks.join(QStringLiteral(", ")));
 }
 
@@ -1642,22 +1641,21 @@ void TADOStoredProc::ExecProc() {
 bool TADOStoredProc::RefreshParameters() {
   if (!Connection() || FProcedureName.isEmpty()) return false;
   Connection()->Open();
-  QSqlDatabase db = Database(Connection());
-  if (db.driverName() != QLatin1String("QPSQL")) return false;
-  QSqlQuery query(db);
-  query.prepare(QStringLiteral(
+  if (DriverName(Connection()) != QLatin1String("QPSQL")) return false;
+  const std::unique_ptr<sql::TSqlQuery> query = Connection()->NewSqlQuery();
+  query->Prepare(QStringLiteral(
       "select a.name, a.mode from pg_proc p, unnest(p.proargnames,"
       " coalesce(p.proargmodes::text[], array_fill('i'::text, array[p.pronargs::int])))"
       " with ordinality as a(name, mode, n) where p.proname = ? order by a.n"));
-  query.addBindValue(FProcedureName);
-  if (!query.exec()) RaiseSqlError(query.lastError());
+  query->BindValue(0, FProcedureName);
+  if (!query->Exec()) RaiseSqlError(query->LastError());
   Parameters()->BeginUpdate();
   Parameters()->Clear();
-  while (query.next()) {
-    const String mode = query.value(1).toString();
+  while (query->Next()) {
+    const String mode = query->Value(1).toString();
     const TParameterDirection direction =
         mode == u"o" || mode == u"t" ? pdOutput : (mode == u"b" ? pdInputOutput : pdInput);
-    Parameters()->CreateParameter(query.value(0).toString(), ftUnknown, direction, 0,
+    Parameters()->CreateParameter(query->Value(0).toString(), ftUnknown, direction, 0,
                                   Variant::Null());
   }
   Parameters()->EndUpdate();
@@ -1723,7 +1721,7 @@ int TADOCommand::Execute() {
   if (!FConnection) throw EDatabaseError(QStringLiteral("Missing Connection or ConnectionString"));
   const String sql = CommandTypeSQL(FConnection, FCommandType, FCommandText);
   FConnection->Open();
-  QSqlQuery query(Database(FConnection));
+  const std::unique_ptr<sql::TSqlQuery> query = FConnection->NewSqlQuery();
   const auto executing = ScopedValue(FExecuting, true);
   String text = sql;
   TExecuteOptions options = FExecuteOptions;
@@ -1731,8 +1729,8 @@ int TADOCommand::Execute() {
   std::vector<Variant> values;
   String bound;
   BindParameters(text, FParameters.get(), FParamCheck, bound, values);
-  FConnection->Run(query, bound, values);
-  const int affected = query.numRowsAffected();
+  FConnection->Run(*query, bound, values);
+  const int affected = query->NumRowsAffected();
   FConnection->ExecuteComplete(affected, this);
   return affected;
 }

@@ -13,9 +13,6 @@
 #include <unordered_map>
 #include <unordered_set>
 
-class QSqlDatabase;
-class QSqlQuery;
-
 namespace orv {
 
 class TIndexDefs;
@@ -283,11 +280,11 @@ private:
   static void SettleColumns(std::vector<TColumnInfo>& Columns, TRecordStore& Records,
                             const std::vector<uint8_t>& Kinds);
   void AttachConnection(TADOConnection* Value);
-  std::unique_ptr<TWriteTarget> WriteTargetOf(const QSqlDatabase& Db, const String& Table,
+  std::unique_ptr<TWriteTarget> WriteTargetOf(sql::TSqlConnection& Db, const String& Table,
                                               const std::vector<TResultColumn>* Origins,
                                               std::vector<TColumnInfo>& Columns) const;
   void TakeMasterParameters();
-  void RunCommand(QSqlQuery& Query) const;
+  void RunCommand(sql::TSqlQuery& Query) const;
   std::unique_ptr<TMasterDataLink> FMasterLink;
   std::unique_ptr<TIndexDefs> FIndexDefs;
   std::vector<Variant> FMasterValues;  // the master's values the range shows, when set

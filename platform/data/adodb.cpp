@@ -10,12 +10,7 @@
 #include "platform/rtl/textcodec.h"
 
 #include <QDir>
-#include <QSqlDatabase>
 #include <QStandardPaths>
-#include <QSqlDriver>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 #include <algorithm>
 #include <atomic>
@@ -67,12 +62,10 @@ String NewConnectionName() {
   return QStringLiteral("orv-ado-%1").arg(++counter);
 }
 
-QSqlDatabase Database(const String& name) { return QSqlDatabase::database(name, false); }
-
 }  // namespace
 
 void GetProviderNames(TStrings* Names) {
-  const QStringList drivers = QSqlDatabase::drivers();
+  const QStringList drivers = sql::SqlSupport().Drivers();
   Names->BeginUpdate();
   Names->Clear();
   if (drivers.contains(QLatin1String("QSQLITE"))) Names->Add(QStringLiteral("SQLite"));
@@ -117,7 +110,8 @@ TADOConnection::~TADOConnection() {
   FCommands.clear();
   OnDisconnect = {};
   if (GetConnected()) DoDisconnect();
-  if (QSqlDatabase::contains(FSqlConnectionName)) QSqlDatabase::removeDatabase(FSqlConnectionName);
+  FNotices.reset();
+  FSql.reset();
 }
 
 void TADOConnection::CheckInactive() {
@@ -153,7 +147,13 @@ void TADOConnection::SetMode(TConnectMode Value) {
 }
 
 bool TADOConnection::GetConnected() const {
-  return QSqlDatabase::contains(FSqlConnectionName) && Database(FSqlConnectionName).isOpen();
+  return FSql && FSql->IsOpen();
+}
+
+std::unique_ptr<sql::TSqlQuery> TADOConnection::NewSqlQuery() const {
+  // What Qt says of a statement on a connection that is not there.
+  if (!FSql) throw EADOError(QStringLiteral("Driver not loaded"));
+  return std::unique_ptr<sql::TSqlQuery>(FSql->NewQuery());
 }
 
 TADOCommand* TADOConnection::Commands(int Index) const {
@@ -192,18 +192,20 @@ void TADOConnection::DoConnect() {
   }
   const TSqlConnectionSettings settings = MapConnectionString(connectionString);
   if (!settings.NativeLibrary.isEmpty()) CheckNativeCodeAllowed(settings.NativeLibrary);
-  if (!QSqlDatabase::isDriverAvailable(settings.DriverName))
+  sql::TSqlSupport& support = sql::SqlSupport();
+  if (!support.IsDriverAvailable(settings.DriverName))
     throw EDatabaseError(
         QStringLiteral("Provider '%1' needs the Qt SQL driver %2, which is not installed")
             .arg(settings.Provider, settings.DriverName));
   FNotices.reset();
-  if (QSqlDatabase::contains(FSqlConnectionName)) QSqlDatabase::removeDatabase(FSqlConnectionName);
-  QSqlDatabase db = QSqlDatabase::addDatabase(settings.DriverName, FSqlConnectionName);
-  db.setDatabaseName(settings.DatabaseName);
-  if (!settings.HostName.isEmpty()) db.setHostName(settings.HostName);
-  if (settings.Port > 0) db.setPort(settings.Port);
-  db.setUserName(settings.UserName);
-  db.setPassword(settings.Password);
+  FSql.reset();
+  std::unique_ptr<sql::TSqlConnection> db(
+      support.NewConnection(settings.DriverName, FSqlConnectionName));
+  db->SetDatabaseName(settings.DatabaseName);
+  if (!settings.HostName.isEmpty()) db->SetHostName(settings.HostName);
+  if (settings.Port > 0) db->SetPort(settings.Port);
+  db->SetUserName(settings.UserName);
+  db->SetPassword(settings.Password);
   QStringList options;
   const bool readOnly = settings.ReadOnly || FMode == cmRead;
   if (settings.DriverName == QLatin1String("QSQLITE")) {
@@ -213,28 +215,28 @@ void TADOConnection::DoConnect() {
   } else if (settings.DriverName == QLatin1String("QPSQL") && FConnectionTimeout > 0) {
     options << QStringLiteral("connect_timeout=%1").arg(FConnectionTimeout);
   }
-  db.setConnectOptions(options.join(u';'));
-  if (!db.open()) {
-    const QSqlError error = db.lastError();
-    db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(FSqlConnectionName);
+  db->SetConnectOptions(options.join(u';'));
+  if (!db->Open()) {
+    const sql::TSqlError error = db->LastError();
+    db.reset();
     RaiseSqlError(error);
   }
-  FNotices = std::make_unique<TSqlNoticeListener>(db);
+  FSql = std::move(db);
+  FNotices = std::make_unique<TSqlNoticeListener>(*FSql);
   FInTransaction = false;
   ReportEvent(OnConnectComplete, this);
 }
 
 void TADOConnection::DoDisconnect() {
-  {
-    QSqlDatabase db = Database(FSqlConnectionName);
+  if (FSql) {
     // An open transaction is lost with the connection, as in ADO.
-    if (FInTransaction) db.rollback();
+    if (FInTransaction) FSql->Rollback();
     FNotices.reset();
-    db.close();
+    FSql->Close();
   }
   FInTransaction = false;
-  QSqlDatabase::removeDatabase(FSqlConnectionName);
+  FNotices.reset();
+  FSql.reset();
   if (OnDisconnect) {
     TEventStatus status = esOK;
     OnDisconnect(this, status);
@@ -267,16 +269,16 @@ void TADOConnection::ExecuteComplete(int RecordsAffected, TComponent* Command) {
 int TADOConnection::ExecuteWithValues(const String& CommandText,
                                       const std::vector<Variant>& Values) {
   Open();
-  QSqlQuery query(Database(FSqlConnectionName));
-  Run(query, CommandText, Values);
-  return query.numRowsAffected();
+  const std::unique_ptr<sql::TSqlQuery> query = NewSqlQuery();
+  Run(*query, CommandText, Values);
+  return query->NumRowsAffected();
 }
 
-void TADOConnection::Run(QSqlQuery& Query, const String& Text,
+void TADOConnection::Run(sql::TSqlQuery& Query, const String& Text,
                          const std::vector<Variant>& Values) {
   const bool done = TryExecuteBound(Query, Text, Values);
   ReportNotices();
-  if (!done) RaiseSqlError(Query.lastError());
+  if (!done) RaiseSqlError(Query.LastError());
 }
 
 void TADOConnection::ReportNotices() {
@@ -294,10 +296,9 @@ void TADOConnection::CheckTransaction(bool Needed) {
 int TADOConnection::BeginTrans() {
   Open();
   CheckTransaction(false);
-  QSqlDatabase db = Database(FSqlConnectionName);
-  const bool begun = db.transaction();
+  const bool begun = FSql->Transaction();
   ReportNotices();
-  if (!begun) RaiseSqlError(db.lastError());
+  if (!begun) RaiseSqlError(FSql->LastError());
   FInTransaction = true;
   ReportEvent(OnBeginTransComplete, this, 1);
   return 1;
@@ -305,10 +306,10 @@ int TADOConnection::BeginTrans() {
 
 void TADOConnection::CommitTrans() {
   CheckTransaction(true);
-  QSqlDatabase db = Database(FSqlConnectionName);
-  const bool committed = db.commit();
+  // A transaction is open only on an open connection.
+  const bool committed = FSql->Commit();
   ReportNotices();
-  if (!committed) RaiseSqlError(db.lastError());
+  if (!committed) RaiseSqlError(FSql->LastError());
   FInTransaction = false;
   ReportEvent(OnCommitTransComplete, this);
   if (FAttributes.Contains(xaCommitRetaining)) BeginTrans();
@@ -316,12 +317,11 @@ void TADOConnection::CommitTrans() {
 
 void TADOConnection::RollbackTrans() {
   CheckTransaction(true);
-  QSqlDatabase db = Database(FSqlConnectionName);
   // The transaction is over even when the driver reports a failure.
   FInTransaction = false;
-  const bool rolledBack = db.rollback();
+  const bool rolledBack = FSql->Rollback();
   ReportNotices();
-  if (!rolledBack) RaiseSqlError(db.lastError());
+  if (!rolledBack) RaiseSqlError(FSql->LastError());
   ReportEvent(OnRollbackTransComplete, this);
   if (FAttributes.Contains(xaAbortRetaining)) BeginTrans();
 }
@@ -332,31 +332,30 @@ TObjectStates TADOConnection::State() const {
 
 String TADOConnection::Version() const {
   if (!GetConnected()) return MapConnectionString(FConnectionString).DriverName;
-  QSqlDatabase db = Database(FSqlConnectionName);
-  QSqlQuery query(db);
-  if (db.driverName() == QLatin1String("QSQLITE") && query.exec("select sqlite_version()") &&
-      query.next())
-    return QStringLiteral("SQLite ") + query.value(0).toString();
-  if (db.driverName() == QLatin1String("QPSQL") && query.exec("show server_version") &&
-      query.next())
-    return QStringLiteral("PostgreSQL ") + query.value(0).toString();
-  return db.driverName();
+  const std::unique_ptr<sql::TSqlQuery> query = NewSqlQuery();
+  const String driver = FSql->DriverName();
+  if (driver == QLatin1String("QSQLITE") && query->Exec(QStringLiteral("select sqlite_version()")) &&
+      query->Next())
+    return QStringLiteral("SQLite ") + query->Value(0).toString();
+  if (driver == QLatin1String("QPSQL") && query->Exec(QStringLiteral("show server_version")) &&
+      query->Next())
+    return QStringLiteral("PostgreSQL ") + query->Value(0).toString();
+  return driver;
 }
 
 void TADOConnection::GetTableNames(TStrings* List, bool SystemTables) {
   Open();
-  QSqlDatabase db = Database(FSqlConnectionName);
   List->BeginUpdate();
   List->Clear();
-  for (const String& name : db.tables(QSql::Tables)) List->Add(name);
+  for (const String& name : FSql->Tables(sql::TTableKind::Tables)) List->Add(name);
   if (SystemTables)
-    for (const String& name : db.tables(QSql::SystemTables)) List->Add(name);
+    for (const String& name : FSql->Tables(sql::TTableKind::SystemTables)) List->Add(name);
   List->EndUpdate();
 }
 
 void TADOConnection::GetFieldNames(const String& TableName, TStrings* List) {
   Open();
-  const std::vector<TTableColumn> columns = TableColumns(Database(FSqlConnectionName), TableName);
+  const std::vector<TTableColumn> columns = TableColumns(*FSql, TableName);
   if (columns.empty()) throw EADOError(QStringLiteral("Table '%1' not found").arg(TableName));
   List->BeginUpdate();
   List->Clear();

@@ -10,9 +10,12 @@
 #include <utility>
 #include <vector>
 
-class QSqlQuery;
-
 namespace orv {
+
+namespace sql {
+class TSqlConnection;
+class TSqlQuery;
+}  // namespace sql
 
 class TADOCommand;
 class TADOConnection;
@@ -177,8 +180,12 @@ public:
   void OpenSchema(TSchemaInfo Schema, const Variant& Restrictions, const Variant& SchemaID,
                   TADODataSet* DataSet);
 
-  // The Qt SQL connection name, for the datasets of this connection.
+  // The name the open connection has in Qt SQL's registry of connections.
   const String& SqlConnectionName() const { return FSqlConnectionName; }
+  // The open connection; null while closed.
+  sql::TSqlConnection* SqlConnection() const { return FSql.get(); }
+  // A new statement on the open connection; EADOError "Driver not loaded" while closed.
+  std::unique_ptr<sql::TSqlQuery> NewSqlQuery() const;
 
   // The commands (TADOCommand components) that run on this connection.
   int CommandCount() const { return int(FCommands.size()); }
@@ -187,7 +194,7 @@ public:
   void RegisterCommand(TADOCommand* Command);
   void UnregisterCommand(TADOCommand* Command);
   // Runs a statement (as ExecuteBound) on this connection, then reports the server's notices.
-  void Run(QSqlQuery& Query, const String& Text, const std::vector<Variant>& Values);
+  void Run(sql::TSqlQuery& Query, const String& Text, const std::vector<Variant>& Values);
   // Hands the notices the server sent since the last report to OnInfoMessage.
   void ReportNotices();
   // Around a command of this connection: OnWillExecute (which may change the text) and
@@ -225,6 +232,8 @@ private:
   TConnectOption FConnectOptions = coConnectUnspecified;
   TCursorLocation FCursorLocation = clUseClient;
   std::vector<TADOCommand*> FCommands;
+  // The listener goes first.
+  std::unique_ptr<sql::TSqlConnection> FSql;
   std::unique_ptr<TSqlNoticeListener> FNotices;
 };
 

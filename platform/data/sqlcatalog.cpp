@@ -5,37 +5,24 @@
 #include "platform/data/sqlvalues.h"
 
 #include <QRegularExpression>
-#include <QSqlDatabase>
-#include <QSqlDriver>
-#include <QSqlField>
-#include <QSqlIndex>
-#include <QSqlQuery>
-#include <QSqlRecord>
-#include <QSqlResult>
 
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <map>
+#include <memory>
 
 namespace orv {
 
-TSqlDialect SqlDialect(const QSqlDriver* Driver) {
-  if (!Driver) return TSqlDialect::sdOther;
-  switch (Driver->dbmsType()) {
-    case QSqlDriver::SQLite: return TSqlDialect::sdSQLite;
-    case QSqlDriver::PostgreSQL: return TSqlDialect::sdPostgreSQL;
-    default: return TSqlDialect::sdOther;
-  }
+TSqlDialect SqlDialect(const sql::TSqlConnection* Db) {
+  return Db ? Db->Dialect() : TSqlDialect::sdOther;
 }
 
-TSqlDialect SqlDialect(const QSqlDatabase& Db) { return SqlDialect(Db.driver()); }
-
-String QuoteIdentifier(const QSqlDriver* Driver, const String& Name) {
+String QuoteIdentifier(const sql::TSqlConnection* Db, const String& Name) {
   QChar quote = u'"';
-  if (SqlDialect(Driver) == TSqlDialect::sdOther && Driver) {
+  if (SqlDialect(Db) == TSqlDialect::sdOther && Db) {
     // ODBC drivers tell their quote character; the driver quotes a plain name with it.
-    const String sample = Driver->escapeIdentifier(QStringLiteral("a"), QSqlDriver::TableName);
+    const String sample = Db->EscapeTableName(QStringLiteral("a"));
     if (sample.size() != 3 || sample[0] != sample[2]) return Name;
     quote = sample[0];
   }
@@ -164,36 +151,34 @@ void PostgresColumns(const PGresult* AResult, std::vector<TResultColumn>& AColum
 
 }  // namespace
 
-std::vector<TResultColumn> ResultColumns(const QSqlQuery& Query) {
+std::vector<TResultColumn> ResultColumns(const sql::TSqlQuery& Query) {
   std::vector<TResultColumn> columns;
-  if (!Query.result()) return columns;
-  const QVariant handle = Query.result()->handle();
-  if (qstrcmp(handle.typeName(), "sqlite3_stmt*") == 0) {
-    if (sqlite3_stmt* statement = *static_cast<sqlite3_stmt* const*>(handle.constData()))
-      SqliteColumns(statement, columns);
-  } else if (qstrcmp(handle.typeName(), "pg_result*") == 0) {  // Qt names it by its struct
-    if (const PGresult* result = *static_cast<PGresult* const*>(handle.constData()))
-      PostgresColumns(result, columns);
-  }
+  QByteArray type;
+  void* handle = Query.ResultHandle(type);
+  if (!handle) return columns;
+  if (type == "sqlite3_stmt*")
+    SqliteColumns(static_cast<sqlite3_stmt*>(handle), columns);
+  else if (type == "pg_result*")  // Qt names it by its struct
+    PostgresColumns(static_cast<const PGresult*>(handle), columns);
   return columns;
 }
 
-void ResolveResultOrigins(const QSqlDatabase& Db, std::vector<TResultColumn>& Columns) {
+void ResolveResultOrigins(sql::TSqlConnection& Db, std::vector<TResultColumn>& Columns) {
   // The names of each table's columns by number, asked once per table.
   std::map<unsigned, std::pair<String, std::map<int, String>>> tables;
   for (const TResultColumn& column : Columns)
     if (column.TableId != 0) tables[column.TableId];
   if (tables.empty()) return;
-  QSqlQuery query(Db);
+  const std::unique_ptr<sql::TSqlQuery> query(Db.NewQuery());
   for (auto& [id, table] : tables) {
-    ExecuteBound(query,
+    ExecuteBound(*query,
                  QStringLiteral("select c.relname, a.attnum, a.attname from pg_class c"
                                 " join pg_attribute a on a.attrelid = c.oid"
                                 " where c.oid = ?::oid and a.attnum > 0"),
                  {Variant(static_cast<long long>(id))});
-    while (query.next()) {
-      table.first = query.value(0).toString();
-      table.second[query.value(1).toInt()] = query.value(2).toString();
+    while (query->Next()) {
+      table.first = query->Value(0).toString();
+      table.second[query->Value(1).toInt()] = query->Value(2).toString();
     }
   }
   for (TResultColumn& column : Columns) {
@@ -217,70 +202,69 @@ int DeclaredSize(const String& Declared, bool Scale) {
 }
 
 // Runs a catalog query with its values bound; its rows are read by the caller.
-QSqlQuery Catalog(const QSqlDatabase& Db, const char* Text, const std::vector<Variant>& Values) {
-  QSqlQuery query(Db);
-  query.setForwardOnly(true);
-  ExecuteBound(query, QString::fromLatin1(Text), Values);
+std::unique_ptr<sql::TSqlQuery> Catalog(sql::TSqlConnection& Db, const char* Text,
+                                        const std::vector<Variant>& Values) {
+  std::unique_ptr<sql::TSqlQuery> query(Db.NewQuery());
+  query->SetForwardOnly(true);
+  ExecuteBound(*query, QString::fromLatin1(Text), Values);
   return query;
 }
 
 // A PostgreSQL table found by its name, quoted as one identifier, so that the server reads it
 // as the identifier it is.
-Variant RegClass(const QSqlDatabase& Db, const String& Table) {
-  return Variant(QuoteIdentifier(Db.driver(), Table));
+Variant RegClass(const sql::TSqlConnection& Db, const String& Table) {
+  return Variant(QuoteIdentifier(&Db, Table));
 }
 
 }  // namespace
 
-std::vector<TTableColumn> TableColumns(const QSqlDatabase& Db, const String& Table) {
+std::vector<TTableColumn> TableColumns(sql::TSqlConnection& Db, const String& Table) {
   std::vector<TTableColumn> columns;
-  switch (SqlDialect(Db)) {
+  switch (Db.Dialect()) {
     case TSqlDialect::sdSQLite: {
-      QSqlQuery query = Catalog(
+      const auto query = Catalog(
           Db, "select name, type, \"notnull\" from pragma_table_info(?)", {Variant(Table)});
-      while (query.next()) {
-        const String declared = query.value(1).toString();
+      while (query->Next()) {
+        const String declared = query->Value(1).toString();
         TTableColumn column;
-        column.Name = query.value(0).toString();
+        column.Name = query->Value(0).toString();
         column.DataType = SqliteDeclaredFieldType(declared);
         if (column.DataType == ftUnknown) column.DataType = ftWideString;
         column.Size = DeclaredSize(declared, column.DataType == ftFMTBcd);
-        column.Required = query.value(2).toBool();
+        column.Required = query->Value(2).toBool();
         columns.push_back(std::move(column));
       }
       break;
     }
     case TSqlDialect::sdPostgreSQL: {
-      QSqlQuery query = Catalog(
+      const auto query = Catalog(
           Db,
           "select a.attname, a.atttypid::int, a.atttypmod, a.attnotnull from pg_attribute a"
           " where a.attrelid = to_regclass(?::text) and a.attnum > 0 and not a.attisdropped"
           " order by a.attnum",
           {RegClass(Db, Table)});
-      while (query.next()) {
+      while (query->Next()) {
         TTableColumn column;
-        column.Name = query.value(0).toString();
-        const int type = query.value(1).toInt();
-        const int modifier = query.value(2).toInt();
+        column.Name = query->Value(0).toString();
+        const int type = query->Value(1).toInt();
+        const int modifier = query->Value(2).toInt();
         column.DataType = PostgreSQLFieldType(type);
         if (column.DataType == ftUnknown) column.DataType = ftWideString;
         if (modifier >= 4 && column.DataType == ftWideString) column.Size = modifier - 4;
         if (modifier >= 4 && column.DataType == ftFMTBcd) column.Size = (modifier - 4) & 0xFFFF;
-        column.Required = query.value(3).toBool();
+        column.Required = query->Value(3).toBool();
         columns.push_back(std::move(column));
       }
       break;
     }
     case TSqlDialect::sdOther: {
       // ODBC asks its catalog functions, which take the name as a value.
-      const QSqlRecord record = Db.record(Table);
-      for (int i = 0; i < record.count(); ++i) {
-        const QSqlField field = record.field(i);
+      for (const sql::TSqlField& field : Db.Record(Table)) {
         TTableColumn column;
-        column.Name = field.name();
-        column.DataType = QtFieldType(field.metaType().id());
-        column.Size = column.DataType == ftWideString ? std::max(0, int(field.length())) : 0;
-        column.Required = field.requiredStatus() == QSqlField::Required;
+        column.Name = field.Name;
+        column.DataType = QtFieldType(field.MetaTypeId);
+        column.Size = column.DataType == ftWideString ? std::max(0, field.Length) : 0;
+        column.Required = field.Required;
         columns.push_back(std::move(column));
       }
       break;
@@ -289,57 +273,57 @@ std::vector<TTableColumn> TableColumns(const QSqlDatabase& Db, const String& Tab
   return columns;
 }
 
-TTableIndex PrimaryKey(const QSqlDatabase& Db, const String& Table) {
+TTableIndex PrimaryKey(sql::TSqlConnection& Db, const String& Table) {
   TTableIndex key;
   key.Unique = true;
-  switch (SqlDialect(Db)) {
+  switch (Db.Dialect()) {
     case TSqlDialect::sdSQLite: {
-      QSqlQuery query = Catalog(
+      const auto query = Catalog(
           Db, "select name from pragma_table_info(?) where pk > 0 order by pk", {Variant(Table)});
-      while (query.next()) key.Fields << query.value(0).toString();
+      while (query->Next()) key.Fields << query->Value(0).toString();
       break;
     }
     case TSqlDialect::sdPostgreSQL: {
-      QSqlQuery query = Catalog(
+      const auto query = Catalog(
           Db,
           "select i.relname, a.attname from pg_index x join pg_class i on i.oid = x.indexrelid"
           " join lateral unnest(x.indkey) with ordinality k(attnum, n) on true"
           " join pg_attribute a on a.attrelid = x.indrelid and a.attnum = k.attnum"
           " where x.indrelid = to_regclass(?::text) and x.indisprimary order by k.n",
           {RegClass(Db, Table)});
-      while (query.next()) {
-        key.Name = query.value(0).toString();
-        key.Fields << query.value(1).toString();
+      while (query->Next()) {
+        key.Name = query->Value(0).toString();
+        key.Fields << query->Value(1).toString();
       }
       break;
     }
     case TSqlDialect::sdOther: {
-      const QSqlIndex primary = Db.primaryIndex(Table);
-      key.Name = primary.name();
-      for (int k = 0; k < primary.count(); ++k) key.Fields << primary.fieldName(k);
+      sql::TSqlIndex primary = Db.PrimaryIndex(Table);
+      key.Name = primary.Name;
+      key.Fields = std::move(primary.Fields);
       break;
     }
   }
   return key;
 }
 
-std::vector<TTableIndex> TableIndexes(const QSqlDatabase& Db, const String& Table) {
+std::vector<TTableIndex> TableIndexes(sql::TSqlConnection& Db, const String& Table) {
   std::vector<TTableIndex> indexes;
-  switch (SqlDialect(Db)) {
+  switch (Db.Dialect()) {
     case TSqlDialect::sdSQLite: {
-      QSqlQuery list =
+      const auto list =
           Catalog(Db, "select name, \"unique\" from pragma_index_list(?)", {Variant(Table)});
-      while (list.next())
-        indexes.push_back({list.value(0).toString(), {}, list.value(1).toInt() != 0});
+      while (list->Next())
+        indexes.push_back({list->Value(0).toString(), {}, list->Value(1).toInt() != 0});
       for (TTableIndex& index : indexes) {
-        QSqlQuery info = Catalog(Db, "select name from pragma_index_info(?) order by seqno",
+        const auto info = Catalog(Db, "select name from pragma_index_info(?) order by seqno",
                                  {Variant(index.Name)});
-        while (info.next()) index.Fields << info.value(0).toString();
+        while (info->Next()) index.Fields << info->Value(0).toString();
       }
       break;
     }
     case TSqlDialect::sdPostgreSQL: {
-      QSqlQuery query = Catalog(
+      const auto query = Catalog(
           Db,
           "select i.relname, x.indisunique, a.attname from pg_index x"
           " join pg_class i on i.oid = x.indexrelid"
@@ -348,10 +332,10 @@ std::vector<TTableIndex> TableIndexes(const QSqlDatabase& Db, const String& Tabl
           " where x.indrelid = to_regclass(?::text) and not x.indisprimary"
           " order by i.relname, k.n",
           {RegClass(Db, Table)});
-      while (query.next()) {
-        if (indexes.empty() || indexes.back().Name != query.value(0).toString())
-          indexes.push_back({query.value(0).toString(), {}, query.value(1).toBool()});
-        indexes.back().Fields << query.value(2).toString();
+      while (query->Next()) {
+        if (indexes.empty() || indexes.back().Name != query->Value(0).toString())
+          indexes.push_back({query->Value(0).toString(), {}, query->Value(1).toBool()});
+        indexes.back().Fields << query->Value(2).toString();
       }
       break;
     }

@@ -4,26 +4,22 @@
 // stand, so that a crafted table name cannot run statements of its own.
 
 #include "platform/data/fields.h"
+#include "platform/data/sql_support.h"
 #include "platform/rtl/types.h"
 
 #include <QStringList>
 
 #include <vector>
 
-class QSqlDatabase;
-class QSqlDriver;
-class QSqlQuery;
-
 namespace orv {
 
-enum class TSqlDialect : uint8_t { sdSQLite, sdPostgreSQL, sdOther };
-TSqlDialect SqlDialect(const QSqlDatabase& Db);
-TSqlDialect SqlDialect(const QSqlDriver* Driver);
+// sdOther without a connection.
+TSqlDialect SqlDialect(const sql::TSqlConnection* Db);
 
 // The name as the driver's quoted identifiers: in its quotes, an embedded quote doubled, and a
 // dot between a schema and a table name quoted part by part. Quotes already around the name
-// are part of the name.
-String QuoteIdentifier(const QSqlDriver* Driver, const String& Name);
+// are part of the name. Without a connection, in double quotes.
+String QuoteIdentifier(const sql::TSqlConnection* Db, const String& Name);
 
 // The field type of a SQLite declared column type, by SQLite's own rules for the names (any
 // name with "INT" holds integers, "REAL", "FLOA" or "DOUB" floats, "CHAR", "CLOB" or "TEXT"
@@ -49,10 +45,10 @@ struct TResultColumn {
 };
 // Asked right after the statement ran, before its rows are read; empty where the driver does
 // not tell.
-std::vector<TResultColumn> ResultColumns(const QSqlQuery& Query);
+std::vector<TResultColumn> ResultColumns(const sql::TSqlQuery& Query);
 // Fills in the names of the tables and columns the database gave by number. Runs a catalog
 // query: only once the rows are read.
-void ResolveResultOrigins(const QSqlDatabase& Db, std::vector<TResultColumn>& Columns);
+void ResolveResultOrigins(sql::TSqlConnection& Db, std::vector<TResultColumn>& Columns);
 
 // A column of a table.
 struct TTableColumn {
@@ -62,7 +58,7 @@ struct TTableColumn {
   bool Required = false;
 };
 // The columns of the table in their order; none when there is no such table.
-std::vector<TTableColumn> TableColumns(const QSqlDatabase& Db, const String& Table);
+std::vector<TTableColumn> TableColumns(sql::TSqlConnection& Db, const String& Table);
 
 struct TTableIndex {
   String Name;
@@ -70,9 +66,9 @@ struct TTableIndex {
   bool Unique = false;
 };
 // The primary key (its name and columns in key order); no columns when the table has none.
-TTableIndex PrimaryKey(const QSqlDatabase& Db, const String& Table);
+TTableIndex PrimaryKey(sql::TSqlConnection& Db, const String& Table);
 // The other indexes of the table.
-std::vector<TTableIndex> TableIndexes(const QSqlDatabase& Db, const String& Table);
+std::vector<TTableIndex> TableIndexes(sql::TSqlConnection& Db, const String& Table);
 
 // The text without the comments, blanks and semicolons after its last statement, which some
 // drivers take for a second statement.

@@ -2,9 +2,6 @@
 
 #include "platform/data/sqlclient.h"
 
-#include <QSqlDatabase>
-#include <QSqlDriver>
-#include <QVariant>
 
 #include <libpq-fe.h>
 
@@ -13,7 +10,7 @@
 namespace orv {
 
 struct TSqlNoticeListener::TState {
-  String ConnectionName;
+  const sql::TSqlConnection* Db = nullptr;
   PGconn* Connection = nullptr;
   // libpq's own receiver, which prints; it reads no argument (Qt's driver sets none).
   PQnoticeReceiver PreviousReceiver = nullptr;
@@ -22,11 +19,12 @@ struct TSqlNoticeListener::TState {
 
 namespace {
 
-PGconn* PostgreSQLConnection(const QSqlDatabase& Db) {
-  if (!Db.isOpen() || !Db.driver()) return nullptr;
-  const QVariant handle = Db.driver()->handle();
-  if (qstrcmp(handle.typeName(), "pg_conn*") != 0) return nullptr;  // Qt names it by its struct
-  return *static_cast<PGconn* const*>(handle.constData());
+PGconn* PostgreSQLConnection(const sql::TSqlConnection& Db) {
+  if (!Db.IsOpen()) return nullptr;
+  QByteArray type;
+  void* handle = Db.Handle(type);
+  if (type != "pg_conn*") return nullptr;  // Qt names it by its struct
+  return static_cast<PGconn*>(handle);
 }
 
 // libpq's functions, from the copy Qt's driver loaded.
@@ -58,9 +56,9 @@ void ReceiveNotice(void* Argument, const PGresult* Result) {
 
 }  // namespace
 
-TSqlNoticeListener::TSqlNoticeListener(const QSqlDatabase& Db)
+TSqlNoticeListener::TSqlNoticeListener(const sql::TSqlConnection& Db)
     : FState(std::make_unique<TState>()) {
-  FState->ConnectionName = Db.connectionName();
+  FState->Db = &Db;
   // Asked only of a PostgreSQL connection: its driver has loaded libpq by then.
   PGconn* connection = PostgreSQLConnection(Db);
   if (!connection || !PQ()) return;
@@ -70,9 +68,8 @@ TSqlNoticeListener::TSqlNoticeListener(const QSqlDatabase& Db)
 }
 
 TSqlNoticeListener::~TSqlNoticeListener() {
-  if (!FState->Connection || !QSqlDatabase::contains(FState->ConnectionName)) return;
-  const QSqlDatabase db = QSqlDatabase::database(FState->ConnectionName, false);
-  if (PostgreSQLConnection(db) == FState->Connection)
+  if (!FState->Connection) return;
+  if (PostgreSQLConnection(*FState->Db) == FState->Connection)
     PQ()->SetNoticeReceiver(FState->Connection, FState->PreviousReceiver, nullptr);
 }
 

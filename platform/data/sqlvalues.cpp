@@ -5,8 +5,6 @@
 #include "platform/rtl/dateutils.h"
 
 #include <QDateTime>
-#include <QSqlError>
-#include <QSqlQuery>
 
 namespace orv {
 
@@ -169,31 +167,33 @@ bool TrySqlDateText(const String& Text, TDateTime& Value) {
   return true;
 }
 
-void RaiseSqlError(const QSqlError& Error) {
-  String text = Error.databaseText();
+void RaiseSqlError(const sql::TSqlError& Error) {
+  String text = Error.DatabaseText;
   // SQLite's last call succeeded when Qt itself refused the statement.
-  if (text.isEmpty() || text == QLatin1String("not an error")) text = Error.driverText();
-  if (text.isEmpty()) text = Error.text();
+  if (text.isEmpty() || text == QLatin1String("not an error")) text = Error.DriverText;
+  if (text.isEmpty()) text = Error.Text;
   throw EADOError(text);
 }
 
-void ExecuteBound(QSqlQuery& Query, const String& Text, const std::vector<Variant>& Values) {
-  if (!TryExecuteBound(Query, Text, Values)) RaiseSqlError(Query.lastError());
+void ExecuteBound(sql::TSqlQuery& Query, const String& Text,
+                  const std::vector<Variant>& Values) {
+  if (!TryExecuteBound(Query, Text, Values)) RaiseSqlError(Query.LastError());
 }
 
-bool TryExecuteBound(QSqlQuery& Query, const String& Text, const std::vector<Variant>& Values) {
-  const TSqlDialect dialect = SqlDialect(Query.driver());
+bool TryExecuteBound(sql::TSqlQuery& Query, const String& Text,
+                     const std::vector<Variant>& Values) {
+  const TSqlDialect dialect = Query.Dialect();
   const String text = dialect == TSqlDialect::sdSQLite ? WithoutTrailingComments(Text) : Text;
-  if (Values.empty()) return Query.exec(text);
-  if (!Query.prepare(text)) return false;
+  if (Values.empty()) return Query.Exec(text);
+  if (!Query.Prepare(text)) return false;
   const bool textDates = dialect != TSqlDialect::sdOther;
   for (int i = 0; i < int(Values.size()); ++i) {
     const Variant& value = Values[i];
-    Query.bindValue(i, textDates && VarType(value) == varDate
+    Query.BindValue(i, textDates && VarType(value) == varDate
                            ? QVariant(SqlDateText(value.VDouble()))
                            : VariantToSqlValue(value));
   }
-  return Query.exec();
+  return Query.Exec();
 }
 
 }  // namespace orv

@@ -3,14 +3,12 @@
 // sources. Integers keep 64 bits both ways; dates travel as QDateTime.
 
 #include "platform/data/fields.h"
+#include "platform/data/sql_support.h"
 #include "platform/rtl/variant.h"
 
 #include <QByteArray>
 #include <QVariant>
 #include <vector>
-
-class QSqlError;
-class QSqlQuery;
 
 namespace orv {
 
@@ -37,14 +35,14 @@ bool TrySqlDateText(const String& Text, TDateTime& Value);
 
 // EADOError with the database's own text of the error (Qt's when the database gave none, or
 // when its text tells nothing, as SQLite's "not an error" after Qt refused a statement).
-[[noreturn]] void RaiseSqlError(const QSqlError& Error);
+[[noreturn]] void RaiseSqlError(const sql::TSqlError& Error);
 
 // Runs a statement with its "?" placeholders bound to the values in order; EADOError on
 // failure. A statement without values is sent as it is: PostgreSQL cannot prepare commands such
 // as create table. Dates go to SQLite and PostgreSQL as SqlDateText; a comment after SQLite's
 // last statement is left out, as Qt would take it for a second statement.
-void ExecuteBound(QSqlQuery& Query, const String& Text, const std::vector<Variant>& Values);
-// The same, False on failure with the error left in the query's lastError.
-bool TryExecuteBound(QSqlQuery& Query, const String& Text, const std::vector<Variant>& Values);
+void ExecuteBound(sql::TSqlQuery& Query, const String& Text, const std::vector<Variant>& Values);
+// The same, False on failure with the error left in the query's LastError.
+bool TryExecuteBound(sql::TSqlQuery& Query, const String& Text, const std::vector<Variant>& Values);
 
 }  // namespace orv

@@ -176,7 +176,7 @@ private:
   std::vector<TEntry> FEntries;  // by position
 };
 
-TRunCalls FindRunCalls(const TCodePositions& APositions, const std::vector<bool>& ATarget) {
+TRunCalls FindRunCalls(const TCodePositions& APositions, const TJumpTargets& ATarget) {
   const int count = int(APositions.size());
   TRunCalls calls;
   // The passes step along the positions, looking up the records after one only for the few
@@ -235,7 +235,7 @@ inline constexpr TRunMembers RunMembers;
 // Whether a number run from position AFrom may take ACount records or more: those after the
 // head lie next to it, none is a jump target and each is an operation a run may take. Most
 // pushes start no run; this spares them the walk.
-bool MayRun(const TCodePositions& APositions, const std::vector<bool>& ATarget, int AFrom,
+bool MayRun(const TCodePositions& APositions, const TJumpTargets& ATarget, int AFrom,
             int ACount) {
   if (size_t(AFrom) + size_t(ACount) > APositions.StretchEnd(size_t(AFrom))) return false;
   const TSimplifiedCode* const head = APositions[size_t(AFrom)];
@@ -245,7 +245,7 @@ bool MayRun(const TCodePositions& APositions, const std::vector<bool>& ATarget, 
 }
 
 TExpressionRun FindExpressionRun(const TCodePositions& APositions,
-                                 const std::vector<bool>& ATarget,
+                                 const TJumpTargets& ATarget,
                                  const TRunCalls& ACalls, int AFrom,
                                  TRunRoles* ARoles = nullptr) {
   // A member lies right after the one before it in memory and is no jump target: the members
@@ -441,19 +441,19 @@ void TakePushedOperators(std::vector<TRunOp>& AOps) {
   }
 }
 
-// Compiles the members of run ARun (found from position AFrom) into the steps the machine takes:
-// a value pushed right before an operator becomes that operator's right operand. Nil when a
-// unit-level slot lies outside the stack (the machine reads those slots unchecked in a run).
-TRunProgram* CompileRun(const TCodePositions& APositions, const std::vector<bool>& ATarget,
-                        const TRunCalls& ACalls, int AFrom, const TExpressionRun& ARun,
-                        TLinkedForms& AForms) {
-  std::vector<TRunOp> ops;
-  ops.reserve(16);
+// Compiles the members of run ARun (found from position AFrom, with the roles ARoles that finding
+// it noted) into the steps the machine takes: a value pushed right before an operator becomes
+// that operator's right operand. Nil when a unit-level slot lies outside the stack (the machine
+// reads those slots unchecked in a run). AOps is scratch.
+TRunProgram* CompileRun(const TCodePositions& APositions, const TRunCalls& ACalls, int AFrom,
+                        const TExpressionRun& ARun, const TRunRoles& ARoles,
+                        std::vector<TRunOp>& AOps, TLinkedForms& AForms) {
+  std::vector<TRunOp>& ops = AOps;
+  ops.clear();
   std::forward_list<Variant> constants;
   TSimplifiedCode* const last = APositions[size_t(ARun.Last)];
   const int stop = ARun.Last + (ARun.Pushes ? 1 : 0);
-  TRunRoles roles;
-  FindExpressionRun(APositions, ATarget, ACalls, AFrom, &roles);
+  const TRunRoles& roles = ARoles;
   const bool appends = roles.At(0, stop) == rrTextBase;
   for (int at = AFrom; at < stop; ++at) {
     const TSimplifiedCode* code = APositions[size_t(at)];
@@ -572,7 +572,7 @@ TRunProgram* CompileRun(const TCodePositions& APositions, const std::vector<bool
 
 // Calls of script routines and returns of one local (FusedCall, FusedReturnVar).
 void MarkCallForms(const TCodePositions& APositions,
-                   const std::vector<bool>& ATarget) {
+                   const TJumpTargets& ATarget) {
   const int count = int(APositions.size());
   auto it = APositions.begin();
   for (int i = 0; i < count; ++i, ++it) {
@@ -661,7 +661,7 @@ void NoteLoopVariables(std::vector<TRunOp>& AOps, TForStep& AStep) {
 // runs, each falling through to the next and the last to the step, into a loop program
 // (FusedForLoop): the runs with stores that go on, then the step, which the machine enters
 // first. The runs of the body, which lies before the step, are marked already. AOps is scratch.
-void MarkForLoop(const TCodePositions& APositions, const std::vector<bool>& ATarget,
+void MarkForLoop(const TCodePositions& APositions, const TJumpTargets& ATarget,
                  const TRunCalls& ACalls, TLinkedForms& AForms, int AAt, TSimplifiedCode* AHead,
                  std::vector<TRunOp>& AOps) {
   const int i = AAt;
@@ -731,7 +731,7 @@ TForStep* TLinkedForms::MakeForStep() {
   return FForSteps.back() = new (Allocate(sizeof(TForStep))) TForStep;
 }
 
-std::vector<bool> MarkFusedSequences(const TCodePositions& APositions, TLinkedForms& AForms) {
+TJumpTargets MarkFusedSequences(const TCodePositions& APositions, TLinkedForms& AForms) {
   const int count = int(APositions.size());
   // The records of a sequence must also lie one after the other in memory (as the list
   // allocates them), so that the machine reaches them by offset rather than through Next.
@@ -739,16 +739,24 @@ std::vector<bool> MarkFusedSequences(const TCodePositions& APositions, TLinkedFo
     return APositions.Adjacent(size_t(AFrom), size_t(ACount));
   };
   // Instructions that something jumps to start a step of their own.
-  std::vector<bool> target(size_t(count) + 1, false);
-  auto mark = [&](int APosition) {
-    if (APosition >= 0 && APosition <= count) target[size_t(APosition)] = true;
+  TJumpTargets target(size_t(count) + 1);
+  auto mark = [&](int APosition) { target.Mark(APosition); };
+  // What an operation jumps to, by operation: 1 its vInteger, 2 also its vInteger2.
+  struct TJumpOperands {
+    uint8_t Of[256];
+    constexpr TJumpOperands() : Of() {
+      for (int op = 0; op < InstructionCount; ++op)
+        Of[op] = uint8_t((InstructionInfos[op].Integer == ioTarget ? 1 : 0) |
+                         (InstructionInfos[op].Value == voTryEnd ? 2 : 0));
+    }
   };
+  static constexpr TJumpOperands jumps;
   for (TSimplifiedCode* code : APositions) {
     code->vFused = 0;
     code->vFallback = 0;
-    if (!IsValidOpCode(code->OpCode)) continue;
-    if (InstructionInfo(code->OpCode).Integer == ioTarget) mark(code->vInteger);
-    if (InstructionInfo(code->OpCode).Value == voTryEnd) mark(code->vInteger2);
+    const uint8_t operands = jumps.Of[code->OpCode];
+    if (operands & 1) mark(code->vInteger);
+    if (operands & 2) mark(code->vInteger2);
   }
   // What follows an operator at position AFrom + AOffset - 1: 0 nothing fused, 1 a store,
   // 2 a conditional jump on a comparison.
@@ -766,6 +774,9 @@ std::vector<bool> MarkFusedSequences(const TCodePositions& APositions, TLinkedFo
   // forms before it in this order may have marked it already) and the code's operations and
   // targets, except that a for loop takes the runs of its body, which lies before it.
   std::vector<TRunOp> loopOps;
+  // Scratch of the runs: the roles of their members and their steps.
+  TRunRoles roles;
+  std::vector<TRunOp> runOps;
   TSimplifiedCode* previous = nullptr;
   auto it = APositions.begin();
   for (int i = 0; i < count; previous = *it, ++i, ++it) {
@@ -845,12 +856,14 @@ std::vector<bool> MarkFusedSequences(const TCodePositions& APositions, TLinkedFo
     if (pushesVariable || (first == inPushInteger && head->vByte == 0) ||
         first == inPushDouble || first == inPushString || first == inCallProc) {
       const int covered = FusedCoverage(head->vFused);
+      roles.Role.clear();
+      roles.By.clear();
       const TExpressionRun run =
           covered < count && MayRun(APositions, target, i, std::max(4, covered + 1))
-              ? FindExpressionRun(APositions, target, calls, i)
+              ? FindExpressionRun(APositions, target, calls, i, &roles)
               : TExpressionRun();
       if (run.Members >= 4 && run.Members > covered) {
-        if (TRunProgram* program = CompileRun(APositions, target, calls, i, run, AForms)) {
+        if (TRunProgram* program = CompileRun(APositions, calls, i, run, roles, runOps, AForms)) {
           head->vFallback = head->vFused;
           head->vFused = run.Pushes ? FusedExpressionPush : FusedExpression;
           SetRunProgram(head, program);
@@ -885,7 +898,7 @@ public:
       LinkInstruction(code);
     }
     M.FCurrentInstruction = nullptr;
-    const std::vector<bool> target = MarkFusedSequences(positions, *M.FLinkedForms);
+    const TJumpTargets target = MarkFusedSequences(positions, *M.FLinkedForms);
     MarkHostCalls(positions, target, M.FHostCalls);
     FPositions = nullptr;
   }

@@ -92,7 +92,7 @@ TFastHostResult FastHostResultOf(TMachineProc::TCode ACode) {
 }
 
 void MarkHostCalls(const TCodePositions& APositions,
-                   const std::vector<bool>& ATarget,
+                   const TJumpTargets& ATarget,
                    std::vector<std::unique_ptr<THostCallStep>>& ASteps) {
   const int count = int(APositions.size());
   if (count < 2) return;

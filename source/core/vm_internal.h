@@ -636,11 +636,32 @@ private:
   std::vector<TForStep*> FForSteps;
 };
 
+// The positions of a linked list that something jumps to, a bit each: linking asks for the
+// records after nearly every one it looks at.
+class TJumpTargets {
+public:
+  // Positions 0 to ACount - 1.
+  explicit TJumpTargets(size_t ACount) : FWords((ACount + 63) / 64, 0), FCount(ACount) {}
+  bool operator[](size_t APosition) const {
+    return (FWords[APosition >> 6] >> (APosition & 63)) & 1;
+  }
+  // Positions outside are left alone.
+  void Mark(int64_t APosition) {
+    if (APosition >= 0 && uint64_t(APosition) < FCount)
+      FWords[size_t(APosition) >> 6] |= uint64_t(1) << (APosition & 63);
+  }
+  size_t size() const { return FCount; }
+
+private:
+  std::vector<uint64_t> FWords;
+  size_t FCount;
+};
+
 // Marks the fused host calls of a linked list (after MarkFusedSequences, whose marks it
 // keeps and whose jump targets it takes); the steps go to ASteps, which must outlive the
 // list's use.
 void MarkHostCalls(const TCodePositions& APositions,
-                   const std::vector<bool>& ATarget,
+                   const TJumpTargets& ATarget,
                    std::vector<std::unique_ptr<THostCallStep>>& ASteps);
 // Takes the step: the new stack top, or nil when the fast form declines (nothing changed).
 Variant* RunHostCall(const THostCallStep& AStep, Variant* AStack, Variant* ATop, int ABase);
@@ -648,7 +669,7 @@ Variant* RunHostCall(const THostCallStep& AStep, Variant* AStack, Variant* ATop,
 // Marks the fused sequences of a linked list (APositions: the records in list order); the
 // compiled number runs and for steps go to AForms, which must outlive the list's use. Gives the
 // positions something jumps to (one past the end included).
-std::vector<bool> MarkFusedSequences(const TCodePositions& APositions, TLinkedForms& AForms);
+TJumpTargets MarkFusedSequences(const TCodePositions& APositions, TLinkedForms& AForms);
 
 extern template void TatVirtualMachine::Interpret<imRoutine>(TSimplifiedCode*, int, int);
 extern template void TatVirtualMachine::Interpret<imProtected>(TSimplifiedCode*, int, int);

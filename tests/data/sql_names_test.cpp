@@ -11,7 +11,6 @@
 #include "tests/data/test_databases.h"
 
 #include <QElapsedTimer>
-#include <QSqlDatabase>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -41,8 +40,7 @@ protected:
     FConnection->Execute(sql, affected);
   }
   String Quoted(const char* name) const {
-    return QuoteIdentifier(QSqlDatabase::database(FConnection->SqlConnectionName()).driver(),
-                           QString::fromUtf8(name));
+    return QuoteIdentifier(FConnection->SqlConnection(), QString::fromUtf8(name));
   }
   int Count(const String& table) {
     TADOQuery query(nullptr);
@@ -100,16 +98,16 @@ TEST_P(SqlNamesTest, ACraftedTableNameTouchesOnlyItsTable) {
 }
 
 TEST(SqlNames, QuotesAreDoubledWhateverTheFirstCharacter) {
-  QSqlDatabase sqlite = QSqlDatabase::addDatabase("QSQLITE", "quote-test");
-  {
-    const QSqlDriver* driver = sqlite.driver();
-    EXPECT_EQ(QuoteIdentifier(driver, "parts"), QStringLiteral("\"parts\""));
-    EXPECT_EQ(QuoteIdentifier(driver, "\"t\""), QStringLiteral("\"\"\"t\"\"\""));
-    EXPECT_EQ(QuoteIdentifier(driver, "a\"b"), QStringLiteral("\"a\"\"b\""));
-    EXPECT_EQ(QuoteIdentifier(driver, "public.parts"), QStringLiteral("\"public\".\"parts\""));
+  const std::unique_ptr<sql::TSqlConnection> sqlite(
+      sql::SqlSupport().NewConnection("QSQLITE", "quote-test"));
+  // Without a connection (a dataset whose connection is closed), in double quotes as well.
+  for (const sql::TSqlConnection* db : {sqlite.get(), static_cast<sql::TSqlConnection*>(nullptr)}) {
+    SCOPED_TRACE(db ? "SQLite" : "no connection");
+    EXPECT_EQ(QuoteIdentifier(db, "parts"), QStringLiteral("\"parts\""));
+    EXPECT_EQ(QuoteIdentifier(db, "\"t\""), QStringLiteral("\"\"\"t\"\"\""));
+    EXPECT_EQ(QuoteIdentifier(db, "a\"b"), QStringLiteral("\"a\"\"b\""));
+    EXPECT_EQ(QuoteIdentifier(db, "public.parts"), QStringLiteral("\"public\".\"parts\""));
   }
-  sqlite = QSqlDatabase();
-  QSqlDatabase::removeDatabase("quote-test");
 }
 
 struct TDateTextCase {
