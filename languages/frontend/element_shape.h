@@ -20,5 +20,9 @@ class TNoTerminalNode;
 // something that changes its value (a cast) clears that flag itself.
 void ReadElementShape(const TNoTerminalNode* ACodeNode, const TElementRules& ARules,
                       TElementShape& AShape);
+// The same for an element known to be a plain name: its argument list AArgs and its index list
+// have no children and no member follows.
+void ReadPlainElementShape(const TNoTerminalNode* ACodeNode, const TNoTerminalNode* AArgs,
+                           const TElementRules& ARules, TElementShape& AShape);
 
 }  // namespace orv

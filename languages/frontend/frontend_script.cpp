@@ -208,13 +208,8 @@ void TatFrontEndScript::DataRefCodeBefore(TNoTerminalNode* ANode) {
 // The code rule stands after the element's name, arguments and indexes, whose code has been
 // emitted; the element's node is its parent.
 void TatFrontEndScript::CompileElementNode(TNoTerminalNode* ACodeNode, TDataOperation AOperation) {
-  CompileElementNode(ACodeNode, AOperation, PopIdentifier());
-}
-
-void TatFrontEndScript::CompileElementNode(TNoTerminalNode* ACodeNode, TDataOperation AOperation,
-                                           String AName) {
   TElementShape shape;
-  shape.Context.ElementName = std::move(AName);
+  shape.Context.ElementName = PopIdentifier();
   shape.Context.Operation = AOperation;
   ReadElementShape(ACodeNode, FElementRules, shape);
   CompleteElementShape(ACodeNode, shape);
@@ -247,7 +242,12 @@ void TatFrontEndScript::ElementBefore(TNoTerminalNode* ANode) {
   // What the empty argument list leaves behind: no list of its own.
   FLastPushVarList = nullptr;
   FSyntaxParser->SetScanningInputPos(code->InputInitialPos());
-  CompileElementNode(code, operation, NameText(id));
+  TElementShape shape;
+  shape.Context.ElementName = NameText(id);
+  shape.Context.Operation = operation;
+  ReadPlainElementShape(code, args, FElementRules, shape);
+  CompleteElementShape(code, shape);
+  CompileElement(shape);
   FSyntaxParser->SetDisableBranching(true);
 }
 
@@ -1568,7 +1568,7 @@ String TokenText(const TNoTerminalNode* ANode) {
 
 void TTokenReader::Note(const TatSyntaxParser& AParser) {
   FParser = &AParser;
-  FOpeners[0] = FOpeners[1] = 0;
+  std::fill(std::begin(FOpeners), std::end(FOpeners), false);
   FKnown = true;
   TSyntaxComments& comments = const_cast<TatSyntaxParser&>(AParser).Comments();
   for (int k = 0; k < comments.Count(); ++k) {
@@ -1579,8 +1579,7 @@ void TTokenReader::Note(const TatSyntaxParser& AParser) {
     const char16_t first = open[0].unicode();
     const char16_t lower = (first >= u'A' && first <= u'Z') ? char16_t(first + 32) : first;
     const char16_t upper = (first >= u'a' && first <= u'z') ? char16_t(first - 32) : first;
-    FOpeners[lower >> 6] |= uint64_t(1) << (lower & 63);
-    FOpeners[upper >> 6] |= uint64_t(1) << (upper & 63);
+    FOpeners[lower] = FOpeners[upper] = true;
   }
 }
 
@@ -1606,20 +1605,17 @@ bool TTokenReader::Plain(const TNoTerminalNode* ANode, QStringView& AToken) cons
   const QStringView token = ANode->InputTokenView();
   const char16_t* text = token.utf16();
   const qsizetype size = token.size();
-  // Trimmed as TrimmedToken trims: every character of code 32 or less is a blank.
-  qsizetype first = size;
-  qsizetype last = 0;
   for (qsizetype i = 0; i < size; ++i) {
     const char16_t c = text[i];
     // Past ASCII, case-insensitive matching is Unicode's: the general way.
-    if (c >= 128) return PlainToken(ANode, AToken);
-    if ((FOpeners[c >> 6] >> (c & 63) & 1) && RemarkAt(token, i)) return PlainToken(ANode, AToken);
-    if (c > 32) {
-      if (first == size) first = i;
-      last = i + 1;
-    }
+    if (c >= 128 || (Opens(c) && RemarkAt(token, i))) return PlainToken(ANode, AToken);
   }
-  AToken = token.mid(first, first < last ? last - first : 0);
+  // Trimmed as TrimmedToken trims: all ASCII, every character of code 32 or less is a blank.
+  qsizetype first = 0;
+  qsizetype last = size;
+  while (first < last && text[first] <= 32) ++first;
+  while (last > first && text[last - 1] <= 32) --last;
+  AToken = token.mid(first, last - first);
   return true;
 }
 
@@ -1628,7 +1624,7 @@ QStringView TTokenReader::Str(const TNoTerminalNode* ANode) const {
   const QStringView token = ANode->InputTokenView();
   for (qsizetype i = 0; i < token.size(); ++i) {
     const char16_t c = token[i].unicode();
-    if (c < 128 && (FOpeners[c >> 6] >> (c & 63) & 1) && RemarkAt(token, i))
+    if (c < 128 && Opens(c) && RemarkAt(token, i))
       return ANode->StrTokenView();
   }
   return token;

@@ -163,8 +163,10 @@ class TTokenReader {
  private:
   // Whether a remark opens at AAt of AToken (all ASCII there).
   bool RemarkAt(QStringView AToken, qsizetype AAt) const;
+  // Whether ASCII character AChar is one a remark opens with, in either case.
+  bool Opens(char16_t AChar) const { return FOpeners[AChar]; }
   bool FKnown = false;
-  uint64_t FOpeners[2] = {};  // the ASCII characters a remark opens with, in both cases
+  bool FOpeners[128] = {};
   const TatSyntaxParser* FParser = nullptr;
 };
 
@@ -277,7 +279,6 @@ class TatFrontEndScript : public TatScript {
   // are, is compiled at once, as its name, argument list, index list and code rule would
   // compile it one by one, and its children are not walked.
   void ElementBefore(TNoTerminalNode* ANode);
-  void CompileElementNode(TNoTerminalNode* ACodeNode, TDataOperation AOperation, String AName);
   // What a language reads into an element's shape beyond the shared rules (a cast after it, a
   // new clause).
   virtual void CompleteElementShape(const TNoTerminalNode* ACodeNode, TElementShape& AShape);

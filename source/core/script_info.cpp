@@ -360,6 +360,13 @@ void TatVariableInfo::SetArgIndex(int32_t AIndex) {
   Reshape([&](TatVariableShape& AShape) { AShape.ArgIndex = AIndex; });
 }
 
+void TatVariableInfo::SetArgument(int32_t AIndex, TatArgumentModifier AModifier) {
+  Reshape([&](TatVariableShape& AShape) {
+    AShape.ArgIndex = AIndex;
+    AShape.Modifier = AModifier;
+  });
+}
+
 void TatVariableInfo::SetDeclaredClass(TatClass* AClass) {
   Reshape([&](TatVariableShape& AShape) { AShape.DeclaredClass = AClass; });
 }
@@ -606,8 +613,7 @@ TatVariableInfo* TatRoutineInfo::DeclareVariable(const String& AName, int32_t AS
   TatVariableInfo* variable = FVariables->Add();
   variable->SetVarName(AName);
   variable->SetDeclarationSourcePos(ASourcePos);
-  variable->SetArgIndex(AArgIndex);
-  variable->SetModifier(AModifier);
+  variable->SetArgument(AArgIndex, AModifier);
   if (AArgIndex >= 0) ++FArgCount;
   if (AModifier == moVar) FByRefArgMask |= int32_t(uint32_t(1) << (uint32_t(AArgIndex) % 32));
   return variable;

@@ -109,6 +109,8 @@ public:
   void SetArgIndex(int32_t AIndex);
   TatArgumentModifier Modifier() const { return Shape().Modifier; }
   void SetModifier(TatArgumentModifier AModifier);
+  // Both in one change of shape, as a declaration sets them.
+  void SetArgument(int32_t AIndex, TatArgumentModifier AModifier);
   TatClass* DeclaredClass() const { return Shape().DeclaredClass; }
   void SetDeclaredClass(TatClass* AClass);
   String DeclaredClassName() const;
