@@ -65,7 +65,11 @@ String TatBasicScript::DecodeStringLiteral(const String& AToken) {
 }
 
 void TatBasicScript::StringAfter(TNoTerminalNode* ANode) {
-  EmitStringLiteral(DecodeStringLiteral(TokenText(ANode)));
+  QStringView text;
+  if (PlainQuotedText(ANode, u'"', text))
+    EmitStringLiteral(text.toString());
+  else
+    EmitStringLiteral(DecodeStringLiteral(TokenText(ANode)));
 }
 
 // True, False, Null, Empty and Nothing, when a name read as a value is nothing else.

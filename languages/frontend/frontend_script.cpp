@@ -451,11 +451,14 @@ TatFrontEndScript::TNameTable::TName* TatFrontEndScript::TNameTable::FindShared(
     const String& AText) {
   // The table holds its texts unchanged, so a text that shares a held one's storage and size
   // is that text.
+  // Newest first: mostly the name just read.
   if (!AText.isEmpty())
-    for (const uint32_t id : FRecent)
+    for (unsigned i = 1; i <= RecentCount; ++i) {
+      const uint32_t id = FRecent[(FRecentNext + RecentCount - i) % RecentCount];
       if (id && FNames[id - 1].Text.constData() == AText.constData() &&
           FNames[id - 1].Text.size() == AText.size())
         return &FNames[id - 1];
+    }
   return Find(AText);
 }
 
@@ -499,6 +502,18 @@ void TatFrontEndScript::TNameTable::Clear() {
 String TatFrontEndScript::NameText(const TNoTerminalNode* ANode) {
   QStringView token;
   return FTokens.Plain(ANode, token) ? FNames.Text(token) : TokenText(ANode);
+}
+
+bool TatFrontEndScript::PlainQuotedText(const TNoTerminalNode* ANode, QChar ADelimiter,
+                                        QStringView& AText) const {
+  QStringView token;
+  if (!FTokens.Plain(ANode, token) || token.size() < 2 || token.front() != ADelimiter ||
+      token.back() != ADelimiter)
+    return false;
+  const QStringView inner = token.mid(1, token.size() - 2);
+  if (inner.contains(ADelimiter)) return false;
+  AText = inner;
+  return true;
 }
 
 TInstruction TatFrontEndScript::OperatorOfNode(const TNoTerminalNode* ANode,

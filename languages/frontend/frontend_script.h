@@ -400,6 +400,9 @@ class TatFrontEndScript : public TatScript {
   String NameText(const TNoTerminalNode* ANode);
   // The tokens of the tree, read in place.
   const TTokenReader& Tokens() const { return FTokens; }
+  // A string literal that is one quoted text with no delimiter inside, as nearly all are: true
+  // and its characters between the delimiters in AText, read in place.
+  bool PlainQuotedText(const TNoTerminalNode* ANode, QChar ADelimiter, QStringView& AText) const;
   // The operator of a node by its text, in any letter case (AOperators in upper case); 0 for a
   // text none has.
   TInstruction OperatorOfNode(const TNoTerminalNode* ANode,

@@ -89,7 +89,11 @@ String TatPascalScript::DecodeStringLiteral(const String& AToken, QChar ADelimit
 }
 
 void TatPascalScript::StringAfter(TNoTerminalNode* ANode) {
-  EmitStringLiteral(DecodeStringLiteral(TokenText(ANode)));
+  QStringView text;
+  if (PlainQuotedText(ANode, u'\'', text))
+    EmitStringLiteral(text.toString());
+  else
+    EmitStringLiteral(DecodeStringLiteral(TokenText(ANode)));
 }
 
 // ---- Elements --------------------------------------------------------------------------------

@@ -5,6 +5,7 @@ begin
   PrintLn(#$41#66);                 // expect: AB
   PrintLn('');                      // expect:
   PrintLn('{not a remark}');        // expect: {not a remark}
+  PrintLn('a'{r} + 'b'(*s*) + '');  // expect: ab
   PrintLn($FFFFFFFF);               // expect: -1
   PrintLn($10);                     // expect: 16
   PrintLn($7fffffff);               // expect: 2147483647
