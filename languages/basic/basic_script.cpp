@@ -317,7 +317,6 @@ void TatBasicScript::InputArgsAfter(TNoTerminalNode* ANode) {
     TNoTerminalNode* last = LastChild(child);
     if (last && last->NoTerminalIndex() == rArgType)
       SetDeclaredType(variable, SharedText(NameText(last)));
-    PopIdentifier();
   }
   if (routine->IsFunction()) {
     TatVariableInfo* result = DeclareVariable(routine->Name(), -1, -1, false, moNone);
@@ -380,7 +379,6 @@ void TatBasicScript::VarListAfter(TNoTerminalNode* ANode) {
   TatVariableInfo* first = nullptr;
   for (TNoTerminalNode* child : ANode->Nodes()) {
     if (child->NoTerminalIndex() != rId) continue;
-    PopIdentifier();
     TatVariableInfo* variable =
         DeclareVariable(NameText(child), -1, child->InputInitialPos(), !CurrentRoutine(), moNone);
     variable->SetVisibility(visibility);
@@ -405,7 +403,13 @@ void TatBasicScript::ConstDeclAfter(TNoTerminalNode* ANode) {
   GenerateStoreVar(constant, true);
 }
 
-void TatBasicScript::IdAfter(TNoTerminalNode* ANode) { PushIdentifier(ANode); }
+void TatBasicScript::IdAfter(TNoTerminalNode* ANode) {
+  // Declared names are read where they are declared, not taken off the names read.
+  const TNoTerminalNode* parent = ANode->ParentNode();
+  const int rule = parent ? parent->NoTerminalIndex() : -1;
+  if (rule == rVarList || rule == rByRef || rule == rByVal) return;
+  PushIdentifier(ANode);
+}
 
 // ---- Registration ----------------------------------------------------------------------------
 

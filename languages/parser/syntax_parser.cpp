@@ -354,7 +354,9 @@ void TatSyntaxParser::PrepareCheck() {
   }
   FRemarkMemo.clear();
   FFailureMemo.clear();
-  FFailureMemoAt.assign(static_cast<size_t>(length) + 2, false);
+  // Made by the full search: the lean search remembers no failures, and a large input's
+  // positions take megabytes.
+  std::vector<bool>().swap(FFailureMemoAt);
   // A handler that runs on every pass may keep state of its own; skipping text it would see
   // again could change what it does.
   FFailureMemoOff = FOnExtractRemark && !FExtractRemarksOnce;
@@ -611,6 +613,7 @@ int TatSyntaxParser::RunCheck(TNoTerminalNodes* ANodes, int ARuleIndex, TParsing
   FResults = &AResults;
   FParsing = true;
   auto finished = ScopeExit([this] { FinishCheck(); });
+  FFailureMemoAt.assign(static_cast<size_t>(FInput.size()) + 2, false);
   try {
     const TMatchOutcome r =
         MatchSyntax<TFullSearch>(ANodes, FCompiled->StartSequence, 1, ARuleIndex);

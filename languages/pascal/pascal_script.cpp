@@ -263,7 +263,6 @@ void TatPascalScript::InputArgsAfter(TNoTerminalNode* ANode) {
       TatVariableInfo* variable = DeclareVariable(
           NameText(child), argIndex++, child->InputInitialPos(), false, byRef ? moVar : moNone);
       if (!typeName.isEmpty()) variable->SetDeclaredType(typeName);
-      PopIdentifier();
     }
   }
   if (routine->IsFunction()) {
@@ -329,7 +328,6 @@ void TatPascalScript::VarListAfter(TNoTerminalNode* ANode) {
     TatVariableInfo* variable =
         DeclareVariable(NameText(child), -1, child->InputInitialPos(), global, moNone);
     if (type) variable->SetDeclaredType(typeName);
-    PopIdentifier();
     if (isArray) {
       // The upper bound stays on the stack for every name of the list.
       Emit(inInitArray)->vInteger = 1;
@@ -357,6 +355,13 @@ void TatPascalScript::ImportsAfter(TNoTerminalNode* ANode) {
   LoadUsedUnits(*this, ANode, prId, false);
 }
 
-void TatPascalScript::IdAfter(TNoTerminalNode* ANode) { PushIdentifier(ANode); }
+void TatPascalScript::IdAfter(TNoTerminalNode* ANode) {
+  // Declared names are read where they are declared, and an array's element type is not read:
+  // none of them is taken off the names read.
+  const TNoTerminalNode* parent = ANode->ParentNode();
+  const int rule = parent ? parent->NoTerminalIndex() : -1;
+  if (rule == prVarList || rule == prVarName || rule == prArrayDecl) return;
+  PushIdentifier(ANode);
+}
 
 }  // namespace orv

@@ -443,6 +443,9 @@ public:
     }
     bool operator!=(const TIterator& AOther) const { return FPosition != AOther.FPosition; }
     bool operator==(const TIterator& AOther) const { return FPosition == AOther.FPosition; }
+    // The first position past the records that lie one after the other in memory from this one
+    // on (StretchEnd of its position).
+    size_t StretchEnd() const { return FStretchEnd; }
 
   private:
     void Settle() {

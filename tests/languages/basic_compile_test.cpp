@@ -49,6 +49,20 @@ protected:
   TatScript* FScript = nullptr;
 };
 
+// Every name the front end reads is taken off the compile-time stack again: a long unit would
+// otherwise keep a string for each declaration until the next compile.
+TEST_F(BasicCompile, DeclarationsLeaveNoNamesBehind) {
+  for (const char* source : {
+           "Dim a, b As Integer, c = 2\nConst k = 3\nMain = a + k\n",
+           "Public g As String\nPrivate h\n"
+           "Function F(x, ByRef y As Integer, ByVal z)\n  Dim i, j = 1\n"
+           "  For i = 1 To x\n    j = j + i\n  Next\n  F = j\nEnd Function\n"
+           "Main = F(1, g, h)\n"}) {
+    TatScript* script = Compiled(source);
+    EXPECT_TRUE(static_cast<TatFrontEndScript*>(script)->IdentifiersEmpty()) << source;
+  }
+}
+
 TEST_F(BasicCompile, ScriptWithoutRoutinesHasNoJump) {
   TatScript* s = Compiled("Dim g\nMain = 1\n");
   EXPECT_THAT(OpCodes(s),

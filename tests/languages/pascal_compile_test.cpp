@@ -709,7 +709,9 @@ TEST_F(PascalCompile, DeclarationsLeaveNoNamesBehind) {
            "begin for i := 1 to x do j := j + i; Result := j end;\n"
            "procedure P; forward;\n"
            "procedure P; var s: String; begin s := 'a' end;\n"
-           "const k = 3; var t; begin t := F(1, 2, t) + k end;"}) {
+           "const k = 3; var t; begin t := F(1, 2, t) + k end;",
+           "var a: array[3] of Integer; procedure Q; var b, c: array[0..2] of String; begin end;\n"
+           "begin a[0] := 1 end;"}) {
     SetSource(QString::fromLatin1(source));
     FScripter.Compile();
     EXPECT_TRUE(Script()->StackEmpty(stIdentifierList)) << source;
