@@ -235,23 +235,24 @@ inline constexpr TRunMembers RunMembers;
 // Whether a number run from position AFrom may take ACount records or more: those after the
 // head lie next to it, none is a jump target and each is an operation a run may take. Most
 // pushes start no run; this spares them the walk.
-bool MayRun(const TCodePositions& APositions, const TJumpTargets& ATarget, int AFrom,
-            int ACount) {
-  if (size_t(AFrom) + size_t(ACount) > APositions.StretchEnd(size_t(AFrom))) return false;
-  const TSimplifiedCode* const head = APositions[size_t(AFrom)];
+// AHead is the record at AFrom, AStretchEnd the end of its stretch.
+bool MayRun(const TSimplifiedCode* AHead, size_t AStretchEnd, const TJumpTargets& ATarget,
+            int AFrom, int ACount) {
+  if (size_t(AFrom) + size_t(ACount) > AStretchEnd) return false;
+  const TSimplifiedCode* const head = AHead;
   for (int k = 1; k < ACount; ++k)
     if (ATarget[size_t(AFrom + k)] || !RunMembers.May[head[k].OpCode]) return false;
   return true;
 }
 
-TExpressionRun FindExpressionRun(const TCodePositions& APositions,
-                                 const TJumpTargets& ATarget,
-                                 const TRunCalls& ACalls, int AFrom,
+// AHead is the record at AFrom, AStretchEnd the end of its stretch.
+TExpressionRun FindExpressionRun(const TSimplifiedCode* AHead, size_t AStretchEnd,
+                                 const TJumpTargets& ATarget, const TRunCalls& ACalls, int AFrom,
                                  TRunRoles* ARoles = nullptr) {
   // A member lies right after the one before it in memory and is no jump target: the members
   // are the head's neighbours in memory, found by offset.
-  const int limit = int(APositions.StretchEnd(size_t(AFrom)));
-  const TSimplifiedCode* const head = APositions[size_t(AFrom)];
+  const int limit = int(AStretchEnd);
+  const TSimplifiedCode* const head = AHead;
   auto member = [&](int AAt) { return AAt < limit && !ATarget[size_t(AAt)]; };
   auto record = [&](int AAt) { return head + (AAt - AFrom); };
   auto run = [&](int ALast, bool APushes) {
@@ -578,19 +579,19 @@ void MarkCallForms(const TCodePositions& APositions,
   for (int i = 0; i < count; ++i, ++it) {
     TSimplifiedCode* const code = *it;
     if (code->vFused) continue;
+    // Records of the chain lie one after the other in memory exactly within a stretch.
+    const size_t stretchEnd = it.StretchEnd();
     // The records of a return lie one after the other; a jump may reach the PushVar of the
     // stored form (the other way out of an if), not its Ret.
     auto follows = [&](int ACount) {
-      for (int k = 1; k < ACount; ++k)
-        if (i + k >= count || APositions[size_t(i + k)] != code + k) return false;
-      return !ATarget[size_t(i + ACount - 1)];
+      return size_t(i) + size_t(ACount) <= stretchEnd && !ATarget[size_t(i + ACount - 1)];
     };
     if (code->OpCode == inCall) {
       const TSimplifiedCode* const entry = code->Target();
       if (entry && entry->OpCode == inPrepare && entry->vInteger >= 0) code->vFused = FusedCall;
       // The result read once right after the call: the one-value returns may hand it over.
       const TSimplifiedCode* const read = code + 1;
-      if (i + 1 < count && APositions[size_t(i + 1)] == read && !ATarget[size_t(i + 1)] &&
+      if (size_t(i) + 2 <= stretchEnd && !ATarget[size_t(i + 1)] &&
           read->vFused == FusedMoveOutput && read->vInteger == 0)
         code->vFallback = 1;
     } else if (code->OpCode == inPushVar && follows(2) && code[1].OpCode == inRet) {
@@ -672,7 +673,8 @@ void MarkForLoop(const TCodePositions& APositions, const TJumpTargets& ATarget,
   while (at < i) {
     const TSimplifiedCode* const run = APositions[size_t(at)];
     if (run->vFused != FusedExpression) break;
-    const TExpressionRun found = FindExpressionRun(APositions, ATarget, ACalls, at);
+    const TExpressionRun found =
+        FindExpressionRun(run, APositions.StretchEnd(size_t(at)), ATarget, ACalls, at);
     const TRunOps& runOps = RunProgramOf(run)->Ops;
     const uint8_t tail = runOps.back().Step;
     at += found.Members;
@@ -865,8 +867,8 @@ TJumpTargets MarkFusedSequences(const TCodePositions& APositions, TLinkedForms& 
       roles.Role.clear();
       roles.By.clear();
       const TExpressionRun run =
-          covered < count && MayRun(APositions, target, i, std::max(4, covered + 1))
-              ? FindExpressionRun(APositions, target, calls, i, &roles)
+          covered < count && MayRun(head, hereEnd, target, i, std::max(4, covered + 1))
+              ? FindExpressionRun(head, hereEnd, target, calls, i, &roles)
               : TExpressionRun();
       if (run.Members >= 4 && run.Members > covered) {
         if (TRunProgram* program = CompileRun(APositions, calls, i, run, roles, runOps, AForms)) {

@@ -243,6 +243,34 @@ TEST_F(ResidentRunner, ARunItCannotReproduceFallsBack) {
   EXPECT_EQ(runner.Figure("refused"), 1);
 }
 
+// The launcher asks the runner's C library for huge pages through the tunables variable; the
+// script and what it starts see the user's own setting, or none, as the launcher had it.
+TEST_F(ResidentRunner, TheRunSeesTheUsersTunables) {
+  const QString script = Write(
+      "tunables.psc",
+      "uses SysUtils;\nbegin PrintLn('[' + GetEnvironmentVariable('GLIBC_TUNABLES') + '][' +\n"
+      "GetEnvironmentVariable('ORV_USER_GLIBC_TUNABLES') + ']') end.");
+  struct TCase {
+    const char* Name;
+    const char* Tunables;  // nullptr: not set
+    QByteArray Out;
+  };
+  const TCase cases[] = {
+      {"none", nullptr, "[][]\n"},
+      {"others", "glibc.malloc.perturb=0", "[glibc.malloc.perturb=0][]\n"},
+      {"the user's own choice", "glibc.malloc.hugetlb=0", "[glibc.malloc.hugetlb=0][]\n"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    QProcessEnvironment environment = Cold();
+    environment.remove(QStringLiteral("GLIBC_TUNABLES"));
+    if (c.Tunables) environment.insert(QStringLiteral("GLIBC_TUNABLES"), c.Tunables);
+    const TToolResult run = RunTool(ScriptRunLauncher(), {script}, environment);
+    EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    EXPECT_EQ(run.Out, c.Out);
+  }
+}
+
 // What a script does with its own process is as without the runner: the runner's descriptor
 // takes none of the run's numbers, and a copy of the run it forks does not end the run.
 TEST_F(ResidentRunner, TheRunsProcessIsAsWithoutIt) {

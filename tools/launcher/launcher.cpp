@@ -250,7 +250,34 @@ void RunResident(const char* AFullRunner, int argc, char** argv) {
   }
 }
 
+// A large unit's compile and a million NC lines fill the heap as fast as it grows; on small
+// pages that is a page fault for each 4 KiB, which cost a virtual machine a third of the
+// compile. The C library puts its heap on huge pages when told so at the program's start. The
+// user's own setting is handed over beside it and put back by the runner before anything reads
+// the environment, so the run and the programs it starts see the user's environment as it was.
+void AskForHugePageHeap() {
+  const char* user = std::getenv(TunablesVariable);
+  if (user && std::strstr(user, "glibc.malloc.hugetlb")) return;  // the user decides
+  static const char setting[] = "glibc.malloc.hugetlb=1";
+  const size_t userLength = user ? std::strlen(user) : 0;
+  char* tunables = static_cast<char*>(std::malloc(userLength + sizeof setting + 1));
+  char* handed = static_cast<char*>(std::malloc(userLength + 2));
+  if (!tunables || !handed) return;
+  if (user && *user) {
+    std::memcpy(tunables, user, userLength);
+    tunables[userLength] = ':';
+    std::memcpy(tunables + userLength + 1, setting, sizeof setting);
+  } else {
+    std::memcpy(tunables, setting, sizeof setting);
+  }
+  handed[0] = user ? '=' : '-';
+  if (user) std::memcpy(handed + 1, user, userLength + 1);
+  else handed[1] = '\0';
+  if (setenv(UserTunablesVariable, handed, 1) == 0) setenv(TunablesVariable, tunables, 1);
+}
+
 [[noreturn]] void RunFull(const char* AFullRunner, int argc, char** argv) {
+  AskForHugePageHeap();
   // The full runner takes the tool's name after its own; argv[0] stays the launcher's, as
   // scripts see it.
   char** arguments = static_cast<char**>(std::malloc(sizeof(char*) * size_t(argc + 2)));

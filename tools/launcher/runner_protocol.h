@@ -23,6 +23,11 @@ namespace orv::runner {
 // The program that does the work, beside the launchers in the same folder.
 inline constexpr const char* FullRunnerName = "orvantis-runner";
 
+// The launcher asks the full runner's C library for a heap on huge pages through the tunables
+// variable, and hands over the user's own value ("=" VALUE, or "-" for none) in the second.
+inline constexpr char TunablesVariable[] = "GLIBC_TUNABLES";
+inline constexpr char UserTunablesVariable[] = "ORV_USER_GLIBC_TUNABLES";
+
 // Seconds without a run after which a resident runner ends unless told otherwise.
 inline constexpr unsigned DefaultIdleSeconds = 30 * 60;
 

@@ -6,10 +6,12 @@
 //
 // argv[0] stays the launcher's, so that scripts see the command as it was typed.
 
+#include "tools/launcher/runner_protocol.h"
 #include "tools/runner/resident_runner.h"
 #include "tools/runner/runner_tools.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -20,9 +22,21 @@ orv::runner::TToolMain FindTool(const char* AName) {
   return nullptr;
 }
 
+// The launcher's own tunables have done their work when the program started: the run, the
+// resident runner's notion of its start and the programs a script starts see the user's.
+void RestoreUserTunables() {
+  using namespace orv::runner;
+  const char* handed = std::getenv(UserTunablesVariable);
+  if (!handed) return;
+  if (handed[0] == '=') setenv(TunablesVariable, handed + 1, 1);
+  else unsetenv(TunablesVariable);
+  unsetenv(UserTunablesVariable);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  RestoreUserTunables();
   const orv::runner::TToolMain tool = argc > 1 ? FindTool(argv[1]) : nullptr;
   if (!tool) {
     std::fputs("usage: orvantis-runner scriptrun|ncfilter [ARGUMENTS...]\n", stderr);
