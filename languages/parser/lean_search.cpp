@@ -115,7 +115,7 @@ bool TatSyntaxParser::LeanCheck(TParsingResults& AResults) {
   FStream.Scanned = 0;
   FBranchCount = 0;
   FLastRemarkFound = 0;
-  FContinueOnRemarks = false;
+  PutContinueOnRemarks(false);
   FSavedInputs.clear();
   FCurrentInclude = nullptr;
   // Includes stay: the full search finds them by name, so their handler is not asked twice.

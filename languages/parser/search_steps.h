@@ -85,7 +85,7 @@ inline TatSyntaxParser::TMatchOutcome TatSyntaxParser::QuickOutcome(
 inline char16_t TatSyntaxParser::QuickLead(int APos) const {
   if (!FQuick || FContinueOnRemarks || FLastRemarkFound > APos || APos > FEndPos) return 0;
   const char16_t c = FData[APos - 1].unicode();
-  return c > 32 && c < 128 && !FOpenerStart[c] ? c : 0;
+  return c < 128 && FPlainLead[c] ? c : 0;
 }
 
 template <class P>
@@ -95,7 +95,7 @@ inline bool TatSyntaxParser::QuickFailure(int ASequence, int APos, int ARuleInde
   const parser_detail::TQuickFailure& q = FQuick[ASequence];
   if (!q.Known || FContinueOnRemarks || FLastRemarkFound > APos || APos > FEndPos) return false;
   const char16_t c = FData[APos - 1].unicode();
-  if (c > 32 && c < 128 && !FOpenerStart[c]) {
+  if (c < 128 && FPlainLead[c]) {
     if (q.First[c]) return false;
     if constexpr (!P::Lean) {
       if (FDepth + q.Depth > FMaxNestingDepth) return false;

@@ -264,7 +264,16 @@ void TatSyntaxParser::SetInput(const String& AValue) {
 
 void TatSyntaxParser::SetContinueOnRemarks(bool AValue) {
   if (!FProcessingRemarks) RaiseOutsideRemarks("SetContinueOnRemarks");
-  FContinueOnRemarks = AValue;
+  PutContinueOnRemarks(AValue);
+}
+
+void TatSyntaxParser::FillRemarkTest() {
+  if (FContinueOnRemarks) {
+    FRemarkTest.fill(true);
+    return;
+  }
+  std::copy(FOpenerStart.begin(), FOpenerStart.end(), FRemarkTest.begin());
+  FRemarkTest[128] = FOpenerNonAscii;
 }
 
 void TatSyntaxParser::SetCurrentInputPos(int AValue) {
@@ -306,7 +315,7 @@ void TatSyntaxParser::Clear() {
   FSavedInputs.clear();
   FIncludes.Clear();
   FCurrentInclude = nullptr;
-  FContinueOnRemarks = false;
+  PutContinueOnRemarks(false);
   SetCurrentBuffer(FMainInput);
 }
 
@@ -352,6 +361,8 @@ void TatSyntaxParser::PrepareCheck() {
       if (c >= u'A' && c <= u'Z') FOpenerStart[c + 32] = true;
     }
   }
+  for (int c = 0; c < 128; ++c) FPlainLead[size_t(c)] = c > 32 && !FOpenerStart[size_t(c)];
+  FillRemarkTest();
   FRemarkMemo.clear();
   FFailureMemo.clear();
   // Made by the full search: the lean search remembers no failures, and a large input's
@@ -715,7 +726,7 @@ void TatSyntaxParser::PassRemarks(int& APos) {
       const auto known = FRemarkMemo.find(key);
       if (known != FRemarkMemo.end()) {
         APos = known->second.ContinuePos;
-        FContinueOnRemarks = known->second.ContinueOnRemarks;
+        PutContinueOnRemarks(known->second.ContinueOnRemarks);
         // Reported in a search given up (the lean one): its remembered failures still go.
         if (FContinueOnRemarks && !FFailureMemoOff) {
           FFailureMemoOff = true;

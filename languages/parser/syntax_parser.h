@@ -503,8 +503,14 @@ private:
   [[gnu::always_inline]] void SkipRemarks(int& APos) {
     if (APos > FEndPos) return;
     const char16_t c = FData[APos - 1].unicode();
-    if ((c < 128 ? FOpenerStart[c] : FOpenerNonAscii) || FContinueOnRemarks) PassRemarks(APos);
+    if (FRemarkTest[c < 128 ? c : 128]) PassRemarks(APos);
   }
+  // Sets ContinueOnRemarks and the remark test that follows it.
+  void PutContinueOnRemarks(bool AValue) {
+    FContinueOnRemarks = AValue;
+    FillRemarkTest();
+  }
+  void FillRemarkTest();
   void PassRemarks(int& APos);
   // A node for a rule match: a spare one when there is one.
   // Asked for every node the search makes: kept inline in the search's loop.
@@ -624,6 +630,11 @@ private:
   // Remark openers: which ASCII characters may start one, and whether any opener is not ASCII.
   std::array<bool, 128> FOpenerStart{};
   bool FOpenerNonAscii = false;
+  // Whether a remark may be passed at a character: the opener starts, the last entry standing
+  // for every character past ASCII, all set while ContinueOnRemarks is; one look-up a position.
+  std::array<bool, 129> FRemarkTest{};
+  // The characters that alone decide a quick failure: above blank, ASCII, opening no remark.
+  std::array<bool, 128> FPlainLead{};
   std::unordered_map<int64_t, TRemarkMemo> FRemarkMemo;
   std::unordered_map<TFailureKey, TFailureMemo, TFailureKeyHash> FFailureMemo;
   // By position: some failure is remembered there. A bit each: it spans the whole input.
