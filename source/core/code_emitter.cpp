@@ -90,24 +90,26 @@ size_t TLabelIndex::HashOf(const TLabelKey& AKey) {
   return size_t(h);
 }
 
-TLabelSpec* TLabelIndex::Find(QStringView AName, size_t AHash) const {
+template <class TMatches>
+TLabelSpec* TLabelIndex::Probe(size_t AHash, TMatches AMatches) const {
   if (FSlots.empty()) return nullptr;
   const size_t mask = FSlots.size() - 1;
   for (size_t i = AHash & mask;; i = (i + 1) & mask) {
     TLabelSpec* label = FSlots[i];
     if (!label) return nullptr;
-    if (label->Hash == AHash && !label->Keyed && SameIdentifier(label->Name, AName)) return label;
+    if (label->Hash == AHash && AMatches(*label)) return label;
   }
 }
 
+TLabelSpec* TLabelIndex::Find(QStringView AName, size_t AHash) const {
+  return Probe(AHash, [AName](const TLabelSpec& ALabel) {
+    return !ALabel.Keyed && SameIdentifier(ALabel.Name, AName);
+  });
+}
+
 TLabelSpec* TLabelIndex::Find(const TLabelKey& AKey, size_t AHash) const {
-  if (FSlots.empty()) return nullptr;
-  const size_t mask = FSlots.size() - 1;
-  for (size_t i = AHash & mask;; i = (i + 1) & mask) {
-    TLabelSpec* label = FSlots[i];
-    if (!label) return nullptr;
-    if (label->Hash == AHash && label->Keyed && label->Key == AKey) return label;
-  }
+  return Probe(AHash,
+               [&AKey](const TLabelSpec& ALabel) { return ALabel.Keyed && ALabel.Key == AKey; });
 }
 
 void TLabelIndex::Insert(TLabelSpec* ALabel) {
@@ -593,9 +595,8 @@ void TatScript::GenerateStoreVar(TatVariableInfo* AVariable, bool AAllowConst) {
   code->SetVDebugInfo(ScanningInputPos());
 }
 
-template <class TUse>
-void TatScript::GenerateVarTestTo(int32_t AVarIndex, const String& AVarName, uint8_t ATestKind,
-                                  TUse AUseLabel) {
+void TatScript::GenerateVarTest(int32_t AVarIndex, const String& AVarName, uint8_t ATestKind,
+                                const TLabelKey& ALabel) {
   // A test against an integer constant pushed right before it (a case label) takes the
   // constant itself: one instruction for the two. Not when a label leads to the test alone.
   TSimplifiedCode* last = FInstructions.Last();
@@ -603,7 +604,7 @@ void TatScript::GenerateVarTestTo(int32_t AVarIndex, const String& AVarName, uin
       last->valueInt64 >= INT32_MIN && last->valueInt64 <= INT32_MAX) {
     const auto value = int32_t(last->valueInt64);
     last->OpCode = inVarTestInteger;
-    last->vInteger = AUseLabel();
+    last->vInteger = UseLabel(ALabel);
     last->vByte = ATestKind;
     last->vInteger2 = AVarIndex;
     last->vInteger3 = value;
@@ -612,21 +613,11 @@ void TatScript::GenerateVarTestTo(int32_t AVarIndex, const String& AVarName, uin
     return;
   }
   TSimplifiedCode* code = AppendInstruction(inVarTest);
-  code->vInteger = AUseLabel();
+  code->vInteger = UseLabel(ALabel);
   code->vByte = ATestKind;
   code->vInteger2 = AVarIndex;
   code->SetVString(AVarName);
   code->SetVDebugInfo(ScanningInputPos());
-}
-
-void TatScript::GenerateVarTest(int32_t AVarIndex, const String& AVarName, uint8_t ATestKind,
-                                QStringView ALabelName) {
-  GenerateVarTestTo(AVarIndex, AVarName, ATestKind, [&] { return UseLabel(ALabelName); });
-}
-
-void TatScript::GenerateVarTest(int32_t AVarIndex, const String& AVarName, uint8_t ATestKind,
-                                const TLabelKey& ALabel) {
-  GenerateVarTestTo(AVarIndex, AVarName, ATestKind, [&] { return UseLabel(ALabel); });
 }
 
 // ---- Host members ----------------------------------------------------------------------------

@@ -127,6 +127,9 @@ public:
   void Clear();
 
 private:
+  // The label of AHash that AMatches accepts, nullptr when there is none.
+  template <class TMatches>
+  TLabelSpec* Probe(size_t AHash, TMatches AMatches) const;
   void Grow();
   void Place(TLabelSpec* ALabel);  // at its first free slot; FSlots has room
   std::vector<TLabelSpec*> FSlots;  // linear probing; a power of two long, at most half full

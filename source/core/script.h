@@ -289,8 +289,6 @@ public:
   // store instruction where it can.
   void GenerateStoreVar(TatVariableInfo* AVariable, bool AAllowConst);
   void GenerateVarTest(int32_t AVarIndex, const String& AVarName, uint8_t ATestKind,
-                       QStringView ALabelName);
-  void GenerateVarTest(int32_t AVarIndex, const String& AVarName, uint8_t ATestKind,
                        const TLabelKey& ALabel);
   TatRoutineInfo* CurrentRoutine() const { return FCurrentRoutine; }
   void SetCurrentRoutine(TatRoutineInfo* ARoutine) { FCurrentRoutine = ARoutine; }
@@ -344,9 +342,6 @@ private:
   bool RoutineLabelDone(const TLabelSpec* ALabel) const;
   // The entry position of the routine named AName emitted here; -1 when there is none.
   int32_t RoutineTarget(QStringView AName) const;
-  template <class TUse>
-  void GenerateVarTestTo(int32_t AVarIndex, const String& AVarName, uint8_t ATestKind,
-                         TUse AUseLabel);
   TAddress* NewAddress();
 
   friend class TatCompiledFile;

@@ -535,7 +535,8 @@ TEST_F(EmitterTest, StoreErrors) {
 TEST_F(EmitterTest, VarTestJumpsToItsLabel) {
   S->ScanPos = 9;
   TSimplifiedCode* test = nullptr;
-  S->GenerateVarTest(3, QStringLiteral("#Case1"), 1, QStringLiteral("@Case1Match1"));
+  const TLabelKey match{"@Case", 1, "Match", 1};
+  S->GenerateVarTest(3, QStringLiteral("#Case1"), 1, match);
   test = S->LastInstruction();
   EXPECT_EQ(test->OpCode, inVarTest);
   EXPECT_EQ(test->vByte, 1);
@@ -543,7 +544,7 @@ TEST_F(EmitterTest, VarTestJumpsToItsLabel) {
   EXPECT_EQ(test->vString(), QStringLiteral("#Case1"));
   EXPECT_EQ(test->vDebugInfo(), 9);
   S->AppendInstruction(inPushInteger);
-  S->DefineLabel(QStringLiteral("@Case1Match1"));
+  S->DefineLabel(match);
   EXPECT_EQ(test->vInteger, 2);
 }
 
