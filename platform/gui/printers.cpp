@@ -183,23 +183,11 @@ void TPrinter::Abort() {
 namespace print {
 
 TPrintSupport& LoadPrintSupport(const QString& APath) {
-  const auto fail = [&APath](const QString& AReason) {
-    throw EPrinter(QStringLiteral("Cannot print: the print support (%1) failed to load: %2")
-                       .arg(APath, AReason));
-  };
-  TPrintSupportEntry entry = nullptr;
-  try {
-    entry = reinterpret_cast<TPrintSupportEntry>(LoadModule(APath, PrintSupportEntry));
-  } catch (const Exception& e) {
-    fail(e.Message());
-  }
-  // A module of an older interface ignores the arguments and leaves this as it is.
-  std::uint64_t moduleInterface = 0;
-  TPrintSupport* support = entry(PrintSupportInterface, &moduleInterface);
-  if (moduleInterface != PrintSupportInterface || !support)
-    fail(QStringLiteral("it was built for another version of the program (interface %1, not %2)")
-             .arg(QString::number(moduleInterface, 16), QString::number(PrintSupportInterface, 16)));
-  return *support;
+  return LoadInterfaceModule<TPrintSupportEntry>(
+      APath, PrintSupportEntry, PrintSupportInterface, [&APath](const QString& AReason) {
+        throw EPrinter(QStringLiteral("Cannot print: the print support (%1) failed to load: %2")
+                           .arg(APath, AReason));
+      });
 }
 
 // A failed load is tried again on the next call.

@@ -18,6 +18,11 @@ namespace {
 
 }  // namespace
 
+String OtherInterfaceReason(std::uint64_t AFound, std::uint64_t AExpected) {
+  return QStringLiteral("it was built for another version of the program (interface %1, not %2)")
+      .arg(QString::number(AFound, 16), QString::number(AExpected, 16));
+}
+
 String ProgramFolder() {
   return QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
 }

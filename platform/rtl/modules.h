@@ -2,7 +2,10 @@
 // Modules the program loads when first needed. They lie beside the program that loads them: a
 // module of another build could differ from it.
 
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/types.h"
+
+#include <cstdint>
 
 namespace orv {
 
@@ -17,5 +20,28 @@ void* LoadModule(const String& APath, const char* AEntry, void** AModule = nullp
 void* LoadModuleBesideProgram(const String& AName, const char* AEntry, void** AModule = nullptr);
 // Another entry of a module loaded so; Exception with the reason when it lacks it.
 void* ModuleEntry(void* AModule, const char* AEntry);
+
+// The reason given when a module's entry answers for another interface than AExpected.
+String OtherInterfaceReason(std::uint64_t AFound, std::uint64_t AExpected);
+
+// A module that serves one interface of the program: its entry, called with the interface number
+// the program was built for, gives the module's table and the number the module was built for (a
+// module of an older interface ignores the arguments). AFail(reason) must throw; it is called
+// when the module cannot be loaded or serves another interface.
+template <class TEntry, class TFail>
+auto& LoadInterfaceModule(const String& APath, const char* AEntryName, std::uint64_t AInterface,
+                          TFail AFail) {
+  TEntry entry = nullptr;
+  try {
+    entry = reinterpret_cast<TEntry>(LoadModule(APath, AEntryName));
+  } catch (const Exception& e) {
+    AFail(e.Message());
+  }
+  std::uint64_t moduleInterface = 0;
+  auto* table = entry(AInterface, &moduleInterface);
+  if (moduleInterface != AInterface || !table)
+    AFail(OtherInterfaceReason(moduleInterface, AInterface));
+  return *table;
+}
 
 }  // namespace orv

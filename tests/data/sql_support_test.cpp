@@ -3,6 +3,7 @@
 #include "platform/data/adodb.h"
 #include "platform/data/sql_support.h"
 #include "platform/data/sqlcatalog.h"
+#include "tests/module_load_errors.h"
 #include "tools/build_paths.h"
 
 #include <QFile>
@@ -16,39 +17,10 @@ namespace {
 
 // Data access without its module is an error that names the module and why, not a crash.
 TEST(SqlSupport, AModuleThatCannotLoadIsAClearError) {
-  QTemporaryDir dir;
-  const String notALibrary = dir.filePath(QStringLiteral("orv_sql_support.so"));
-  QFile file(notALibrary);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(QByteArray(256, 'x'));
-  file.close();
-  const struct {
-    const char* name;
-    String path;
-    const char* reason;
-  } cases[] = {
-      {"missing", dir.filePath(QStringLiteral("missing.so")), "No such file"},
-      {"not a library", notALibrary, "invalid ELF header"},
-      {"no entry", QStringLiteral("libm.so.6"), "OrvSqlSupport"},
-      // A program still running while its modules were rebuilt would call through tables of
-      // another layout.
-      {"entry of an older build", build::Path("ORV_SQL_MODULE_OLDER"),
-       "built for another version of the program (interface 0, not "},
-      {"another interface", build::Path("ORV_SQL_MODULE_OTHER"),
-       "built for another version of the program"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    try {
-      sql::LoadSqlSupport(c.path);
-      ADD_FAILURE() << "loaded";
-    } catch (const EDatabaseError& e) {
-      const String prefix =
-          QStringLiteral("Cannot access data: the SQL support (%1) failed to load: ").arg(c.path);
-      EXPECT_TRUE(e.Message().startsWith(prefix)) << e.Message().toStdString();
-      EXPECT_TRUE(e.Message().contains(QLatin1String(c.reason))) << e.Message().toStdString();
-    }
-  }
+  testing_support::ExpectModuleLoadErrors<EDatabaseError>(
+      "orv_sql_support.so", "OrvSqlSupport", "ORV_SQL_MODULE_OLDER", "ORV_SQL_MODULE_OTHER",
+      QStringLiteral("Cannot access data: the SQL support (%1) failed to load: "),
+      [](const String& APath) { sql::LoadSqlSupport(APath); });
   // The build puts the module beside the programs.
   EXPECT_NO_THROW(sql::SqlSupport());
 }

@@ -7,6 +7,7 @@
 #include "platform/gui/printers.h"
 #include "platform/rtl/modules.h"
 #include "platform/rtl/textcodec.h"
+#include "tests/module_load_errors.h"
 #include "tools/build_paths.h"
 
 #include <QRegularExpression>
@@ -162,39 +163,10 @@ TEST(Printer, AbortWritesNothing) {
 
 // Printing without its module is an error that names the module and why, not a crash.
 TEST(Printer, AModuleThatCannotLoadIsAClearError) {
-  QTemporaryDir dir;
-  const String notALibrary = dir.filePath(QStringLiteral("orv_print_support.so"));
-  QFile file(notALibrary);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(QByteArray(256, 'x'));
-  file.close();
-  const struct {
-    const char* name;
-    String path;
-    const char* reason;
-  } cases[] = {
-      {"missing", dir.filePath(QStringLiteral("missing.so")), "No such file"},
-      {"not a library", notALibrary, "invalid ELF header"},
-      {"no entry", QStringLiteral("libm.so.6"), "OrvPrintSupport"},
-      // A program still running while its modules were rebuilt would call through tables of
-      // another layout.
-      {"entry of an older build", build::Path("ORV_PRINT_MODULE_OLDER"),
-       "built for another version of the program (interface 0, not "},
-      {"another interface", build::Path("ORV_PRINT_MODULE_OTHER"),
-       "built for another version of the program"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    try {
-      print::LoadPrintSupport(c.path);
-      ADD_FAILURE() << "loaded";
-    } catch (const EPrinter& e) {
-      const String prefix =
-          QStringLiteral("Cannot print: the print support (%1) failed to load: ").arg(c.path);
-      EXPECT_TRUE(e.Message().startsWith(prefix)) << e.Message().toStdString();
-      EXPECT_TRUE(e.Message().contains(QLatin1String(c.reason))) << e.Message().toStdString();
-    }
-  }
+  testing_support::ExpectModuleLoadErrors<EPrinter>(
+      "orv_print_support.so", "OrvPrintSupport", "ORV_PRINT_MODULE_OLDER",
+      "ORV_PRINT_MODULE_OTHER", QStringLiteral("Cannot print: the print support (%1) failed to load: "),
+      [](const String& APath) { print::LoadPrintSupport(APath); });
   // The build puts the module beside the programs.
   EXPECT_NO_THROW(print::PrintSupport());
 }
