@@ -62,12 +62,16 @@ void UseHugePageHeap() {
   const size_t request = top + (size_t(64) << 10);
   if (request >= size_t(LargestHeapBlock)) return;
   void* probe = std::malloc(request);
-  const auto probeAt = reinterpret_cast<uintptr_t>(probe);
+  if (!probe) return;
+  // Only the address is kept, to be compared with the heap after the free; read through a
+  // volatile, it is a number to the compiler rather than a use of the freed block.
+  const volatile uintptr_t probeAddress = reinterpret_cast<uintptr_t>(probe);
   std::free(probe);
+  const uintptr_t probeAt = probeAddress;
   // Read after the free: freeing trims the heap back by about the probe, and advice on the
   // trimmed part would fail for want of memory there.
   const auto after = reinterpret_cast<uintptr_t>(::sbrk(0));
-  if (!probeAt || after <= AlignUp(before) + HugePageSize) return;
+  if (after <= AlignUp(before) + HugePageSize) return;
   const uintptr_t begin = AlignUp(before), end = AlignDown(after);
   if (::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE) != 0) return;
   // Growing wrote the heap's bookkeeping just past the probe, which left small pages under that
