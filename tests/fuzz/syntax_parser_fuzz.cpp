@@ -104,32 +104,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     test::SetUpBasicParser(*p);
     return p;
   }();
-  static TatSyntaxParser* leanPascal = [] {
+  // The other parsers search leanly, by the interpreter or by the generated code, with the
+  // same remark handler as the full search they are compared with.
+  const auto lean = [](void (*ASetUp)(TatSyntaxParser&), const TatSyntaxParser& AFull) {
     auto* p = new TatSyntaxParser;
-    test::SetUpPascalParser(*p);
-    p->SetOnExtractRemark(pascal->OnExtractRemark());
+    ASetUp(*p);
+    if (AFull.OnExtractRemark()) p->SetOnExtractRemark(AFull.OnExtractRemark());
     p->SetLeanSearch(true);
     return p;
-  }();
-  static TatSyntaxParser* leanBasic = [] {
-    auto* p = new TatSyntaxParser;
-    test::SetUpBasicParser(*p);
-    p->SetLeanSearch(true);
-    return p;
-  }();
-  static TatSyntaxParser* codePascal = [] {
-    auto* p = new TatSyntaxParser;
-    test::SetUpPascalTableParser(*p);
-    p->SetOnExtractRemark(pascal->OnExtractRemark());
-    p->SetLeanSearch(true);
-    return p;
-  }();
-  static TatSyntaxParser* codeBasic = [] {
-    auto* p = new TatSyntaxParser;
-    test::SetUpBasicTableParser(*p);
-    p->SetLeanSearch(true);
-    return p;
-  }();
+  };
+  static TatSyntaxParser* leanPascal = lean(&test::SetUpPascalParser, *pascal);
+  static TatSyntaxParser* leanBasic = lean(&test::SetUpBasicParser, *basic);
+  static TatSyntaxParser* codePascal = lean(&test::SetUpPascalTableParser, *pascal);
+  static TatSyntaxParser* codeBasic = lean(&test::SetUpBasicTableParser, *basic);
   const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
   const QStringList lines = test::Lines(text);
   Check(*pascal, lines);
