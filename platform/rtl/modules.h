@@ -44,4 +44,15 @@ auto& LoadInterfaceModule(const String& APath, const char* AEntryName, std::uint
   return *table;
 }
 
+// The module's side of LoadInterfaceModule, for its entry: answers with the module's interface
+// number and, when the program's is the same, the one table of TImplementation.
+template <class TImplementation>
+TImplementation* ServeInterfaceModule(std::uint64_t AProgramInterface,
+                                      std::uint64_t* AModuleInterface, std::uint64_t AInterface) {
+  *AModuleInterface = AInterface;
+  if (AProgramInterface != AInterface) return nullptr;
+  static TImplementation table;
+  return &table;
+}
+
 }  // namespace orv

@@ -1,6 +1,7 @@
 // The connections and statements of the data layer on Qt's SQL library (sql_support.h).
 
 #include "platform/data/sql_support.h"
+#include "platform/rtl/modules.h"
 
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -150,8 +151,6 @@ public:
 
 extern "C" __attribute__((visibility("default"))) orv::sql::TSqlSupport* OrvSqlSupport(
     std::uint64_t AProgramInterface, std::uint64_t* AModuleInterface) {
-  *AModuleInterface = orv::sql::SqlSupportInterface;
-  if (AProgramInterface != orv::sql::SqlSupportInterface) return nullptr;
-  static orv::sql::TQtSqlSupport support;
-  return &support;
+  return orv::ServeInterfaceModule<orv::sql::TQtSqlSupport>(AProgramInterface, AModuleInterface,
+                                                   orv::sql::SqlSupportInterface);
 }

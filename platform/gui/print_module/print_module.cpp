@@ -2,6 +2,7 @@
 // prints.
 
 #include "platform/gui/print_support.h"
+#include "platform/rtl/modules.h"
 
 #include <QPageSetupDialog>
 #include <QPrintDialog>
@@ -88,8 +89,6 @@ public:
 
 extern "C" __attribute__((visibility("default"))) orv::print::TPrintSupport* OrvPrintSupport(
     std::uint64_t AProgramInterface, std::uint64_t* AModuleInterface) {
-  *AModuleInterface = orv::print::PrintSupportInterface;
-  if (AProgramInterface != orv::print::PrintSupportInterface) return nullptr;
-  static orv::print::TQtPrintSupport support;
-  return &support;
+  return orv::ServeInterfaceModule<orv::print::TQtPrintSupport>(AProgramInterface, AModuleInterface,
+                                                   orv::print::PrintSupportInterface);
 }
