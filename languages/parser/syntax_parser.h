@@ -506,7 +506,9 @@ private:
     if (FRemarkTest[c < 128 ? c : 128]) PassRemarks(APos);
   }
   // Sets ContinueOnRemarks and the remark test that follows it.
+  // The remark test follows the setting; PrepareCheck fills it when the openers change.
   void PutContinueOnRemarks(bool AValue) {
+    if (AValue == FContinueOnRemarks) return;
     FContinueOnRemarks = AValue;
     FillRemarkTest();
   }

@@ -295,14 +295,11 @@ void TatScript::FreeLabels() {
 }
 
 bool TatScript::RoutineLabelDone(const TLabelSpec* ALabel) const {
-  // A watch's routines are those of the script it was compiled against.
-  if (FIsDebugScript || ALabel->Keyed || !FScriptInfo) return false;
-  const TatRoutineInfo* routine = FScriptInfo->RoutineByName(ALabel->Name);
-  const TSimplifiedCode* entry = routine ? routine->DeclarationInstruction() : nullptr;
-  return entry && entry->vPosition() == ALabel->Address + 1;
+  return !ALabel->Keyed && RoutineTarget(ALabel->Name) == ALabel->Address + 1;
 }
 
 int32_t TatScript::RoutineTarget(QStringView AName) const {
+  // A watch's routines are those of the script it was compiled against.
   if (FIsDebugScript || !FScriptInfo) return -1;
   // The name is only looked up: a view of it, not a copy.
   const TatRoutineInfo* routine = FScriptInfo->RoutineByName(
