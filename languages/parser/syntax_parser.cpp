@@ -811,8 +811,9 @@ constexpr size_t kSpareNodes = 4096;
 
 // Takes a node (and its subtree) that is in no tree any more.
 void TatSyntaxParser::RecycleNode(TNoTerminalNode* ANode) {
-  if (FTempNodes) {
-    // A rewrite of the tree holds on to nodes it has listed: they go for good.
+  if (FTempNodes || FSpareNodes.size() >= kSpareNodes) {
+    // A rewrite of the tree holds on to nodes it has listed: they go for good; so do the nodes
+    // of a large subtree (a given-up search) once the spare ones are enough.
     std::vector<TNoTerminalNode*>& pending = FRecycling;
     pending.push_back(ANode);
     while (!pending.empty()) {
