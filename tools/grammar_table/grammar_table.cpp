@@ -33,12 +33,11 @@ struct TLanguage {
   const char* Function;  // the generated accessor
   const char* Space;     // the namespace of the tables
   const char* Text;
-  const char* Folder;    // of the language's sources
 };
 
 const TLanguage Languages[] = {
-    {"pascal", "PascalGrammarTable", "pascal_grammar_table", PascalGrammarText, "pascal"},
-    {"basic", "BasicGrammarTable", "basic_grammar_table", BasicGrammarText, "basic"},
+    {"pascal", "PascalGrammarTable", "pascal_grammar_table", PascalGrammarText},
+    {"basic", "BasicGrammarTable", "basic_grammar_table", BasicGrammarText},
 };
 
 // The text as the pieces of a u"" literal; a hexadecimal escape ends its piece, so that no
@@ -101,7 +100,8 @@ QByteArray LeanSearchCode(const TLanguage& ALanguage, const TCompiledGrammar& AG
   QByteArray out;
   out += QByteArray("// Made by tools/grammar_table from the ") + ALanguage.Name +
          " grammar text when the program is built: the lean search as code.\n\n";
-  out += "#include \"languages/" + QByteArray(ALanguage.Folder) + "/" + ALanguage.Name +
+  // The tables lie in the language's own folder, named after it.
+  out += "#include \"languages/" + QByteArray(ALanguage.Name) + "/" + ALanguage.Name +
          "_grammar_table.inc\"\n";
   out += "#include \"languages/parser/lean_steps.h\"\n\n";
   out += "namespace orv::" + QByteArray(ALanguage.Space) + " {\nnamespace {\n\n";
