@@ -240,7 +240,7 @@ void TatFrontEndScript::ElementBefore(TNoTerminalNode* ANode) {
   else
     return;
   // What the empty argument list leaves behind: no list of its own.
-  FLastPushVarList = nullptr;
+  EndArgList(false);
   FSyntaxParser->SetScanningInputPos(code->InputInitialPos());
   TElementShape shape;
   shape.Context.ElementName = NameText(id);
