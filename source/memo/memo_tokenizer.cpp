@@ -19,6 +19,29 @@ void ClearTokenFlags(TStyle& S) {
   S.isnumber = S.iskeyWord = S.isdelimiter = S.isURL = S.isHighlight = false;
 }
 
+// The lower case a keyword is looked up by. Keywords and words are ASCII but for rare
+// exceptions and a styler lists hundreds: those are lowered without Qt's Unicode case tables,
+// and one already in lower case is shared, not copied.
+String LowerKey(const String& Word) {
+  const qsizetype size = Word.size();
+  const QChar* in = Word.constData();
+  qsizetype i = 0;
+  for (; i < size; ++i) {
+    const char16_t c = in[i].unicode();
+    if (c >= 0x80) return Word.toLower();
+    if (c >= u'A' && c <= u'Z') break;
+  }
+  if (i == size) return Word;
+  String key(size, Qt::Uninitialized);
+  QChar* out = key.data();
+  for (qsizetype k = 0; k < size; ++k) {
+    const char16_t c = in[k].unicode();
+    if (c >= 0x80) return Word.toLower();
+    out[k] = QChar(c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c);
+  }
+  return key;
+}
+
 }  // namespace
 
 bool IsPainterWordDelimiter(QChar Ch) {
@@ -67,7 +90,7 @@ TScrMemoTokenizer::TScrMemoTokenizer(const TScrCustomMemoStyler* Styler,
     if (s.StyleType() != stKeyword) continue;
     for (int k = 0; k < s.KeyWords()->Count(); ++k) {
       const String word = s.KeyWords()->Strings(k);
-      const String key = Options.CaseSensitive ? word : word.toLower();
+      const String key = Options.CaseSensitive ? word : LowerKey(word);
       if (!FKeywords[i].contains(key)) FKeywords[i].insert(key, word);
     }
   }
@@ -191,7 +214,7 @@ TCommentMatch TScrMemoTokenizer::FindCloser(const String& Piece, qsizetype From)
 }
 
 bool TScrMemoTokenizer::IsKeyword(const String& Word, int& StyleIndex, String& Shown) const {
-  const String key = (FOptions.CaseSensitive ? Word : Word.toLower()).trimmed();
+  const String key = (FOptions.CaseSensitive ? Word : LowerKey(Word)).trimmed();
   for (size_t i = 0; i < FKeywords.size(); ++i) {
     auto it = FKeywords[i].constFind(key);
     if (it == FKeywords[i].constEnd()) continue;

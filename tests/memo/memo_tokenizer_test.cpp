@@ -63,6 +63,32 @@ TEST(MemoTokenizer, PascalLines) {
   }
 }
 
+TEST(MemoTokenizer, KeywordsMatchInAnyCase) {
+  TScrPascalMemoStyler pascal;
+  TStringList* listed = pascal.AllStyles()->Items(0)->KeyWords();
+  for (const char16_t* word : {u"WRITELN", u"Größe", u"x`y", u"a_b"})
+    listed->Add(QString::fromUtf16(word));
+  const TokenCase cases[] = {
+      {"listed in capitals, typed in small letters", {"writeln"}, "writeln:k"},
+      {"listed in small letters, typed in mixed case", {"ProCeDure"}, "ProCeDure:k"},
+      {"outside ASCII, by Unicode's lower case", {QString::fromUtf16(u"GRÖßE")},
+       QString::fromUtf16(u"GRÖßE:k")},
+      {"outside ASCII, not listed", {QString::fromUtf16(u"GRÖSSE")},
+       QString::fromUtf16(u"GRÖSSE:-")},
+      {"letters fold, the character 32 below the grave accent does not", {"X@Y x`Y"},
+       "X@Y:-  :y x`Y:k"},
+      {"an underscore between capitals", {"A_B"}, "A_B:k"},
+  };
+  for (const TokenCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(Tokenize(pascal, c.Lines), c.Expected);
+  }
+  // Listed as typed when the case matters.
+  TTokenizerOptions exact;
+  exact.CaseSensitive = true;
+  EXPECT_EQ(Tokenize(pascal, {"WRITELN writeln"}, exact), "WRITELN:k  :y writeln:-");
+}
+
 TEST(MemoTokenizer, CommentStatesAndColours) {
   TScrPascalMemoStyler pascal;
   TScrMemoTokenizer tokenizer(&pascal);
