@@ -80,20 +80,43 @@ TScrMemoTokenizer::TScrMemoTokenizer(const TScrCustomMemoStyler* Styler,
   FEscape = Styler->EscapeChar.isEmpty() ? QChar(0x0100) : Styler->EscapeChar[0];
   const TElementStyles& all = *Styler->AllStyles();
   for (int i = 0; i < all.Count(); ++i) FStyles.push_back(all.Items(i));
-  FKeywords.resize(FStyles.size());
   for (size_t i = 0; i < FStyles.size(); ++i) {
     const TCustomElementStyle& s = *FStyles[i];
     if (s.StyleType() == stComment) {
       const int color = s.BGColor() != 0xFFFFFF || s.FontColor() != 0 ? int(i) : -1;
       FComments.push_back({int(i), s.CommentLeft(), s.CommentRight(), color});
     }
+  }
+  FKeywords = KeywordTablesOf(*Styler, FStyles, Options.CaseSensitive);
+}
+
+std::shared_ptr<const TScrCustomMemoStyler::TKeywordTables> TScrMemoTokenizer::KeywordTablesOf(
+    const TScrCustomMemoStyler& Styler, const std::vector<const TCustomElementStyle*>& Styles,
+    bool CaseSensitive) {
+  // The stamp misses what changes inside an update of the styles: their shape tells.
+  std::vector<int> shape;
+  shape.reserve(2 * Styles.size());
+  for (const TCustomElementStyle* s : Styles) {
+    shape.push_back(int(s->StyleType()));
+    shape.push_back(s->StyleType() == stKeyword ? s->KeyWords()->Count() : 0);
+  }
+  TScrCustomMemoStyler::TSharedKeywords& shared = Styler.SharedKeywords(CaseSensitive);
+  if (shared.Tables && shared.Stamp == Styler.ChangeStamp() && shared.Shape == shape)
+    return shared.Tables;
+  auto tables = std::make_shared<TScrCustomMemoStyler::TKeywordTables>(Styles.size());
+  for (size_t i = 0; i < Styles.size(); ++i) {
+    const TCustomElementStyle& s = *Styles[i];
     if (s.StyleType() != stKeyword) continue;
+    QHash<String, String>& table = (*tables)[i];
+    table.reserve(s.KeyWords()->Count());
     for (int k = 0; k < s.KeyWords()->Count(); ++k) {
       const String word = s.KeyWords()->Strings(k);
-      const String key = Options.CaseSensitive ? word : LowerKey(word);
-      if (!FKeywords[i].contains(key)) FKeywords[i].insert(key, word);
+      const String key = CaseSensitive ? word : LowerKey(word);
+      if (!table.contains(key)) table.insert(key, word);
     }
   }
+  shared = {tables, Styler.ChangeStamp(), std::move(shape)};
+  return tables;
 }
 
 // ---- runs ----------------------------------------------------------------------------------
@@ -215,9 +238,11 @@ TCommentMatch TScrMemoTokenizer::FindCloser(const String& Piece, qsizetype From)
 
 bool TScrMemoTokenizer::IsKeyword(const String& Word, int& StyleIndex, String& Shown) const {
   const String key = (FOptions.CaseSensitive ? Word : LowerKey(Word)).trimmed();
-  for (size_t i = 0; i < FKeywords.size(); ++i) {
-    auto it = FKeywords[i].constFind(key);
-    if (it == FKeywords[i].constEnd()) continue;
+  if (!FKeywords) return false;
+  const TScrCustomMemoStyler::TKeywordTables& tables = *FKeywords;
+  for (size_t i = 0; i < tables.size(); ++i) {
+    auto it = tables[i].constFind(key);
+    if (it == tables[i].constEnd()) continue;
     StyleIndex = int(i);
     switch (FStyler->KeywordStyle) {
       case ksUserCase: Shown = Word; break;

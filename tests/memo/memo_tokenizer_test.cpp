@@ -89,6 +89,32 @@ TEST(MemoTokenizer, KeywordsMatchInAnyCase) {
   EXPECT_EQ(Tokenize(pascal, {"WRITELN writeln"}, exact), "WRITELN:k  :y writeln:-");
 }
 
+// Tokenizers share their styler's keyword look-up: each must still see the keywords as they
+// are when it is made.
+TEST(MemoTokenizer, ATokenizerSeesTheKeywordsListedWhenItIsMade) {
+  TScrPascalMemoStyler pascal;
+  TStringList* listed = pascal.AllStyles()->Items(0)->KeyWords();
+  EXPECT_EQ(Tokenize(pascal, {"widget"}), "widget:-");
+  listed->Add(QStringLiteral("WIDGET"));
+  EXPECT_EQ(Tokenize(pascal, {"widget"}), "widget:k");
+  {
+    // Inside an update the styler is not told yet.
+    listed->BeginUpdate();
+    listed->Add(QStringLiteral("GADGET"));
+    EXPECT_EQ(Tokenize(pascal, {"gadget"}), "gadget:k");
+    listed->EndUpdate();
+  }
+  listed->SetStrings(listed->IndexOf(QStringLiteral("WIDGET")), QStringLiteral("GIZMO"));
+  EXPECT_EQ(Tokenize(pascal, {"widget gizmo"}), "widget:-  :y gizmo:k");
+  // A keyword style that becomes another kind lists no keywords.
+  pascal.AllStyles()->Items(0)->SetStyleType(stSymbol);
+  EXPECT_EQ(Tokenize(pascal, {"gizmo"}), "gizmo:-");
+  // No styler: no keywords either.
+  TScrMemoTokenizer plain(nullptr);
+  TStyle state = InitialStyle();
+  EXPECT_EQ(Describe(plain.TokenizeLine("begin", state)), "begin:-");
+}
+
 TEST(MemoTokenizer, CommentStatesAndColours) {
   TScrPascalMemoStyler pascal;
   TScrMemoTokenizer tokenizer(&pascal);
