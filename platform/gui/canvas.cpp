@@ -13,6 +13,7 @@
 #include <QPainterPath>
 #include <QPen>
 #include <QRegion>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -582,10 +583,14 @@ void TCanvas::TextRect(TRect& Rect, String& Text, TTextFormat TextFormat) {
   // the text layout that formatting builds for every call.
   const bool plain = IsPlainLine(shown, flags);
   if (TextFormat.Contains(tfCalcRect) && plain) {
-    const TFont::TLineMeasure line = FFont->MeasureLine(shown);
-    const QRect bounds = QRectF(area.x(), area.y(), line.Advance + line.Overhang,
-                                line.Ascent + line.Descent)
-                             .toAlignedRect();
+    const auto layout = FFont->LayLine(shown);
+    double width = 0, height = 0;
+    if (layout) {
+      const QTextLine line = layout->lineAt(0);
+      width = line.naturalTextWidth();
+      height = line.ascent() + line.descent();
+    }
+    const QRect bounds = QRectF(area.x(), area.y(), width, height).toAlignedRect();
     Rect.Right = Rect.Left + bounds.width();
     Rect.Bottom = Rect.Top + (shown.isEmpty() ? metrics.height() : bounds.height());
     return;
@@ -621,11 +626,20 @@ void TCanvas::TextRect(TRect& Rect, String& Text, TTextFormat TextFormat) {
 }
 
 void TCanvas::DrawPlainLine(QPainter* Painter, const QRect& Area, int Flags, const String& Text) {
-  const TFont::TLineMeasure line = FFont->MeasureLine(Text);
+  const auto layout = FFont->LayLine(Text);
   const QRectF area(Area);
-  // The line's box: its width takes in the last glyph's overhang, its height is the font's.
-  const double width = line.Advance + line.Overhang;
-  const double height = line.Ascent + line.Descent;
+  // The line's box: its width takes in the last glyph's overhang, its height is the font's
+  // (an empty text's too).
+  double width = 0, advance = 0, height = 0;
+  if (layout) {
+    const QTextLine line = layout->lineAt(0);
+    width = line.naturalTextWidth();
+    advance = line.horizontalAdvance();
+    height = line.ascent() + line.descent();
+  } else {
+    const QFontMetricsF metrics(FFont->QtFont());
+    height = metrics.ascent() + metrics.descent();
+  }
   double top = area.y();
   if (Flags & Qt::AlignBottom) top += area.height() - height;
   else if (Flags & Qt::AlignVCenter) top += (area.height() - height) / 2;
@@ -635,14 +649,12 @@ void TCanvas::DrawPlainLine(QPainter* Painter, const QRect& Area, int Flags, con
     const QRect used = bounds.toAlignedRect();
     FillBackground(Painter, FromQRect(clip ? used.intersected(Area) : used));
   }
-  if (Text.isEmpty()) return;
+  if (!layout) return;
   if (clip && !area.contains(bounds)) Painter->setClipRect(area, Qt::IntersectClip);
   Painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
   Painter->setPen(ColorToQColor(FFont->Color()));
-  // The glyphs start where the advance alone is aligned; the baseline lies the ascent below the
-  // line's top, taken in whole 64ths of a pixel as the layout does.
-  const double baseline = (std::trunc(top * 64) + std::round(line.Ascent * 64)) / 64;
-  Painter->drawText(QPointF(AlignedLeft(area, Flags, line.Advance), baseline), Text);
+  // The glyphs start where the advance alone is aligned.
+  layout->lineAt(0).draw(Painter, QPointF(AlignedLeft(area, Flags, advance), top));
 }
 
 TSize TCanvas::TextExtent(const String& Text) {

@@ -12,9 +12,9 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QPointer>
+#include <QTextLayout>
 #include <QPen>
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <iterator>
 
@@ -191,6 +191,13 @@ QHash<TMeasureKey, TFont::TLineMeasure>& MeasuredLines() {
   return lines;
 }
 
+// The lines laid out so far.
+QHash<TMeasureKey, std::shared_ptr<const QTextLayout>>& LaidLines() {
+  static auto& lines = *new QHash<TMeasureKey, std::shared_ptr<const QTextLayout>>;
+  ForgetFontsOnChange();
+  return lines;
+}
+
 // Fonts, families and measures remembered here hold while the machine's fonts stay: when the
 // application's font database changes, they are made afresh.
 void ForgetFontsOnChange() {
@@ -201,6 +208,7 @@ void ForgetFontsOnChange() {
     ApplicationFamilyKnown = false;
     MadeFonts().clear();
     MeasuredLines().clear();
+    LaidLines().clear();
   };
   forget();
   if (qGuiApp) QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, qGuiApp, forget);
@@ -375,17 +383,35 @@ TFont::TLineMeasure TFont::MeasureLine(const String& Text) const {
   const QFontMetricsF metrics(font);
   TLineMeasure measure;
   measure.Advance = metrics.horizontalAdvance(Text);
-  if (!Text.isEmpty()) {
-    // The layout keeps a negative right bearing in whole 64ths of a pixel, cut towards zero.
-    const double bearing = metrics.rightBearing(Text.back());
-    if (bearing < 0) measure.Overhang = -std::trunc(bearing * 64) / 64;
-  }
-  measure.Ascent = metrics.ascent();
-  measure.Descent = metrics.descent();
   // Bounded: a long-running editor measures ever new texts.
   if (lines.size() >= 1024) lines.clear();
   lines.insert(key, measure);
   return measure;
+}
+
+std::shared_ptr<const QTextLayout> TFont::LayLine(const String& Text) const {
+  if (Text.isEmpty()) return nullptr;
+  const QFont& font = QtFont();
+  auto& lines = LaidLines();
+  const TMeasureKey key{font, Text};
+  if (auto it = lines.constFind(key); it != lines.constEnd()) return *it;
+  auto layout = std::make_shared<QTextLayout>(Text, font);
+  // Kept whole: the glyphs shaped for measuring are the ones drawn.
+  layout->setCacheEnabled(true);
+  QTextOption option;
+  option.setAlignment(Qt::AlignLeft);
+  option.setTextDirection(Qt::LeftToRight);
+  layout->setTextOption(option);
+  layout->beginLayout();
+  QTextLine line = layout->createLine();
+  // Unwrapped, as Qt's formatting lays out a line it does not wrap.
+  line.setLineWidth(0x01000000);
+  line.setPosition(QPointF(0, 0));
+  layout->endLayout();
+  // Bounded: layouts hold their glyphs.
+  if (lines.size() >= 256) lines.clear();
+  lines.insert(key, layout);
+  return layout;
 }
 
 // ---- TPen ----

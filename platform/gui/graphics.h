@@ -18,6 +18,7 @@ class QPen;
 class QBrush;
 class QColor;
 class QRect;
+class QTextLayout;
 class QImage;
 
 namespace orv {
@@ -228,17 +229,17 @@ public:
   const QFont& QtFont() const;
   // Its metrics, cached with it (text measuring is on every painter's hot path).
   const QFontMetrics& Metrics() const;
-  // A line of text in fractional pixels, as Qt's line layout sees it: the glyphs' advance, how
-  // far the last glyph reaches past it on the right, and the line's ascent and descent.
+  // A line of text in fractional pixels, as Qt's text engine sees it: the glyphs' advance.
   struct TLineMeasure {
     double Advance = 0;
-    double Overhang = 0;
-    double Ascent = 0;
-    double Descent = 0;
   };
   // Remembered by font and text for every font: a caption is measured and then drawn, and many
   // controls measure the same texts in the same font.
   TLineMeasure MeasureLine(const String& Text) const;
+  // A line of text laid out as Qt's text formatting lays out one line (left aligned, left to
+  // right, unwrapped), to be measured and drawn alike; remembered by font and text as above.
+  // Null for an empty text.
+  std::shared_ptr<const QTextLayout> LayLine(const String& Text) const;
 
 protected:
   void Changed() override;
