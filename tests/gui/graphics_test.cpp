@@ -601,6 +601,22 @@ TEST(Font, UnnamedFontsFollowTheApplicationFont) {
   EXPECT_EQ(again.QtFont().family(), QFontInfo(original).family());
 }
 
+// Fonts alike share one Qt font; any difference gives a font of its own.
+TEST(Font, FontsAlikeShareTheirQtFont) {
+  TFont first, second, bold, scaled;
+  for (TFont* font : {&first, &second, &bold, &scaled}) font->SetSize(13);
+  bold.SetStyle({fsBold});
+  scaled.SetHeight(17);
+  EXPECT_TRUE(second.QtFont().isCopyOf(first.QtFont()));
+  EXPECT_FALSE(bold.QtFont().isCopyOf(first.QtFont()));
+  EXPECT_TRUE(bold.QtFont().bold());
+  EXPECT_FALSE(scaled.QtFont().isCopyOf(first.QtFont()));
+  // A change afterwards makes the font anew.
+  second.SetStyle({fsItalic});
+  EXPECT_TRUE(second.QtFont().italic());
+  EXPECT_FALSE(first.QtFont().italic());
+}
+
 TEST(Canvas, CopyRectAndDraw) {
   auto source = WhiteBitmap(20, 20);
   source->Canvas()->Brush()->SetColor(clRed);
