@@ -44,9 +44,12 @@ bool NamesTrue(const String& Value) {
   return Value.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0;
 }
 
+// The expand and collapse glyphs' side.
+constexpr int GlyphSize = 9;
+
 // The 9 by 9 boxed plus or minus of the expand and collapse glyphs.
 TBitmap* MakeGlyph(bool Plus) {
-  auto* bitmap = new TBitmap(9, 9);
+  auto* bitmap = new TBitmap(GlyphSize, GlyphSize);
   TCanvas* c = bitmap->Canvas();
   c->Brush()->SetColor(clWindow);
   c->FillRect(TRect{0, 0, 9, 9});
@@ -474,9 +477,14 @@ TAdvCustomInspector::TAdvCustomInspector(TComponent* AOwner)
     FCheckBox->SetParent(this);
     FButton->SetParent(this);
   }
-  FExpand = MakeGlyph(true);
-  FCollapse = MakeGlyph(false);
+  FMade = true;
   SetBounds(0, 0, 200, 300);
+}
+
+TBitmap* TAdvCustomInspector::ExpandGlyph(bool Expand) {
+  TBitmap*& glyph = Expand ? FExpand : FCollapse;
+  if (!glyph) glyph = MakeGlyph(Expand);
+  return glyph;
 }
 
 TAdvCustomInspector::~TAdvCustomInspector() {
@@ -688,7 +696,7 @@ void TAdvCustomInspector::Update() {
 }
 
 void TAdvCustomInspector::PlaceEditors() {
-  if (!FEdit || !FExpand) return;
+  if (!FEdit || !FMade) return;
   const bool designing = ComponentState().Contains(csDesigning);
   if (designing || FIndex < 0 || FIndex >= FItemCount || !FEdit->Parent()) {
     if (FEdit->Parent()) {
@@ -852,7 +860,7 @@ void TAdvCustomInspector::GetValueFont(int TheIndex, TFont* AFont) {
 }
 
 int TAdvCustomInspector::GetIndent() {
-  const int glyph = FExpand->Width();
+  const int glyph = GlyphSize;
   switch (FPaintStyle) {
     case psTree: return glyph + 4;
     case psVeskarn: return glyph + 3;
@@ -950,8 +958,8 @@ void TAdvCustomInspector::DrawPropertyNameDefault(TCanvas* TheCanvas, int TheInd
   const int level = GetLevel(TheIndex);
   const int step = GetIndent();
   const TExpandState state = GetExpandState(TheIndex);
-  TBitmap* glyph = state == TExpandState::esExpand     ? FExpand
-                   : state == TExpandState::esCollapse ? FCollapse
+  TBitmap* glyph = state == TExpandState::esExpand     ? ExpandGlyph(true)
+                   : state == TExpandState::esCollapse ? ExpandGlyph(false)
                                                        : nullptr;
   const int glyphTop = R.Top + (R.Height() - 9) / 2;
   String text = GetName(TheIndex);
@@ -1094,7 +1102,7 @@ void TAdvCustomInspector::DrawSelection(TCanvas* ACanvas, int, const TRect& R) {
 
 void TAdvCustomInspector::WndProc(TMessage& Message) {
   TCustomControl::WndProc(Message);
-  if (!FExpand) return;
+  if (!FMade) return;
   if (Message.Msg == CM_FONTCHANGED) {
     FItemHeight = std::max(std::abs(Font()->Height()) * 3 / 2, 1);
     FPopup->SetItemHeight(FItemHeight);
@@ -1107,7 +1115,7 @@ void TAdvCustomInspector::WndProc(TMessage& Message) {
 
 void TAdvCustomInspector::Resize() {
   TCustomControl::Resize();
-  if (!FExpand) return;
+  if (!FMade) return;
   // The splitter keeps within the new width.
   const int requested = FSplitter;
   FSplitter = -1;

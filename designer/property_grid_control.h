@@ -371,8 +371,11 @@ private:
   int FDragSplitter = 0;
   TInspectorDragKind FDragKind = dkNone;
   TInspectorPopup* FPopup = nullptr;
+  // The expand and collapse glyphs, drawn when a row first shows one.
+  TBitmap* ExpandGlyph(bool Expand);
   TBitmap* FExpand = nullptr;
   TBitmap* FCollapse = nullptr;
+  bool FMade = false;  // the constructor has run: the editors and popup exist
   int FItemCount = 0;
   bool FSelectFirstMatch = false;
   TSelectFirstMatchMode FSelectFirstMatchMode = sfBottom;

@@ -106,9 +106,9 @@ TMainForm::TMainForm(TComponent* AOwner, const String& UserFilesFolder) : TForm(
   OnClose = Bind<&TMainForm::FormClose>(this);
   OnShow = Bind<&TMainForm::FormShow>(this);
   OnResize = Bind<&TMainForm::FormResize>(this);
-  // The settings dialog reads the settings file when it is made, after the folder is known.
+  // The settings are read at the first showing, after the folder is known; their dialog is
+  // made when a command first shows it.
   FSettings = std::make_unique<TSettingsModel>(this, SettingsFileName(FUserFilesFolder));
-  FSettingsForm = new TSettingsForm(this, FSettings.get());
   // The language of the first script is the one the settings name.
   NewScriptUnit();
   ShowStartFolder();
@@ -617,6 +617,9 @@ void TMainForm::FormShow(TObject*) {
   });
   TNCHostState& host = HostState();
   FSettings->load_settings();
+  // A dialog made before this showing would otherwise offer the defaults, and its OK would
+  // write them over the settings just read.
+  if (FSettingsForm) FSettingsForm->ShowModelState();
   if (FSettings->LoadLastFilesBox) {
     IDEEngine1->NewProject();
     try {
@@ -656,6 +659,11 @@ void TMainForm::ScripterLibrariesLoaded(TObject*) {
 void TMainForm::FinishStartUp() {
   IDEScripter1->LoadDeferredLibraries();
   IDEEngine1->FinishCodeInsightPreparation();
+}
+
+TSettingsForm* TMainForm::SettingsForm() {
+  if (!FSettingsForm) FSettingsForm = new TSettingsForm(this, FSettings.get());
+  return FSettingsForm;
 }
 
 void TMainForm::NewScriptUnit() {
@@ -857,7 +865,7 @@ void TMainForm::ApplicationException(TObject*, Exception* E) {
 
 // ---- dialogs of the window -----------------------------------------------------------------
 
-void TMainForm::Settings1Click(TObject*) { FSettingsForm->Execute(); }
+void TMainForm::Settings1Click(TObject*) { SettingsForm()->Execute(); }
 
 void TMainForm::DNCUtilities1Click(TObject*) {
   TUtilitiesModel model(

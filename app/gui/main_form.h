@@ -91,7 +91,8 @@ public:
   TNCRunSession* Session() const { return FSession.get(); }
   TNCFolderList* Folder() const { return FFolder.get(); }
   TSettingsModel* Settings() const { return FSettings.get(); }
-  TSettingsForm* SettingsForm() const { return FSettingsForm; }
+  // The settings dialog, made on first need: the window shows sooner without it.
+  TSettingsForm* SettingsForm();
   const String& UserFilesFolder() const { return FUserFilesFolder; }
   // "Orvantis.html" in the program's folder, else in the user-files folder; the first when
   // neither is there.

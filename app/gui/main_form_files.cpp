@@ -86,7 +86,7 @@ void TMainForm::OpenFile1Click(TObject*) {
 }
 
 void TMainForm::NewUnit1Click(TObject*) {
-  if (FSettingsForm->Execute() != mrOk) return;
+  if (SettingsForm()->Execute() != mrOk) return;
   IDEEngine1->NewUnit(IDEScripter1->DefaultLanguage(), true);
   set_form_tab();
 }
@@ -212,7 +212,7 @@ void TMainForm::CloseProjectClick(TObject*) {
 void TMainForm::SaveProjectAs1Click(TObject*) { IDEEngine1->DlgSaveProjectAs(); }
 
 void TMainForm::NewForm1Click(TObject*) {
-  if (FSettingsForm->Execute() != mrOk) return;
+  if (SettingsForm()->Execute() != mrOk) return;
   IDEEngine1->NewFormUnit(IDEScripter1->DefaultLanguage());
   set_form_tab();
 }

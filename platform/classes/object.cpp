@@ -3,10 +3,12 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/identifiers.h"
 
-#include <QHash>
-#include <QSet>
+#include <QVarLengthArray>
+#include <algorithm>
+#include <cstdint>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 namespace orv {
 
@@ -30,8 +32,8 @@ String TMetaClass::UnitName() const {
 
 namespace {
 [[noreturn]] void RaiseCannotCreate(const TMetaClass* cls, const char* how) {
-  throw EInvalidOperation(
-      QStringLiteral("Cannot create an instance of %1 %2").arg(cls->ClassName(), QLatin1String(how)));
+  throw EInvalidOperation(QStringLiteral("Cannot create an instance of %1 %2")
+                              .arg(cls->ClassName(), QLatin1String(how)));
 }
 }  // namespace
 
@@ -139,74 +141,217 @@ TObject* HandleToObject(int handle, TClass cls) {
 // ---- Class registry ------------------------------------------------------------------------
 
 namespace {
+// Names compare in upper case. Class names are ASCII but for rare exceptions, and start-up
+// registers hundreds: an ASCII name is folded as it is read, from the class's own static name
+// or from the caller's string, so neither registering nor looking up allocates; any other name
+// is upper-cased once with Qt's Unicode tables.
+constexpr char16_t AsciiUpper(char16_t c) {
+  return c >= u'a' && c <= u'z' ? char16_t(c - (u'a' - u'A')) : c;
+}
+
+struct TNameView {
+  const char* Bytes = nullptr;      // ASCII, folded as read
+  const char16_t* Units = nullptr;  // used when Bytes is null
+  bool FoldUnits = false;           // Units are ASCII, folded as read; else already upper case
+  qsizetype Size = 0;
+
+  char16_t At(qsizetype i) const {
+    if (Bytes) return AsciiUpper(static_cast<unsigned char>(Bytes[i]));
+    return FoldUnits ? AsciiUpper(Units[i]) : Units[i];
+  }
+};
+
+size_t HashOf(const TNameView& n) {
+  uint64_t h = 14695981039346656037ull;
+  const auto mix = [&h](char16_t c) { h = (h ^ c) * 1099511628211ull; };
+  if (n.Bytes)
+    for (qsizetype i = 0; i < n.Size; ++i) mix(AsciiUpper(static_cast<unsigned char>(n.Bytes[i])));
+  else if (n.FoldUnits)
+    for (qsizetype i = 0; i < n.Size; ++i) mix(AsciiUpper(n.Units[i]));
+  else
+    for (qsizetype i = 0; i < n.Size; ++i) mix(n.Units[i]);
+  return static_cast<size_t>(h ^ (h >> 29));
+}
+
+bool SameName(const TNameView& a, const TNameView& b) {
+  if (a.Size != b.Size) return false;
+  for (qsizetype i = 0; i < a.Size; ++i)
+    if (a.At(i) != b.At(i)) return false;
+  return true;
+}
+
+// The view of a name; folded keeps the upper-cased copy of a name that is not ASCII.
+TNameView ViewOf(const String& name, String& folded) {
+  const char16_t* units = reinterpret_cast<const char16_t*>(name.constData());
+  for (qsizetype i = 0; i < name.size(); ++i)
+    if (units[i] >= 0x80) {
+      folded = name.toUpper();
+      return {nullptr, reinterpret_cast<const char16_t*>(folded.constData()), false, folded.size()};
+    }
+  return {nullptr, units, true, name.size()};
+}
+
+TNameView ViewOf(TClass cls, String& folded) {
+  const char* name = cls->ClassNameLatin1();
+  qsizetype size = 0;
+  for (; name[size]; ++size)
+    if (static_cast<unsigned char>(name[size]) >= 0x80) return ViewOf(cls->ClassName(), folded);
+  return {name, nullptr, false, size};
+}
+
+struct TClassEntry {
+  TClass Class;
+  const char* Name;  // the class's own ASCII name when that is the key
+  String Folded;     // else the key, upper-cased
+  qsizetype Size;
+  size_t Hash;
+
+  TNameView View() const {
+    if (Name) return {Name, nullptr, false, Size};
+    return {nullptr, reinterpret_cast<const char16_t*>(Folded.constData()), false, Size};
+  }
+};
+
 struct TClassRegistry {
   std::mutex Lock;
-  QHash<String, TClass> ByName;  // upper-cased name
-  // Classes registered with all their ancestors since the last removal: registering one of
-  // them again changes nothing, and start-up registers many classes that share ancestors.
-  QSet<TClass> Complete;
+  std::vector<TClassEntry> Entries;
+  std::vector<uint32_t> Slots;  // open addressing: entry index + 1, 0 for a free slot
+  // Classes registered with all their ancestors since the last removal: registering one again
+  // changes nothing, and start-up registers many classes that share ancestors. Open
+  // addressing by address, nullptr for a free slot.
+  std::vector<TClass> Complete;
+  size_t CompleteCount = 0;
+
+  TClassRegistry() {
+    Entries.reserve(512);  // start-up's classes, without growing
+    Slots.assign(1024, 0);
+    Complete.assign(1024, nullptr);
+  }
+
+  size_t CompleteSlot(TClass cls) const {
+    const size_t mask = Complete.size() - 1;
+    size_t s = (reinterpret_cast<uintptr_t>(cls) >> 3) * 0x9E3779B97F4A7C15ull >> 20 & mask;
+    while (Complete[s] && Complete[s] != cls) s = (s + 1) & mask;
+    return s;
+  }
+  bool IsComplete(TClass cls) const { return Complete[CompleteSlot(cls)] == cls; }
+  void MarkComplete(TClass cls) {
+    if ((CompleteCount + 1) * 2 > Complete.size()) {
+      std::vector<TClass> old(Complete.size() * 2, nullptr);
+      old.swap(Complete);
+      for (TClass c : old)
+        if (c) Complete[CompleteSlot(c)] = c;
+    }
+    const size_t s = CompleteSlot(cls);
+    if (!Complete[s]) {
+      Complete[s] = cls;
+      ++CompleteCount;
+    }
+  }
+
+  int Find(const TNameView& name, size_t hash) const {
+    const size_t mask = Slots.size() - 1;
+    for (size_t s = hash & mask; Slots[s]; s = (s + 1) & mask) {
+      const TClassEntry& e = Entries[Slots[s] - 1];
+      if (e.Hash == hash && SameName(e.View(), name)) return static_cast<int>(Slots[s] - 1);
+    }
+    return -1;
+  }
+
+  void Place(uint32_t index) {
+    const size_t mask = Slots.size() - 1;
+    size_t s = Entries[index].Hash & mask;
+    while (Slots[s]) s = (s + 1) & mask;
+    Slots[s] = index + 1;
+  }
+
+  void RebuildSlots(size_t size) {
+    Slots.assign(size, 0);
+    for (uint32_t i = 0; i < Entries.size(); ++i) Place(i);
+  }
+
+  // Adds a name known to be absent. A name given as the class's own ASCII name is kept as a
+  // pointer to it; any other is kept upper-cased.
+  int Add(TClass cls, const TNameView& name, size_t hash) {
+    if ((Entries.size() + 1) * 2 > Slots.size()) RebuildSlots(Slots.size() * 2);
+    TClassEntry e{cls, name.Bytes, String(), name.Size, hash};
+    if (!name.Bytes) {
+      e.Folded = String(name.Size, Qt::Uninitialized);
+      QChar* out = e.Folded.data();
+      for (qsizetype i = 0; i < name.Size; ++i) out[i] = QChar(name.At(i));
+    }
+    Entries.push_back(std::move(e));
+    Place(static_cast<uint32_t>(Entries.size() - 1));
+    return static_cast<int>(Entries.size() - 1);
+  }
 };
+
 TClassRegistry& ClassRegistry() {
   static TClassRegistry* registry = new TClassRegistry;  // outlives every static user
   return *registry;
 }
 
-// The registry's key of a name: upper case. Class names are ASCII but for rare exceptions, and
-// start-up registers hundreds: those go in one pass without Qt's Unicode case tables.
-String NameKey(const String& name) {
-  String key(name.size(), Qt::Uninitialized);
-  QChar* out = key.data();
-  for (qsizetype i = 0; i < name.size(); ++i) {
-    const char16_t c = name.at(i).unicode();
-    if (c >= 0x80) return name.toUpper();
-    out[i] = QChar(c >= u'a' && c <= u'z' ? char16_t(c - (u'a' - u'A')) : c);
-  }
-  return key;
+[[noreturn]] void RaiseNameTaken(const String& name) {
+  throw EFilerError(QStringLiteral("A class named %1 already exists").arg(name));
 }
 
-void RegisterUnder(TClassRegistry& r, TClass cls, const String& name) {
-  String key = NameKey(name);
-  auto it = r.ByName.constFind(key);
-  if (it != r.ByName.constEnd()) {
-    if (it.value() == cls) return;
-    throw EFilerError(QStringLiteral("A class named %1 already exists").arg(name));
+void RegisterLocked(TClassRegistry& r, TClass cls) {
+  // The chain is marked complete once every ancestor is in: a chain cut short by a taken name
+  // raises again when registered again.
+  QVarLengthArray<TClass, 24> chain;
+  String folded;
+  for (TClass c = cls; c && c != TObject::StaticClass() && !r.IsComplete(c); c = c->ClassParent()) {
+    const TNameView name = ViewOf(c, folded);
+    const size_t hash = HashOf(name);
+    const int found = r.Find(name, hash);
+    if (found < 0) r.Add(c, name, hash);
+    else if (r.Entries[static_cast<size_t>(found)].Class != c) RaiseNameTaken(c->ClassName());
+    chain.append(c);
   }
-  r.ByName.insert(key, cls);
+  for (TClass c : chain) r.MarkComplete(c);
 }
 }  // namespace
 
 void RegisterClass(TClass cls) {
   TClassRegistry& r = ClassRegistry();
   std::lock_guard guard(r.Lock);
-  for (TClass c = cls; c && c != TObject::StaticClass() && !r.Complete.contains(c);
-       c = c->ClassParent()) {
-    RegisterUnder(r, c, c->ClassName());
-    r.Complete.insert(c);
-  }
+  RegisterLocked(r, cls);
 }
 
 void RegisterClasses(std::initializer_list<TClass> classes) {
-  for (TClass c : classes) RegisterClass(c);
+  TClassRegistry& r = ClassRegistry();
+  std::lock_guard guard(r.Lock);
+  for (TClass c : classes) RegisterLocked(r, c);
 }
 
 void RegisterClassAlias(TClass cls, const String& alias) {
   TClassRegistry& r = ClassRegistry();
   std::lock_guard guard(r.Lock);
-  RegisterUnder(r, cls, alias);
+  String folded;
+  const TNameView name = ViewOf(alias, folded);
+  const size_t hash = HashOf(name);
+  const int found = r.Find(name, hash);
+  if (found < 0) r.Add(cls, name, hash);
+  else if (r.Entries[static_cast<size_t>(found)].Class != cls) RaiseNameTaken(alias);
 }
 
 void UnRegisterClass(TClass cls) {
   TClassRegistry& r = ClassRegistry();
   std::lock_guard guard(r.Lock);
-  r.Complete.clear();
-  for (auto it = r.ByName.begin(); it != r.ByName.end();)
-    it = it.value() == cls ? r.ByName.erase(it) : std::next(it);
+  std::erase_if(r.Entries, [cls](const TClassEntry& e) { return e.Class == cls; });
+  std::fill(r.Complete.begin(), r.Complete.end(), nullptr);
+  r.CompleteCount = 0;
+  r.RebuildSlots(r.Slots.size());
 }
 
 TClass GetClass(const String& name) {
   TClassRegistry& r = ClassRegistry();
+  String folded;
+  const TNameView view = ViewOf(name, folded);
+  const size_t hash = HashOf(view);
   std::lock_guard guard(r.Lock);
-  return r.ByName.value(NameKey(name), nullptr);
+  const int found = r.Find(view, hash);
+  return found < 0 ? nullptr : r.Entries[static_cast<size_t>(found)].Class;
 }
 
 namespace {

@@ -95,6 +95,36 @@ int RayAngle16(double cx, double cy, int x, int y) {
   return int(std::lround(degrees * 16));
 }
 
+// Whether Qt's text formatting takes Text as one plain line: nothing it breaks, wraps, expands
+// or replaces, no mnemonic to show or hide, no script that changes direction or combines
+// characters. Trailing spaces count towards the line's width there but not its advance.
+bool IsPlainLine(const QString& Text, int Flags) {
+  if (Flags & (Qt::TextWordWrap | Qt::TextWrapAnywhere | Qt::TextJustificationForced))
+    return false;
+  const bool mnemonics = Flags & (Qt::TextShowMnemonic | Qt::TextHideMnemonic);
+  for (const QChar ch : Text) {
+    const char16_t c = ch.unicode();
+    if (c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0xAD || c >= 0x300) return false;
+    if (c == u'&' && mnemonics) return false;
+  }
+  return Text.isEmpty() || Text.back() != u' ';
+}
+
+// Whether drawing a plain line at a point puts the same pixels as Qt's formatting does: a
+// raster device seen without scaling, left to right.
+bool DrawsLineAtPoint(const QPainter* Painter) {
+  return Painter->paintEngine()->type() == QPaintEngine::Raster &&
+         Painter->deviceTransform().type() <= QTransform::TxTranslate &&
+         Painter->layoutDirection() == Qt::LeftToRight;
+}
+
+// Where Qt's formatting puts a line of the given width in Area by Flags' horizontal alignment.
+double AlignedLeft(const QRectF& Area, int Flags, double Width) {
+  if (Flags & Qt::AlignRight) return Area.x() + Area.width() - Width;
+  if (Flags & Qt::AlignHCenter) return Area.x() + (Area.width() - Width) / 2;
+  return Area.x();
+}
+
 }  // namespace
 
 // ---- TCustomCanvas ----
@@ -543,6 +573,18 @@ void TCanvas::TextRect(TRect& Rect, String& Text, TTextFormat TextFormat) {
   }
 
   const QRect area = ToQRect(Rect);
+  // One plain line (most captions) is placed here as Qt's formatting would place it, without
+  // the text layout that formatting builds for every call.
+  const bool plain = IsPlainLine(shown, flags);
+  if (TextFormat.Contains(tfCalcRect) && plain) {
+    const TFont::TLineMeasure line = FFont->MeasureLine(shown);
+    const QRect bounds = QRectF(area.x(), area.y(), line.Advance + line.Overhang,
+                                line.Ascent + line.Descent)
+                             .toAlignedRect();
+    Rect.Right = Rect.Left + bounds.width();
+    Rect.Bottom = Rect.Top + (shown.isEmpty() ? metrics.height() : bounds.height());
+    return;
+  }
   if (TextFormat.Contains(tfCalcRect)) {
     const int width = TextFormat.Contains(tfWordBreak) && !singleLine ? area.width() : 0;
     const QRect bounds = metrics.boundingRect(QRect(area.x(), area.y(), width, 0),
@@ -555,6 +597,12 @@ void TCanvas::TextRect(TRect& Rect, String& Text, TTextFormat TextFormat) {
   }
   Changing();
   p->save();
+  if (plain && DrawsLineAtPoint(p)) {
+    DrawPlainLine(p, area, flags, shown);
+    p->restore();
+    Changed();
+    return;
+  }
   // A clear brush fills nothing: no need to lay the text out once more to measure it.
   if (FBrush->Style() != bsClear) {
     const QRect used = metrics.boundingRect(area, flags, shown);
@@ -567,8 +615,36 @@ void TCanvas::TextRect(TRect& Rect, String& Text, TTextFormat TextFormat) {
   Changed();
 }
 
+void TCanvas::DrawPlainLine(QPainter* Painter, const QRect& Area, int Flags, const String& Text) {
+  const TFont::TLineMeasure line = FFont->MeasureLine(Text);
+  const QRectF area(Area);
+  // The line's box: its width takes in the last glyph's overhang, its height is the font's.
+  const double width = line.Advance + line.Overhang;
+  const double height = line.Ascent + line.Descent;
+  double top = area.y();
+  if (Flags & Qt::AlignBottom) top += area.height() - height;
+  else if (Flags & Qt::AlignVCenter) top += (area.height() - height) / 2;
+  const QRectF bounds(AlignedLeft(area, Flags, width), top, width, height);
+  const bool clip = !(Flags & Qt::TextDontClip);
+  if (FBrush->Style() != bsClear) {
+    const QRect used = bounds.toAlignedRect();
+    FillBackground(Painter, FromQRect(clip ? used.intersected(Area) : used));
+  }
+  if (Text.isEmpty()) return;
+  if (clip && !area.contains(bounds)) Painter->setClipRect(area, Qt::IntersectClip);
+  Painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  Painter->setPen(ColorToQColor(FFont->Color()));
+  // The glyphs start where the advance alone is aligned; the baseline lies the ascent below the
+  // line's top, taken in whole 64ths of a pixel as the layout does.
+  const double baseline = (std::trunc(top * 64) + std::round(line.Ascent * 64)) / 64;
+  Painter->drawText(QPointF(AlignedLeft(area, Flags, line.Advance), baseline), Text);
+}
+
 TSize TCanvas::TextExtent(const String& Text) {
   const QFontMetrics& metrics = FFont->Metrics();
+  // Qt rounds the line's advance half up; a text of several length variants takes the first.
+  if (Text.size() <= 256 && !Text.contains(QChar(0x9C)))
+    return {int(std::floor(FFont->MeasureLine(Text).Advance + 0.5)), metrics.height()};
   return {metrics.horizontalAdvance(Text), metrics.height()};
 }
 

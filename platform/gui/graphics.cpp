@@ -9,9 +9,12 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHash>
+#include <QPointer>
 #include <QPen>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <iterator>
 
@@ -119,6 +122,50 @@ String ResolveFamily(const String& name, bool fixedPitch, int PixelSize) {
     family = FixedPitchFamily(PixelSize);
   cache.insert(key, family);
   return family;
+}
+
+// The family the application font draws with. Asking costs a font match each time, and every
+// font without a name of its own asks; the answer holds while the application font stays.
+QString ApplicationFamily() {
+  // Never destroyed: the font must not outlive the application's font cache at exit.
+  static QFont& asked = *new QFont;
+  static QString& family = *new QString;
+  static bool known = false;
+  const QFont current;
+  if (!known || !current.isCopyOf(asked)) {
+    family = QFontInfo(current).family();
+    asked = current;
+    known = true;
+  }
+  return family;
+}
+
+struct TMeasureKey {
+  QFont Font;
+  QString Text;
+  bool operator==(const TMeasureKey& Other) const {
+    return Text == Other.Text && Font == Other.Font;
+  }
+};
+
+size_t qHash(const TMeasureKey& Key, size_t Seed = 0) noexcept {
+  return qHashMulti(Seed, Key.Font, Key.Text);
+}
+
+// The lines measured so far. Fonts that compare equal shape alike while the machine's fonts
+// stay; when the application's font database changes, all is measured afresh.
+QHash<TMeasureKey, TFont::TLineMeasure>& MeasuredLines() {
+  // Never destroyed: the fonts must not outlive the application's font cache at exit.
+  static auto& lines = *new QHash<TMeasureKey, TFont::TLineMeasure>;
+  static auto& watched = *new QPointer<QGuiApplication>;
+  if (watched != qGuiApp) {
+    lines.clear();
+    watched = qGuiApp;
+    if (qGuiApp)
+      QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, qGuiApp,
+                       [] { MeasuredLines().clear(); });
+  }
+  return lines;
 }
 
 }  // namespace
@@ -246,7 +293,7 @@ const QFont& TFont::QtFont() const {
     // The application font's family, which the hint does not change while the family exists;
     // asked of the application font itself, whose face the widgets load anyway.
     font->setStyleHint(QFont::SansSerif);
-    font->setFamily(QFontInfo(QFont()).family());
+    font->setFamily(ApplicationFamily());
   }
   font->setPixelSize(pixels);
   if (FHeight > 0) {
@@ -272,6 +319,27 @@ const QFont& TFont::QtFont() const {
 const QFontMetrics& TFont::Metrics() const {
   if (!FMetrics) FMetrics = std::make_unique<QFontMetrics>(QtFont());
   return *FMetrics;
+}
+
+TFont::TLineMeasure TFont::MeasureLine(const String& Text) const {
+  const QFont& font = QtFont();
+  auto& lines = MeasuredLines();
+  const TMeasureKey key{font, Text};
+  if (auto it = lines.constFind(key); it != lines.constEnd()) return *it;
+  const QFontMetricsF metrics(font);
+  TLineMeasure measure;
+  measure.Advance = metrics.horizontalAdvance(Text);
+  if (!Text.isEmpty()) {
+    // The layout keeps a negative right bearing in whole 64ths of a pixel, cut towards zero.
+    const double bearing = metrics.rightBearing(Text.back());
+    if (bearing < 0) measure.Overhang = -std::trunc(bearing * 64) / 64;
+  }
+  measure.Ascent = metrics.ascent();
+  measure.Descent = metrics.descent();
+  // Bounded: a long-running editor measures ever new texts.
+  if (lines.size() >= 1024) lines.clear();
+  lines.insert(key, measure);
+  return measure;
 }
 
 // ---- TPen ----

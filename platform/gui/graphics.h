@@ -228,6 +228,17 @@ public:
   const QFont& QtFont() const;
   // Its metrics, cached with it (text measuring is on every painter's hot path).
   const QFontMetrics& Metrics() const;
+  // A line of text in fractional pixels, as Qt's line layout sees it: the glyphs' advance, how
+  // far the last glyph reaches past it on the right, and the line's ascent and descent.
+  struct TLineMeasure {
+    double Advance = 0;
+    double Overhang = 0;
+    double Ascent = 0;
+    double Descent = 0;
+  };
+  // Remembered by font and text for every font: a caption is measured and then drawn, and many
+  // controls measure the same texts in the same font.
+  TLineMeasure MeasureLine(const String& Text) const;
 
 protected:
   void Changed() override;
@@ -476,6 +487,9 @@ private:
   void ApplyPenMode(QPainter* Painter);
   void ArcShape(int Kind, int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int Y4);
   void FillBackground(QPainter* Painter, const TRect& R);
+  // One plain line of text in Area by Qt's alignment Flags, with the background box and clip
+  // Qt's formatting gives it.
+  void DrawPlainLine(QPainter* Painter, const QRect& Area, int Flags, const String& Text);
   void TranslateOrigin(QPainter* Painter, int DX, int DY);
 
   TFont* FFont;

@@ -8,6 +8,9 @@
 #include "platform/gui/menus.h"
 #include "platform/rtl/scope_guard.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace orv {
 
 // ---- Labels --------------------------------------------------------------------------------
@@ -141,17 +144,49 @@ void TCustomLabel::Paint() {
   DrawControlText(c, r, Caption(), Enabled(), TextFormat());
 }
 
+namespace {
+
+// A label's measured text. Labels of one font measure the same texts again (each new label
+// first measures the blank of its empty caption), and a measure lays the text out on a bitmap.
+struct TLabelExtent {
+  QFont Font;
+  String Text;
+  uint64_t Format = 0;
+  int Width = 0;  // the width it wraps in, 0 when it does not wrap
+  TRect Measured;
+};
+
+std::vector<TLabelExtent>& LabelExtents() {
+  static thread_local std::vector<TLabelExtent> extents;
+  return extents;
+}
+
+}  // namespace
+
 void TCustomLabel::AdjustBounds() {
   if (!FAutoSize || ComponentState().Contains(csLoading)) return;
-  // Measured on a bitmap: a label has no canvas of its own before it is shown.
-  TBitmap measure(1, 1);
-  measure.Canvas()->Font()->Assign(Font());
   TRect r = Rect(0, 0, FWordWrap ? Width() : 0, 0);
   String text = Caption();
   if (text.isEmpty()) text = QStringLiteral(" ");
   TTextFormat f = TextFormat();
   f.Include(tfCalcRect);
-  measure.Canvas()->TextRect(r, text, f);
+  const QFont& font = Font()->QtFont();
+  std::vector<TLabelExtent>& extents = LabelExtents();
+  auto known = std::find_if(extents.begin(), extents.end(), [&](const TLabelExtent& E) {
+    return E.Width == r.Right && E.Format == f.Bits() && E.Text == text && E.Font == font;
+  });
+  if (known != extents.end()) {
+    r = known->Measured;
+  } else {
+    TLabelExtent extent{font, text, f.Bits(), r.Right, {}};
+    // Measured on a bitmap: a label has no canvas of its own before it is shown.
+    TBitmap measure(1, 1);
+    measure.Canvas()->Font()->Assign(Font());
+    measure.Canvas()->TextRect(r, text, f);
+    extent.Measured = r;
+    if (extents.size() >= 32) extents.clear();
+    extents.push_back(std::move(extent));
+  }
   int left = Left();
   if (!FWordWrap && FAlignment == taRightJustify) left += Width() - r.Width();
   else if (!FWordWrap && FAlignment == taCenter) left += (Width() - r.Width()) / 2;

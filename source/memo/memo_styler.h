@@ -14,6 +14,8 @@
 // Only the colour and font-style types (declared inline there): the model links no GUI code.
 #include "platform/gui/graphics.h"
 
+#include <QHash>
+
 #include <memory>
 #include <vector>
 
@@ -341,6 +343,19 @@ public:
   // A setting changed: the clients colour and fold anew.
   void StylerChanged();
 
+  // The keyword look-up of each element style (key -> the word as listed) that a tokenizer
+  // made, kept for the next tokenizer of the same case rule while the styler is unchanged:
+  // the editor makes a tokenizer for every paint.
+  using TKeywordTables = std::vector<QHash<String, String>>;
+  struct TSharedKeywords {
+    std::shared_ptr<const TKeywordTables> Tables;
+    unsigned Stamp = 0;
+    std::vector<int> Shape;  // each element style's type and keyword count when made
+  };
+  TSharedKeywords& SharedKeywords(bool CaseSensitive) const {
+    return FSharedKeywords[CaseSensitive ? 1 : 0];
+  }
+
 protected:
   // A styler read from a form file that listed no element styles keeps none.
   void Loaded() override;
@@ -359,6 +374,7 @@ private:
                          TCommentMatch& Match) const;
   std::vector<TStylerClient*> FClients;
   unsigned FChangeStamp = 0;
+  mutable TSharedKeywords FSharedKeywords[2];
 };
 
 class TScrPascalMemoStyler : public TScrCustomMemoStyler {

@@ -19,6 +19,29 @@ void ClearTokenFlags(TStyle& S) {
   S.isnumber = S.iskeyWord = S.isdelimiter = S.isURL = S.isHighlight = false;
 }
 
+// The lower case a keyword is looked up by. Keywords and words are ASCII but for rare
+// exceptions and a styler lists hundreds: those are lowered without Qt's Unicode case tables,
+// and one already in lower case is shared, not copied.
+String LowerKey(const String& Word) {
+  const qsizetype size = Word.size();
+  const QChar* in = Word.constData();
+  qsizetype i = 0;
+  for (; i < size; ++i) {
+    const char16_t c = in[i].unicode();
+    if (c >= 0x80) return Word.toLower();
+    if (c >= u'A' && c <= u'Z') break;
+  }
+  if (i == size) return Word;
+  String key(size, Qt::Uninitialized);
+  QChar* out = key.data();
+  for (qsizetype k = 0; k < size; ++k) {
+    const char16_t c = in[k].unicode();
+    if (c >= 0x80) return Word.toLower();
+    out[k] = QChar(c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c);
+  }
+  return key;
+}
+
 }  // namespace
 
 bool IsPainterWordDelimiter(QChar Ch) {
@@ -57,20 +80,43 @@ TScrMemoTokenizer::TScrMemoTokenizer(const TScrCustomMemoStyler* Styler,
   FEscape = Styler->EscapeChar.isEmpty() ? QChar(0x0100) : Styler->EscapeChar[0];
   const TElementStyles& all = *Styler->AllStyles();
   for (int i = 0; i < all.Count(); ++i) FStyles.push_back(all.Items(i));
-  FKeywords.resize(FStyles.size());
   for (size_t i = 0; i < FStyles.size(); ++i) {
     const TCustomElementStyle& s = *FStyles[i];
     if (s.StyleType() == stComment) {
       const int color = s.BGColor() != 0xFFFFFF || s.FontColor() != 0 ? int(i) : -1;
       FComments.push_back({int(i), s.CommentLeft(), s.CommentRight(), color});
     }
+  }
+  FKeywords = KeywordTablesOf(*Styler, FStyles, Options.CaseSensitive);
+}
+
+std::shared_ptr<const TScrCustomMemoStyler::TKeywordTables> TScrMemoTokenizer::KeywordTablesOf(
+    const TScrCustomMemoStyler& Styler, const std::vector<const TCustomElementStyle*>& Styles,
+    bool CaseSensitive) {
+  // The stamp misses what changes inside an update of the styles: their shape tells.
+  std::vector<int> shape;
+  shape.reserve(2 * Styles.size());
+  for (const TCustomElementStyle* s : Styles) {
+    shape.push_back(int(s->StyleType()));
+    shape.push_back(s->StyleType() == stKeyword ? s->KeyWords()->Count() : 0);
+  }
+  TScrCustomMemoStyler::TSharedKeywords& shared = Styler.SharedKeywords(CaseSensitive);
+  if (shared.Tables && shared.Stamp == Styler.ChangeStamp() && shared.Shape == shape)
+    return shared.Tables;
+  auto tables = std::make_shared<TScrCustomMemoStyler::TKeywordTables>(Styles.size());
+  for (size_t i = 0; i < Styles.size(); ++i) {
+    const TCustomElementStyle& s = *Styles[i];
     if (s.StyleType() != stKeyword) continue;
+    QHash<String, String>& table = (*tables)[i];
+    table.reserve(s.KeyWords()->Count());
     for (int k = 0; k < s.KeyWords()->Count(); ++k) {
       const String word = s.KeyWords()->Strings(k);
-      const String key = Options.CaseSensitive ? word : word.toLower();
-      if (!FKeywords[i].contains(key)) FKeywords[i].insert(key, word);
+      const String key = CaseSensitive ? word : LowerKey(word);
+      if (!table.contains(key)) table.insert(key, word);
     }
   }
+  shared = {tables, Styler.ChangeStamp(), std::move(shape)};
+  return tables;
 }
 
 // ---- runs ----------------------------------------------------------------------------------
@@ -191,10 +237,12 @@ TCommentMatch TScrMemoTokenizer::FindCloser(const String& Piece, qsizetype From)
 }
 
 bool TScrMemoTokenizer::IsKeyword(const String& Word, int& StyleIndex, String& Shown) const {
-  const String key = (FOptions.CaseSensitive ? Word : Word.toLower()).trimmed();
-  for (size_t i = 0; i < FKeywords.size(); ++i) {
-    auto it = FKeywords[i].constFind(key);
-    if (it == FKeywords[i].constEnd()) continue;
+  const String key = (FOptions.CaseSensitive ? Word : LowerKey(Word)).trimmed();
+  if (!FKeywords) return false;
+  const TScrCustomMemoStyler::TKeywordTables& tables = *FKeywords;
+  for (size_t i = 0; i < tables.size(); ++i) {
+    auto it = tables[i].constFind(key);
+    if (it == tables[i].constEnd()) continue;
     StyleIndex = int(i);
     switch (FStyler->KeywordStyle) {
       case ksUserCase: Shown = Word; break;

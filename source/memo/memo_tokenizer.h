@@ -14,6 +14,7 @@
 #include <QHash>
 
 #include <functional>
+#include <memory>
 
 #include <vector>
 
@@ -76,6 +77,9 @@ private:
   TCommentMatch FindOpener(const String& Piece, qsizetype From) const;
   TCommentMatch FindCloser(const String& Piece, qsizetype From) const;
   bool IsKeyword(const String& Word, int& StyleIndex, String& Shown) const;
+  static std::shared_ptr<const TScrCustomMemoStyler::TKeywordTables> KeywordTablesOf(
+      const TScrCustomMemoStyler& Styler, const std::vector<const TCustomElementStyle*>& Styles,
+      bool CaseSensitive);
 
   const TScrCustomMemoStyler* FStyler;
   TTokenizerOptions FOptions;
@@ -88,7 +92,8 @@ private:
   std::vector<TCommentPair> FComments;  // comment element styles, in collection order
   bool FHasMultiComments = false;
   QChar FLiteral, FEscape;
-  std::vector<QHash<String, String>> FKeywords;  // per element style: key -> as listed
+  // Per element style: key -> as listed; shared with the styler's other tokenizers.
+  std::shared_ptr<const TScrCustomMemoStyler::TKeywordTables> FKeywords;
 
   // Per line.
   std::vector<TLineRun>* FRuns = nullptr;

@@ -2,12 +2,15 @@
 
 #include "platform/gui/images.h"
 #include "platform/rtl/exceptions.h"
+#include "tests/case_names.h"
 #include "tests/platform/fixtures/qt_printers.h"
 
 #include <QFontInfo>
+#include <QGuiApplication>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPen>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace orv;
@@ -361,6 +364,212 @@ TEST(Canvas, TextRectFormats) {
   EXPECT_LE(c->TextWidth(shortened), 40);
   const TRect ink = InkBounds(*bitmap);
   EXPECT_LE(ink.Right, 40);
+}
+
+// ---- text against Qt's own formatting ----
+
+// A canvas font, and what the same text drawn by Qt's text formatting looks like with it.
+struct TTextFontCase {
+  const char* Name;
+  std::function<void(TFont&)> Setup;
+};
+
+// A text format of the canvas and the Qt flags that say the same.
+struct TTextFormatCase {
+  const char* Name;
+  TTextFormat Format;
+  int Flags;
+};
+
+class TextAgainstQt : public testing::TestWithParam<TTextFontCase> {};
+
+TEST_P(TextAgainstQt, SameRectanglesAndPixels) {
+  TFont font;
+  GetParam().Setup(font);
+  const QFont& qtFont = font.QtFont();
+  const QFontMetrics metrics(qtFont);
+  constexpr int single = Qt::TextSingleLine | Qt::TextShowMnemonic;
+  const TTextFormatCase formats[] = {
+      {"LeftTop", {tfSingleLine}, Qt::AlignLeft | Qt::AlignTop | single},
+      {"CenterTop", {tfSingleLine, tfCenter}, Qt::AlignHCenter | Qt::AlignTop | single},
+      {"RightTop", {tfSingleLine, tfRight}, Qt::AlignRight | Qt::AlignTop | single},
+      {"LeftMiddle", {tfSingleLine, tfVerticalCenter}, Qt::AlignLeft | Qt::AlignVCenter | single},
+      {"CenterMiddle", {tfSingleLine, tfCenter, tfVerticalCenter},
+       Qt::AlignHCenter | Qt::AlignVCenter | single},
+      {"RightMiddle", {tfSingleLine, tfRight, tfVerticalCenter},
+       Qt::AlignRight | Qt::AlignVCenter | single},
+      {"LeftBottom", {tfSingleLine, tfBottom}, Qt::AlignLeft | Qt::AlignBottom | single},
+      {"CenterBottom", {tfSingleLine, tfCenter, tfBottom},
+       Qt::AlignHCenter | Qt::AlignBottom | single},
+      {"RightBottom", {tfSingleLine, tfRight, tfBottom}, Qt::AlignRight | Qt::AlignBottom | single},
+      {"CenterMiddleNoClip", {tfSingleLine, tfCenter, tfVerticalCenter, tfNoClip},
+       Qt::AlignHCenter | Qt::AlignVCenter | single | Qt::TextDontClip},
+      {"RightBottomNoClip", {tfSingleLine, tfRight, tfBottom, tfNoClip},
+       Qt::AlignRight | Qt::AlignBottom | single | Qt::TextDontClip},
+      // Without tfSingleLine the text stays at the top.
+      {"MultiLineCenter", {tfCenter, tfVerticalCenter},
+       Qt::AlignHCenter | Qt::AlignTop | Qt::TextShowMnemonic},
+      {"MultiLineRightNoPrefix", {tfRight, tfNoPrefix}, Qt::AlignRight | Qt::AlignTop},
+      {"CenterNoPrefix", {tfSingleLine, tfCenter, tfVerticalCenter, tfNoPrefix},
+       Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine},
+      {"CenterHidePrefix", {tfSingleLine, tfCenter, tfHidePrefix},
+       Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine | Qt::TextHideMnemonic},
+      {"WordBreak", {tfWordBreak, tfCenter}, Qt::AlignHCenter | Qt::AlignTop |
+                                                 Qt::TextWordWrap | Qt::TextShowMnemonic},
+  };
+  const QString texts[] = {
+      QString(),
+      QStringLiteral("OK"),
+      QStringLiteral("Cancel"),
+      QStringLiteral("Wavy AVAT office fjord"),
+      QStringLiteral("Leaf f"),
+      QStringLiteral(" Lead"),
+      QStringLiteral("Trail "),
+      QStringLiteral("Fish & Chips"),
+      QStringLiteral("&File"),
+      QStringLiteral("\u00C4rger \u00FCber \u00E9t\u00E9"),
+      QStringLiteral("A caption much wider than the box it is drawn in"),
+      QStringLiteral("Two\nlines"),
+      QStringLiteral("Tab\tstop"),
+  };
+  // Boxes with odd and even room to spare, one smaller than the text and partly off the image.
+  const QRect areas[] = {QRect(2, 3, 80, 20), QRect(3, 2, 81, 21), QRect(-5, 1, 30, 9),
+                         QRect(10, 4, 45, 16)};
+  const QColor back = ColorToQColor(clYellow);
+  std::vector<std::string> failures;
+  for (const TTextFormatCase& format : formats)
+    for (const QString& text : texts)
+      for (const QRect& area : areas)
+        for (const bool opaque : {false, true}) {
+          const std::string what = std::string(format.Name) + " \"" + text.toStdString() +
+                                   "\" in " + std::to_string(area.x()) + "," +
+                                   std::to_string(area.y()) + " " +
+                                   std::to_string(area.width()) + "x" +
+                                   std::to_string(area.height()) + (opaque ? " opaque" : "");
+          auto bitmap = WhiteBitmap(100, 30);
+          TCanvas* c = bitmap->Canvas();
+          c->Font()->Assign(&font);
+          if (opaque) c->Brush()->SetColor(clYellow);
+          else c->Brush()->SetStyle(bsClear);
+          TRect r = FromQRect(area);
+          String shown = text;
+          c->TextRect(r, shown, format.Format);
+          const QImage drawn = bitmap->Image().convertToFormat(QImage::Format_RGB32);
+
+          QImage expected(bitmap->Image().size(), bitmap->Image().format());
+          expected.fill(Qt::white);
+          {
+            QPainter p(&expected);
+            p.setFont(qtFont);
+            if (opaque) {
+              const QRect used = metrics.boundingRect(area, format.Flags, text);
+              p.fillRect(format.Flags & Qt::TextDontClip ? used : used & area, back);
+            }
+            p.setPen(ColorToQColor(font.Color()));
+            p.drawText(area, format.Flags, text);
+          }
+          expected = expected.convertToFormat(QImage::Format_RGB32);
+          for (int y = 0; y < drawn.height() && failures.size() < 20; ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+              if (drawn.pixel(x, y) != expected.pixel(x, y)) {
+                failures.push_back(what + ": pixel " + std::to_string(x) + "," +
+                                   std::to_string(y) + " differs");
+                y = drawn.height();
+                break;
+              }
+
+          // Measuring: the extent of the text at the box's corner.
+          if (format.Flags & Qt::TextWordWrap || opaque) continue;
+          TRect calc = FromQRect(area);
+          String measured = text;
+          c->TextRect(calc, measured, format.Format + TTextFormat{tfCalcRect});
+          const QRect bounds = metrics.boundingRect(
+              QRect(area.x(), area.y(), 0, 0),
+              format.Flags & ~(Qt::AlignLeft | Qt::AlignHCenter | Qt::AlignRight | Qt::AlignTop |
+                              Qt::AlignVCenter | Qt::AlignBottom),
+              text);
+          const TRect want = Bounds(area.x(), area.y(), bounds.width(),
+                                    text.isEmpty() ? metrics.height() : bounds.height());
+          if (calc != want)
+            failures.push_back(what + ": measured " + std::to_string(calc.Width()) + "x" +
+                               std::to_string(calc.Height()) + ", Qt " +
+                               std::to_string(want.Width()) + "x" +
+                               std::to_string(want.Height()));
+        }
+  EXPECT_TRUE(failures.empty()) << [&] {
+    std::string all;
+    for (const std::string& f : failures) all += f + "\n";
+    return all;
+  }();
+}
+
+TEST_P(TextAgainstQt, SameWidths) {
+  TFont font;
+  GetParam().Setup(font);
+  const QFontMetrics metrics(font.QtFont());
+  auto bitmap = WhiteBitmap(10, 10);
+  TCanvas* c = bitmap->Canvas();
+  c->Font()->Assign(&font);
+  const QString texts[] = {
+      QString(), QStringLiteral("W"), QStringLiteral("i"), QStringLiteral("Wavy AVAT office"),
+      QStringLiteral("Trail "), QStringLiteral("Tab\tstop"), QStringLiteral("Two\nlines"),
+      QStringLiteral("\u00C4rger \u05E9\u05DC\u05D5\u05DD"),
+      // Several length variants: the first counts.
+      QStringLiteral("Longer variant\u009CShort"), QString(300, QLatin1Char('x'))};
+  for (const QString& text : texts) {
+    SCOPED_TRACE(text.toStdString());
+    // Asked twice: the second answer comes from what the first measured.
+    EXPECT_EQ(c->TextWidth(text), metrics.horizontalAdvance(text));
+    EXPECT_EQ(c->TextExtent(text), TSize(metrics.horizontalAdvance(text), metrics.height()));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fonts, TextAgainstQt,
+    testing::Values(
+        TTextFontCase{"Default", [](TFont&) {}},
+        TTextFontCase{"Bold12", [](TFont& f) {
+                        f.SetSize(12);
+                        f.SetStyle({fsBold});
+                      }},
+        TTextFontCase{"Italic", [](TFont& f) { f.SetStyle({fsItalic}); }},
+        TTextFontCase{"BoldItalic9", [](TFont& f) {
+                        f.SetSize(9);
+                        f.SetStyle({fsBold, fsItalic});
+                        f.SetColor(clNavy);
+                      }},
+        TTextFontCase{"ScaledCellHeight", [](TFont& f) { f.SetHeight(17); }},
+        TTextFontCase{"UnderlinedStruckOut", [](TFont& f) {
+                        f.SetStyle({fsUnderline, fsStrikeOut});
+                      }},
+        TTextFontCase{"Serif14", [](TFont& f) {
+                        f.SetName(QStringLiteral("DejaVu Serif"));
+                        f.SetSize(14);
+                        f.SetStyle({fsItalic});
+                      }},
+        TTextFontCase{"FixedPitch", [](TFont& f) {
+                        f.SetName(QStringLiteral("Courier New"));
+                      }}),
+    test::CaseName());
+
+// A font without a name of its own draws with the application font's family, also after the
+// application font changes.
+TEST(Font, UnnamedFontsFollowTheApplicationFont) {
+  const QFont original = QGuiApplication::font();
+  TFont before;
+  before.SetName(QStringLiteral("No Such Family Anywhere"));
+  EXPECT_EQ(before.QtFont().family(), QFontInfo(original).family());
+  QFont serif(QStringLiteral("DejaVu Serif"));
+  QGuiApplication::setFont(serif);
+  TFont after;
+  after.SetName(QStringLiteral("No Such Family Anywhere"));
+  const QString family = after.QtFont().family();
+  QGuiApplication::setFont(original);
+  EXPECT_EQ(family, QFontInfo(serif).family());
+  EXPECT_NE(family, QFontInfo(original).family());
+  TFont again;
+  again.SetName(QStringLiteral("No Such Family Anywhere"));
+  EXPECT_EQ(again.QtFont().family(), QFontInfo(original).family());
 }
 
 TEST(Canvas, CopyRectAndDraw) {

@@ -6,6 +6,7 @@
 
 #include "platform/classes/filer.h"
 #include "platform/classes/strings.h"
+#include "platform/gui/graphics.h"
 #include "platform/gui/stdctrls.h"
 
 #include <QCheckBox>
@@ -17,6 +18,8 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace orv;
 using namespace orv::test;
@@ -349,6 +352,59 @@ TEST_F(StdCtrls, ALabelSizesItselfToItsCaptionAndPaintsIt) {
   EXPECT_GT(dark, 10) << "the caption is drawn";
   EXPECT_EQ(PixelColor(image, label->Left() + label->Width() + 5, label->Top() + 2),
             int32_t(ColorToRGB(clBtnFace)));
+}
+
+// Labels of one font share their measures: each change of caption, font, prefix or wrap, in
+// any order and on any label, must still give the size a fresh measure gives.
+TEST_F(StdCtrls, EveryLabelSizesItselfToWhatItShowsNow) {
+  auto* label = Add<TLabel>("Label1", 10, 10);
+  auto* twin = Add<TLabel>("Label2", 10, 60);
+  const auto measured = [](TLabel* L) {
+    TBitmap bitmap(1, 1);
+    bitmap.Canvas()->Font()->Assign(L->Font());
+    TRect r = Rect(0, 0, L->WordWrap() ? L->Width() : 0, 0);
+    String text = L->Caption().isEmpty() ? QStringLiteral(" ") : L->Caption();
+    TTextFormat f{tfCalcRect};
+    f.Include(L->WordWrap() ? tfWordBreak : tfSingleLine);
+    if (!L->ShowAccelChar()) f.Include(tfNoPrefix);
+    bitmap.Canvas()->TextRect(r, text, f);
+    return TSize{L->WordWrap() ? L->Width() : r.Width(), r.Height()};
+  };
+  struct TStep {
+    const char* Name;
+    std::function<void(TLabel*)> Change;
+  };
+  const String longText = QStringLiteral("Feed rate in millimetres per minute");
+  const TStep steps[] = {
+      {"a caption", [](TLabel* L) { L->SetCaption(QStringLiteral("Feed rate")); }},
+      {"a larger font", [](TLabel* L) { L->Font()->SetSize(20); }},
+      {"the font as before", [](TLabel* L) { L->Font()->SetSize(8); }},
+      {"bold", [](TLabel* L) { L->Font()->SetStyle({fsBold}); }},
+      {"an accelerator", [](TLabel* L) { L->SetCaption(QStringLiteral("&&Feed &rate")); }},
+      {"the accelerator shown as typed", [](TLabel* L) { L->SetShowAccelChar(false); }},
+      {"no caption", [](TLabel* L) { L->SetCaption(String()); }},
+      {"wrapped in a narrow width",
+       [&](TLabel* L) {
+         L->SetWidth(60);
+         L->SetWordWrap(true);
+         L->SetCaption(longText);
+       }},
+      {"wrapped in a wider width",
+       [&](TLabel* L) {
+         L->SetWidth(160);
+         L->SetCaption(QStringLiteral("Feed"));
+         L->SetCaption(longText);
+       }},
+  };
+  for (const TStep& step : steps) {
+    SCOPED_TRACE(step.Name);
+    for (TLabel* l : {label, twin}) {
+      step.Change(l);
+      const TSize size = measured(l);
+      EXPECT_EQ(l->Width(), size.cx) << l->Name().toStdString();
+      EXPECT_EQ(l->Height(), size.cy) << l->Name().toStdString();
+    }
+  }
 }
 
 TEST_F(StdCtrls, AGroupBoxHoldsItsControlsInsideItsFrameBelowTheCaption) {

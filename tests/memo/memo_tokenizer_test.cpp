@@ -63,6 +63,58 @@ TEST(MemoTokenizer, PascalLines) {
   }
 }
 
+TEST(MemoTokenizer, KeywordsMatchInAnyCase) {
+  TScrPascalMemoStyler pascal;
+  TStringList* listed = pascal.AllStyles()->Items(0)->KeyWords();
+  for (const char16_t* word : {u"WRITELN", u"Größe", u"x`y", u"a_b"})
+    listed->Add(QString::fromUtf16(word));
+  const TokenCase cases[] = {
+      {"listed in capitals, typed in small letters", {"writeln"}, "writeln:k"},
+      {"listed in small letters, typed in mixed case", {"ProCeDure"}, "ProCeDure:k"},
+      {"outside ASCII, by Unicode's lower case", {QString::fromUtf16(u"GRÖßE")},
+       QString::fromUtf16(u"GRÖßE:k")},
+      {"outside ASCII, not listed", {QString::fromUtf16(u"GRÖSSE")},
+       QString::fromUtf16(u"GRÖSSE:-")},
+      {"letters fold, the character 32 below the grave accent does not", {"X@Y x`Y"},
+       "X@Y:-  :y x`Y:k"},
+      {"an underscore between capitals", {"A_B"}, "A_B:k"},
+  };
+  for (const TokenCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(Tokenize(pascal, c.Lines), c.Expected);
+  }
+  // Listed as typed when the case matters.
+  TTokenizerOptions exact;
+  exact.CaseSensitive = true;
+  EXPECT_EQ(Tokenize(pascal, {"WRITELN writeln"}, exact), "WRITELN:k  :y writeln:-");
+}
+
+// Tokenizers share their styler's keyword look-up: each must still see the keywords as they
+// are when it is made.
+TEST(MemoTokenizer, ATokenizerSeesTheKeywordsListedWhenItIsMade) {
+  TScrPascalMemoStyler pascal;
+  TStringList* listed = pascal.AllStyles()->Items(0)->KeyWords();
+  EXPECT_EQ(Tokenize(pascal, {"widget"}), "widget:-");
+  listed->Add(QStringLiteral("WIDGET"));
+  EXPECT_EQ(Tokenize(pascal, {"widget"}), "widget:k");
+  {
+    // Inside an update the styler is not told yet.
+    listed->BeginUpdate();
+    listed->Add(QStringLiteral("GADGET"));
+    EXPECT_EQ(Tokenize(pascal, {"gadget"}), "gadget:k");
+    listed->EndUpdate();
+  }
+  listed->SetStrings(listed->IndexOf(QStringLiteral("WIDGET")), QStringLiteral("GIZMO"));
+  EXPECT_EQ(Tokenize(pascal, {"widget gizmo"}), "widget:-  :y gizmo:k");
+  // A keyword style that becomes another kind lists no keywords.
+  pascal.AllStyles()->Items(0)->SetStyleType(stSymbol);
+  EXPECT_EQ(Tokenize(pascal, {"gizmo"}), "gizmo:-");
+  // No styler: no keywords either.
+  TScrMemoTokenizer plain(nullptr);
+  TStyle state = InitialStyle();
+  EXPECT_EQ(Describe(plain.TokenizeLine("begin", state)), "begin:-");
+}
+
 TEST(MemoTokenizer, CommentStatesAndColours) {
   TScrPascalMemoStyler pascal;
   TScrMemoTokenizer tokenizer(&pascal);

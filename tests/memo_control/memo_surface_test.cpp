@@ -474,6 +474,48 @@ TEST_F(MemoSurface, AProportionalFontGivesWayToTheFixedOne) {
   EXPECT_EQ(c->TextWidth(QStringLiteral("W")), c->TextWidth(QStringLiteral("i")));
 }
 
+// Editors measure their cells once per face: each change of face, in any order and in any
+// editor, must still give the cells and the fallback that face has.
+TEST_F(MemoSurface, EveryEditorMeasuresTheCellsOfTheFaceItShows) {
+  struct TStep {
+    const char* Name;
+    const char* Face;
+    int Size;
+    uint8_t Style;
+  };
+  const TStep steps[] = {
+      {"proportional", "DejaVu Sans", 10, 0},
+      {"fixed", "DejaVu Sans Mono", 10, 0},
+      {"proportional again", "DejaVu Sans", 10, 0},
+      {"fixed, larger and bold", "DejaVu Sans Mono", 14, mfsBold},
+      {"fixed, larger", "DejaVu Sans Mono", 14, 0},
+  };
+  auto* other = new TScrMemo(Form);
+  other->SetParent(Form);
+  for (const TStep& step : steps) {
+    SCOPED_TRACE(step.Name);
+    for (TScrCustomMemo* memo : {static_cast<TScrCustomMemo*>(Memo), static_cast<TScrCustomMemo*>(other)}) {
+      memo->Settings().Font.Name = QString::fromLatin1(step.Face);
+      memo->Settings().Font.Size = step.Size;
+      memo->Settings().Font.Style = step.Style;
+      memo->SettingsChanged();
+      TFont regular;
+      regular.SetName(QString::fromLatin1(step.Face));
+      regular.SetSize(step.Size);
+      const bool givesWay = regular.Metrics().horizontalAdvance(QStringLiteral("W")) !=
+                            regular.Metrics().horizontalAdvance(QStringLiteral("i"));
+      const String shown = givesWay ? QStringLiteral("FixedSys") : QString::fromLatin1(step.Face);
+      EXPECT_EQ(memo->Settings().Font.Name, shown);
+      TFont cell;
+      cell.SetName(shown);
+      cell.SetSize(step.Size);
+      cell.SetStyle(FontStylesOf(step.Style));
+      EXPECT_EQ(memo->CellWidth(), std::max(1, cell.Metrics().horizontalAdvance(QStringLiteral("W"))));
+      EXPECT_EQ(memo->CellHeight(), std::max(1, cell.Metrics().height()));
+    }
+  }
+}
+
 // ---- the gutter --------------------------------------------------------------------------------
 
 TEST_F(MemoSurface, NumbersEveryNthLineWithTicksBetweenAndTheCaretLineNumbered) {

@@ -19,7 +19,10 @@ class TDog : public TAnimal {
 public:
   TDog() = default;
   String Sound() const override { return QStringLiteral("woof"); }
-  void Bark(TObject* sender) { LastSender = sender; ++Barks; }
+  void Bark(TObject* sender) {
+    LastSender = sender;
+    ++Barks;
+  }
   int Barks = 0;
   TObject* LastSender = nullptr;
   inline static int Constructed = 0;
@@ -108,6 +111,112 @@ TEST(Object, RegisteringAgainRestoresARemovedAncestor) {
   EXPECT_EQ(GetClass(QStringLiteral("TPuppy")), nullptr);
   EXPECT_EQ(GetClass(QStringLiteral("TDog")), TDog::StaticClass());
   UnRegisterClass(TDog::StaticClass());
+}
+
+// Classes made for the registry tests alone: one whose name is not ASCII (class names are
+// Latin-1), and a parent and child whose names another class may take first.
+const TMetaClass KittenClass{TMetaClassInit{"TK\xE4tzchen", TAnimal::StaticClass(),
+                                            TAnimal::StaticClass()->ClassInfo(), "Zoo"}};
+const TMetaClass FoalParentClass{TMetaClassInit{"TFoalParent", TAnimal::StaticClass(),
+                                                TAnimal::StaticClass()->ClassInfo(), "Zoo"}};
+const TMetaClass FoalClass{
+    TMetaClassInit{"TFoal", &FoalParentClass, FoalParentClass.ClassInfo(), "Zoo"}};
+const TMetaClass OtherDogClass{
+    TMetaClassInit{"TDog", TAnimal::StaticClass(), TAnimal::StaticClass()->ClassInfo(), "Farm"}};
+
+struct TNameLookupCase {
+  const char* Label;
+  const char16_t* Name;
+  TClass Expected;
+};
+
+class ClassNameLookup : public ::testing::TestWithParam<TNameLookupCase> {
+protected:
+  static void SetUpTestSuite() {
+    RegisterClass(TPuppy::StaticClass());
+    RegisterClass(&KittenClass);
+    RegisterClassAlias(TPuppy::StaticClass(), QStringLiteral("TSıtter"));  // dotless i
+    RegisterClassAlias(TPuppy::StaticClass(), QStringLiteral("TEdge`{"));
+  }
+  static void TearDownTestSuite() {
+    UnRegisterClass(TPuppy::StaticClass());
+    UnRegisterClass(TDog::StaticClass());
+    UnRegisterClass(TAnimal::StaticClass());
+    UnRegisterClass(&KittenClass);
+  }
+};
+
+TEST_P(ClassNameLookup, FindsTheClassWithoutRegardToCase) {
+  EXPECT_EQ(GetClass(String::fromUtf16(GetParam().Name)), GetParam().Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, ClassNameLookup,
+    ::testing::Values(TNameLookupCase{"Exact", u"TPuppy", TPuppy::StaticClass()},
+                      TNameLookupCase{"LowerCase", u"tpuppy", TPuppy::StaticClass()},
+                      TNameLookupCase{"MixedCase", u"tPuPpY", TPuppy::StaticClass()},
+                      TNameLookupCase{"Ancestor", u"TANIMAL", TAnimal::StaticClass()},
+                      TNameLookupCase{"Prefix", u"TPupp", nullptr},
+                      TNameLookupCase{"Longer", u"TPuppyy", nullptr},
+                      TNameLookupCase{"Empty", u"", nullptr},
+                      TNameLookupCase{"TObjectStaysOut", u"TObject", nullptr},
+                      TNameLookupCase{"Latin1Name", u"TK\u00E4tzchen", &KittenClass},
+                      TNameLookupCase{"Latin1NameUpper", u"TK\u00C4TZCHEN", &KittenClass},
+                      TNameLookupCase{"Latin1NameLower", u"tk\u00E4tzchen", &KittenClass},
+                      TNameLookupCase{"Latin1AsAscii", u"TKatzchen", nullptr},
+                      TNameLookupCase{"DotlessIUpperCasedIsAscii", u"TSITTER",
+                                      TPuppy::StaticClass()},
+                      TNameLookupCase{"DotlessIAsWritten", u"tsıtter", TPuppy::StaticClass()},
+                      TNameLookupCase{"NeighboursOfLetters", u"tEDGE`{", TPuppy::StaticClass()},
+                      TNameLookupCase{"NeighboursUpperCased", u"TEDGE@[", nullptr}),
+    [](const ::testing::TestParamInfo<TNameLookupCase>& info) { return info.param.Label; });
+
+TEST(Object, AnotherClassUnderATakenNameIsRefused) {
+  RegisterClass(TDog::StaticClass());
+  try {
+    RegisterClass(&OtherDogClass);
+    FAIL();
+  } catch (const EFilerError& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("A class named TDog already exists"));
+  }
+  EXPECT_EQ(GetClass(QStringLiteral("tdog")), TDog::StaticClass());
+  EXPECT_THROW(RegisterClassAlias(&OtherDogClass, QStringLiteral("TDOG")), EFilerError);
+  RegisterClassAlias(TDog::StaticClass(), QStringLiteral("tDoG"));  // its own name: no error
+  UnRegisterClass(TDog::StaticClass());
+  UnRegisterClass(TAnimal::StaticClass());
+}
+
+// A class whose ancestor's name is taken is refused every time it is registered, not only the
+// first: its ancestors never all got in.
+TEST(Object, AClassCutShortByATakenNameIsRefusedAgain) {
+  RegisterClassAlias(TPuppy::StaticClass(), QStringLiteral("TFoalParent"));
+  EXPECT_THROW(RegisterClass(&FoalClass), EFilerError);
+  EXPECT_THROW(RegisterClass(&FoalClass), EFilerError);
+  EXPECT_EQ(GetClass(QStringLiteral("TFoalParent")), TPuppy::StaticClass());
+  UnRegisterClass(TPuppy::StaticClass());
+  RegisterClass(&FoalClass);
+  EXPECT_EQ(GetClass(QStringLiteral("TFoalParent")), &FoalParentClass);
+  EXPECT_EQ(GetClass(QStringLiteral("TFoal")), &FoalClass);
+  UnRegisterClass(&FoalClass);
+  UnRegisterClass(&FoalParentClass);
+  UnRegisterClass(TAnimal::StaticClass());
+}
+
+// Far more names than start-up registers, then removed with their class.
+TEST(Object, TheRegistryGrowsAndShrinks) {
+  RegisterClass(TDog::StaticClass());
+  const int count = 5000;
+  for (int i = 0; i < count; ++i)
+    RegisterClassAlias(TPuppy::StaticClass(), QStringLiteral("TAlias%1").arg(i));
+  for (int i = 0; i < count; ++i)
+    ASSERT_EQ(GetClass(QStringLiteral("talias%1").arg(i)), TPuppy::StaticClass()) << i;
+  EXPECT_EQ(GetClass(QStringLiteral("tdog")), TDog::StaticClass());
+  UnRegisterClass(TPuppy::StaticClass());
+  for (int i = 0; i < count; ++i)
+    ASSERT_EQ(GetClass(QStringLiteral("TAlias%1").arg(i)), nullptr) << i;
+  EXPECT_EQ(GetClass(QStringLiteral("TDog")), TDog::StaticClass());
+  UnRegisterClass(TDog::StaticClass());
+  UnRegisterClass(TAnimal::StaticClass());
 }
 
 // A provider registers classes kept out of the start when FindClass is first asked for one;

@@ -731,6 +731,28 @@ TPoint TScrCustomMemo::MouseToCursor(int X, int Y) const {
   return TPoint(std::max(0, FCore->LeftCol() + cell.X), line);
 }
 
+namespace {
+
+// What a face measures in an editor. A face measures the same wherever it is set, and the
+// editors of a window mostly show one face that they set several times while they are made.
+struct TFaceCells {
+  QFont Face;  // as set, before a face of letters of unequal width gives way
+  uint8_t Style = 0;
+  bool GivesWay = false;
+  int RegularW = 0;
+  QFont RegularFace;
+  int CellW = 1, CellH = 1;
+};
+
+std::vector<TFaceCells>& MeasuredFaces() {
+  static thread_local std::vector<TFaceCells> faces;
+  return faces;
+}
+
+const String FixedFace = QStringLiteral("FixedSys");
+
+}  // namespace
+
 void TScrCustomMemo::UpdateFontMetrics() {
   TCanvas* c = Canvas();
   TMemoFontSettings& f = Settings().Font;
@@ -738,18 +760,37 @@ void TScrCustomMemo::UpdateFontMetrics() {
   c->Font()->SetSize(f.Size);
   c->Font()->SetColor(TColor(f.Color));
   c->Font()->SetStyle({});
-  // Columns are cells: a font whose letters differ in width gives way to the fixed one.
-  if (c->TextWidth(QStringLiteral("W")) != c->TextWidth(QStringLiteral("i"))) {
-    f.Name = QStringLiteral("FixedSys");
-    c->Font()->SetName(f.Name);
+  const QFont face = c->Font()->QtFont();
+  std::vector<TFaceCells>& measured = MeasuredFaces();
+  auto known = std::find_if(measured.begin(), measured.end(), [&](const TFaceCells& M) {
+    return M.Style == f.Style && M.Face == face;
+  });
+  TFaceCells cells;
+  if (known != measured.end()) {
+    cells = *known;
+    if (cells.GivesWay) c->Font()->SetName(FixedFace);
+    c->Font()->SetStyle(FontStylesOf(f.Style));
+  } else {
+    cells.Face = face;
+    cells.Style = f.Style;
+    // Columns are cells: a font whose letters differ in width gives way to the fixed one.
+    cells.GivesWay = c->TextWidth(QStringLiteral("W")) != c->TextWidth(QStringLiteral("i"));
+    if (cells.GivesWay) c->Font()->SetName(FixedFace);
+    cells.RegularW = c->TextWidth(QStringLiteral("W"));
+    cells.RegularFace = c->Font()->QtFont();
+    c->Font()->SetStyle(FontStylesOf(f.Style));
+    const TSize s = c->TextExtent(QStringLiteral("W"));
+    cells.CellW = std::max(1, s.cx);
+    cells.CellH = std::max(1, s.cy);
+    if (measured.size() >= 16) measured.clear();
+    measured.push_back(cells);
   }
-  FRegularW = c->TextWidth(QStringLiteral("W"));
-  FRegularFace = c->Font()->QtFont();
+  if (cells.GivesWay) f.Name = FixedFace;
+  FRegularW = cells.RegularW;
+  FRegularFace = cells.RegularFace;
   FNoRealFixedWidth.reset();
-  c->Font()->SetStyle(FontStylesOf(f.Style));
-  const TSize s = c->TextExtent(QStringLiteral("W"));
-  FCellW = std::max(1, s.cx);
-  FCellH = std::max(1, s.cy);
+  FCellW = cells.CellW;
+  FCellH = cells.CellH;
 }
 
 // Some fixed faces are wider in bold: the painter then draws keywords without bold.

@@ -2,6 +2,7 @@
 // temporary user-files folder: start-up and close, the run commands, the NC file commands.
 
 #include "app/gui/main_form.h"
+#include "app/gui/settings_form.h"
 #include "ide/ide_engine.h"
 #include "ide/ide_scripter.h"
 #include "designer/property_grid.h"
@@ -765,6 +766,48 @@ INSTANTIATE_TEST_SUITE_P(
                     TStartUpCase{"ANewScriptWhenTheProjectIsGone", true, 1, false, 1, false},
                     TStartUpCase{"ANewScriptWhenTheScriptIsGone", true, 2, false, 1, false},
                     TStartUpCase{"ANewScriptWithoutAFileType", true, 0, true, 1, false}),
+    test::CaseName());
+
+struct TSettingsShownCase {
+  const char* Name;
+  bool Pascal;
+  bool LoadLastFiles;
+  bool MadeBeforeShowing;  // the dialog exists before the settings are read
+};
+ORV_CASE_PRINTS_ITS_NAME(TSettingsShownCase)
+
+class MainFormSettingsDialogTest : public MainFormTest,
+                                   public testing::WithParamInterface<TSettingsShownCase> {};
+
+// The dialog's OK writes what its boxes show: they must show the file read at start, not the
+// defaults.
+TEST_P(MainFormSettingsDialogTest, ShowsTheSettingsReadAtTheFirstShowing) {
+  const TSettingsShownCase& c = GetParam();
+  File("Orvantis.ini", "[Orvantis]\r\nLanguageType=" + QByteArray(c.Pascal ? "0" : "1") +
+                           "\r\nLoadLastFiles=" + QByteArray(c.LoadLastFiles ? "1" : "0") +
+                           "\r\n");
+  delete Form;
+  Form = new TMainForm(nullptr, Folder);
+  if (c.MadeBeforeShowing) {
+    ASSERT_NE(Form->SettingsForm(), nullptr);
+  }
+  Form->FormShow(Form);
+  TSettingsForm* dialog = Form->SettingsForm();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog, Form->SettingsForm());  // one dialog for the window's life
+  EXPECT_EQ(dialog->Owner(), Form);
+  EXPECT_EQ(dialog->PascalRadio->Checked(), c.Pascal);
+  EXPECT_EQ(dialog->BasicRadio->Checked(), !c.Pascal);
+  EXPECT_EQ(dialog->LoadLastFiles->Checked(), c.LoadLastFiles);
+  EXPECT_FALSE(dialog->Visible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, MainFormSettingsDialogTest,
+    testing::Values(TSettingsShownCase{"PascalAndReopenMadeAtFirstNeed", true, true, false},
+                    TSettingsShownCase{"PascalAndReopenMadeBeforeShowing", true, true, true},
+                    TSettingsShownCase{"BasicAlone", false, false, false},
+                    TSettingsShownCase{"BasicAloneMadeBeforeShowing", false, false, true}),
     test::CaseName());
 
 TEST_F(MainFormTest, ANarrowWindowKeepsTheNCSideInView) {
