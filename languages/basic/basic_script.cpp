@@ -33,7 +33,19 @@ void SetDeclaredType(TatVariableInfo* AVariable, const String& ATypeName) {
 }  // namespace
 
 TatBasicScript::TatBasicScript(TCollection* ACollection) : TatFrontEndScript(ACollection) {
-  SetUpParser();
+  SetElementRules({rArgList, rIndexing, rExpression, rId, rCallCode, rDataValCode, rDataRefCode});
+  // The operators as a Basic user expects them: arithmetic, then concatenation, then the
+  // comparisons, then And, then Or and Xor. The unary operators bind tightest of all.
+  static constexpr std::pair<TInstruction, int8_t> levels[] = {
+      {inOperNeg, 0},   {inOperNot, 0},     {inOperExp, 1},  {inOperMul, 2}, {inOperSlash, 2},
+      {inOperDiv, 2},   {inOperMod, 2},     {inOperShl, 2},  {inOperShr, 2}, {inOperAdd, 3},
+      {inOperSub, 3},   {inOperConcat, 4},  {inOperNE, 5},   {inOperGE, 5},  {inOperLE, 5},
+      {inOperEqual, 5}, {inOperGreater, 5}, {inOperLess, 5}, {inOperIs, 5},  {inOperAnd, 6},
+      {inOperOr, 7},    {inOperXor, 7},
+  };
+  for (const auto& [instruction, level] : levels) SetOperatorLevel(instruction, level);
+  // Run-time errors name operators as Basic writes them: "Or", "Mod".
+  SetCapitalOperatorWords(true);
   SetRefactor(new TatBasicRefactor(this));
 }
 
@@ -123,19 +135,6 @@ void TatBasicScript::SetUpParser() {
       {rWithObj, nullptr, &S::WithObjAfter},
   };
   BindRuleHandlers(handlers);
-  SetElementRules({rArgList, rIndexing, rExpression, rId, rCallCode, rDataValCode, rDataRefCode});
-  // The operators as a Basic user expects them: arithmetic, then concatenation, then the
-  // comparisons, then And, then Or and Xor. The unary operators bind tightest of all.
-  static constexpr std::pair<TInstruction, int8_t> levels[] = {
-      {inOperNeg, 0},   {inOperNot, 0},     {inOperExp, 1},  {inOperMul, 2}, {inOperSlash, 2},
-      {inOperDiv, 2},   {inOperMod, 2},     {inOperShl, 2},  {inOperShr, 2}, {inOperAdd, 3},
-      {inOperSub, 3},   {inOperConcat, 4},  {inOperNE, 5},   {inOperGE, 5},  {inOperLE, 5},
-      {inOperEqual, 5}, {inOperGreater, 5}, {inOperLess, 5}, {inOperIs, 5},  {inOperAnd, 6},
-      {inOperOr, 7},    {inOperXor, 7},
-  };
-  for (const auto& [instruction, level] : levels) SetOperatorLevel(instruction, level);
-  // Run-time errors name operators as Basic writes them: "Or", "Mod".
-  SetCapitalOperatorWords(true);
 }
 
 void TatBasicScript::Clear() {

@@ -37,7 +37,7 @@ protected:
   bool FindUnclosedBlock(QStringView AText, TUnclosedBlock& ABlock) const override;
 
 private:
-  void SetUpParser();
+  void SetUpParser() override;
   void ProcessDirective(TatSyntaxParser* AParser, int AStartPos, int AFinalPos);
   bool AcceptIdentifier(TNoTerminalNode* ANode) const;
   static bool AcceptStepValue(TNoTerminalNode* ANode);

@@ -46,7 +46,11 @@ TatFrontEndScript::TatFrontEndScript(TCollection* ACollection)
   FOperatorLevels.fill(-1);
   // Most compiles succeed: they are answered by the lean search, failed ones by the full one.
   FSyntaxParser->SetLeanSearch(true);
-  SetParser(FSyntaxParser.get());
+}
+
+void TatFrontEndScript::SetUpParserOnce() {
+  FParserSetUp = true;  // SetUpParser reaches the parser through SyntaxParser() too
+  SetUpParser();
 }
 
 TatFrontEndScript::~TatFrontEndScript() = default;
@@ -117,7 +121,7 @@ String TatFrontEndScript::NestingTooDeepMessage() const {
 // ---- Compile hooks -------------------------------------------------------------------------
 
 bool TatFrontEndScript::ParseSource(int32_t& AErrorPos) {
-  TatSyntaxParser& parser = *FSyntaxParser;
+  TatSyntaxParser& parser = SyntaxParser();
   parser.SetLines(ParserLines());
   FTokens.Note(parser);
   // A compile that runs emits each routine as soon as it is parsed and frees its tree, which
@@ -145,7 +149,7 @@ bool TatFrontEndScript::ParseSource(int32_t& AErrorPos) {
 void TatFrontEndScript::EmitCode() {
   // A silent compile goes on after a syntax error; the tree of a failed check is incomplete.
   if (!FParsedCorrectly) return;
-  TatSyntaxParser& parser = *FSyntaxParser;
+  TatSyntaxParser& parser = SyntaxParser();
   FTokens.Note(parser);
   if (parser.StreamBroken()) {
     // The parse gave up a routine it had emitted: emit again from the whole tree.
@@ -157,15 +161,18 @@ void TatFrontEndScript::EmitCode() {
   if (!SilentCompilation()) parser.ReleaseInput();
 }
 
-int32_t TatFrontEndScript::GetScanningInputPos() const { return FSyntaxParser->ScanningInputPos(); }
+int32_t TatFrontEndScript::GetScanningInputPos() const {
+  return SyntaxParser().ScanningInputPos();
+}
 
+// The lines wait in the parser whether or not it is set up yet: setting it up leaves them.
 void TatFrontEndScript::ParserSourceChanged() { FSyntaxParser->SetLines(ParserLines()); }
 
 // ---- Handlers --------------------------------------------------------------------------------
 
 void TatFrontEndScript::BindRule(int ARule, std::function<void(TNoTerminalNode*)> ABefore,
                                  std::function<void(TNoTerminalNode*)> AAfter) {
-  FSyntaxParser->NoTerminals()[ARule]->AssignNodeScanningEvents(std::move(ABefore),
+  SyntaxParser().NoTerminals()[ARule]->AssignNodeScanningEvents(std::move(ABefore),
                                                                  std::move(AAfter));
 }
 
@@ -241,14 +248,14 @@ void TatFrontEndScript::ElementBefore(TNoTerminalNode* ANode) {
     return;
   // What the empty argument list leaves behind: no list of its own.
   EndArgList(false);
-  FSyntaxParser->SetScanningInputPos(code->InputInitialPos());
+  SyntaxParser().SetScanningInputPos(code->InputInitialPos());
   TElementShape shape;
   shape.Context.ElementName = NameText(id);
   shape.Context.Operation = operation;
   ReadPlainElementShape(code, args, FElementRules, shape);
   CompleteElementShape(code, shape);
   CompileElement(shape);
-  FSyntaxParser->SetDisableBranching(true);
+  SyntaxParser().SetDisableBranching(true);
 }
 
 // ---- Statements ------------------------------------------------------------------------------

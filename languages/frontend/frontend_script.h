@@ -18,10 +18,11 @@
 //   - with temporaries, routine ends and small emission helpers.
 //
 // How a front end uses it (the Pascal one, pascal_script.cpp, is the worked example):
-//   - in its constructor: SetOperatorLevel for each operator instruction of its table, then the
-//     grammar and lexical settings on SyntaxParser(), its handlers through BindRuleHandlers and
-//     its argument list, index and expression rules through SetElementRules; override Clear to
-//     reset its own state after TatFrontEndScript::Clear;
+//   - in its constructor: SetOperatorLevel for each operator instruction of its table and its
+//     argument list, index and expression rules through SetElementRules; in SetUpParser (run
+//     when the parser is first needed): the grammar and lexical settings on SyntaxParser() and
+//     its handlers through BindRuleHandlers; override Clear to reset its own state after
+//     TatFrontEndScript::Clear;
 //   - the expression, argument list, index, array literal and element code rules bind the
 //     shared handlers (ExpressionBefore ... DataRefCodeBefore); they read the element's shape
 //     off the tree (ReadElementShape) and call CompileElement; CompleteElementShape adds what
@@ -209,9 +210,19 @@ class TatFrontEndScript : public TatScript {
   }
   bool IdentifiersEmpty() const { return FIdentifiers.empty(); }
 
-  // The unit's grammar parser (also reachable as Parser()).
-  TatSyntaxParser& SyntaxParser() { return *FSyntaxParser; }
-  const TatSyntaxParser& SyntaxParser() const { return *FSyntaxParser; }
+  // The unit's grammar parser (also reachable as Parser()). It is set up on first request: a
+  // unit that is never compiled (most of those a program makes at start) never loads its
+  // grammar.
+  TatSyntaxParser& SyntaxParser() {
+    if (!FParserSetUp) SetUpParserOnce();
+    return *FSyntaxParser;
+  }
+  const TatSyntaxParser& SyntaxParser() const {
+    return const_cast<TatFrontEndScript*>(this)->SyntaxParser();
+  }
+  TatSyntaxParser* Parser() const override {
+    return &const_cast<TatFrontEndScript*>(this)->SyntaxParser();
+  }
 
  protected:
   // ---- Compile hooks of TatScript ----
@@ -221,6 +232,10 @@ class TatFrontEndScript : public TatScript {
   void ParserSourceChanged() override;
 
   // ---- Language hooks ----
+  // The language's grammar, handlers and lexical settings on SyntaxParser(); runs once, when
+  // the parser is first asked for. State the front end reads without parsing (operator levels,
+  // element rules) belongs in the constructor.
+  virtual void SetUpParser() = 0;
   // Words a bare name may stand for when it resolves to nothing else (EXIT, TRUE ...). The name
   // is upper-cased; True when the word was compiled.
   virtual bool SpecialWord(const String& AUpperName, const TElementShape& AShape) = 0;
@@ -548,8 +563,10 @@ class TatFrontEndScript : public TatScript {
   TatClasses* RegisteredClasses() const;
 
   [[noreturn]] void RaiseEmptyStack(TStackType AStack);
+  void SetUpParserOnce();
 
   std::unique_ptr<TatSyntaxParser> FSyntaxParser;
+  bool FParserSetUp = false;
   TTokenReader FTokens;
   std::vector<String> FIdentifiers;
   std::vector<int32_t> FContexts;

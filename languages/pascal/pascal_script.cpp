@@ -50,7 +50,8 @@ TatPascalScript::TatPascalScript(TCollection* ACollection) : TatFrontEndScript(A
   SetOperatorLevel(inOperIs, 1);
   SetOperatorLevel(inOperNeg, 0);
   SetOperatorLevel(inOperNot, 0);
-  SetUpParser();
+  SetElementRules({prArgList, prIndexing, prExpression, prId, prCallCode, prDataValCode,
+                   prDataRefCode});
   SetRefactor(new TatPascalRefactor(this));
 }
 
@@ -110,8 +111,6 @@ void TatPascalScript::SetUpParser() {
       {prAsClass, nullptr, &P::AsClassAfter},
   };
   BindRuleHandlers(handlers);
-  SetElementRules({prArgList, prIndexing, prExpression, prId, prCallCode, prDataValCode,
-                   prDataRefCode});
   parser.NoTerminals()[prId]->SetOnAcceptNode(
       [this](TNoTerminalNode* n) { return AcceptIdentifier(n); });
   parser.SetStringDelimitter(u'\'');

@@ -33,7 +33,7 @@ class TatPascalScript : public TatFrontEndScript {
   bool FindUnclosedBlock(QStringView AText, TUnclosedBlock& ABlock) const override;
 
  private:
-  void SetUpParser();
+  void SetUpParser() override;
   void ProcessDirective(TatSyntaxParser* AParser, int AStartPos, int AFinalPos);
   bool AcceptIdentifier(TNoTerminalNode* ANode) const;
 

@@ -567,7 +567,12 @@ void TCanvas::TextRect(TRect& Rect, String& Text, TTextFormat TextFormat) {
     const Qt::TextElideMode mode =
         TextFormat.Contains(tfPathEllipsis) ? Qt::ElideMiddle : Qt::ElideRight;
     QStringList lines = shown.split(QLatin1Char('\n'));
-    for (QString& line : lines) line = metrics.elidedText(line, mode, Rect.Width());
+    for (QString& line : lines) {
+      // A line that fits stays as it is; its measure is the one the drawing takes.
+      if (!line.contains(QChar(0x9C)) && FFont->MeasureLine(line).Advance <= Rect.Width())
+        continue;
+      line = metrics.elidedText(line, mode, Rect.Width());
+    }
     shown = lines.join(QLatin1Char('\n'));
     if (TextFormat.Contains(tfModifyString)) Text = shown;
   }
@@ -649,7 +654,8 @@ TSize TCanvas::TextExtent(const String& Text) {
 }
 
 int TCanvas::TextWidth(const String& Text) { return TextExtent(Text).cx; }
-int TCanvas::TextHeight(const String& Text) { return TextExtent(Text).cy; }
+// The height does not depend on the text: no need to shape it.
+int TCanvas::TextHeight(const String&) { return FFont->Metrics().height(); }
 
 // ---- pixels ----
 

@@ -126,16 +126,19 @@ String ResolveFamily(const String& name, bool fixedPitch, int PixelSize) {
 
 // The family the application font draws with. Asking costs a font match each time, and every
 // font without a name of its own asks; the answer holds while the application font stays.
+bool ApplicationFamilyKnown = false;
+void ForgetFontsOnChange();
+
 QString ApplicationFamily() {
   // Never destroyed: the font must not outlive the application's font cache at exit.
   static QFont& asked = *new QFont;
   static QString& family = *new QString;
-  static bool known = false;
+  ForgetFontsOnChange();
   const QFont current;
-  if (!known || !current.isCopyOf(asked)) {
+  if (!ApplicationFamilyKnown || !current.isCopyOf(asked)) {
     family = QFontInfo(current).family();
     asked = current;
-    known = true;
+    ApplicationFamilyKnown = true;
   }
   return family;
 }
@@ -152,20 +155,55 @@ size_t qHash(const TMeasureKey& Key, size_t Seed = 0) noexcept {
   return qHashMulti(Seed, Key.Font, Key.Text);
 }
 
-// The lines measured so far. Fonts that compare equal shape alike while the machine's fonts
-// stay; when the application's font database changes, all is measured afresh.
+// What the Qt font of a TFont is made of.
+struct TFontKey {
+  QString Name;
+  int Height;
+  int Pitch;
+  uint64_t Style;
+  int Quality;
+  bool operator==(const TFontKey&) const = default;
+};
+
+size_t qHash(const TFontKey& Key, size_t Seed = 0) noexcept {
+  return qHashMulti(Seed, Key.Name, Key.Height, Key.Pitch, Key.Style, Key.Quality);
+}
+
+// The Qt fonts made so far. Fonts alike share one: its face is looked up once rather than by
+// every canvas's copy. They start from the application font, so a new one starts afresh.
+QHash<TFontKey, QFont>& MadeFonts() {
+  // Never destroyed: the fonts must not outlive the application's font cache at exit.
+  static auto& fonts = *new QHash<TFontKey, QFont>;
+  static QFont& base = *new QFont;
+  ForgetFontsOnChange();
+  if (const QFont application; !application.isCopyOf(base)) {
+    fonts.clear();
+    base = application;
+  }
+  return fonts;
+}
+
+// The lines measured so far. Fonts that compare equal shape alike.
 QHash<TMeasureKey, TFont::TLineMeasure>& MeasuredLines() {
   // Never destroyed: the fonts must not outlive the application's font cache at exit.
   static auto& lines = *new QHash<TMeasureKey, TFont::TLineMeasure>;
-  static auto& watched = *new QPointer<QGuiApplication>;
-  if (watched != qGuiApp) {
-    lines.clear();
-    watched = qGuiApp;
-    if (qGuiApp)
-      QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, qGuiApp,
-                       [] { MeasuredLines().clear(); });
-  }
+  ForgetFontsOnChange();
   return lines;
+}
+
+// Fonts, families and measures remembered here hold while the machine's fonts stay: when the
+// application's font database changes, they are made afresh.
+void ForgetFontsOnChange() {
+  static auto& watched = *new QPointer<QGuiApplication>;
+  if (watched == qGuiApp) return;
+  watched = qGuiApp;
+  const auto forget = [] {
+    ApplicationFamilyKnown = false;
+    MadeFonts().clear();
+    MeasuredLines().clear();
+  };
+  forget();
+  if (qGuiApp) QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, qGuiApp, forget);
 }
 
 }  // namespace
@@ -278,6 +316,12 @@ void TFont::SetHandle(int Value) {
 
 const QFont& TFont::QtFont() const {
   if (FQtFont) return *FQtFont;
+  auto& made = MadeFonts();
+  const TFontKey key{FName, FHeight, int(FPitch), FStyle.Bits(), int(FQuality)};
+  if (auto it = made.constFind(key); it != made.constEnd()) {
+    FQtFont = std::make_unique<QFont>(*it);
+    return *FQtFont;
+  }
   auto font = std::make_unique<QFont>();
   // A positive height is the whole cell, fitted below; no height is the platform's small face.
   const int pixels = FHeight < 0 ? -FHeight : FHeight > 0 ? FHeight : 11;
@@ -312,6 +356,8 @@ const QFont& TFont::QtFont() const {
   // Complete: a painter otherwise takes what is not set here (the style hint, say) from the
   // widget's font, and draws with another face than the one measured.
   font->setResolveMask(QFont::AllPropertiesResolved);
+  if (made.size() >= 256) made.clear();
+  made.insert(key, *font);
   FQtFont = std::move(font);
   return *FQtFont;
 }

@@ -194,7 +194,9 @@ public:
   bool RegistersBehavior() const { return FRegistersBehavior; }
   void SetRegistersBehavior(bool AValue) { FRegistersBehavior = AValue; }
   TatScriptInfo* ScriptInfo() const { return FScriptInfo.get(); }
-  TatSyntaxParser* Parser() const { return FParser; }
+  // The grammar parser of a language's unit (set up when first asked for); none in the base
+  // unit.
+  virtual TatSyntaxParser* Parser() const { return nullptr; }
   TatObjects* DefInstances() const { return FDefInstances.get(); }
   TatObject* IntInstance() const { return FIntInstance; }
   TatScriptRefactor* Refactor() const { return FRefactor; }
@@ -326,8 +328,6 @@ protected:
   virtual void ParserSourceChanged();
   // The source text changed (the refactoring object's cue to re-read it).
   virtual void SourceTextChanged();
-  // The parser, owned by the front end, made visible to the IDE through Parser().
-  void SetParser(TatSyntaxParser* AParser) { FParser = AParser; }
   // The unit owns its refactoring object; a language replaces the base one with its own.
   void SetRefactor(TatScriptRefactor* ARefactor);
 
@@ -361,7 +361,6 @@ private:
   void ClearEmitter();
 
   TatCustomScripter* FScripter = nullptr;
-  TatSyntaxParser* FParser = nullptr;
   std::unique_ptr<TatVirtualMachines> FVirtualMachines;
   TatVirtualMachine* FVirtualMachine = nullptr;
   // Emitter state.

@@ -536,30 +536,71 @@ namespace {
 constexpr int32_t Green = 0x008000, Blue = 0xFF0000, Red = 0x0000FF, Gray = 0x808080;
 constexpr int32_t Teal = 0x808000, Navy = 0x800000, Fuchsia = 0xFF00FF, White = 0xFFFFFF;
 
-const char* const PascalKeywords[] = {
-    "UNIT", "INTERFACE", "IMPLEMENTATION", "USES", "CONST", "PROGRAM", "PRIVATE", "PUBLIC",
-    "PUBLISHED", "PROTECTED", "PROPERTY", "FUNCTION", "FINALISE", "INITIALISE", "VAR", "BEGIN",
-    "WITH", "END", "FOR", "TO", "DO", "NOT", "IF", "THEN", "ELSE", "TYPE", "WHILE", "REPEAT",
-    "UNTIL", "BREAK", "CONTINUE", "VIRTUAL", "OVERRIDE", "DEFAULT", "CLASS", "STORED",
-    "INHERITED", "PROCEDURE", "CONSTRUCTOR", "DESTRUCTOR", "FINALLY", "RAISE", "STRING", "TRY",
-    "EXCEPT", "STDCALL", "CDECL", "PASCAL", "NIL", "CASE", "REINTRODUCE", "PACKED", "RECORD",
-    "MESSAGE", "IN", "IS", "SHL", "SHR", "MOD", "DIV", "XOR", "OR", "AND", "OF", "SET", "DOWNTO",
-    "EXPORTS", "LIBRARY", "AS", "ASM", "DYNAMIC", "OBJECT", "THREADVAR", "FILE", "ABSTRACT",
-    "OVERLOAD", "ASSEMBLER", "ABSOLUTE", "AUTOMATED", "EXTERNAL", "REGISTER", "DISPINTERFACE",
-    "RESOURCESTRING", "NEAR", "FAR", "LABEL", "OUT", "SAFECALL", "DISPID", "ARRAY", "INLINE",
-    "FORWARD", "PLATFORM", "DEPRECATED"};
+// Literals: listing them copies no characters.
+const String PascalKeywords[] = {
+    QStringLiteral("UNIT"), QStringLiteral("INTERFACE"), QStringLiteral("IMPLEMENTATION"),
+    QStringLiteral("USES"), QStringLiteral("CONST"), QStringLiteral("PROGRAM"),
+    QStringLiteral("PRIVATE"), QStringLiteral("PUBLIC"), QStringLiteral("PUBLISHED"),
+    QStringLiteral("PROTECTED"), QStringLiteral("PROPERTY"), QStringLiteral("FUNCTION"),
+    QStringLiteral("FINALISE"), QStringLiteral("INITIALISE"), QStringLiteral("VAR"),
+    QStringLiteral("BEGIN"), QStringLiteral("WITH"), QStringLiteral("END"), QStringLiteral("FOR"),
+    QStringLiteral("TO"), QStringLiteral("DO"), QStringLiteral("NOT"), QStringLiteral("IF"),
+    QStringLiteral("THEN"), QStringLiteral("ELSE"), QStringLiteral("TYPE"), QStringLiteral("WHILE"),
+    QStringLiteral("REPEAT"), QStringLiteral("UNTIL"), QStringLiteral("BREAK"),
+    QStringLiteral("CONTINUE"), QStringLiteral("VIRTUAL"), QStringLiteral("OVERRIDE"),
+    QStringLiteral("DEFAULT"), QStringLiteral("CLASS"), QStringLiteral("STORED"),
+    QStringLiteral("INHERITED"), QStringLiteral("PROCEDURE"), QStringLiteral("CONSTRUCTOR"),
+    QStringLiteral("DESTRUCTOR"), QStringLiteral("FINALLY"), QStringLiteral("RAISE"),
+    QStringLiteral("STRING"), QStringLiteral("TRY"), QStringLiteral("EXCEPT"),
+    QStringLiteral("STDCALL"), QStringLiteral("CDECL"), QStringLiteral("PASCAL"),
+    QStringLiteral("NIL"), QStringLiteral("CASE"), QStringLiteral("REINTRODUCE"),
+    QStringLiteral("PACKED"), QStringLiteral("RECORD"), QStringLiteral("MESSAGE"),
+    QStringLiteral("IN"), QStringLiteral("IS"), QStringLiteral("SHL"), QStringLiteral("SHR"),
+    QStringLiteral("MOD"), QStringLiteral("DIV"), QStringLiteral("XOR"), QStringLiteral("OR"),
+    QStringLiteral("AND"), QStringLiteral("OF"), QStringLiteral("SET"), QStringLiteral("DOWNTO"),
+    QStringLiteral("EXPORTS"), QStringLiteral("LIBRARY"), QStringLiteral("AS"),
+    QStringLiteral("ASM"), QStringLiteral("DYNAMIC"), QStringLiteral("OBJECT"),
+    QStringLiteral("THREADVAR"), QStringLiteral("FILE"), QStringLiteral("ABSTRACT"),
+    QStringLiteral("OVERLOAD"), QStringLiteral("ASSEMBLER"), QStringLiteral("ABSOLUTE"),
+    QStringLiteral("AUTOMATED"), QStringLiteral("EXTERNAL"), QStringLiteral("REGISTER"),
+    QStringLiteral("DISPINTERFACE"), QStringLiteral("RESOURCESTRING"), QStringLiteral("NEAR"),
+    QStringLiteral("FAR"), QStringLiteral("LABEL"), QStringLiteral("OUT"),
+    QStringLiteral("SAFECALL"), QStringLiteral("DISPID"), QStringLiteral("ARRAY"),
+    QStringLiteral("INLINE"), QStringLiteral("FORWARD"), QStringLiteral("PLATFORM"),
+    QStringLiteral("DEPRECATED")};
 
-const char* const BasicKeywords[] = {
-    "ALIAS", "ALL", "AND", "AS", "ATTACH", "AUTO", "AUTOX", "CALL", "CASE", "CFUNCTION", "CLEAR",
-    "DCOMPLEX", "DEC", "DECLARE", "DEFAULT", "DIM", "DO", "DOUBLE", "EACH", "ELSE", "ELSEIF",
-    "END", "ENDIF", "ERROR", "EXIT", "EXPLICIT", "EXPORT", "EXTERNAL", "FALSE", "FINALLY", "FOR",
-    "FOR NEXT", "FUNCADDR", "FUNCTION", "GIANT", "GOADDR", "GOSUB", "GOTO", "IF", "IFF", "IFT",
-    "IFZ", "IMPORT", "IN", "INC", "INTERNAL", "IS", "LIBRARYS", "LOOP", "MOD", "MODULE", "NEXT",
-    "NEW", "NOT", "NOTHING", "OFF", "ON", "OPTION", "OR", "PRINT", "PROGRAM", "PROTECTED",
-    "PUBLIC", "QUIT", "READ", "REDIM", "RETURN", "SBYTE", "SCOMPLEX", "SELECT", "SHARED",
-    "SFUNCTION", "SHARED", "SINGLE", "SLONG", "SSHORT", "STATIC", "STEP", "STOP", "STRING", "SUB",
-    "SUBADDR", "SWAP", "THEN", "TO", "TRUE", "TRY", "TYPE", "TYPEOF", "UBYTE", "ULONG", "UNION",
-    "UNTIL", "USHORT", "VERSION", "VOID", "WHEN", "WHILE", "WRITE", "XLONG", "XOR"};
+const String BasicKeywords[] = {
+    QStringLiteral("ALIAS"), QStringLiteral("ALL"), QStringLiteral("AND"), QStringLiteral("AS"),
+    QStringLiteral("ATTACH"), QStringLiteral("AUTO"), QStringLiteral("AUTOX"),
+    QStringLiteral("CALL"), QStringLiteral("CASE"), QStringLiteral("CFUNCTION"),
+    QStringLiteral("CLEAR"), QStringLiteral("DCOMPLEX"), QStringLiteral("DEC"),
+    QStringLiteral("DECLARE"), QStringLiteral("DEFAULT"), QStringLiteral("DIM"),
+    QStringLiteral("DO"), QStringLiteral("DOUBLE"), QStringLiteral("EACH"), QStringLiteral("ELSE"),
+    QStringLiteral("ELSEIF"), QStringLiteral("END"), QStringLiteral("ENDIF"),
+    QStringLiteral("ERROR"), QStringLiteral("EXIT"), QStringLiteral("EXPLICIT"),
+    QStringLiteral("EXPORT"), QStringLiteral("EXTERNAL"), QStringLiteral("FALSE"),
+    QStringLiteral("FINALLY"), QStringLiteral("FOR"), QStringLiteral("FOR NEXT"),
+    QStringLiteral("FUNCADDR"), QStringLiteral("FUNCTION"), QStringLiteral("GIANT"),
+    QStringLiteral("GOADDR"), QStringLiteral("GOSUB"), QStringLiteral("GOTO"), QStringLiteral("IF"),
+    QStringLiteral("IFF"), QStringLiteral("IFT"), QStringLiteral("IFZ"), QStringLiteral("IMPORT"),
+    QStringLiteral("IN"), QStringLiteral("INC"), QStringLiteral("INTERNAL"), QStringLiteral("IS"),
+    QStringLiteral("LIBRARYS"), QStringLiteral("LOOP"), QStringLiteral("MOD"),
+    QStringLiteral("MODULE"), QStringLiteral("NEXT"), QStringLiteral("NEW"), QStringLiteral("NOT"),
+    QStringLiteral("NOTHING"), QStringLiteral("OFF"), QStringLiteral("ON"),
+    QStringLiteral("OPTION"), QStringLiteral("OR"), QStringLiteral("PRINT"),
+    QStringLiteral("PROGRAM"), QStringLiteral("PROTECTED"), QStringLiteral("PUBLIC"),
+    QStringLiteral("QUIT"), QStringLiteral("READ"), QStringLiteral("REDIM"),
+    QStringLiteral("RETURN"), QStringLiteral("SBYTE"), QStringLiteral("SCOMPLEX"),
+    QStringLiteral("SELECT"), QStringLiteral("SHARED"), QStringLiteral("SFUNCTION"),
+    QStringLiteral("SHARED"), QStringLiteral("SINGLE"), QStringLiteral("SLONG"),
+    QStringLiteral("SSHORT"), QStringLiteral("STATIC"), QStringLiteral("STEP"),
+    QStringLiteral("STOP"), QStringLiteral("STRING"), QStringLiteral("SUB"),
+    QStringLiteral("SUBADDR"), QStringLiteral("SWAP"), QStringLiteral("THEN"), QStringLiteral("TO"),
+    QStringLiteral("TRUE"), QStringLiteral("TRY"), QStringLiteral("TYPE"), QStringLiteral("TYPEOF"),
+    QStringLiteral("UBYTE"), QStringLiteral("ULONG"), QStringLiteral("UNION"),
+    QStringLiteral("UNTIL"), QStringLiteral("USHORT"), QStringLiteral("VERSION"),
+    QStringLiteral("VOID"), QStringLiteral("WHEN"), QStringLiteral("WHILE"),
+    QStringLiteral("WRITE"), QStringLiteral("XLONG"), QStringLiteral("XOR")};
 
 void AddQuotes(TScrCustomMemoStyler& S) {
   for (auto [info, quote] : {std::pair{"Simple Quote", u'\''}, std::pair{"Double Quote", u'"'}}) {
@@ -579,14 +620,14 @@ void AddSymbols(TScrCustomMemoStyler& S, int32_t Color, const String& Symbols) {
 }
 
 void AddKeywords(TScrCustomMemoStyler& S, const String& Info, uint8_t FontStyle,
-                 std::span<const char* const> Words) {
+                 std::span<const String> Words) {
   TCustomElementStyle* keywords = S.AddStyle(stKeyword, Info);
   keywords->SetFontColor(Green);
   keywords->SetFontStyle(FontStyle);
   keywords->SetBGColor(TColor(clNoColor));
   TStringList* list = keywords->KeyWords();
   list->BeginUpdate();
-  for (const char* k : Words) list->Add(QString::fromLatin1(k));
+  for (const String& k : Words) list->Add(k);
   list->EndUpdate();
 }
 

@@ -524,6 +524,35 @@ TEST_P(TextAgainstQt, SameWidths) {
   }
 }
 
+TEST_P(TextAgainstQt, SameEllipses) {
+  TFont font;
+  GetParam().Setup(font);
+  const QFontMetrics metrics(font.QtFont());
+  auto bitmap = WhiteBitmap(10, 10);
+  TCanvas* c = bitmap->Canvas();
+  c->Font()->Assign(&font);
+  const QString texts[] = {QString(), QStringLiteral("Cancel"),
+                           QStringLiteral("Wavy AVAT office fjord"),
+                           QStringLiteral("Cancel\nWavy AVAT office fjord"),
+                           QStringLiteral("Longer variant\u009CShort")};
+  const std::pair<TTextFormats, Qt::TextElideMode> modes[] = {
+      {tfEndEllipsis, Qt::ElideRight}, {tfPathEllipsis, Qt::ElideMiddle}};
+  for (const QString& text : texts)
+    for (const auto& [format, mode] : modes) {
+      const int full = metrics.horizontalAdvance(text.section(QLatin1Char('\n'), 0, 0));
+      // Exactly wide enough, a pixel short, and far too narrow.
+      for (const int width : {full + 1, full, full - 1, 12}) {
+        SCOPED_TRACE(text.toStdString() + " in " + std::to_string(width));
+        QStringList lines = text.split(QLatin1Char('\n'));
+        for (QString& line : lines) line = metrics.elidedText(line, mode, width);
+        TRect r = Rect(0, 0, width, 10);
+        String shown = text;
+        c->TextRect(r, shown, TTextFormat{tfCalcRect, tfModifyString, format});
+        EXPECT_EQ(shown, lines.join(QLatin1Char('\n')));
+      }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Fonts, TextAgainstQt,
     testing::Values(
@@ -570,6 +599,22 @@ TEST(Font, UnnamedFontsFollowTheApplicationFont) {
   TFont again;
   again.SetName(QStringLiteral("No Such Family Anywhere"));
   EXPECT_EQ(again.QtFont().family(), QFontInfo(original).family());
+}
+
+// Fonts alike share one Qt font; any difference gives a font of its own.
+TEST(Font, FontsAlikeShareTheirQtFont) {
+  TFont first, second, bold, scaled;
+  for (TFont* font : {&first, &second, &bold, &scaled}) font->SetSize(13);
+  bold.SetStyle({fsBold});
+  scaled.SetHeight(17);
+  EXPECT_TRUE(second.QtFont().isCopyOf(first.QtFont()));
+  EXPECT_FALSE(bold.QtFont().isCopyOf(first.QtFont()));
+  EXPECT_TRUE(bold.QtFont().bold());
+  EXPECT_FALSE(scaled.QtFont().isCopyOf(first.QtFont()));
+  // A change afterwards makes the font anew.
+  second.SetStyle({fsItalic});
+  EXPECT_TRUE(second.QtFont().italic());
+  EXPECT_FALSE(first.QtFont().italic());
 }
 
 TEST(Canvas, CopyRectAndDraw) {

@@ -516,6 +516,35 @@ TEST_F(MemoSurface, EveryEditorMeasuresTheCellsOfTheFaceItShows) {
   }
 }
 
+// The single border is a frame of one pixel in the border colour along every edge of the
+// editor, and nothing of it inside; without a border the edges show the editor.
+TEST_F(MemoSurface, TheSingleBorderFramesTheEditorInOnePixel) {
+  Memo->BorderColor = TColor(0x0000FF);
+  Memo->Settings().Gutter.ShowGutter = false;
+  Memo->SettingsChanged();
+  for (const TBorderStyle style : {bsSingle, bsNone}) {
+    SCOPED_TRACE(int(style));
+    Memo->SetBorderStyle(style);
+    Memo->Invalidate();
+    const QImage image = Shot();
+    const TRect cr = Memo->ClientRect();
+    const bool framed = style == bsSingle;
+    int edge = 0, inside = 0;
+    for (int x = cr.Left; x < cr.Right; ++x) {
+      for (int y : {cr.Top, cr.Bottom - 1}) edge += Pixel(image, x, y) == 0x0000FF;
+      if (x > cr.Left && x < cr.Right - 1)
+        for (int y : {cr.Top + 1, cr.Bottom - 2}) inside += Pixel(image, x, y) == 0x0000FF;
+    }
+    for (int y = cr.Top; y < cr.Bottom; ++y) {
+      for (int x : {cr.Left, cr.Right - 1}) edge += Pixel(image, x, y) == 0x0000FF;
+      if (y > cr.Top && y < cr.Bottom - 1)
+        for (int x : {cr.Left + 1, cr.Right - 2}) inside += Pixel(image, x, y) == 0x0000FF;
+    }
+    EXPECT_EQ(edge, framed ? 2 * (cr.Width() + cr.Height()) : 0);
+    EXPECT_EQ(inside, 0);
+  }
+}
+
 // ---- the gutter --------------------------------------------------------------------------------
 
 TEST_F(MemoSurface, NumbersEveryNthLineWithTicksBetweenAndTheCaretLineNumbered) {

@@ -148,11 +148,17 @@ void TScrCustomMemo::Paint() {
     for (int r = 0; r < rows; ++r) PaintFoldColumn(c, r, RowToLine(r));
   }
   if (FBorderStyle == bsSingle) {
+    // The frame as four bands of one pixel: the pixels of the pen's outline, without the
+    // outline's rasterising over the whole editor.
+    const int32_t frame = int32_t(BorderColor);
+    VerticalLine(c, cr.Left, cr.Top, cr.Bottom, frame, 1);
+    VerticalLine(c, cr.Right - 1, cr.Top, cr.Bottom, frame, 1);
+    FillRectWith(c, TRect(cr.Left, cr.Top, cr.Right, cr.Top + 1), frame);
+    FillRectWith(c, TRect(cr.Left, cr.Bottom - 1, cr.Right, cr.Bottom), frame);
     c->Brush()->SetStyle(bsClear);
     c->Pen()->SetStyle(psSolid);
     c->Pen()->SetWidth(1);
     c->Pen()->SetColor(BorderColor);
-    c->Rectangle(cr);
   }
 }
 
