@@ -154,6 +154,7 @@ struct TNameView {
   const char16_t* Units = nullptr;  // used when Bytes is null
   bool FoldUnits = false;           // Units are ASCII, folded as read; else already upper case
   qsizetype Size = 0;
+  size_t Hash = 0;
 
   char16_t At(qsizetype i) const {
     if (Bytes) return AsciiUpper(static_cast<unsigned char>(Bytes[i]));
@@ -161,17 +162,13 @@ struct TNameView {
   }
 };
 
-size_t HashOf(const TNameView& n) {
-  uint64_t h = 14695981039346656037ull;
-  const auto mix = [&h](char16_t c) { h = (h ^ c) * 1099511628211ull; };
-  if (n.Bytes)
-    for (qsizetype i = 0; i < n.Size; ++i) mix(AsciiUpper(static_cast<unsigned char>(n.Bytes[i])));
-  else if (n.FoldUnits)
-    for (qsizetype i = 0; i < n.Size; ++i) mix(AsciiUpper(n.Units[i]));
-  else
-    for (qsizetype i = 0; i < n.Size; ++i) mix(n.Units[i]);
-  return static_cast<size_t>(h ^ (h >> 29));
+// Letters hash alike in either case without folding: bit 5 is left out of every unit (names
+// that differ only there are told apart by the comparison).
+constexpr uint64_t NameHashSeed = 14695981039346656037ull;
+constexpr uint64_t MixNameHash(uint64_t h, char16_t c) {
+  return (h ^ (c & ~char16_t(0x20))) * 1099511628211ull;
 }
+constexpr size_t FinishNameHash(uint64_t h) { return static_cast<size_t>(h ^ (h >> 29)); }
 
 bool SameName(const TNameView& a, const TNameView& b) {
   if (a.Size != b.Size) return false;
@@ -180,23 +177,38 @@ bool SameName(const TNameView& a, const TNameView& b) {
   return true;
 }
 
-// The view of a name; folded keeps the upper-cased copy of a name that is not ASCII.
+TNameView UpperCasedView(const String& name, String& folded) {
+  folded = name.toUpper();
+  const char16_t* units = reinterpret_cast<const char16_t*>(folded.constData());
+  uint64_t h = NameHashSeed;
+  for (qsizetype i = 0; i < folded.size(); ++i) h = MixNameHash(h, units[i]);
+  return {nullptr, units, false, folded.size(), FinishNameHash(h)};
+}
+
+// The view of a name, hashed; folded keeps the upper-cased copy of a name that is not ASCII.
 TNameView ViewOf(const String& name, String& folded) {
   const char16_t* units = reinterpret_cast<const char16_t*>(name.constData());
-  for (qsizetype i = 0; i < name.size(); ++i)
-    if (units[i] >= 0x80) {
-      folded = name.toUpper();
-      return {nullptr, reinterpret_cast<const char16_t*>(folded.constData()), false, folded.size()};
-    }
-  return {nullptr, units, true, name.size()};
+  uint64_t h = NameHashSeed;
+  char16_t seen = 0;
+  for (qsizetype i = 0; i < name.size(); ++i) {
+    seen |= units[i];
+    h = MixNameHash(h, units[i]);
+  }
+  if (seen >= 0x80) return UpperCasedView(name, folded);
+  return {nullptr, units, true, name.size(), FinishNameHash(h)};
 }
 
 TNameView ViewOf(TClass cls, String& folded) {
   const char* name = cls->ClassNameLatin1();
+  uint64_t h = NameHashSeed;
+  unsigned char seen = 0;
   qsizetype size = 0;
-  for (; name[size]; ++size)
-    if (static_cast<unsigned char>(name[size]) >= 0x80) return ViewOf(cls->ClassName(), folded);
-  return {name, nullptr, false, size};
+  for (unsigned char c; (c = static_cast<unsigned char>(name[size])) != 0; ++size) {
+    seen |= c;
+    h = MixNameHash(h, c);
+  }
+  if (seen >= 0x80) return UpperCasedView(cls->ClassName(), folded);
+  return {name, nullptr, false, size, FinishNameHash(h)};
 }
 
 struct TClassEntry {
@@ -207,8 +219,8 @@ struct TClassEntry {
   size_t Hash;
 
   TNameView View() const {
-    if (Name) return {Name, nullptr, false, Size};
-    return {nullptr, reinterpret_cast<const char16_t*>(Folded.constData()), false, Size};
+    if (Name) return {Name, nullptr, false, Size, Hash};
+    return {nullptr, reinterpret_cast<const char16_t*>(Folded.constData()), false, Size, Hash};
   }
 };
 
@@ -249,7 +261,8 @@ struct TClassRegistry {
     }
   }
 
-  int Find(const TNameView& name, size_t hash) const {
+  int Find(const TNameView& name) const {
+    const size_t hash = name.Hash;
     const size_t mask = Slots.size() - 1;
     for (size_t s = hash & mask; Slots[s]; s = (s + 1) & mask) {
       const TClassEntry& e = Entries[Slots[s] - 1];
@@ -272,9 +285,9 @@ struct TClassRegistry {
 
   // Adds a name known to be absent. A name given as the class's own ASCII name is kept as a
   // pointer to it; any other is kept upper-cased.
-  int Add(TClass cls, const TNameView& name, size_t hash) {
+  int Add(TClass cls, const TNameView& name) {
     if ((Entries.size() + 1) * 2 > Slots.size()) RebuildSlots(Slots.size() * 2);
-    TClassEntry e{cls, name.Bytes, String(), name.Size, hash};
+    TClassEntry e{cls, name.Bytes, String(), name.Size, name.Hash};
     if (!name.Bytes) {
       e.Folded = String(name.Size, Qt::Uninitialized);
       QChar* out = e.Folded.data();
@@ -302,9 +315,8 @@ void RegisterLocked(TClassRegistry& r, TClass cls) {
   String folded;
   for (TClass c = cls; c && c != TObject::StaticClass() && !r.IsComplete(c); c = c->ClassParent()) {
     const TNameView name = ViewOf(c, folded);
-    const size_t hash = HashOf(name);
-    const int found = r.Find(name, hash);
-    if (found < 0) r.Add(c, name, hash);
+    const int found = r.Find(name);
+    if (found < 0) r.Add(c, name);
     else if (r.Entries[static_cast<size_t>(found)].Class != c) RaiseNameTaken(c->ClassName());
     chain.append(c);
   }
@@ -329,9 +341,8 @@ void RegisterClassAlias(TClass cls, const String& alias) {
   std::lock_guard guard(r.Lock);
   String folded;
   const TNameView name = ViewOf(alias, folded);
-  const size_t hash = HashOf(name);
-  const int found = r.Find(name, hash);
-  if (found < 0) r.Add(cls, name, hash);
+  const int found = r.Find(name);
+  if (found < 0) r.Add(cls, name);
   else if (r.Entries[static_cast<size_t>(found)].Class != cls) RaiseNameTaken(alias);
 }
 
@@ -348,9 +359,8 @@ TClass GetClass(const String& name) {
   TClassRegistry& r = ClassRegistry();
   String folded;
   const TNameView view = ViewOf(name, folded);
-  const size_t hash = HashOf(view);
   std::lock_guard guard(r.Lock);
-  const int found = r.Find(view, hash);
+  const int found = r.Find(view);
   return found < 0 ? nullptr : r.Entries[static_cast<size_t>(found)].Class;
 }
 

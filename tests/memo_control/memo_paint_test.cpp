@@ -396,6 +396,43 @@ TEST(MemoDrawing, GradientBandsWavyUnderlineAndInclusiveRectangles) {
   EXPECT_EQ(at(50, 11), 0x0000FF);
   EXPECT_EQ(at(50, 18), 0x008080);
 
+  // Rectangles larger than what one draw lays out: every row (or column) across them alike,
+  // nothing outside them touched.
+  struct TLarge {
+    const char* Name;
+    bool Horizontal;
+    TRect Area;
+  };
+  for (const TLarge& large : {TLarge{"along x, tall", true, TRect(3, 7, 93, 157)},
+                              TLarge{"along y, wide", false, TRect(5, 2, 205, 62)}}) {
+    SCOPED_TRACE(large.Name);
+    TBitmap big(210, 160);
+    TCanvas* b = big.Canvas();
+    b->Brush()->SetColor(clWhite);
+    b->FillRect(TRect(0, 0, 210, 160));
+    const TRect& a = large.Area;
+    FillGradient(b, TColor(0x000000), TColor(0xFF8040), large.Horizontal, a, 48);
+    const auto px = [&](int X, int Y) { return int32_t(b->Pixels(X, Y)); };
+    int unlike = 0, outside = 0;
+    for (int y = 0; y < 160; ++y)
+      for (int x = 0; x < 210; ++x) {
+        if (!PtInRect(a, TPoint{x, y})) {
+          outside += px(x, y) != int32_t(clWhite);
+          continue;
+        }
+        unlike += px(x, y) != (large.Horizontal ? px(x, a.Top) : px(a.Left, y));
+      }
+    EXPECT_EQ(unlike, 0);
+    EXPECT_EQ(outside, 0);
+    if (large.Horizontal) {
+      EXPECT_EQ(px(a.Left, a.Top), 0x000000);
+      EXPECT_NE(px(a.Right - 1, a.Top), 0x000000);
+    } else {
+      EXPECT_EQ(px(a.Left, a.Top), 0x000000);
+      EXPECT_NE(px(a.Left, a.Bottom - 1), 0x000000);
+    }
+  }
+
   TBitmap wave(20, 10);
   wave.Canvas()->Brush()->SetColor(clWhite);
   wave.Canvas()->FillRect(TRect(0, 0, 20, 10));

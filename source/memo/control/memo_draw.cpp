@@ -5,8 +5,10 @@
 #include <QPainter>
 #include <QRawFont>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace orv {
 
@@ -38,19 +40,33 @@ void FillGradient(TCanvas* Canvas, TColor FromColor, TColor ToColor, bool Horizo
     }
     return;
   }
-  // The bands overlap by a pixel, a later one over the one before: one strip of the colours
-  // they leave, stretched across R in a single draw (the gutter repaints it often).
-  QImage strip(Horizontal ? length : 1, Horizontal ? 1 : length, QImage::Format_RGB32);
+  // The bands overlap by a pixel, a later one over the one before: the colours they leave
+  // along R, laid out in a tile of whole rows (or columns) that is copied across R. Copying is
+  // what the raster engine does fastest (the gutter repaints often), and the tile bounds the
+  // memory whatever R's size.
+  std::vector<QRgb> along(size_t(length), 0);
   for (int i = 0; i < Steps; ++i) {
     const QRgb color = ColorToQColor(band(i)).rgb();
     const int o = int(std::lround(i * d)), w = int(d) + 1;
-    for (int k = o; k < std::min(length, o + w); ++k)
-      strip.setPixel(Horizontal ? k : 0, Horizontal ? 0 : k, color);
+    for (int k = o; k < std::min(length, o + w); ++k) along[size_t(k)] = color;
+  }
+  constexpr int Tile = 64;
+  const int width = R.Width(), height = R.Height();
+  const int tileW = Horizontal ? width : std::min(width, Tile);
+  const int tileH = Horizontal ? std::min(height, Tile) : height;
+  QImage tile(tileW, tileH, QImage::Format_RGB32);
+  for (int y = 0; y < tileH; ++y) {
+    auto* row = reinterpret_cast<QRgb*>(tile.scanLine(y));
+    if (Horizontal) std::copy_n(along.data(), tileW, row);
+    else std::fill_n(row, tileW, along[size_t(y)]);
   }
   QPainter* p = Canvas->Painter();
   // Fills copy whatever the pen's mode, as FillRect does.
   p->setCompositionMode(QPainter::CompositionMode_SourceOver);
-  p->drawImage(ToQRect(R), strip);
+  for (int y = 0; y < height; y += tileH)
+    for (int x = 0; x < width; x += tileW)
+      p->drawImage(QPoint(R.Left + x, R.Top + y), tile,
+                   QRect(0, 0, std::min(tileW, width - x), std::min(tileH, height - y)));
   Canvas->Refresh();
   const TColor last = band(Steps - 1);
   Canvas->Pen()->SetColor(last);
