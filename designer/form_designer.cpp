@@ -95,6 +95,8 @@ int SnapToStep(int Value, int Step) {
 // ---- Construction ------------------------------------------------------------------------
 
 TAdvCustomFormDesigner::TAdvCustomFormDesigner(TComponent* AOwner) : TComponent(AOwner) {
+  // What is put on the designed form marks the design modified and gets its icon.
+  HearInsertions();
   FLockedControls = new TStringList;
   FLockedControls->OnChange = Bind<&TAdvCustomFormDesigner::ListsChanged>(this);
   FProtectedControls = new TStringList;

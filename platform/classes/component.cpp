@@ -130,24 +130,45 @@ void TComponent::RemoveComponent(TComponent* AComponent) {
 void TComponent::Insert(TComponent* AComponent) {
   FComponents.push_back(AComponent);
   AComponent->FOwner = this;
+  if (AComponent->InsertionsReach()) CountInsertListeners(1);
 }
 
 void TComponent::Remove(TComponent* AComponent) {
   auto it = std::find(FComponents.begin(), FComponents.end(), AComponent);
-  if (it != FComponents.end()) FComponents.erase(it);
+  if (it != FComponents.end()) {
+    FComponents.erase(it);
+    if (AComponent->InsertionsReach()) CountInsertListeners(-1);
+  }
   AComponent->FOwner = nullptr;
 }
 
+void TComponent::HearInsertions() {
+  if (FHearsInsertions) return;
+  const bool reached = InsertionsReach();
+  FHearsInsertions = true;
+  if (!reached && FOwner) FOwner->CountInsertListeners(1);
+}
+
+void TComponent::CountInsertListeners(int Delta) {
+  // An owner that comes to be reached, or no longer is, changes its own owner's count.
+  for (TComponent* c = this; c; c = c->FOwner) {
+    const bool reached = c->InsertionsReach();
+    c->FInsertListeners += Delta;
+    if (c->InsertionsReach() == reached) break;
+  }
+}
+
 void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
-  // Every insertion reaches each sibling, and most own nothing: out of line, the telling of
-  // owned components leaves that path a few instructions.
+  // Every insertion comes here from each owner in the chain: out of line, the telling of owned
+  // components leaves that path a few instructions.
   struct Owned {
     [[gnu::noinline]] static void Tell(TComponent* Self, TComponent* AComponent,
                                        TOperation Operation) {
       // The list may shrink while they hear of it.
       int i = Self->ComponentCount() - 1;
       while (i >= 0) {
-        Self->FComponents[size_t(i)]->Notification(AComponent, Operation);
+        TComponent* c = Self->FComponents[size_t(i)];
+        if (Operation != opInsert || c->InsertionsReach()) c->Notification(AComponent, Operation);
         --i;
         if (i >= Self->ComponentCount()) i = Self->ComponentCount() - 1;
       }
@@ -158,7 +179,8 @@ void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
     }
   };
   if (Operation == opRemove && AComponent) return Owned::Removed(this, AComponent);
-  if (!FComponents.empty()) Owned::Tell(this, AComponent, Operation);
+  if (Operation == opInsert ? FInsertListeners > 0 : !FComponents.empty())
+    Owned::Tell(this, AComponent, Operation);
 }
 
 void TComponent::FreeNotification(TComponent* AComponent) {

@@ -103,7 +103,15 @@ public:
   void ExcludeState(TComponentStateItem Item) { FComponentState.Exclude(Item); }
 
 protected:
+  // Tells of AComponent's insertion into or removal from this component's owner (or this
+  // component), and of the freeing of a component this one asked free notification of. An
+  // insertion reaches only the owned components that hear insertions (below) and those that
+  // own such a one; a removal reaches every one.
   virtual void Notification(TComponent* AComponent, TOperation Operation);
+  // Called by the constructor of a class whose Notification acts on opInsert: without it, the
+  // owner's other insertions pass this component by. Most components only forget what is
+  // removed, and a form owning hundreds would otherwise tell each of them of every newcomer.
+  void HearInsertions();
   virtual void ValidateRename(TComponent* AComponent, const String& CurName,
                               const String& NewName);
   virtual void ValidateContainer(TComponent* AComponent);
@@ -117,6 +125,8 @@ private:
   void Remove(TComponent* AComponent);
   void RemoveNotification(TComponent* AComponent);
   void RemoveFreeNotifications();
+  bool InsertionsReach() const { return FHearsInsertions || FInsertListeners > 0; }
+  void CountInsertListeners(int Delta);
 
   TComponent* FOwner = nullptr;
   String FName;
@@ -126,6 +136,9 @@ private:
   std::vector<TComponent*> FFreeNotifies;
   TComponentState FComponentState;
   TComponentStyle FComponentStyle{csInheritable};
+  // Owned components an insertion reaches (InsertionsReach).
+  int FInsertListeners = 0;
+  bool FHearsInsertions = false;
 };
 
 }  // namespace orv

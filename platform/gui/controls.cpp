@@ -805,6 +805,40 @@ void TControl::WndProc(TMessage& Message) {
   Dispatch(Message);
 }
 
+void TMessageMap::Merge() const {
+  // The ancestor's table is merged and sorted already (and kept for its other heirs): the own
+  // entries, sorted with the first of a number kept, go over it in one pass.
+  const auto byNumber = [](const TMessageHandlerEntry& a, const TMessageHandlerEntry& b) {
+    return a.Msg < b.Msg;
+  };
+  std::vector<TMessageHandlerEntry> own(Entries, Entries + Count);
+  std::stable_sort(own.begin(), own.end(), byNumber);
+  own.erase(std::unique(own.begin(), own.end(),
+                        [](const TMessageHandlerEntry& a, const TMessageHandlerEntry& b) {
+                          return a.Msg == b.Msg;
+                        }),
+            own.end());
+  static const std::vector<TMessageHandlerEntry> none;
+  const std::vector<TMessageHandlerEntry>* base = &none;
+  if (Parent) {
+    if (!Parent->FMerged) Parent->Merge();
+    base = Parent->FMerged.get();
+  }
+  auto merged = std::make_unique<std::vector<TMessageHandlerEntry>>();
+  merged->reserve(own.size() + base->size());
+  auto mine = own.cbegin();
+  auto inherited = base->cbegin();
+  while (mine != own.cend() || inherited != base->cend()) {
+    if (inherited == base->cend() || (mine != own.cend() && mine->Msg <= inherited->Msg)) {
+      if (inherited != base->cend() && inherited->Msg == mine->Msg) ++inherited;
+      merged->push_back(*mine++);
+    } else {
+      merged->push_back(*inherited++);
+    }
+  }
+  FMerged = std::move(merged);
+}
+
 void TControl::Dispatch(TMessage& Message) {
   if (TMessageThunk handler = MessageMap()->Find(Message.Msg)) handler(this, Message);
   else DefaultHandler(Message);

@@ -620,21 +620,8 @@ struct TMessageMap {
   }
 
 private:
-  void Merge() const {
-    auto merged = std::make_unique<std::vector<TMessageHandlerEntry>>();
-    for (const TMessageMap* map = this; map; map = map->Parent)
-      for (int i = 0; i < map->Count; ++i) {
-        UINT msg = map->Entries[i].Msg;
-        bool shadowed = std::any_of(merged->begin(), merged->end(),
-                                    [msg](const TMessageHandlerEntry& e) { return e.Msg == msg; });
-        if (!shadowed) merged->push_back(map->Entries[i]);
-      }
-    std::sort(merged->begin(), merged->end(),
-              [](const TMessageHandlerEntry& a, const TMessageHandlerEntry& b) {
-                return a.Msg < b.Msg;
-              });
-    FMerged = std::move(merged);
-  }
+  // Lays the class's own handlers over its ancestor's merged table.
+  void Merge() const;
 };
 
 namespace detail {

@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QWidget>
 
+#include "tests/case_names.h"
+
 namespace orv::test {
 
 namespace {
@@ -190,5 +192,60 @@ TEST_F(DesignMode, TheIdleStepDesignsNewControlsAndTakesTheFocusAway) {
   EXPECT_FALSE(Edit1->Widget()->hasFocus());
   EXPECT_EQ(Form->ActiveControl(), nullptr);
 }
+
+}  // namespace orv::test
+
+namespace orv::test {
+
+namespace {
+
+struct TDesignerKind {
+  const char* Name;
+  TAdvCustomFormDesigner* (*Make)(TComponent* AOwner);
+};
+ORV_CASE_PRINTS_ITS_NAME(TDesignerKind)
+
+class DesignedFormInsertion : public testing::TestWithParam<TDesignerKind> {};
+
+// The designer hears of what is put on its form while no other component does: the design is
+// modified, and a non-visual component gets its icon.
+TEST_P(DesignedFormInsertion, MarksTheDesignModifiedAndGivesAnIcon) {
+  RegisterStdControls();
+  RegisterClasses({TTimer::StaticClass()});
+  auto* form = new TForm(nullptr, 0);
+  form->SetBounds(50, 50, 400, 300);
+  auto* button = new TButton(form);
+  button->SetParent(form);
+  form->Show();
+  QApplication::processEvents();
+  TAdvCustomFormDesigner* designer = GetParam().Make(form);
+  designer->SetActive(true);
+  QApplication::processEvents();
+  designer->SetModified(false);
+  auto* timer = new TTimer(form);
+  timer->SetEnabled(false);
+  EXPECT_TRUE(designer->Modified());
+  QApplication::processEvents();
+  EXPECT_NE(designer->FindComponentContainer(timer), nullptr);
+  designer->SetModified(false);
+  auto* late = new TButton(form);
+  late->SetParent(form);
+  EXPECT_TRUE(designer->Modified());
+  designer->SetActive(false);
+  form->Free();
+}
+
+const TDesignerKind DesignerKinds[] = {
+    {"base designer", [](TComponent* o) -> TAdvCustomFormDesigner* {
+       return new TBaseAdvFormDesigner(o);
+     }},
+    {"derived designer", [](TComponent* o) -> TAdvCustomFormDesigner* {
+       return new TRecordingDesigner(o);
+     }},
+};
+INSTANTIATE_TEST_SUITE_P(Kinds, DesignedFormInsertion, testing::ValuesIn(DesignerKinds),
+                         test::CaseName());
+
+}  // namespace
 
 }  // namespace orv::test

@@ -100,6 +100,44 @@ TEST(Messages, DispatchFindsTheNearestHandlerByNumber) {
   EXPECT_EQ(key.Result, 7);
 }
 
+namespace {
+template <int N>
+void Mark(TObject*, TMessage& Message) { Message.Result = N; }
+}  // namespace
+
+// A class's table is its own handlers over its ancestors', the first handler of a number in one
+// table winning, whichever table in the tree is merged first.
+TEST(Messages, MergedTablesKeepTheNearestHandler) {
+  const TMessageHandlerEntry rootEntries[] = {{5, &Mark<1>}, {1, &Mark<2>}, {9, &Mark<3>}};
+  const TMessageHandlerEntry midEntries[] = {{9, &Mark<4>}, {3, &Mark<5>}, {3, &Mark<6>}};
+  const TMessageHandlerEntry leafEntries[] = {{12, &Mark<7>}, {1, &Mark<8>}};
+  auto result = [](const TMessageMap& Map, UINT Msg) {
+    TMessage m{Msg, 0, 0, 0};
+    TMessageThunk handler = Map.Find(Msg);
+    if (!handler) return LRESULT(0);
+    handler(nullptr, m);
+    return m.Result;
+  };
+  for (bool ancestorsFirst : {false, true}) {
+    SCOPED_TRACE(ancestorsFirst ? "ancestors merged first" : "leaf merged first");
+    TMessageMap root{nullptr, rootEntries, 3, nullptr};
+    TMessageMap mid{&root, midEntries, 3, nullptr};
+    TMessageMap leaf{&mid, leafEntries, 2, nullptr};
+    TMessageMap empty{&mid, nullptr, 0, nullptr};
+    if (ancestorsFirst) {
+      EXPECT_EQ(result(root, 9), 3);
+      EXPECT_EQ(result(empty, 9), 4);
+    }
+    const std::vector<std::pair<UINT, LRESULT>> expected = {
+        {0, 0}, {1, 8}, {2, 0}, {3, 5}, {5, 1}, {9, 4}, {12, 7}, {13, 0}};
+    for (auto [msg, value] : expected) EXPECT_EQ(result(leaf, msg), value) << msg;
+    EXPECT_EQ(result(empty, 1), 2);
+    EXPECT_EQ(result(empty, 12), 0);
+    EXPECT_EQ(result(root, 3), 0);
+    EXPECT_EQ(result(root, 9), 3);
+  }
+}
+
 TEST(Messages, ReplacedWindowProcSeesEverythingAndRestoringIt) {
   TTestPanel panel(nullptr);
   struct TSpy : TObject {

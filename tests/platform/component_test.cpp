@@ -2,6 +2,7 @@
 #include "platform/rtl/exceptions.h"
 #include "tests/platform/fixtures/fixture_classes.h"
 #include "tests/platform/fixtures/qt_printers.h"
+#include "tests/case_names.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -15,8 +16,12 @@ namespace {
 class TWatcher : public TComponent {
   ORV_CLASS(TWatcher, TComponent)
 public:
-  explicit TWatcher(TComponent* AOwner = nullptr, QStringList* Log = nullptr)
-      : TComponent(AOwner), FLog(Log) {}
+  // Hears, besides removals, of insertions unless told otherwise.
+  explicit TWatcher(TComponent* AOwner = nullptr, QStringList* Log = nullptr,
+                    bool Insertions = true)
+      : TComponent(AOwner), FLog(Log) {
+    if (Insertions) HearInsertions();
+  }
   ~TWatcher() override {
     if (FLog) FLog->append(QStringLiteral("free ") + Name());
   }
@@ -119,6 +124,104 @@ TEST(Component, InsertAndRemoveNotifyOwnerAndItsComponents) {
   EXPECT_EQ(log, QStringList({QStringLiteral("Sibling: remove X"), QStringLiteral("Owner: remove X")}));
   delete x;
 }
+
+namespace {
+
+// An owner, components that hear insertions (upper-case names) and components that only hear
+// removals (lower-case names), arranged by each case before X comes and goes.
+struct TInsertTree {
+  QStringList Log;
+  TWatcher Owner{nullptr, &Log};
+  TComponent Elsewhere;
+  TWatcher* Add(const char* Name, TComponent* AOwner) {
+    const QString name = QString::fromLatin1(Name);
+    auto* w = new TWatcher(AOwner ? AOwner : &Owner, &Log, name.at(0).isUpper());
+    w->SetName(name);
+    return w;
+  }
+};
+
+struct TInsertCase {
+  const char* Name;
+  void (*Arrange)(TInsertTree& T);
+  const char* HeardInsert;  // who logs the insertion of X, in order
+  const char* HeardRemove;  // and its removal
+};
+ORV_CASE_PRINTS_ITS_NAME(TInsertCase)
+
+class InsertNotification : public testing::TestWithParam<TInsertCase> {};
+
+// An insertion reaches what can react to it, wherever it sits below the owner, and nothing
+// else; a removal reaches every component.
+TEST_P(InsertNotification, ReachesTheComponentsThatHearIt) {
+  const TInsertCase& c = GetParam();
+  TInsertTree t;
+  t.Owner.SetName(QStringLiteral("Owner"));
+  c.Arrange(t);
+  auto heard = [&t](const char* Expected) {
+    QStringList names;
+    for (const QString& line : t.Log) names.append(line.section(QLatin1Char(':'), 0, 0));
+    t.Log.clear();
+    return names == QString::fromLatin1(Expected).split(QLatin1Char(' '), Qt::SkipEmptyParts)
+               ? testing::AssertionSuccess()
+               : testing::AssertionFailure() << names.join(QLatin1Char(' ')).toStdString();
+  };
+  t.Log.clear();
+  auto* x = new TComponent;
+  x->SetName(QStringLiteral("X"));
+  t.Owner.InsertComponent(x);
+  EXPECT_TRUE(heard(c.HeardInsert));
+  t.Owner.RemoveComponent(x);
+  EXPECT_TRUE(heard(c.HeardRemove));
+  delete x;
+}
+
+const TInsertCase InsertCases[] = {
+    {"a hearing sibling", [](TInsertTree& t) { t.Add("A", nullptr); }, "A Owner", "A Owner"},
+    {"a sibling that does not hear", [](TInsertTree& t) { t.Add("a", nullptr); }, "Owner",
+     "a Owner"},
+    {"a hearing component below one that does not",
+     [](TInsertTree& t) { t.Add("B", t.Add("a", nullptr)); }, "B a Owner", "B a Owner"},
+    {"a hearer three levels down",
+     [](TInsertTree& t) { t.Add("C", t.Add("b", t.Add("a", nullptr))); }, "C b a Owner",
+     "C b a Owner"},
+    {"the hearer below moved to another owner",
+     [](TInsertTree& t) {
+       TWatcher* b = t.Add("B", t.Add("a", nullptr));
+       t.Elsewhere.InsertComponent(b);
+     },
+     "Owner", "a Owner"},
+    {"one of two hearers below removed",
+     [](TInsertTree& t) {
+       TWatcher* a = t.Add("a", nullptr);
+       TWatcher* b = t.Add("B", a);
+       t.Add("C", a);
+       a->RemoveComponent(b);
+       delete b;
+     },
+     "C a Owner", "C a Owner"},
+    {"the only hearer below freed",
+     [](TInsertTree& t) { t.Add("B", t.Add("a", nullptr))->Free(); }, "Owner", "a Owner"},
+    {"a hearer below a hearer freed",
+     [](TInsertTree& t) { t.Add("B", t.Add("A", nullptr))->Free(); }, "A Owner", "A Owner"},
+    {"a hearer moved under a sibling that does not hear",
+     [](TInsertTree& t) {
+       TWatcher* a = t.Add("a", nullptr);
+       a->InsertComponent(t.Add("B", nullptr));
+     },
+     "B a Owner", "B a Owner"},
+    {"a component that does not hear, owning one that stopped owning a hearer",
+     [](TInsertTree& t) {
+       TWatcher* b = t.Add("b", t.Add("a", nullptr));
+       TWatcher* c = t.Add("C", b);
+       t.Elsewhere.InsertComponent(c);
+     },
+     "Owner", "b a Owner"},
+};
+INSTANTIATE_TEST_SUITE_P(Trees, InsertNotification, testing::ValuesIn(InsertCases),
+                         test::CaseName());
+
+}  // namespace
 
 TEST(Component, InsertingNameClashIsRefused) {
   TComponent owner;
