@@ -31,23 +31,29 @@ bool HasAnchorRule(TControl* C) {
          C->OriginalParentSize().Y > 0 && !C->ComponentState().Contains(csLoading);
 }
 
-// The controls of one alignment in the order they take their place; the control that changed
-// goes first among equals, so moving it past a neighbour reorders the two.
-std::vector<TControl*> Sequence(TWinControl* Parent, TControl* Changed, TAlign A) {
-  std::vector<TControl*> list;
+// The controls of one alignment in the order they take their place, written to Out (room for
+// every control of Parent); the control that changed goes first among equals, so moving it past
+// a neighbour reorders the two. Gives the number written.
+int Sequence(TWinControl* Parent, const std::vector<TControl*>& Graphic,
+             const std::vector<TWinControl*>& Windowed, TControl* Changed, TAlign A,
+             TControl** Out) {
+  int count = 0;
   auto eligible = [&](TControl* c) {
     if (!c->IsVisibleForLayout()) return false;
     return A == alNone ? c->Align() == alNone && HasAnchorRule(c) : c->Align() == A;
   };
-  if (Changed && Changed->Parent() == Parent && eligible(Changed)) list.push_back(Changed);
-  for (int i = 0; i < Parent->ControlCount(); ++i) {
-    TControl* c = Parent->Controls(i);
-    if (c == Changed || !eligible(c)) continue;
-    auto at = std::find_if(list.begin(), list.end(),
-                           [&](TControl* other) { return InsertBefore(Parent, c, other, A); });
-    list.insert(at, c);
-  }
-  return list;
+  auto insert = [&](TControl* c) {
+    if (c == Changed || !eligible(c)) return;
+    int at = 0;
+    while (at < count && !InsertBefore(Parent, c, Out[at], A)) ++at;
+    std::copy_backward(Out + at, Out + count, Out + count + 1);
+    Out[at] = c;
+    ++count;
+  };
+  if (Changed && Changed->Parent() == Parent && eligible(Changed)) Out[count++] = Changed;
+  for (TControl* c : Graphic) insert(c);
+  for (TWinControl* c : Windowed) insert(c);
+  return count;
 }
 
 void PlaceAnchored(TControl* C, const TRect& Client) {
@@ -139,18 +145,32 @@ void AlignChildren(TWinControl* Parent, TControl* Changed) {
 }
 
 void TWinControl::AlignControls(TControl* AControl, TRect& Rect) {
-  bool any = false;
-  for (int i = 0; i < ControlCount() && !any; ++i) {
-    TControl* c = Controls(i);
-    any = c->Align() != alNone || c->Anchors() != TAnchors{akLeft, akTop};
-  }
-  if (!any) return;
+  auto placed = [](TControl* c) {
+    return c->Align() != alNone || c->Anchors() != TAnchors{akLeft, akTop};
+  };
+  if (std::none_of(FControls.begin(), FControls.end(), placed) &&
+      std::none_of(FWinControls.begin(), FWinControls.end(), placed))
+    return;
+  // Each sequence is made when its turn comes (placing runs the controls' handlers, which may
+  // change what the next one holds), on the stack while the container holds few controls.
+  TControl* few[32];
+  std::vector<TControl*> many;
+  auto sequence = [&](TAlign A, auto&& Each) {
+    TControl** out = few;
+    // One more than the children: the changed control may count before it is listed.
+    if (const size_t room = FControls.size() + FWinControls.size() + 1; room > std::size(few)) {
+      many.resize(room);
+      out = many.data();
+    }
+    const int count = Sequence(this, FControls, FWinControls, AControl, A, out);
+    for (int i = 0; i < count; ++i) Each(out[i]);
+  };
   for (TAlign a : {alTop, alBottom, alLeft, alRight, alClient})
-    for (TControl* c : Sequence(this, AControl, a)) Place(c, a, Rect);
+    sequence(a, [&](TControl* c) { Place(c, a, Rect); });
   // alCustom controls are placed by the container's own AlignControls override; the order is
   // kept for it.
   const TRect client = ClientRect();
-  for (TControl* c : Sequence(this, AControl, alNone)) PlaceAnchored(c, client);
+  sequence(alNone, [&](TControl* c) { PlaceAnchored(c, client); });
 }
 
 }  // namespace orv

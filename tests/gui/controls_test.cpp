@@ -170,6 +170,22 @@ TEST_F(Alignment, DisabledAlignmentAndLoadingDeferIt) {
   EXPECT_EQ(below->Top(), 50);
 }
 
+TEST_F(Alignment, ManyStackedControlsOfBothKindsTakeTheOrderOfTheirTops) {
+  // More controls than a container usually holds, graphic and windowed ones mixed, made with
+  // the alignment held back and the last made highest: the last made comes first.
+  Form->DisableAlign();
+  std::vector<TControl*> made;
+  for (int i = 0; i < 40; ++i) {
+    const TRect bounds = Bounds(0, 1000 - i * 10, 10, 5);
+    if (i % 2) made.push_back(Add<TTestShape>(Form, alTop, bounds, clRed));
+    else made.push_back(Add<TTestPanel>(Form, alTop, bounds, clBlue));
+  }
+  auto* client = Add<TTestPanel>(Form, alClient, Bounds(0, 0, 10, 10), clYellow);
+  Form->EnableAlign();
+  for (int i = 0; i < 40; ++i) EXPECT_EQ(made[size_t(39 - i)]->Top(), i * 5) << i;
+  EXPECT_EQ(client->BoundsRect(), Rect(0, 200, 400, 300));
+}
+
 using Input = TFormFixture;
 
 TEST_F(Input, MouseClicksArriveAsButtonMessagesWithKeysAndPositions) {
