@@ -5,6 +5,7 @@
 
 #include "languages/frontend/element_shape.h"
 #include "languages/parser/syntax_parser.h"
+#include "platform/rtl/scope_guard.h"
 #include "source/core/class_registry.h"
 #include "source/core/script_exceptions.h"
 #include "source/core/script_info.h"
@@ -50,7 +51,10 @@ TatFrontEndScript::TatFrontEndScript(TCollection* ACollection)
 
 void TatFrontEndScript::SetUpParserOnce() {
   FParserSetUp = true;  // SetUpParser reaches the parser through SyntaxParser() too
+  // A set-up that fails is tried again by the next use, not left half done.
+  TScopeGuard failed([this] { FParserSetUp = false; });
   SetUpParser();
+  failed.Dismiss();
 }
 
 TatFrontEndScript::~TatFrontEndScript() = default;

@@ -377,7 +377,7 @@ void TControl::Loaded() {
 }
 
 void TControl::Notification(TComponent* AComponent, TOperation Operation) {
-  // First, so that the base's call ends the function: every insertion reaches each sibling.
+  // First, so that the base's call ends the function.
   if (Operation == opRemove && AComponent == FPopupMenu) FPopupMenu = nullptr;
   TComponent::Notification(AComponent, Operation);
 }

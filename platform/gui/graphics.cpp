@@ -88,8 +88,26 @@ bool DrawsFixed(const QString& Family, int PixelSize) {
 // A family Qt itself reports as fixed pitch. The system's monospace family comes first, but
 // on some machines it resolves to a font whose metrics Qt does not call fixed (fontconfig's
 // aliases for Courier, say), so well-known monospace families and then any fixed family follow.
+void ForgetFontsOnChange();
+
+// The fixed-pitch family found (empty: not looked for since the machine's fonts last changed).
+QString& FixedFamilyFound() {
+  static auto& family = *new QString;
+  ForgetFontsOnChange();
+  return family;
+}
+
+// The families found for font names ("|f" marks a fixed-pitch request).
+QHash<QString, QString>& ResolvedFamilies() {
+  static auto& families = *new QHash<QString, QString>;
+  ForgetFontsOnChange();
+  return families;
+}
+
 QString FixedPitchFamily(int PixelSize) {
-  static const QString family = [PixelSize] {
+  QString& family = FixedFamilyFound();
+  if (!family.isEmpty()) return family;
+  family = [PixelSize] {
     const auto isFixed = [PixelSize](const QString& f) {
       return !f.isEmpty() && HasFamily(f) && DrawsFixed(f, PixelSize);
     };
@@ -108,7 +126,7 @@ QString FixedPitchFamily(int PixelSize) {
 // The family to draw a font name with: the name itself when the machine has it, a fixed-pitch
 // family for a fixed-pitch request, else empty (Qt's default sans family).
 String ResolveFamily(const String& name, bool fixedPitch, int PixelSize) {
-  static QHash<QString, QString> cache;
+  QHash<QString, QString>& cache = ResolvedFamilies();
   const QString key = name + (fixedPitch ? QStringLiteral("|f") : QString());
   auto it = cache.constFind(key);
   if (it != cache.constEnd()) return *it;
@@ -127,7 +145,6 @@ String ResolveFamily(const String& name, bool fixedPitch, int PixelSize) {
 // The family the application font draws with. Asking costs a font match each time, and every
 // font without a name of its own asks; the answer holds while the application font stays.
 bool ApplicationFamilyKnown = false;
-void ForgetFontsOnChange();
 
 QString ApplicationFamily() {
   // Never destroyed: the font must not outlive the application's font cache at exit.
@@ -206,6 +223,8 @@ void ForgetFontsOnChange() {
   watched = qGuiApp;
   const auto forget = [] {
     ApplicationFamilyKnown = false;
+    FixedFamilyFound().clear();
+    ResolvedFamilies().clear();
     MadeFonts().clear();
     MeasuredLines().clear();
     LaidLines().clear();

@@ -1,5 +1,6 @@
 #include "source/memo/memo_tokenizer.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace orv {
@@ -100,8 +101,16 @@ std::shared_ptr<const TScrCustomMemoStyler::TKeywordTables> TScrMemoTokenizer::K
     shape.push_back(int(s->StyleType()));
     shape.push_back(s->StyleType() == stKeyword ? s->KeyWords()->Count() : 0);
   }
+  // Nor does the shape see a keyword renamed inside an update: what is built while the styles
+  // or a keyword list are being updated serves this tokenizer alone.
+  const bool updating =
+      Styler.AllStyles()->UpdateCount() > 0 ||
+      std::any_of(Styles.begin(), Styles.end(), [](const TCustomElementStyle* s) {
+        return s->StyleType() == stKeyword && s->KeyWords()->UpdateCount() > 0;
+      });
   TScrCustomMemoStyler::TSharedKeywords& shared = Styler.SharedKeywords(CaseSensitive);
-  if (shared.Tables && shared.Stamp == Styler.ChangeStamp() && shared.Shape == shape)
+  if (!updating && shared.Tables && shared.Stamp == Styler.ChangeStamp() &&
+      shared.Shape == shape)
     return shared.Tables;
   auto tables = std::make_shared<TScrCustomMemoStyler::TKeywordTables>(Styles.size());
   for (size_t i = 0; i < Styles.size(); ++i) {
@@ -115,7 +124,7 @@ std::shared_ptr<const TScrCustomMemoStyler::TKeywordTables> TScrMemoTokenizer::K
       if (!table.contains(key)) table.insert(key, word);
     }
   }
-  shared = {tables, Styler.ChangeStamp(), std::move(shape)};
+  if (!updating) shared = {tables, Styler.ChangeStamp(), std::move(shape)};
   return tables;
 }
 

@@ -2,9 +2,12 @@
 
 #include "platform/gui/images.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/scope_guard.h"
 #include "tests/case_names.h"
 #include "tests/platform/fixtures/qt_printers.h"
 
+#include <QFile>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QFontMetrics>
@@ -599,6 +602,32 @@ TEST(Font, UnnamedFontsFollowTheApplicationFont) {
   TFont again;
   again.SetName(QStringLiteral("No Such Family Anywhere"));
   EXPECT_EQ(again.QtFont().family(), QFontInfo(original).family());
+}
+
+// A family the machine gains after its name was looked up is found by the next font of that
+// name.
+TEST(Font, AFamilyAddedLaterIsFound) {
+  QFile file(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  QByteArray face = file.readAll();
+  // The same face under a family name no machine has, renamed in place in its name table.
+  const auto wide = [](const char* Text) {
+    QByteArray bytes;
+    for (const char* c = Text; *c; ++c) bytes.append('\0').append(*c);
+    return bytes;
+  };
+  face.replace("DejaVu", "Orvtst").replace(wide("DejaVu"), wide("Orvtst"));
+  const QString family = QStringLiteral("Orvtst Sans Mono");
+  TFont before;
+  before.SetName(family);
+  EXPECT_NE(before.QtFont().family(), family);
+  const int id = QFontDatabase::addApplicationFontFromData(face);
+  ASSERT_NE(id, -1);
+  auto removed = ScopeExit([id] { QFontDatabase::removeApplicationFont(id); });
+  ASSERT_TRUE(QFontDatabase::families().contains(family));
+  TFont after;
+  after.SetName(family);
+  EXPECT_EQ(after.QtFont().family(), family);
 }
 
 // Fonts alike share one Qt font; any difference gives a font of its own.

@@ -102,7 +102,11 @@ TEST(MemoTokenizer, ATokenizerSeesTheKeywordsListedWhenItIsMade) {
     listed->BeginUpdate();
     listed->Add(QStringLiteral("GADGET"));
     EXPECT_EQ(Tokenize(pascal, {"gadget"}), "gadget:k");
+    // A rename keeps the count: the shape alone would not see it.
+    listed->SetStrings(listed->IndexOf(QStringLiteral("BEGIN")), QStringLiteral("DOOHICKEY"));
+    EXPECT_EQ(Tokenize(pascal, {"doohickey begin"}), "doohickey:k  :y begin:-");
     listed->EndUpdate();
+    EXPECT_EQ(Tokenize(pascal, {"doohickey begin"}), "doohickey:k  :y begin:-");
   }
   listed->SetStrings(listed->IndexOf(QStringLiteral("WIDGET")), QStringLiteral("GIZMO"));
   EXPECT_EQ(Tokenize(pascal, {"widget gizmo"}), "widget:-  :y gizmo:k");

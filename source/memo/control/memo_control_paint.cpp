@@ -148,13 +148,12 @@ void TScrCustomMemo::Paint() {
     for (int r = 0; r < rows; ++r) PaintFoldColumn(c, r, RowToLine(r));
   }
   if (FBorderStyle == bsSingle) {
-    // The frame as four bands of one pixel: the pixels of the pen's outline, without the
-    // outline's rasterising over the whole editor.
-    const int32_t frame = int32_t(BorderColor);
-    VerticalLine(c, cr.Left, cr.Top, cr.Bottom, frame, 1);
-    VerticalLine(c, cr.Right - 1, cr.Top, cr.Bottom, frame, 1);
-    FillRectWith(c, TRect(cr.Left, cr.Top, cr.Right, cr.Top + 1), frame);
-    FillRectWith(c, TRect(cr.Left, cr.Bottom - 1, cr.Right, cr.Bottom), frame);
+    // The frame as four bands of one pixel, without rasterising an outline over the whole
+    // editor: at a whole-pixel scale the pixels of a one-pixel pen's outline; scaled, a band as
+    // wide as a pixel all round.
+    c->Brush()->SetStyle(bsSolid);
+    c->Brush()->SetColor(BorderColor);
+    c->FrameRect(cr);
     c->Brush()->SetStyle(bsClear);
     c->Pen()->SetStyle(psSolid);
     c->Pen()->SetWidth(1);
