@@ -126,6 +126,28 @@ double AlignedLeft(const QRectF& Area, int Flags, double Width) {
   return Area.x();
 }
 
+// A plain line as Qt's formatting lays it out. Its width takes in the last glyph's overhang,
+// its advance is the glyphs' alone, its height is the font's (an empty text's too).
+struct TPlainLineBox {
+  std::shared_ptr<const QTextLayout> Layout;  // null for an empty text
+  double Width = 0, Advance = 0, Height = 0;
+};
+
+TPlainLineBox PlainLineBox(const TFont& Font, const String& Text) {
+  TPlainLineBox box;
+  box.Layout = Font.LayLine(Text);
+  if (box.Layout) {
+    const QTextLine line = box.Layout->lineAt(0);
+    box.Width = line.naturalTextWidth();
+    box.Advance = line.horizontalAdvance();
+    box.Height = line.ascent() + line.descent();
+  } else {
+    const QFontMetricsF metrics(Font.QtFont());
+    box.Height = metrics.ascent() + metrics.descent();
+  }
+  return box;
+}
+
 }  // namespace
 
 // ---- TCustomCanvas ----
@@ -583,14 +605,8 @@ void TCanvas::TextRect(TRect& Rect, String& Text, TTextFormat TextFormat) {
   // the text layout that formatting builds for every call.
   const bool plain = IsPlainLine(shown, flags);
   if (TextFormat.Contains(tfCalcRect) && plain) {
-    const auto layout = FFont->LayLine(shown);
-    double width = 0, height = 0;
-    if (layout) {
-      const QTextLine line = layout->lineAt(0);
-      width = line.naturalTextWidth();
-      height = line.ascent() + line.descent();
-    }
-    const QRect bounds = QRectF(area.x(), area.y(), width, height).toAlignedRect();
+    const TPlainLineBox box = PlainLineBox(*FFont, shown);
+    const QRect bounds = QRectF(area.x(), area.y(), box.Width, box.Height).toAlignedRect();
     Rect.Right = Rect.Left + bounds.width();
     Rect.Bottom = Rect.Top + (shown.isEmpty() ? metrics.height() : bounds.height());
     return;
@@ -626,35 +642,23 @@ void TCanvas::TextRect(TRect& Rect, String& Text, TTextFormat TextFormat) {
 }
 
 void TCanvas::DrawPlainLine(QPainter* Painter, const QRect& Area, int Flags, const String& Text) {
-  const auto layout = FFont->LayLine(Text);
+  const TPlainLineBox box = PlainLineBox(*FFont, Text);
   const QRectF area(Area);
-  // The line's box: its width takes in the last glyph's overhang, its height is the font's
-  // (an empty text's too).
-  double width = 0, advance = 0, height = 0;
-  if (layout) {
-    const QTextLine line = layout->lineAt(0);
-    width = line.naturalTextWidth();
-    advance = line.horizontalAdvance();
-    height = line.ascent() + line.descent();
-  } else {
-    const QFontMetricsF metrics(FFont->QtFont());
-    height = metrics.ascent() + metrics.descent();
-  }
   double top = area.y();
-  if (Flags & Qt::AlignBottom) top += area.height() - height;
-  else if (Flags & Qt::AlignVCenter) top += (area.height() - height) / 2;
-  const QRectF bounds(AlignedLeft(area, Flags, width), top, width, height);
+  if (Flags & Qt::AlignBottom) top += area.height() - box.Height;
+  else if (Flags & Qt::AlignVCenter) top += (area.height() - box.Height) / 2;
+  const QRectF bounds(AlignedLeft(area, Flags, box.Width), top, box.Width, box.Height);
   const bool clip = !(Flags & Qt::TextDontClip);
   if (FBrush->Style() != bsClear) {
     const QRect used = bounds.toAlignedRect();
     FillBackground(Painter, FromQRect(clip ? used.intersected(Area) : used));
   }
-  if (!layout) return;
+  if (!box.Layout) return;
   if (clip && !area.contains(bounds)) Painter->setClipRect(area, Qt::IntersectClip);
   Painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
   Painter->setPen(ColorToQColor(FFont->Color()));
   // The glyphs start where the advance alone is aligned.
-  layout->lineAt(0).draw(Painter, QPointF(AlignedLeft(area, Flags, advance), top));
+  box.Layout->lineAt(0).draw(Painter, QPointF(AlignedLeft(area, Flags, box.Advance), top));
 }
 
 TSize TCanvas::TextExtent(const String& Text) {

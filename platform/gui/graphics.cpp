@@ -142,24 +142,6 @@ String ResolveFamily(const String& name, bool fixedPitch, int PixelSize) {
   return family;
 }
 
-// The family the application font draws with. Asking costs a font match each time, and every
-// font without a name of its own asks; the answer holds while the application font stays.
-bool ApplicationFamilyKnown = false;
-
-QString ApplicationFamily() {
-  // Never destroyed: the font must not outlive the application's font cache at exit.
-  static QFont& asked = *new QFont;
-  static QString& family = *new QString;
-  ForgetFontsOnChange();
-  const QFont current;
-  if (!ApplicationFamilyKnown || !current.isCopyOf(asked)) {
-    family = QFontInfo(current).family();
-    asked = current;
-    ApplicationFamilyKnown = true;
-  }
-  return family;
-}
-
 struct TMeasureKey {
   QFont Font;
   QString Text;
@@ -186,31 +168,75 @@ size_t qHash(const TFontKey& Key, size_t Seed = 0) noexcept {
   return qHashMulti(Seed, Key.Name, Key.Height, Key.Pitch, Key.Style, Key.Quality);
 }
 
+// Answers remembered by key. Bounded, as ever new keys come: when full, all are forgotten.
+template <class Key, class Value, qsizetype Limit>
+class TBoundedCache {
+public:
+  const Value* Find(const Key& K) const {
+    const auto it = FItems.constFind(K);
+    return it == FItems.constEnd() ? nullptr : &*it;
+  }
+  void Insert(const Key& K, const Value& V) {
+    if (FItems.size() >= Limit) FItems.clear();
+    FItems.insert(K, V);
+  }
+  void Clear() { FItems.clear(); }
+
+private:
+  QHash<Key, Value> FItems;
+};
+
 // The Qt fonts made so far. Fonts alike share one: its face is looked up once rather than by
 // every canvas's copy. They start from the application font, so a new one starts afresh.
-QHash<TFontKey, QFont>& MadeFonts() {
+struct TMadeFonts {
+  TBoundedCache<TFontKey, QFont, 256> Fonts;
+  // The family the application font draws with. Asking costs a font match each time, and
+  // every font without a name of its own asks.
+  const QString& ApplicationFamily() {
+    if (!FFamilyKnown) {
+      FFamily = QFontInfo(QFont()).family();
+      FFamilyKnown = true;
+    }
+    return FFamily;
+  }
+  void Clear() {
+    Fonts.Clear();
+    FFamilyKnown = false;
+  }
+
+private:
+  QString FFamily;
+  bool FFamilyKnown = false;
+};
+
+TMadeFonts& MadeFonts() {
   // Never destroyed: the fonts must not outlive the application's font cache at exit.
-  static auto& fonts = *new QHash<TFontKey, QFont>;
+  static auto& fonts = *new TMadeFonts;
   static QFont& base = *new QFont;
   ForgetFontsOnChange();
   if (const QFont application; !application.isCopyOf(base)) {
-    fonts.clear();
+    fonts.Clear();
     base = application;
   }
   return fonts;
 }
 
-// The lines measured so far. Fonts that compare equal shape alike.
-QHash<TMeasureKey, TFont::TLineMeasure>& MeasuredLines() {
+// The lines measured so far. Fonts that compare equal shape alike. Bounded: a long-running
+// editor measures ever new texts.
+using TMeasuredLines = TBoundedCache<TMeasureKey, TFont::TLineMeasure, 1024>;
+
+TMeasuredLines& MeasuredLines() {
   // Never destroyed: the fonts must not outlive the application's font cache at exit.
-  static auto& lines = *new QHash<TMeasureKey, TFont::TLineMeasure>;
+  static auto& lines = *new TMeasuredLines;
   ForgetFontsOnChange();
   return lines;
 }
 
-// The lines laid out so far.
-QHash<TMeasureKey, std::shared_ptr<const QTextLayout>>& LaidLines() {
-  static auto& lines = *new QHash<TMeasureKey, std::shared_ptr<const QTextLayout>>;
+// The lines laid out so far. Bounded more tightly: layouts hold their glyphs.
+using TLaidLines = TBoundedCache<TMeasureKey, std::shared_ptr<const QTextLayout>, 256>;
+
+TLaidLines& LaidLines() {
+  static auto& lines = *new TLaidLines;
   ForgetFontsOnChange();
   return lines;
 }
@@ -222,12 +248,11 @@ void ForgetFontsOnChange() {
   if (watched == qGuiApp) return;
   watched = qGuiApp;
   const auto forget = [] {
-    ApplicationFamilyKnown = false;
     FixedFamilyFound().clear();
     ResolvedFamilies().clear();
-    MadeFonts().clear();
-    MeasuredLines().clear();
-    LaidLines().clear();
+    MadeFonts().Clear();
+    MeasuredLines().Clear();
+    LaidLines().Clear();
   };
   forget();
   if (qGuiApp) QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, qGuiApp, forget);
@@ -345,8 +370,8 @@ const QFont& TFont::QtFont() const {
   if (FQtFont) return *FQtFont;
   auto& made = MadeFonts();
   const TFontKey key{FName, FHeight, int(FPitch), FStyle.Bits(), int(FQuality)};
-  if (auto it = made.constFind(key); it != made.constEnd()) {
-    FQtFont = std::make_unique<QFont>(*it);
+  if (const QFont* known = made.Fonts.Find(key)) {
+    FQtFont = std::make_unique<QFont>(*known);
     return *FQtFont;
   }
   auto font = std::make_unique<QFont>();
@@ -364,7 +389,7 @@ const QFont& TFont::QtFont() const {
     // The application font's family, which the hint does not change while the family exists;
     // asked of the application font itself, whose face the widgets load anyway.
     font->setStyleHint(QFont::SansSerif);
-    font->setFamily(ApplicationFamily());
+    font->setFamily(made.ApplicationFamily());
   }
   font->setPixelSize(pixels);
   if (FHeight > 0) {
@@ -383,8 +408,7 @@ const QFont& TFont::QtFont() const {
   // Complete: a painter otherwise takes what is not set here (the style hint, say) from the
   // widget's font, and draws with another face than the one measured.
   font->setResolveMask(QFont::AllPropertiesResolved);
-  if (made.size() >= 256) made.clear();
-  made.insert(key, *font);
+  made.Fonts.Insert(key, *font);
   FQtFont = std::move(font);
   return *FQtFont;
 }
@@ -398,13 +422,11 @@ TFont::TLineMeasure TFont::MeasureLine(const String& Text) const {
   const QFont& font = QtFont();
   auto& lines = MeasuredLines();
   const TMeasureKey key{font, Text};
-  if (auto it = lines.constFind(key); it != lines.constEnd()) return *it;
+  if (const TLineMeasure* known = lines.Find(key)) return *known;
   const QFontMetricsF metrics(font);
   TLineMeasure measure;
   measure.Advance = metrics.horizontalAdvance(Text);
-  // Bounded: a long-running editor measures ever new texts.
-  if (lines.size() >= 1024) lines.clear();
-  lines.insert(key, measure);
+  lines.Insert(key, measure);
   return measure;
 }
 
@@ -413,7 +435,7 @@ std::shared_ptr<const QTextLayout> TFont::LayLine(const String& Text) const {
   const QFont& font = QtFont();
   auto& lines = LaidLines();
   const TMeasureKey key{font, Text};
-  if (auto it = lines.constFind(key); it != lines.constEnd()) return *it;
+  if (const auto* known = lines.Find(key)) return *known;
   auto layout = std::make_shared<QTextLayout>(Text, font);
   // Kept whole: the glyphs shaped for measuring are the ones drawn.
   layout->setCacheEnabled(true);
@@ -427,9 +449,7 @@ std::shared_ptr<const QTextLayout> TFont::LayLine(const String& Text) const {
   line.setLineWidth(0x01000000);
   line.setPosition(QPointF(0, 0));
   layout->endLayout();
-  // Bounded: layouts hold their glyphs.
-  if (lines.size() >= 256) lines.clear();
-  lines.insert(key, layout);
+  lines.Insert(key, layout);
   return layout;
 }
 
