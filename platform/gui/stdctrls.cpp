@@ -6,6 +6,7 @@
 #include "platform/gui/images.h"
 #include "platform/gui/imglist.h"
 #include "platform/gui/menus.h"
+#include "platform/gui/recent_measures.h"
 #include "platform/rtl/scope_guard.h"
 
 #include <algorithm>
@@ -156,8 +157,8 @@ struct TLabelExtent {
   TRect Measured;
 };
 
-std::vector<TLabelExtent>& LabelExtents() {
-  static thread_local std::vector<TLabelExtent> extents;
+TRecentMeasures<TLabelExtent, 32>& LabelExtents() {
+  static thread_local TRecentMeasures<TLabelExtent, 32> extents;
   return extents;
 }
 
@@ -171,11 +172,10 @@ void TCustomLabel::AdjustBounds() {
   TTextFormat f = TextFormat();
   f.Include(tfCalcRect);
   const QFont& font = Font()->QtFont();
-  std::vector<TLabelExtent>& extents = LabelExtents();
-  auto known = std::find_if(extents.begin(), extents.end(), [&](const TLabelExtent& E) {
-    return E.Width == r.Right && E.Format == f.Bits() && E.Text == text && E.Font == font;
-  });
-  if (known != extents.end()) {
+  auto& extents = LabelExtents();
+  if (const TLabelExtent* known = extents.Find([&](const TLabelExtent& E) {
+        return E.Width == r.Right && E.Format == f.Bits() && E.Text == text && E.Font == font;
+      })) {
     r = known->Measured;
   } else {
     TLabelExtent extent{font, text, f.Bits(), r.Right, {}};
@@ -184,8 +184,7 @@ void TCustomLabel::AdjustBounds() {
     measure.Canvas()->Font()->Assign(Font());
     measure.Canvas()->TextRect(r, text, f);
     extent.Measured = r;
-    if (extents.size() >= 32) extents.clear();
-    extents.push_back(std::move(extent));
+    extents.Add(std::move(extent));
   }
   int left = Left();
   if (!FWordWrap && FAlignment == taRightJustify) left += Width() - r.Width();

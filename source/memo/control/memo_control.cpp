@@ -10,6 +10,7 @@
 #include "platform/gui/drag.h"
 #include "platform/gui/hints.h"
 #include "platform/gui/menus.h"
+#include "platform/gui/recent_measures.h"
 #include "platform/gui/timer.h"
 #include "source/memo/memo_export.h"
 #include "source/memo/memo_undo.h"
@@ -744,8 +745,8 @@ struct TFaceCells {
   int CellW = 1, CellH = 1;
 };
 
-std::vector<TFaceCells>& MeasuredFaces() {
-  static thread_local std::vector<TFaceCells> faces;
+TRecentMeasures<TFaceCells, 16>& MeasuredFaces() {
+  static thread_local TRecentMeasures<TFaceCells, 16> faces;
   return faces;
 }
 
@@ -761,12 +762,11 @@ void TScrCustomMemo::UpdateFontMetrics() {
   c->Font()->SetColor(TColor(f.Color));
   c->Font()->SetStyle({});
   const QFont face = c->Font()->QtFont();
-  std::vector<TFaceCells>& measured = MeasuredFaces();
-  auto known = std::find_if(measured.begin(), measured.end(), [&](const TFaceCells& M) {
-    return M.Style == f.Style && M.Face == face;
-  });
+  auto& measured = MeasuredFaces();
+  const TFaceCells* known = measured.Find(
+      [&](const TFaceCells& M) { return M.Style == f.Style && M.Face == face; });
   TFaceCells cells;
-  if (known != measured.end()) {
+  if (known) {
     cells = *known;
     if (cells.GivesWay) c->Font()->SetName(FixedFace);
     c->Font()->SetStyle(FontStylesOf(f.Style));
@@ -782,8 +782,7 @@ void TScrCustomMemo::UpdateFontMetrics() {
     const TSize s = c->TextExtent(QStringLiteral("W"));
     cells.CellW = std::max(1, s.cx);
     cells.CellH = std::max(1, s.cy);
-    if (measured.size() >= 16) measured.clear();
-    measured.push_back(cells);
+    measured.Add(cells);
   }
   if (cells.GivesWay) f.Name = FixedFace;
   FRegularW = cells.RegularW;
