@@ -384,7 +384,19 @@ struct TTextFormatCase {
   int Flags;
 };
 
-class TextAgainstQt : public testing::TestWithParam<TTextFontCase> {};
+class TextAgainstQt : public testing::TestWithParam<TTextFontCase> {
+protected:
+  // A canvas drawing in the case's font, on a small white bitmap.
+  TCanvas* CanvasInCaseFont() {
+    GetParam().Setup(Font);
+    Bitmap = WhiteBitmap(10, 10);
+    Bitmap->Canvas()->Font()->Assign(&Font);
+    return Bitmap->Canvas();
+  }
+
+  TFont Font;
+  std::unique_ptr<TBitmap> Bitmap;
+};
 
 TEST_P(TextAgainstQt, SameRectanglesAndPixels) {
   TFont font;
@@ -507,12 +519,8 @@ TEST_P(TextAgainstQt, SameRectanglesAndPixels) {
 }
 
 TEST_P(TextAgainstQt, SameWidths) {
-  TFont font;
-  GetParam().Setup(font);
-  const QFontMetrics metrics(font.QtFont());
-  auto bitmap = WhiteBitmap(10, 10);
-  TCanvas* c = bitmap->Canvas();
-  c->Font()->Assign(&font);
+  TCanvas* c = CanvasInCaseFont();
+  const QFontMetrics metrics(Font.QtFont());
   const QString texts[] = {
       QString(), QStringLiteral("W"), QStringLiteral("i"), QStringLiteral("Wavy AVAT office"),
       QStringLiteral("Trail "), QStringLiteral("Tab\tstop"), QStringLiteral("Two\nlines"),
@@ -528,12 +536,8 @@ TEST_P(TextAgainstQt, SameWidths) {
 }
 
 TEST_P(TextAgainstQt, SameEllipses) {
-  TFont font;
-  GetParam().Setup(font);
-  const QFontMetrics metrics(font.QtFont());
-  auto bitmap = WhiteBitmap(10, 10);
-  TCanvas* c = bitmap->Canvas();
-  c->Font()->Assign(&font);
+  TCanvas* c = CanvasInCaseFont();
+  const QFontMetrics metrics(Font.QtFont());
   const QString texts[] = {QString(), QStringLiteral("Cancel"),
                            QStringLiteral("Wavy AVAT office fjord"),
                            QStringLiteral("Cancel\nWavy AVAT office fjord"),
