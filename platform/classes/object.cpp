@@ -6,6 +6,7 @@
 #include <QVarLengthArray>
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -163,12 +164,24 @@ struct TNameView {
 };
 
 // Letters hash alike in either case without folding: bit 5 is left out of every unit (names
-// that differ only there are told apart by the comparison).
-constexpr uint64_t NameHashSeed = 14695981039346656037ull;
-constexpr uint64_t MixNameHash(uint64_t h, char16_t c) {
-  return (h ^ (c & ~char16_t(0x20))) * 1099511628211ull;
+// that differ only there are told apart by the comparison). Ascii tells whether the name needs
+// no Unicode upper-casing.
+struct TNameHash {
+  size_t Hash;
+  bool Ascii;
+};
+
+template <typename Unit>
+TNameHash HashName(const Unit* units, qsizetype size) {
+  uint64_t h = 14695981039346656037ull;
+  char16_t seen = 0;
+  for (qsizetype i = 0; i < size; ++i) {
+    const char16_t c = units[i];
+    seen |= c;
+    h = (h ^ (c & ~char16_t(0x20))) * 1099511628211ull;
+  }
+  return {static_cast<size_t>(h ^ (h >> 29)), seen < 0x80};
 }
-constexpr size_t FinishNameHash(uint64_t h) { return static_cast<size_t>(h ^ (h >> 29)); }
 
 bool SameName(const TNameView& a, const TNameView& b) {
   if (a.Size != b.Size) return false;
@@ -180,35 +193,23 @@ bool SameName(const TNameView& a, const TNameView& b) {
 TNameView UpperCasedView(const String& name, String& folded) {
   folded = name.toUpper();
   const char16_t* units = reinterpret_cast<const char16_t*>(folded.constData());
-  uint64_t h = NameHashSeed;
-  for (qsizetype i = 0; i < folded.size(); ++i) h = MixNameHash(h, units[i]);
-  return {nullptr, units, false, folded.size(), FinishNameHash(h)};
+  return {nullptr, units, false, folded.size(), HashName(units, folded.size()).Hash};
 }
 
 // The view of a name, hashed; folded keeps the upper-cased copy of a name that is not ASCII.
 TNameView ViewOf(const String& name, String& folded) {
   const char16_t* units = reinterpret_cast<const char16_t*>(name.constData());
-  uint64_t h = NameHashSeed;
-  char16_t seen = 0;
-  for (qsizetype i = 0; i < name.size(); ++i) {
-    seen |= units[i];
-    h = MixNameHash(h, units[i]);
-  }
-  if (seen >= 0x80) return UpperCasedView(name, folded);
-  return {nullptr, units, true, name.size(), FinishNameHash(h)};
+  const TNameHash hash = HashName(units, name.size());
+  if (!hash.Ascii) return UpperCasedView(name, folded);
+  return {nullptr, units, true, name.size(), hash.Hash};
 }
 
 TNameView ViewOf(TClass cls, String& folded) {
   const char* name = cls->ClassNameLatin1();
-  uint64_t h = NameHashSeed;
-  unsigned char seen = 0;
-  qsizetype size = 0;
-  for (unsigned char c; (c = static_cast<unsigned char>(name[size])) != 0; ++size) {
-    seen |= c;
-    h = MixNameHash(h, c);
-  }
-  if (seen >= 0x80) return UpperCasedView(cls->ClassName(), folded);
-  return {name, nullptr, false, size, FinishNameHash(h)};
+  const auto size = static_cast<qsizetype>(std::strlen(name));
+  const TNameHash hash = HashName(reinterpret_cast<const unsigned char*>(name), size);
+  if (!hash.Ascii) return UpperCasedView(cls->ClassName(), folded);
+  return {name, nullptr, false, size, hash.Hash};
 }
 
 struct TClassEntry {
@@ -308,16 +309,22 @@ TClassRegistry& ClassRegistry() {
   throw EFilerError(QStringLiteral("A class named %1 already exists").arg(name));
 }
 
+// Gives cls the name unless it has it already; another class holding it is an error, shown
+// under the alias, or under the class's own name when there is none.
+void RegisterUnder(TClassRegistry& r, TClass cls, const TNameView& name, const String* alias) {
+  const int found = r.Find(name);
+  if (found < 0) r.Add(cls, name);
+  else if (r.Entries[static_cast<size_t>(found)].Class != cls)
+    RaiseNameTaken(alias ? *alias : cls->ClassName());
+}
+
 void RegisterLocked(TClassRegistry& r, TClass cls) {
   // The chain is marked complete once every ancestor is in: a chain cut short by a taken name
   // raises again when registered again.
   QVarLengthArray<TClass, 24> chain;
   String folded;
   for (TClass c = cls; c && c != TObject::StaticClass() && !r.IsComplete(c); c = c->ClassParent()) {
-    const TNameView name = ViewOf(c, folded);
-    const int found = r.Find(name);
-    if (found < 0) r.Add(c, name);
-    else if (r.Entries[static_cast<size_t>(found)].Class != c) RaiseNameTaken(c->ClassName());
+    RegisterUnder(r, c, ViewOf(c, folded), nullptr);
     chain.append(c);
   }
   for (TClass c : chain) r.MarkComplete(c);
@@ -340,10 +347,7 @@ void RegisterClassAlias(TClass cls, const String& alias) {
   TClassRegistry& r = ClassRegistry();
   std::lock_guard guard(r.Lock);
   String folded;
-  const TNameView name = ViewOf(alias, folded);
-  const int found = r.Find(name);
-  if (found < 0) r.Add(cls, name);
-  else if (r.Entries[static_cast<size_t>(found)].Class != cls) RaiseNameTaken(alias);
+  RegisterUnder(r, cls, ViewOf(alias, folded), &alias);
 }
 
 void UnRegisterClass(TClass cls) {

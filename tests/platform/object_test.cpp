@@ -180,7 +180,12 @@ TEST(Object, AnotherClassUnderATakenNameIsRefused) {
     EXPECT_EQ(e.Message(), QStringLiteral("A class named TDog already exists"));
   }
   EXPECT_EQ(GetClass(QStringLiteral("tdog")), TDog::StaticClass());
-  EXPECT_THROW(RegisterClassAlias(&OtherDogClass, QStringLiteral("TDOG")), EFilerError);
+  try {
+    RegisterClassAlias(&OtherDogClass, QStringLiteral("TDOG"));
+    FAIL();
+  } catch (const EFilerError& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("A class named TDOG already exists"));  // as asked
+  }
   RegisterClassAlias(TDog::StaticClass(), QStringLiteral("tDoG"));  // its own name: no error
   UnRegisterClass(TDog::StaticClass());
   UnRegisterClass(TAnimal::StaticClass());
