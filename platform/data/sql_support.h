@@ -5,6 +5,8 @@
 // which no start should pay for. The module uses Qt alone; this header is all the data layer and
 // the module share.
 
+#include "platform/rtl/modules.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -112,17 +114,15 @@ protected:
 };
 
 // The interface the program and the module were built with: raise SqlSupportVersion with any
-// change to the classes above; the sizes catch a changed struct that was not.
+// change to the classes above.
 inline constexpr std::uint64_t SqlSupportVersion = 1;
 inline constexpr std::uint64_t SqlSupportInterface =
-    SqlSupportVersion << 32 | std::uint64_t(sizeof(TSqlError)) << 16 | sizeof(TSqlField);
+    InterfaceNumber(SqlSupportVersion, sizeof(TSqlError), sizeof(TSqlField));
 
-// The module's one entry: extern "C" TSqlSupport* OrvSqlSupport(std::uint64_t
-// AProgramInterface, std::uint64_t* AModuleInterface). It stores its own interface and gives
-// the support only when the program's is the same.
-inline constexpr const char* SqlSupportEntry = "OrvSqlSupport";
+// The module's file and its one entry.
 inline constexpr const char* SqlSupportModule = "orv_sql_support.so";
-using TSqlSupportEntry = TSqlSupport* (*)(std::uint64_t, std::uint64_t*);
+inline constexpr const char* SqlSupportEntry = "OrvSqlSupport";
+using TSqlSupportEntry = TInterfaceEntry<TSqlSupport>;
 
 // The module beside the program, loaded on the first call. EDatabaseError when it cannot be
 // loaded; a failed load is tried again on the next call.

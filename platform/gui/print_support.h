@@ -4,6 +4,8 @@
 // print support library resolves all it imports when it is loaded, which no start should pay
 // for. The module uses Qt alone; this header is all the program and the module share.
 
+#include "platform/rtl/modules.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -60,17 +62,15 @@ protected:
 };
 
 // The interface the program and the module were built with: raise PrintSupportVersion with any
-// change to the classes above; the sizes catch a changed struct that was not.
+// change to the classes above.
 inline constexpr std::uint64_t PrintSupportVersion = 2;
 inline constexpr std::uint64_t PrintSupportInterface =
-    PrintSupportVersion << 32 | std::uint64_t(sizeof(TPrintSettings)) << 16 | sizeof(TPrintChoice);
+    InterfaceNumber(PrintSupportVersion, sizeof(TPrintSettings), sizeof(TPrintChoice));
 
-// The module's one entry: extern "C" TPrintSupport* OrvPrintSupport(std::uint64_t
-// AProgramInterface, std::uint64_t* AModuleInterface). It stores its own interface and gives
-// the support only when the program's is the same.
-inline constexpr const char* PrintSupportEntry = "OrvPrintSupport";
+// The module's file and its one entry.
 inline constexpr const char* PrintSupportModule = "orv_print_support.so";
-using TPrintSupportEntry = TPrintSupport* (*)(std::uint64_t, std::uint64_t*);
+inline constexpr const char* PrintSupportEntry = "OrvPrintSupport";
+using TPrintSupportEntry = TInterfaceEntry<TPrintSupport>;
 
 // The module beside the program, loaded on the first call. EPrinter when it cannot be loaded.
 TPrintSupport& PrintSupport();

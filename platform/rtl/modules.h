@@ -5,6 +5,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/types.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace orv {
@@ -23,6 +24,20 @@ void* ModuleEntry(void* AModule, const char* AEntry);
 
 // The reason given when a module's entry answers for another interface than AExpected.
 String OtherInterfaceReason(std::uint64_t AFound, std::uint64_t AExpected);
+
+// The number of an interface between the program and a module: AVersion, raised with any change
+// to the interface's classes, and the sizes of two of its structs, which catch a changed struct
+// whose version was not raised.
+constexpr std::uint64_t InterfaceNumber(std::uint64_t AVersion, std::size_t ASize,
+                                        std::size_t AOtherSize) {
+  return AVersion << 32 | std::uint64_t(ASize) << 16 | AOtherSize;
+}
+
+// The one entry of a module that serves TTable, extern "C": called with the program's interface
+// number, it stores the module's own and gives the table only when the two are the same.
+template <class TTable>
+using TInterfaceEntry = TTable* (*)(std::uint64_t AProgramInterface,
+                                    std::uint64_t* AModuleInterface);
 
 // A module that serves one interface of the program: its entry, called with the interface number
 // the program was built for, gives the module's table and the number the module was built for (a
