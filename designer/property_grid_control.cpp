@@ -52,10 +52,10 @@ TBitmap* MakeGlyph(bool Plus) {
   auto* bitmap = new TBitmap(GlyphSize, GlyphSize);
   TCanvas* c = bitmap->Canvas();
   c->Brush()->SetColor(clWindow);
-  c->FillRect(TRect{0, 0, 9, 9});
+  c->FillRect(TRect{0, 0, GlyphSize, GlyphSize});
   c->Pen()->SetColor(clGray);
   c->Brush()->SetStyle(bsClear);
-  c->Rectangle(0, 0, 9, 9);
+  c->Rectangle(0, 0, GlyphSize, GlyphSize);
   c->Pen()->SetColor(clBlack);
   c->MoveTo(2, 4);
   c->LineTo(7, 4);
@@ -961,7 +961,7 @@ void TAdvCustomInspector::DrawPropertyNameDefault(TCanvas* TheCanvas, int TheInd
   TBitmap* glyph = state == TExpandState::esExpand     ? ExpandGlyph(true)
                    : state == TExpandState::esCollapse ? ExpandGlyph(false)
                                                        : nullptr;
-  const int glyphTop = R.Top + (R.Height() - 9) / 2;
+  const int glyphTop = R.Top + (R.Height() - GlyphSize) / 2;
   String text = GetName(TheIndex);
   const TTextFormat format{tfSingleLine, tfVerticalCenter, tfEndEllipsis, tfNoPrefix};
   TRect textRect = R;

@@ -85,9 +85,6 @@ bool DrawsFixed(const QString& Family, int PixelSize) {
   return QFontInfo(font).fixedPitch();
 }
 
-// A family Qt itself reports as fixed pitch. The system's monospace family comes first, but
-// on some machines it resolves to a font whose metrics Qt does not call fixed (fontconfig's
-// aliases for Courier, say), so well-known monospace families and then any fixed family follow.
 void ForgetFontsOnChange();
 
 // The fixed-pitch family found (empty: not looked for since the machine's fonts last changed).
@@ -104,6 +101,9 @@ QHash<QString, QString>& ResolvedFamilies() {
   return families;
 }
 
+// A family Qt itself reports as fixed pitch. The system's monospace family comes first, but
+// on some machines it resolves to a font whose metrics Qt does not call fixed (fontconfig's
+// aliases for Courier, say), so well-known monospace families and then any fixed family follow.
 QString FixedPitchFamily(int PixelSize) {
   QString& family = FixedFamilyFound();
   if (!family.isEmpty()) return family;
