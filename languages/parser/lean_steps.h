@@ -62,35 +62,31 @@ struct TLeanSteps {
     return true;
   }
 
-  [[gnu::always_inline]] static bool Literal(P& p, int& APos, bool& AEndSeen, char16_t AChar,
-                                             bool AWordEnds) {
+  // A single character that ATest takes (APos is then past it), and the remarks after it.
+  template <class TTest>
+  [[gnu::always_inline]] static bool Single(P& p, int& APos, bool& AEndSeen, TTest ATest) {
     int at;
     char16_t c;
-    if (!Read(p, APos, AEndSeen, at, c)) return false;
-    if (FoldAscii(c) != AChar || (AWordEnds && p.FWholeWordLiterals && p.WordGoesOn(APos)))
-      return false;
+    if (!Read(p, APos, AEndSeen, at, c) || !ATest(c)) return false;
     p.SkipRemarks(APos);
     return true;
+  }
+
+  [[gnu::always_inline]] static bool Literal(P& p, int& APos, bool& AEndSeen, char16_t AChar,
+                                             bool AWordEnds) {
+    return Single(p, APos, AEndSeen, [&](char16_t c) {
+      return FoldAscii(c) == AChar && !(AWordEnds && p.FWholeWordLiterals && p.WordGoesOn(APos));
+    });
   }
 
   [[gnu::always_inline]] static bool Letter(P& p, int& APos, bool& AEndSeen) {
-    int at;
-    char16_t c;
-    if (!Read(p, APos, AEndSeen, at, c)) return false;
-    if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_' ||
-          (p.FAllowUnicodeIds && QChar(c).isLetter())))
-      return false;
-    p.SkipRemarks(APos);
-    return true;
+    return Single(p, APos, AEndSeen, [&](char16_t c) {
+      return IsAsciiLetterOrUnderscore(c) || (p.FAllowUnicodeIds && QChar(c).isLetter());
+    });
   }
 
   [[gnu::always_inline]] static bool Digit(P& p, int& APos, bool& AEndSeen) {
-    int at;
-    char16_t c;
-    if (!Read(p, APos, AEndSeen, at, c)) return false;
-    if (c < u'0' || c > u'9') return false;
-    p.SkipRemarks(APos);
-    return true;
+    return Single(p, APos, AEndSeen, [](char16_t c) { return c >= u'0' && c <= u'9'; });
   }
 
   static bool WordEnd(P& p, int& APos, bool& AEndSeen) {
@@ -108,11 +104,7 @@ struct TLeanSteps {
   }
 
   static bool Any(P& p, int& APos, bool& AEndSeen) {
-    int at;
-    char16_t c;
-    if (!Read(p, APos, AEndSeen, at, c)) return false;
-    p.SkipRemarks(APos);
-    return true;
+    return Single(p, APos, AEndSeen, [](char16_t) { return true; });
   }
 
   static bool Lexeme(P& p, int& APos, bool& AEndSeen, int ALexeme) {

@@ -126,4 +126,12 @@ inline void TatSyntaxParser::UndoAttempt(TNoTerminalNodes* ANodes, int ACount, i
   }
 }
 
+namespace parser_detail {
+
+[[gnu::always_inline]] inline bool IsAsciiLetterOrUnderscore(char16_t c) {
+  return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_';
+}
+
+}  // namespace parser_detail
+
 }  // namespace orv

@@ -34,10 +34,6 @@ bool IsMatch(TSyntaxResult AState, bool ATarget) {
   return AState == srCorrect || AState == srOverFlow || (AState == srIncomplete && ATarget);
 }
 
-bool IsAsciiLetterOrUnderscore(char16_t c) {
-  return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_';
-}
-
 // Lowest usable address of the calling thread's stack, or nullptr when it cannot be told.
 const char* StackLimit() {
   size_t size = 0;

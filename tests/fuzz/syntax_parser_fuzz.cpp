@@ -36,32 +36,23 @@ std::vector<std::tuple<int, int, int>> ShapeOf(const TNoTerminalNode* ARoot) {
   return shape;
 }
 
-void CompareLean(TatSyntaxParser& full, TatSyntaxParser& lean, const QStringList& lines) {
-  full.SetStrings(lines);
-  lean.SetStrings(lines);
-  const TParsingResults f = full.CheckLanguage();
-  const TParsingResults l = lean.CheckLanguage();
-  if (f.Result != l.Result || f.InputPos != l.InputPos || f.SyntaxPos != l.SyntaxPos ||
-      f.Suggestion != l.Suggestion || f.NestingTooDeep != l.NestingTooDeep)
+// AReference and AOther give the same results and tree for the text. On a correct text the
+// lean search's furthest position, last rule and effort may differ from the full search's, so
+// ALeanOther leaves them out there.
+void Compare(TatSyntaxParser& AReference, TatSyntaxParser& AOther, const QStringList& lines,
+             bool ALeanOther) {
+  AReference.SetStrings(lines);
+  AOther.SetStrings(lines);
+  const TParsingResults r = AReference.CheckLanguage();
+  const TParsingResults o = AOther.CheckLanguage();
+  if (r.Result != o.Result || r.InputPos != o.InputPos || r.SyntaxPos != o.SyntaxPos ||
+      r.Suggestion != o.Suggestion || r.NestingTooDeep != o.NestingTooDeep)
     abort();
-  if (f.Result != srCorrect &&
-      (f.MaxInputPos != l.MaxInputPos || f.NoTerminalIndex != l.NoTerminalIndex ||
-       f.LastResult != l.LastResult || full.Effort() != lean.Effort()))
+  if ((!ALeanOther || r.Result != srCorrect) &&
+      (r.MaxInputPos != o.MaxInputPos || r.NoTerminalIndex != o.NoTerminalIndex ||
+       r.LastResult != o.LastResult || AReference.Effort() != AOther.Effort()))
     abort();
-  if (ShapeOf(full.Node()) != ShapeOf(lean.Node())) abort();
-}
-
-void CompareCode(TatSyntaxParser& interpreted, TatSyntaxParser& code, const QStringList& lines) {
-  interpreted.SetStrings(lines);
-  code.SetStrings(lines);
-  const TParsingResults i = interpreted.CheckLanguage();
-  const TParsingResults c = code.CheckLanguage();
-  if (i.Result != c.Result || i.InputPos != c.InputPos || i.SyntaxPos != c.SyntaxPos ||
-      i.Suggestion != c.Suggestion || i.NestingTooDeep != c.NestingTooDeep ||
-      i.MaxInputPos != c.MaxInputPos || i.NoTerminalIndex != c.NoTerminalIndex ||
-      i.LastResult != c.LastResult || interpreted.Effort() != code.Effort())
-    abort();
-  if (ShapeOf(interpreted.Node()) != ShapeOf(code.Node())) abort();
+  if (ShapeOf(AReference.Node()) != ShapeOf(AOther.Node())) abort();
 }
 
 void Check(TatSyntaxParser& p, const QStringList& lines) {
@@ -121,9 +112,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QStringList lines = test::Lines(text);
   Check(*pascal, lines);
   Check(*basic, lines);
-  CompareLean(*pascal, *leanPascal, lines);
-  CompareLean(*basic, *leanBasic, lines);
-  CompareCode(*leanPascal, *codePascal, lines);
-  CompareCode(*leanBasic, *codeBasic, lines);
+  Compare(*pascal, *leanPascal, lines, true);
+  Compare(*basic, *leanBasic, lines, true);
+  Compare(*leanPascal, *codePascal, lines, false);
+  Compare(*leanBasic, *codeBasic, lines, false);
   return 0;
 }
