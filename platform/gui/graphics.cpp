@@ -243,11 +243,14 @@ TLaidLines& LaidLines() {
 
 // Fonts, families and measures remembered here hold while the machine's fonts stay: when the
 // application's font database changes, they are made afresh.
+unsigned FontsChanges = 0;
+
 void ForgetFontsOnChange() {
   static auto& watched = *new QPointer<QGuiApplication>;
   if (watched == qGuiApp) return;
   watched = qGuiApp;
   const auto forget = [] {
+    ++FontsChanges;
     FixedFamilyFound().clear();
     ResolvedFamilies().clear();
     MadeFonts().Clear();
@@ -259,6 +262,11 @@ void ForgetFontsOnChange() {
 }
 
 }  // namespace
+
+unsigned FontsGeneration() {
+  ForgetFontsOnChange();
+  return FontsChanges;
+}
 
 // ---- TGraphicsObject ----
 

@@ -174,6 +174,9 @@ struct TFontData {
 };
 TFontData& DefFontData();
 
+// Counts the changes of the machine's fonts: a measure taken under another count is stale.
+unsigned FontsGeneration();
+
 // ---- Graphics objects ----------------------------------------------------------------------
 
 // Base of fonts, pens and brushes: a change fires OnChange (a canvas listens to its own).

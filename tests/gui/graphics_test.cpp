@@ -1,6 +1,7 @@
 // Colours, fonts, pens, brushes and the canvas, checked by reading back the pixels drawn.
 
 #include "platform/gui/images.h"
+#include "platform/gui/recent_measures.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/scope_guard.h"
 #include "tests/case_names.h"
@@ -632,6 +633,16 @@ TEST(Font, AFamilyAddedLaterIsFound) {
   TFont after;
   after.SetName(family);
   EXPECT_EQ(after.QtFont().family(), family);
+}
+
+// Recent measures hold while the machine's fonts stay.
+TEST(Font, RecentMeasuresAreForgottenWhenTheMachinesFontsChange) {
+  TRecentMeasures<int, 4> measures;
+  const auto seven = [](int Value) { return Value == 7; };
+  measures.Add(7);
+  EXPECT_NE(measures.Find(seven), nullptr);
+  emit qGuiApp->fontDatabaseChanged();
+  EXPECT_EQ(measures.Find(seven), nullptr);
 }
 
 // Fonts alike share one Qt font; any difference gives a font of its own.
