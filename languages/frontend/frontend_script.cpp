@@ -1626,16 +1626,27 @@ bool TTokenReader::RemarkAt(QStringView AToken, qsizetype AAt) const {
   return false;
 }
 
+bool TTokenReader::SlowToken(QStringView AToken, bool APastAscii) const {
+  const char16_t* text = AToken.utf16();
+  const qsizetype size = AToken.size();
+  for (qsizetype i = 0; i < size; ++i) {
+    const char16_t c = text[i];
+    if (c >= 128) {
+      if (APastAscii) return true;
+    } else if (Opens(c) && RemarkAt(AToken, i)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 bool TTokenReader::Plain(const TNoTerminalNode* ANode, QStringView& AToken) const {
   if (!FKnown || ANode->atSyntaxParser() != FParser) return PlainToken(ANode, AToken);
   const QStringView token = ANode->InputTokenView();
+  // Past ASCII, case-insensitive matching is Unicode's: the general way.
+  if (SlowToken(token, true)) return PlainToken(ANode, AToken);
   const char16_t* text = token.utf16();
   const qsizetype size = token.size();
-  for (qsizetype i = 0; i < size; ++i) {
-    const char16_t c = text[i];
-    // Past ASCII, case-insensitive matching is Unicode's: the general way.
-    if (c >= 128 || (Opens(c) && RemarkAt(token, i))) return PlainToken(ANode, AToken);
-  }
   // Trimmed as TrimmedToken trims: all ASCII, every character of code 32 or less is a blank.
   qsizetype first = 0;
   qsizetype last = size;
@@ -1648,12 +1659,7 @@ bool TTokenReader::Plain(const TNoTerminalNode* ANode, QStringView& AToken) cons
 QStringView TTokenReader::Str(const TNoTerminalNode* ANode) const {
   if (!FKnown || ANode->atSyntaxParser() != FParser) return ANode->StrTokenView();
   const QStringView token = ANode->InputTokenView();
-  for (qsizetype i = 0; i < token.size(); ++i) {
-    const char16_t c = token[i].unicode();
-    if (c < 128 && Opens(c) && RemarkAt(token, i))
-      return ANode->StrTokenView();
-  }
-  return token;
+  return SlowToken(token, false) ? ANode->StrTokenView() : token;
 }
 
 }  // namespace orv

@@ -162,6 +162,9 @@ class TTokenReader {
   QStringView Str(const TNoTerminalNode* ANode) const;
 
  private:
+  // Whether AToken must be read the slow way: a remark opens in it, or (APastAscii) it holds a
+  // character past ASCII.
+  bool SlowToken(QStringView AToken, bool APastAscii) const;
   // Whether a remark opens at AAt of AToken (all ASCII there).
   bool RemarkAt(QStringView AToken, qsizetype AAt) const;
   // Whether ASCII character AChar is one a remark opens with, in either case.
