@@ -4,10 +4,6 @@
 
 #include "platform/rtl/types.h"
 
-#include <memory>
-
-class QLockFile;
-
 namespace orv {
 
 class THostMutex {
@@ -20,12 +16,11 @@ public:
 
   const String& FileName() const { return FFileName; }
   // False when another running program holds it.
-  bool Owned() const { return FOwned; }
+  bool Owned() const { return FHandle >= 0; }
 
 private:
   String FFileName;
-  std::unique_ptr<QLockFile> FLock;
-  bool FOwned = false;
+  int FHandle = -1;  // the locked file, while owned
 };
 
 }  // namespace orv

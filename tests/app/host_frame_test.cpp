@@ -4,6 +4,8 @@
 #include "platform/rtl/filenames.h"
 #include "platform/rtl/textcodec.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -71,6 +73,29 @@ TEST(HostMutex, LockFileHeldWhileTheProgramRuns) {
     EXPECT_FALSE(second.Owned());
   }
   EXPECT_FALSE(FileExists(file));
+}
+
+TEST(HostMutex, FileLeftByAnEndedProgramIsTakenOver) {
+  QTemporaryDir dir;
+  const String file = dir.path() + QStringLiteral("/DNCOrvantisMutex.lock");
+  QFile left(file);
+  ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+  left.write("99999999\n");
+  left.close();
+  {
+    THostMutex mutex(dir.path());
+    EXPECT_TRUE(mutex.Owned());
+    QFile held(file);
+    ASSERT_TRUE(held.open(QIODevice::ReadOnly));
+    EXPECT_EQ(held.readAll(), QByteArray::number(QCoreApplication::applicationPid()) + '\n');
+  }
+  EXPECT_FALSE(FileExists(file));
+}
+
+TEST(HostMutex, NotOwnedWhereTheFolderCannotTakeTheFile) {
+  QTemporaryDir dir;
+  const THostMutex mutex(dir.path() + QStringLiteral("/missing"));
+  EXPECT_FALSE(mutex.Owned());
 }
 
 }  // namespace
