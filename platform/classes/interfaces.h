@@ -42,7 +42,7 @@ struct TInterfaceRef {
 extern const TTypeInfo IInterfaceTypeInfo;
 extern const TTypeInfo IStreamPersistTypeInfo;
 // An interface property declared without its own type record is an IInterface one.
-inline PTypeInfo TypeInfoFor(std::type_identity<TInterfaceRef>) { return &IInterfaceTypeInfo; }
+constexpr PTypeInfo TypeInfoFor(std::type_identity<TInterfaceRef>) { return &IInterfaceTypeInfo; }
 
 // IStreamPersist: an object that reads itself from and writes itself to a stream.
 struct TStreamPersistMethods {

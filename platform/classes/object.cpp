@@ -57,7 +57,7 @@ TMethodCode TMetaClass::MethodAddress(const String& name) const {
   for (TClass c = this; c; c = c->FInit.Parent)
     for (const TPublishedMember& m : c->OwnPublished())
       if (m.Kind == TPublishedKind::pkMethod && SameIdentifier(name, QLatin1String(m.Method.Name)))
-        return m.Method.Code;
+        return m.Method.Code();
   return nullptr;
 }
 
@@ -65,7 +65,7 @@ String TMetaClass::MethodName(TMethodCode code) const {
   if (!code) return {};
   for (TClass c = this; c; c = c->FInit.Parent)
     for (const TPublishedMember& m : c->OwnPublished())
-      if (m.Kind == TPublishedKind::pkMethod && m.Method.Code == code)
+      if (m.Kind == TPublishedKind::pkMethod && m.Method.Code() == code)
         return QLatin1String(m.Method.Name);
   return {};
 }

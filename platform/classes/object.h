@@ -91,7 +91,7 @@ auto Bind(C* object) {
   return TEvent<typename Thunk::Signature>(&Thunk::Call, static_cast<TObject*>(object));
 }
 
-// The code part Bind gives for a member function (what a published method table holds).
+// The code part Bind gives for a member function (a published method table holds this function).
 template <auto Member>
 TMethodCode MethodCodeOf() {
   return reinterpret_cast<TMethodCode>(&detail::MethodThunk<Member>::Call);
@@ -170,8 +170,8 @@ class TObject {
 public:
   using OrvSelf = TObject;
   static const TMetaClass OrvMetaClass;
-  static TPublishedMember OrvPublished[];
-  static TClass StaticClass() { return &OrvMetaClass; }
+  static const TPublishedMember OrvPublished[];
+  static constexpr TClass StaticClass() { return &OrvMetaClass; }
 
   TObject() = default;
   TObject(const TObject&) = delete;
@@ -212,7 +212,7 @@ void FreeAndNil(T*& object) {
 
 template <class C>
   requires std::is_base_of_v<TObject, C>
-PTypeInfo TypeInfoFor(std::type_identity<C*>) {
+constexpr PTypeInfo TypeInfoFor(std::type_identity<C*>) {
   return C::StaticClass()->ClassInfo();
 }
 
@@ -302,7 +302,7 @@ constexpr TMetaClassInit MetaClassInit(const char* name, const char* unitName,
 }
 
 template <auto Field>
-TFieldEntry MakeField(const char* name) {
+constexpr TFieldEntry MakeField(const char* name) {
   using Tr = MemberTraits<decltype(Field)>;
   using V = typename Tr::Value;
   static_assert(std::is_pointer_v<V>, "published fields hold objects");
@@ -320,19 +320,13 @@ TFieldEntry MakeField(const char* name) {
 }  // namespace detail
 
 template <auto Member>
-TPublishedMember MakePublishedMethod(const char* name) {
-  TPublishedMember m;
-  m.Kind = TPublishedKind::pkMethod;
-  m.Method = {name, MethodCodeOf<Member>()};
-  return m;
+constexpr TPublishedMember MakePublishedMethod(const char* name) {
+  return TMethodEntry{name, &MethodCodeOf<Member>};
 }
 
 template <auto Field>
-TPublishedMember MakePublishedField(const char* name) {
-  TPublishedMember m;
-  m.Kind = TPublishedKind::pkField;
-  m.Field = detail::MakeField<Field>(name);
-  return m;
+constexpr TPublishedMember MakePublishedField(const char* name) {
+  return detail::MakeField<Field>(name);
 }
 
 // Inside the class body, first: declares the metaclass and class access. Leaves the section
@@ -342,8 +336,8 @@ public:                                                                         
   using OrvSelf = Class;                                                                       \
   using inherited = Parent;                                                                    \
   static const ::orv::TMetaClass OrvMetaClass;                                                 \
-  [[maybe_unused]] static ::orv::TPublishedMember OrvPublished[];                             \
-  static ::orv::TClass StaticClass() { return &OrvMetaClass; }                                 \
+  [[maybe_unused]] static const ::orv::TPublishedMember OrvPublished[];                       \
+  static constexpr ::orv::TClass StaticClass() { return &OrvMetaClass; }                       \
   ::orv::TClass ClassType() const override { return &OrvMetaClass; }                          \
                                                                                                \
 private:
@@ -354,9 +348,11 @@ private:
       ::orv::detail::MetaClassInit<Class>(#Class, Unit, nullptr, 0)};
 
 // In one source file: the metaclass and the published members (ORV_PROPERTY, ORV_READONLY,
-// ORV_METHOD, ORV_FIELD entries, in declaration order).
+// ORV_METHOD, ORV_FIELD entries, in declaration order). Both are constant data: no code runs at
+// start to fill them.
 #define ORV_IMPLEMENT_PUBLISHED(Class, Unit, ...)                                              \
-  ::orv::TPublishedMember Class::OrvPublished[] = {::orv::TPublishedMember{}, __VA_ARGS__};    \
+  constinit const ::orv::TPublishedMember Class::OrvPublished[] = {::orv::TPublishedMember{},  \
+                                                                   __VA_ARGS__};               \
   constinit const ::orv::TMetaClass Class::OrvMetaClass{::orv::detail::MetaClassInit<Class>(   \
       #Class, Unit, Class::OrvPublished + 1, int(std::size(Class::OrvPublished)) - 1)};
 
@@ -438,7 +434,7 @@ TTypeInfo MakeEventTypeInfo(const char* name) {
     Name(const ::orv::TMethod& Method) : ::orv::TEvent<__VA_ARGS__>(Method) {}                 \
     static const ::orv::TTypeInfo OrvTypeInfo;                                                 \
   };                                                                                           \
-  inline ::orv::PTypeInfo TypeInfoFor(std::type_identity<Name>) { return &Name::OrvTypeInfo; }
+  constexpr ::orv::PTypeInfo TypeInfoFor(std::type_identity<Name>) { return &Name::OrvTypeInfo; }
 
 // In one source file: the event type's record with its parameter names, in order.
 #define ORV_IMPLEMENT_EVENT(Name, ...)                                                         \

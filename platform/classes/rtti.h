@@ -39,10 +39,10 @@ using TMemberVisibilitySet = TSet<TMemberVisibility>;
 
 // The type record of Variant values.
 extern const TTypeInfo VariantTypeInfo;
-inline PTypeInfo TypeInfoFor(std::type_identity<Variant>) { return &VariantTypeInfo; }
+constexpr PTypeInfo TypeInfoFor(std::type_identity<Variant>) { return &VariantTypeInfo; }
 // The type record of class references (TClass values).
 extern const TTypeInfo ClassRefTypeInfo;
-inline PTypeInfo TypeInfoFor(std::type_identity<TClass>) { return &ClassRefTypeInfo; }
+constexpr PTypeInfo TypeInfoFor(std::type_identity<TClass>) { return &ClassRefTypeInfo; }
 
 // How a record type's values are made, copied and destroyed.
 struct TRecordOps {
@@ -524,7 +524,7 @@ template <class R> const TRecordOps* RecordOpsOf() {
 // In a header, after the record: its type record.
 #define ORV_RECORD_TYPEINFO(Name)                                                              \
   inline constexpr ::orv::TTypeInfo Name##_OrvTypeInfo{::orv::tkRecord, #Name, {}};           \
-  inline ::orv::PTypeInfo TypeInfoFor(std::type_identity<Name>) { return &Name##_OrvTypeInfo; }
+  constexpr ::orv::PTypeInfo TypeInfoFor(std::type_identity<Name>) { return &Name##_OrvTypeInfo; }
 
 // In one source file: the extended information of a class (ORV_CLASS) or of a record.
 #define ORV_RTTI_CLASS(Class, ...)                                                             \

@@ -191,10 +191,12 @@ using PPropInfo = const TPropInfo*;
 using TPropList = std::vector<PPropInfo>;
 
 // A published method: its name and the code of a handler that takes the object as first
-// argument.
+// argument. The table keeps the function that gives the code: the cast to TMethodCode is not
+// allowed in a constant, and the tables are constants.
 struct TMethodEntry {
   const char* Name = nullptr;
-  TMethodCode Code = nullptr;
+  TMethodCode (*GetCode)() = nullptr;
+  TMethodCode Code() const { return GetCode ? GetCode() : nullptr; }
 };
 
 // A published field holding a component (forms keep their child components in these).
@@ -207,12 +209,24 @@ struct TFieldEntry {
 
 enum class TPublishedKind : uint8_t { pkNone, pkProperty, pkMethod, pkField };
 
-// One entry of a class's published table.
+// One entry of a class's published table; Kind says which of Prop, Method and Field it holds.
+// The tables are constant data, relocated and copied by the loader at every start, so an entry
+// holds only its own kind.
 struct TPublishedMember {
+  constexpr TPublishedMember() : Method{} {}
+  constexpr TPublishedMember(const TPropInfo& prop)
+      : Kind(TPublishedKind::pkProperty), Prop(prop) {}
+  constexpr TPublishedMember(const TMethodEntry& method)
+      : Kind(TPublishedKind::pkMethod), Method(method) {}
+  constexpr TPublishedMember(const TFieldEntry& field)
+      : Kind(TPublishedKind::pkField), Field(field) {}
+
   TPublishedKind Kind = TPublishedKind::pkNone;
-  TPropInfo Prop;
-  TMethodEntry Method;
-  TFieldEntry Field;
+  union {
+    TPropInfo Prop;
+    TMethodEntry Method;
+    TFieldEntry Field;
+  };
 };
 
 String PropName(PPropInfo info);
@@ -290,38 +304,38 @@ extern const TTypeInfo ShortInt, SmallInt, Integer, Byte, Word, Cardinal, Int64,
     AnsiString, WideString, Pointer;
 }  // namespace typeinfo
 
-inline PTypeInfo TypeInfoFor(std::type_identity<int8_t>) { return &typeinfo::ShortInt; }
-inline PTypeInfo TypeInfoFor(std::type_identity<int16_t>) { return &typeinfo::SmallInt; }
-inline PTypeInfo TypeInfoFor(std::type_identity<int32_t>) { return &typeinfo::Integer; }
-inline PTypeInfo TypeInfoFor(std::type_identity<uint8_t>) { return &typeinfo::Byte; }
-inline PTypeInfo TypeInfoFor(std::type_identity<uint16_t>) { return &typeinfo::Word; }
-inline PTypeInfo TypeInfoFor(std::type_identity<uint32_t>) { return &typeinfo::Cardinal; }
-inline PTypeInfo TypeInfoFor(std::type_identity<int64_t>) { return &typeinfo::Int64; }
-inline PTypeInfo TypeInfoFor(std::type_identity<uint64_t>) { return &typeinfo::UInt64; }
-inline PTypeInfo TypeInfoFor(std::type_identity<bool>) { return &typeinfo::Boolean; }
-inline PTypeInfo TypeInfoFor(std::type_identity<char16_t>) { return &typeinfo::WideChar; }
-inline PTypeInfo TypeInfoFor(std::type_identity<QChar>) { return &typeinfo::WideChar; }
-inline PTypeInfo TypeInfoFor(std::type_identity<float>) { return &typeinfo::Single; }
-inline PTypeInfo TypeInfoFor(std::type_identity<double>) { return &typeinfo::Double; }
-inline PTypeInfo TypeInfoFor(std::type_identity<long double>) { return &typeinfo::Extended; }
-inline PTypeInfo TypeInfoFor(std::type_identity<orv::Currency>) { return &typeinfo::Currency; }
-inline PTypeInfo TypeInfoFor(std::type_identity<QString>) { return &typeinfo::String; }
-inline PTypeInfo TypeInfoFor(std::type_identity<void*>) { return &typeinfo::Pointer; }
+constexpr PTypeInfo TypeInfoFor(std::type_identity<int8_t>) { return &typeinfo::ShortInt; }
+constexpr PTypeInfo TypeInfoFor(std::type_identity<int16_t>) { return &typeinfo::SmallInt; }
+constexpr PTypeInfo TypeInfoFor(std::type_identity<int32_t>) { return &typeinfo::Integer; }
+constexpr PTypeInfo TypeInfoFor(std::type_identity<uint8_t>) { return &typeinfo::Byte; }
+constexpr PTypeInfo TypeInfoFor(std::type_identity<uint16_t>) { return &typeinfo::Word; }
+constexpr PTypeInfo TypeInfoFor(std::type_identity<uint32_t>) { return &typeinfo::Cardinal; }
+constexpr PTypeInfo TypeInfoFor(std::type_identity<int64_t>) { return &typeinfo::Int64; }
+constexpr PTypeInfo TypeInfoFor(std::type_identity<uint64_t>) { return &typeinfo::UInt64; }
+constexpr PTypeInfo TypeInfoFor(std::type_identity<bool>) { return &typeinfo::Boolean; }
+constexpr PTypeInfo TypeInfoFor(std::type_identity<char16_t>) { return &typeinfo::WideChar; }
+constexpr PTypeInfo TypeInfoFor(std::type_identity<QChar>) { return &typeinfo::WideChar; }
+constexpr PTypeInfo TypeInfoFor(std::type_identity<float>) { return &typeinfo::Single; }
+constexpr PTypeInfo TypeInfoFor(std::type_identity<double>) { return &typeinfo::Double; }
+constexpr PTypeInfo TypeInfoFor(std::type_identity<long double>) { return &typeinfo::Extended; }
+constexpr PTypeInfo TypeInfoFor(std::type_identity<orv::Currency>) { return &typeinfo::Currency; }
+constexpr PTypeInfo TypeInfoFor(std::type_identity<QString>) { return &typeinfo::String; }
+constexpr PTypeInfo TypeInfoFor(std::type_identity<void*>) { return &typeinfo::Pointer; }
 
 // long long is a type of its own beside int64_t (long) on this platform.
 template <class T>
   requires(std::is_integral_v<T> && sizeof(T) == 8 && !std::is_same_v<T, int64_t> &&
            !std::is_same_v<T, uint64_t>)
-PTypeInfo TypeInfoFor(std::type_identity<T>) {
+constexpr PTypeInfo TypeInfoFor(std::type_identity<T>) {
   return std::is_signed_v<T> ? &typeinfo::Int64 : &typeinfo::UInt64;
 }
 
 template <class C>
   requires std::is_base_of_v<TObject, C>
-PTypeInfo TypeInfoFor(std::type_identity<C*>);  // defined in object.h
+constexpr PTypeInfo TypeInfoFor(std::type_identity<C*>);  // defined in object.h
 
 template <class T>
-PTypeInfo TypeInfo() {
+constexpr PTypeInfo TypeInfo() {
   return TypeInfoFor(std::type_identity<std::remove_cvref_t<T>>{});
 }
 
@@ -366,7 +380,7 @@ constexpr TOrdType OrdTypeForCount(int n) { return n <= 256 ? otUByte : otUWord;
        .MinValue = 0,                                                                          \
        .MaxValue = int32_t(Name##_OrvNames.size()) - 1,                                        \
        .EnumNames = Name##_OrvNames.data()}};                                                  \
-  inline ::orv::PTypeInfo TypeInfoFor(std::type_identity<Name>) { return &Name##_OrvTypeInfo; }
+  constexpr ::orv::PTypeInfo TypeInfoFor(std::type_identity<Name>) { return &Name##_OrvTypeInfo; }
 
 // Declares an enumeration (values 0, 1, 2 ...) together with its type record.
 #define ORV_ENUM(Name, ...)                                                                    \
@@ -381,7 +395,7 @@ constexpr TOrdType OrdTypeForCount(int n) { return n <= 256 ? otUByte : otUWord;
        .SetSize = uint8_t(Element##_OrvNames.size() <= 8    ? 1                                \
                           : Element##_OrvNames.size() <= 16 ? 2                                \
                                                             : 4)}};                            \
-  inline ::orv::PTypeInfo TypeInfoFor(std::type_identity<::orv::TSet<Element>>) {              \
+  constexpr ::orv::PTypeInfo TypeInfoFor(std::type_identity<::orv::TSet<Element>>) {              \
     return &Name##_OrvTypeInfo;                                                                \
   }
 
@@ -527,22 +541,20 @@ public:
   }
   // A stored test: a member function returning bool, or a bool field.
   template <auto Member>
-  TPropBuilder& StoredBy() { FInfo.StoredProc = &detail::StoredThunk<Member>; return *this; }
+  constexpr TPropBuilder& StoredBy() {
+    FInfo.StoredProc = &detail::StoredThunk<Member>;
+    return *this;
+  }
   // Another type record of the same kind family (TDateTime for a double, TColor for an int).
   constexpr TPropBuilder& Type(PTypeInfo type) { FInfo.PropType = type; return *this; }
-  operator TPublishedMember() const {
-    TPublishedMember m;
-    m.Kind = TPublishedKind::pkProperty;
-    m.Prop = FInfo;
-    return m;
-  }
+  constexpr operator TPublishedMember() const { return TPublishedMember(FInfo); }
 
 private:
   TPropInfo FInfo;
 };
 
 template <auto Getter, auto Setter>
-TPropBuilder MakeProperty(const char* name) {
+constexpr TPropBuilder MakeProperty(const char* name) {
   using V = typename detail::PropValue<Getter, Setter>::Type;
   TPropInfo info;
   info.Name = name;

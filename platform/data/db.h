@@ -46,7 +46,7 @@ ORV_ENUM(TDataAction, daFail, daAbort, daRetry)
 
 // Database errors travel in error events by address; their type record names the class.
 extern const TTypeInfo EDatabaseErrorTypeInfo;
-inline PTypeInfo TypeInfoFor(std::type_identity<EDatabaseError*>) {
+constexpr PTypeInfo TypeInfoFor(std::type_identity<EDatabaseError*>) {
   return &EDatabaseErrorTypeInfo;
 }
 

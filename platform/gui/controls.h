@@ -80,7 +80,7 @@ enum TCursor : int16_t {
 };
 inline constexpr TTypeInfo TCursor_OrvTypeInfo{
     tkInteger, "TCursor", {.OrdType = otSWord, .MinValue = -32768, .MaxValue = 32767}};
-inline PTypeInfo TypeInfoFor(std::type_identity<TCursor>) { return &TCursor_OrvTypeInfo; }
+constexpr PTypeInfo TypeInfoFor(std::type_identity<TCursor>) { return &TCursor_OrvTypeInfo; }
 bool CursorToIdent(int32_t Cursor, String& Ident);
 bool IdentToCursor(const String& Ident, int32_t& Cursor);
 // The name ("crArrow") or the number as text.
@@ -108,13 +108,13 @@ using TTabOrder = int32_t;
 
 // Records that event parameters carry.
 inline constexpr TTypeInfo TPoint_OrvTypeInfo{tkRecord, "TPoint", {}};
-inline PTypeInfo TypeInfoFor(std::type_identity<TPoint>) { return &TPoint_OrvTypeInfo; }
+constexpr PTypeInfo TypeInfoFor(std::type_identity<TPoint>) { return &TPoint_OrvTypeInfo; }
 inline constexpr TTypeInfo TRect_OrvTypeInfo{tkRecord, "TRect", {}};
-inline PTypeInfo TypeInfoFor(std::type_identity<TRect>) { return &TRect_OrvTypeInfo; }
+constexpr PTypeInfo TypeInfoFor(std::type_identity<TRect>) { return &TRect_OrvTypeInfo; }
 inline constexpr TTypeInfo TMessage_OrvTypeInfo{tkRecord, "TMessage", {}};
-inline PTypeInfo TypeInfoFor(std::type_identity<TMessage>) { return &TMessage_OrvTypeInfo; }
+constexpr PTypeInfo TypeInfoFor(std::type_identity<TMessage>) { return &TMessage_OrvTypeInfo; }
 inline constexpr TTypeInfo TMsg_OrvTypeInfo{tkRecord, "TMsg", {}};
-inline PTypeInfo TypeInfoFor(std::type_identity<TMsg>) { return &TMsg_OrvTypeInfo; }
+constexpr PTypeInfo TypeInfoFor(std::type_identity<TMsg>) { return &TMsg_OrvTypeInfo; }
 
 ORV_EVENT(TMouseEvent, void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X,
                             int Y))

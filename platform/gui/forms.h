@@ -49,7 +49,7 @@ ORV_SET_TYPEINFO(TFormState, TFormStateItem)
 
 // Exceptions are not objects of the class tree; event parameters name them by type name.
 inline constexpr TTypeInfo Exception_OrvTypeInfo{tkPointer, "Exception", {}};
-inline PTypeInfo TypeInfoFor(std::type_identity<Exception*>) { return &Exception_OrvTypeInfo; }
+constexpr PTypeInfo TypeInfoFor(std::type_identity<Exception*>) { return &Exception_OrvTypeInfo; }
 
 ORV_EVENT(TCloseEvent, void(TObject* Sender, TCloseAction& Action))
 ORV_EVENT(TCloseQueryEvent, void(TObject* Sender, bool& CanClose))

@@ -82,7 +82,7 @@ struct TGestureEventInfo {
   TPoint TapLocation;
 };
 inline constexpr TTypeInfo TGestureEventInfo_OrvTypeInfo{tkRecord, "TGestureEventInfo", {}};
-inline PTypeInfo TypeInfoFor(std::type_identity<TGestureEventInfo>) {
+constexpr PTypeInfo TypeInfoFor(std::type_identity<TGestureEventInfo>) {
   return &TGestureEventInfo_OrvTypeInfo;
 }
 

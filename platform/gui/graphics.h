@@ -53,7 +53,7 @@ inline constexpr int ExtendedColorsCount = 4;
 
 inline constexpr TTypeInfo TColor_OrvTypeInfo{
     tkInteger, "TColor", {.OrdType = otSLong, .MinValue = INT32_MIN, .MaxValue = INT32_MAX}};
-inline PTypeInfo TypeInfoFor(std::type_identity<TColor>) { return &TColor_OrvTypeInfo; }
+constexpr PTypeInfo TypeInfoFor(std::type_identity<TColor>) { return &TColor_OrvTypeInfo; }
 
 // A plain colour from its three components.
 constexpr TColor RGB(uint8_t R, uint8_t G, uint8_t B) {
@@ -111,7 +111,7 @@ inline constexpr TFontCharset ANSI_CHARSET{0}, DEFAULT_CHARSET{1}, SYMBOL_CHARSE
     RUSSIAN_CHARSET{204}, THAI_CHARSET{222}, EASTEUROPE_CHARSET{238}, OEM_CHARSET{255};
 inline constexpr TTypeInfo TFontCharset_OrvTypeInfo{
     tkInteger, "TFontCharset", {.OrdType = otUByte, .MinValue = 0, .MaxValue = 255}};
-inline PTypeInfo TypeInfoFor(std::type_identity<TFontCharset>) {
+constexpr PTypeInfo TypeInfoFor(std::type_identity<TFontCharset>) {
   return &TFontCharset_OrvTypeInfo;
 }
 bool CharsetToIdent(int32_t Charset, String& Ident);

@@ -326,6 +326,63 @@ TEST(Object, PublishedMethods) {
   EXPECT_EQ(p.Barks, 1);
 }
 
+namespace {
+// Properties, methods and fields side by side in one table.
+class TKennel : public TObject {
+  ORV_CLASS(TKennel, TObject)
+public:
+  int Size() const { return FSize; }
+  void SetSize(int value) { FSize = value; }
+  void Feed(TObject*) { ++Meals; }
+  TDog* Guard = nullptr;
+  int Meals = 0;
+
+private:
+  int FSize = 3;
+};
+}  // namespace
+
+ORV_IMPLEMENT_PUBLISHED(TKennel, "Zoo", ORV_FIELD(Guard),
+                        ORV_PROPERTY(Size, Size, SetSize).Default(3), ORV_METHOD(Feed))
+
+TEST(Object, PublishedMembersOfEachKindKeepTheirOwnData) {
+  TKennel k;
+  std::span<const TPublishedMember> own = TKennel::StaticClass()->OwnPublished();
+  ASSERT_EQ(own.size(), 3u);
+  EXPECT_EQ(own[0].Kind, TPublishedKind::pkField);
+  EXPECT_EQ(own[1].Kind, TPublishedKind::pkProperty);
+  EXPECT_EQ(own[2].Kind, TPublishedKind::pkMethod);
+
+  PPropInfo size = GetPropInfo(&k, QStringLiteral("Size"));
+  ASSERT_NE(size, nullptr);
+  EXPECT_EQ(size->Default, 3);
+  EXPECT_EQ(size->PropType, TypeInfo<int>());
+  SetOrdProp(&k, size, 7);
+  EXPECT_EQ(k.Size(), 7);
+  EXPECT_EQ(GetPropCount(TKennel::StaticClass()), 1);
+
+  TMethodCode feed = k.MethodAddress(QStringLiteral("Feed"));
+  EXPECT_EQ(feed, Bind<&TKennel::Feed>(&k).Code);
+  EXPECT_EQ(k.MethodName(feed), QStringLiteral("Feed"));
+
+  const TFieldEntry* guard = TKennel::StaticClass()->FieldEntry(QStringLiteral("guard"));
+  ASSERT_NE(guard, nullptr);
+  EXPECT_EQ(guard->FieldClass, TDog::StaticClass());
+  TDog dog;
+  guard->Set(&k, &dog);
+  EXPECT_EQ(k.Guard, &dog);
+  EXPECT_EQ(guard->Get(&k), &dog);
+
+  // A name is found only among the members of its own kind.
+  for (const char* name : {"Size", "Feed", "Guard"}) {
+    SCOPED_TRACE(name);
+    const String n = QLatin1String(name);
+    EXPECT_EQ(GetPropInfo(&k, n) != nullptr, n == QLatin1String("Size"));
+    EXPECT_EQ(k.MethodAddress(n) != nullptr, n == QLatin1String("Feed"));
+    EXPECT_EQ(TKennel::StaticClass()->FieldEntry(n) != nullptr, n == QLatin1String("Guard"));
+  }
+}
+
 TEST(Object, EventTypeInformation) {
   PTypeInfo t = TypeInfo<TNotifyEvent>();
   EXPECT_EQ(t->Kind, tkMethod);
