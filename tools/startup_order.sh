@@ -37,10 +37,12 @@ awk '
 # The section each one lies in, from the symbol tables of the objects the program links: with
 # -ffunction-sections mostly .text.NAME, but .text.unlikely.* for cold code, .text.startup.* for
 # what the compiler saw run only at the start, and a complete-object constructor that equals the
-# base-object one lies in the latter's section. Names not found (the C runtime's) are left out.
+# base-object one lies in the latter's section. Names not found (the C runtime's) are left out, and
+# so is a section name the linker script would have to quote.
 objdump -t build/lib/*.a build/bench/CMakeFiles/first_frame_orvantis.dir/*.o 2>/dev/null |
   awk -F '\t' 'NF == 2 && $1 ~ / F \.text/ {
-    n = split($1, a, " "); m = split($2, b, " "); print b[m], a[n] }' |
+    n = split($1, a, " "); m = split($2, b, " ")
+    if (a[n] ~ /^[A-Za-z0-9_.]+$/) print b[m], a[n] }' |
   LC_ALL=C sort -u >"$work/sections"
 sections=$(LC_ALL=C join "$work/names" "$work/sections" | awk '!seen[$2]++ { print $2 }')
 [ -n "$sections" ] || { echo "no function of $program found in build/lib" >&2; exit 1; }
