@@ -37,6 +37,20 @@ function(orv_packed_relocations)
   endif()
 endfunction()
 
+# orv_startup_order(TARGET...): the programs that open the main window lay the functions its
+# first frame runs together at the start of their code (cmake/startup_order.ld, written by
+# tools/startup_order.sh). The list lays out the code's output section in place of the linker's
+# own script, whose other parts stay (GNU ld and LLVM's linker both take it with -T).
+function(orv_startup_order)
+  if(ORV_FUNCTION_SECTIONS AND (ORV_HAVE_PACKED_RELOCATIONS OR ORV_HAVE_LLD))
+    set(order ${PROJECT_SOURCE_DIR}/cmake/startup_order.ld)
+    foreach(target ${ARGN})
+      target_link_options(${target} PRIVATE LINKER:-T,${order})
+      set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${order})
+    endforeach()
+  endif()
+endfunction()
+
 # orv_library(NAME DIRS dir... DEPS target... [EXCLUDE file...]): a static library of the
 # folders' *.cpp; EXCLUDE leaves out files (relative to the current folder) that another,
 # smaller library of the same folder builds.
