@@ -21,14 +21,14 @@ ORV_IMPLEMENT_EVENT(TNotifyEvent, "Sender")
 
 // ---- TMetaClass ----------------------------------------------------------------------------
 
-String TMetaClass::ClassName() const { return QLatin1String(FInit.Name); }
+String TMetaClass::ClassName() const { return QLatin1String(FTypeInfo.Name); }
 
 bool TMetaClass::ClassNameIs(const String& name) const {
-  return SameIdentifier(name, QLatin1String(FInit.Name));
+  return SameIdentifier(name, QLatin1String(FTypeInfo.Name));
 }
 
 String TMetaClass::UnitName() const {
-  return FInit.UnitName ? String(QLatin1String(FInit.UnitName)) : String();
+  return FTypeInfo.Data.UnitName ? String(QLatin1String(FTypeInfo.Data.UnitName)) : String();
 }
 
 namespace {
@@ -39,22 +39,22 @@ namespace {
 }  // namespace
 
 TObject* TMetaClass::Create() const {
-  if (!FInit.Create) RaiseCannotCreate(this, "without arguments");
-  return FInit.Create();
+  if (!FCreate) RaiseCannotCreate(this, "without arguments");
+  return FCreate();
 }
 
 TComponent* TMetaClass::CreateComponent(TComponent* owner) const {
-  if (!FInit.CreateComponent) RaiseCannotCreate(this, "with an owner");
-  return FInit.CreateComponent(owner);
+  if (!FCreateComponent) RaiseCannotCreate(this, "with an owner");
+  return FCreateComponent(owner);
 }
 
 TCollectionItem* TMetaClass::CreateItem(TCollection* collection) const {
-  if (!FInit.CreateItem) RaiseCannotCreate(this, "in a collection");
-  return FInit.CreateItem(collection);
+  if (!FCreateItem) RaiseCannotCreate(this, "in a collection");
+  return FCreateItem(collection);
 }
 
 TMethodCode TMetaClass::MethodAddress(const String& name) const {
-  for (TClass c = this; c; c = c->FInit.Parent)
+  for (TClass c = this; c; c = c->FParent)
     for (const TPublishedMember& m : c->OwnPublished())
       if (m.Kind == TPublishedKind::pkMethod && SameIdentifier(name, QLatin1String(m.Method.Name)))
         return m.Method.Code();
@@ -63,7 +63,7 @@ TMethodCode TMetaClass::MethodAddress(const String& name) const {
 
 String TMetaClass::MethodName(TMethodCode code) const {
   if (!code) return {};
-  for (TClass c = this; c; c = c->FInit.Parent)
+  for (TClass c = this; c; c = c->FParent)
     for (const TPublishedMember& m : c->OwnPublished())
       if (m.Kind == TPublishedKind::pkMethod && m.Method.Code() == code)
         return QLatin1String(m.Method.Name);
@@ -71,7 +71,7 @@ String TMetaClass::MethodName(TMethodCode code) const {
 }
 
 const TFieldEntry* TMetaClass::FieldEntry(const String& name) const {
-  for (TClass c = this; c; c = c->FInit.Parent)
+  for (TClass c = this; c; c = c->FParent)
     for (const TPublishedMember& m : c->OwnPublished())
       if (m.Kind == TPublishedKind::pkField && SameIdentifier(name, QLatin1String(m.Field.Name)))
         return &m.Field;

@@ -115,7 +115,13 @@ struct TMetaClassInit {
 class TMetaClass {
 public:
   constexpr explicit TMetaClass(const TMetaClassInit& init)
-      : FInit(init),
+      : FParent(init.Parent),
+        FCreate(init.Create),
+        FCreateComponent(init.CreateComponent),
+        FCreateItem(init.CreateItem),
+        FPublished(init.Published),
+        FPublishedCount(init.PublishedCount),
+        FInstanceSize(init.InstanceSize),
         FTypeInfo{tkClass, init.Name,
                   {.ClassType = this,
                    .ParentInfo = init.ParentInfo,
@@ -124,14 +130,14 @@ public:
   TMetaClass& operator=(const TMetaClass&) = delete;
 
   String ClassName() const;
-  const char* ClassNameLatin1() const { return FInit.Name; }
+  const char* ClassNameLatin1() const { return FTypeInfo.Name; }
   bool ClassNameIs(const String& name) const;
-  TClass ClassParent() const { return FInit.Parent; }
+  TClass ClassParent() const { return FParent; }
   String UnitName() const;
   // The size of one instance in bytes.
-  int InstanceSize() const { return FInit.InstanceSize; }
+  int InstanceSize() const { return FInstanceSize; }
   bool InheritsFrom(TClass ancestor) const {
-    for (TClass c = this; c; c = c->FInit.Parent)
+    for (TClass c = this; c; c = c->FParent)
       if (c == ancestor) return true;
     return false;
   }
@@ -141,16 +147,16 @@ public:
   // Instances made through the class reference. Each raises EInvalidOperation when the class has
   // no such constructor (abstract classes, classes without that constructor); AfterConstruction
   // runs before the object is returned.
-  bool CanCreate() const { return FInit.Create != nullptr; }
-  bool CanCreateComponent() const { return FInit.CreateComponent != nullptr; }
-  bool CanCreateItem() const { return FInit.CreateItem != nullptr; }
+  bool CanCreate() const { return FCreate != nullptr; }
+  bool CanCreateComponent() const { return FCreateComponent != nullptr; }
+  bool CanCreateItem() const { return FCreateItem != nullptr; }
   TObject* Create() const;
   TComponent* CreateComponent(TComponent* owner) const;
   TCollectionItem* CreateItem(TCollection* collection) const;
 
   // Published members declared by this class itself (not inherited).
   std::span<const TPublishedMember> OwnPublished() const {
-    return {FInit.Published, size_t(FInit.PublishedCount)};
+    return {FPublished, size_t(FPublishedCount)};
   }
   // Published methods and fields, searched from this class up through its ancestors.
   TMethodCode MethodAddress(const String& name) const;
@@ -159,7 +165,14 @@ public:
 
 private:
   friend const TPropList& GetPropInfos(TClass cls);
-  TMetaClassInit FInit;
+  // The name, the unit and the parent's record are kept in FTypeInfo only.
+  TClass FParent;
+  TObject* (*FCreate)();
+  TComponent* (*FCreateComponent)(TComponent* owner);
+  TCollectionItem* (*FCreateItem)(TCollection* collection);
+  const TPublishedMember* FPublished;
+  int FPublishedCount;
+  int FInstanceSize;
   TTypeInfo FTypeInfo;
   mutable std::atomic<const TPropList*> FPropCache{nullptr};
 };

@@ -107,18 +107,25 @@ struct TParamInfo {
 // Kind-specific part of a type record. One aggregate for every kind; only the fields of the
 // record's kind are meaningful.
 struct TTypeData {
+  // The small fields lie together: every class, enumeration and event type has a record, and
+  // the loader copies them all at start.
   // Ordinals (integers, characters, enumerations).
   TOrdType OrdType = otSLong;
+  // Sets: the size in bytes (1, 2 or 4).
+  uint8_t SetSize = 0;
+  // Floats.
+  TFloatType FloatType = ftDouble;
+  // Method types: the kind and the number of parameters.
+  TMethodKind MethodKind = mkProcedure;
+  uint8_t ParamCount = 0;
+  // Ordinals.
   int32_t MinValue = 0;
   int32_t MaxValue = 0;
   // Enumerations: the base type (nullptr: the type itself) and MaxValue - MinValue + 1 names.
   PTypeInfo BaseType = nullptr;
   const std::string_view* EnumNames = nullptr;
-  // Sets: the member type and the size in bytes (1, 2 or 4).
+  // Sets: the member type.
   PTypeInfo CompType = nullptr;
-  uint8_t SetSize = 0;
-  // Floats.
-  TFloatType FloatType = ftDouble;
   // 64-bit integers.
   int64_t MinInt64Value = 0;
   int64_t MaxInt64Value = 0;
@@ -127,9 +134,7 @@ struct TTypeData {
   PTypeInfo ParentInfo = nullptr;
   const char* UnitName = nullptr;
   // Method types: parameters (left to right) and, for functions, the result.
-  TMethodKind MethodKind = mkProcedure;
   const TParamInfo* Params = nullptr;
-  uint8_t ParamCount = 0;
   const char* ResultTypeName = nullptr;
   PTypeInfo ResultType = nullptr;
   // Arrays: the element type.
@@ -391,10 +396,10 @@ constexpr TOrdType OrdTypeForCount(int n) { return n <= 256 ? otUByte : otUWord;
 #define ORV_SET_TYPEINFO(Name, Element)                                                        \
   inline constexpr ::orv::TTypeInfo Name##_OrvTypeInfo{                                       \
       ::orv::tkSet, #Name,                                                                     \
-      {.CompType = &Element##_OrvTypeInfo,                                                     \
-       .SetSize = uint8_t(Element##_OrvNames.size() <= 8    ? 1                                \
+      {.SetSize = uint8_t(Element##_OrvNames.size() <= 8    ? 1                                \
                           : Element##_OrvNames.size() <= 16 ? 2                                \
-                                                            : 4)}};                            \
+                                                            : 4),                              \
+       .CompType = &Element##_OrvTypeInfo}};                                                   \
   constexpr ::orv::PTypeInfo TypeInfoFor(std::type_identity<::orv::TSet<Element>>) {              \
     return &Name##_OrvTypeInfo;                                                                \
   }
