@@ -742,6 +742,9 @@ bool TMainForm::ScriptSavedOrDiscarded() {
 void TMainForm::FormClose(TObject*, TCloseAction&) {
   FSettings->SaveAtExit();
   HostState().BatchList.reset();
+  // The program ends with its main window, but the window itself is never destroyed: the
+  // mutex goes now, or an installer would find it held after the program has ended.
+  FMutex.reset();
 }
 
 void TMainForm::FormResize(TObject*) {

@@ -864,6 +864,25 @@ TEST_F(MainFormTest, StartUpReopensTheLastScriptAndCloseWritesTheSettings) {
   EXPECT_TRUE(ini.contains("LastScriptFile=" + script.toUtf8())) << ini.constData();
 }
 
+// The window is never destroyed when the program ends: closing it gives the mutex back.
+TEST_F(MainFormTest, TheMutexIsHeldWhileTheWindowIsOpenAndGivenBackByClosing) {
+  QTemporaryDir runtime;
+  ASSERT_TRUE(runtime.isValid());
+  const QByteArray previous = qgetenv("XDG_RUNTIME_DIR");
+  const bool hadPrevious = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
+  const TScopeGuard restore([&] {
+    if (hadPrevious) qputenv("XDG_RUNTIME_DIR", previous);
+    else qunsetenv("XDG_RUNTIME_DIR");
+  });
+  qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+  const String lock = runtime.path() + QStringLiteral("/DNCOrvantisMutex.lock");
+  delete Form;
+  Form = new TMainForm(nullptr, Folder);
+  EXPECT_TRUE(FileExists(lock));
+  Form->Close();
+  EXPECT_FALSE(FileExists(lock));
+}
+
 TEST_F(MainFormTest, ClosingSavesAChangedNamedScriptWithoutAsking) {
   OpenScript("begin end.");
   Form->SetScriptText(QStringLiteral("// closing\r\n"));
