@@ -14,12 +14,7 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j "$jobs" --target first_frame_orvantis first_frame_plain >/dev/null
 ours=build/bin/first_frame_orvantis
 plain=build/bin/first_frame_plain
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-# A fresh home: no settings or recent files of whoever runs it.
-export HOME=$work XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data
-export XDG_CACHE_HOME=$work/cache XDG_RUNTIME_DIR=$work/run
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+fresh_home
 
 # One run: "cpu_ms widgets wall_ms".
 run() {

@@ -10,3 +10,13 @@ export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 # Parallel jobs of the builds and test runs: every core this process may use, or ORV_JOBS on a
 # shared machine.
 jobs=${ORV_JOBS:-$(nproc)}
+
+# A new home in $work for the program under measure (removed at exit), so that a run sees none
+# of the settings or recent files of whoever runs it.
+fresh_home() {
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  export HOME=$work XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data
+  export XDG_CACHE_HOME=$work/cache XDG_RUNTIME_DIR=$work/run
+  mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+}

@@ -14,12 +14,7 @@ cd "$root"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j "$jobs" --target first_frame_orvantis >/dev/null
 program=build/bin/first_frame_orvantis
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-# A fresh home: the start of a first run, without anybody's settings or recent files.
-export HOME=$work XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data
-export XDG_CACHE_HOME=$work/cache XDG_RUNTIME_DIR=$work/run
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+fresh_home
 valgrind --tool=callgrind --demangle=no --compress-strings=no --dump-instr=no \
   --callgrind-out-file="$work/calls" "$program" >/dev/null 2>"$work/log" ||
   { cat "$work/log" >&2; exit 1; }
