@@ -35,7 +35,8 @@ THostMutex::THostMutex(const String& Folder) {
   FFileName = IncludeTrailingPathDelimiter(folder) + QStringLiteral("DNCOrvantisMutex.lock");
   const QByteArray path = QFile::encodeName(FFileName);
   for (;;) {
-    const int handle = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // Not through a link: in a shared temporary folder it could lead to anybody's file.
+    const int handle = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (handle < 0) return;
     if (::flock(handle, LOCK_EX | LOCK_NB) != 0) {
       ::close(handle);

@@ -92,6 +92,22 @@ TEST(HostMutex, FileLeftByAnEndedProgramIsTakenOver) {
   EXPECT_FALSE(FileExists(file));
 }
 
+TEST(HostMutex, ALinkInItsPlaceIsNotFollowed) {
+  QTemporaryDir dir;
+  const String target = dir.path() + QStringLiteral("/somebody.txt");
+  QFile other(target);
+  ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+  other.write("kept\n");
+  other.close();
+  ASSERT_TRUE(QFile::link(target, dir.path() + QStringLiteral("/DNCOrvantisMutex.lock")));
+  {
+    const THostMutex mutex(dir.path());
+    EXPECT_FALSE(mutex.Owned());
+  }
+  ASSERT_TRUE(other.open(QIODevice::ReadOnly));
+  EXPECT_EQ(other.readAll(), QByteArray("kept\n"));
+}
+
 TEST(HostMutex, NotOwnedWhereTheFolderCannotTakeTheFile) {
   QTemporaryDir dir;
   const THostMutex mutex(dir.path() + QStringLiteral("/missing"));
