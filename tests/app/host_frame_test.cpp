@@ -78,16 +78,11 @@ TEST(HostMutex, LockFileHeldWhileTheProgramRuns) {
 TEST(HostMutex, FileLeftByAnEndedProgramIsTakenOver) {
   QTemporaryDir dir;
   const String file = dir.path() + QStringLiteral("/DNCOrvantisMutex.lock");
-  QFile left(file);
-  ASSERT_TRUE(left.open(QIODevice::WriteOnly));
-  left.write("99999999\n");
-  left.close();
+  WriteFileAtomic(file, "99999999\n");
   {
     THostMutex mutex(dir.path());
     EXPECT_TRUE(mutex.Owned());
-    QFile held(file);
-    ASSERT_TRUE(held.open(QIODevice::ReadOnly));
-    EXPECT_EQ(held.readAll(), QByteArray::number(QCoreApplication::applicationPid()) + '\n');
+    EXPECT_EQ(ReadFileBytes(file), QByteArray::number(QCoreApplication::applicationPid()) + '\n');
   }
   EXPECT_FALSE(FileExists(file));
 }
@@ -95,17 +90,13 @@ TEST(HostMutex, FileLeftByAnEndedProgramIsTakenOver) {
 TEST(HostMutex, ALinkInItsPlaceIsNotFollowed) {
   QTemporaryDir dir;
   const String target = dir.path() + QStringLiteral("/somebody.txt");
-  QFile other(target);
-  ASSERT_TRUE(other.open(QIODevice::WriteOnly));
-  other.write("kept\n");
-  other.close();
+  WriteFileAtomic(target, "kept\n");
   ASSERT_TRUE(QFile::link(target, dir.path() + QStringLiteral("/DNCOrvantisMutex.lock")));
   {
     const THostMutex mutex(dir.path());
     EXPECT_FALSE(mutex.Owned());
   }
-  ASSERT_TRUE(other.open(QIODevice::ReadOnly));
-  EXPECT_EQ(other.readAll(), QByteArray("kept\n"));
+  EXPECT_EQ(ReadFileBytes(target), QByteArray("kept\n"));
 }
 
 TEST(HostMutex, NotOwnedWhereTheFolderCannotTakeTheFile) {
