@@ -400,7 +400,8 @@ constexpr TOrdType OrdTypeForCount(int n) { return n <= 256 ? otUByte : otUWord;
                           : Element##_OrvNames.size() <= 16 ? 2                                \
                                                             : 4),                              \
        .CompType = &Element##_OrvTypeInfo}};                                                   \
-  constexpr ::orv::PTypeInfo TypeInfoFor(std::type_identity<::orv::TSet<Element>>) {              \
+  constexpr ::orv::PTypeInfo TypeInfoFor(                                                      \
+      std::type_identity<::orv::TSet<Element>>) {                                              \
     return &Name##_OrvTypeInfo;                                                                \
   }
 
