@@ -184,6 +184,10 @@ void TMainForm::SaveAll1Click(TObject*) {
 }
 
 void TMainForm::SaveCompiledFile1Click(TObject*) {
+  if (!IDEEngine1->ActiveScript()) {
+    display_status(QStringLiteral("Nothing to compile: open a script or choose New Script"));
+    return;
+  }
   String name = ExtractFileName(HostState().LastScriptFile);
   const int dot = name.indexOf(u'.');
   if (dot >= 0) name.truncate(dot);

@@ -248,12 +248,14 @@ void TMainForm::DebugCommand(const std::function<void()>& Body) {
 // A step starts the script paused before its first line when it is not running; the run then
 // goes on inside the step's call, as the engine's runs do.
 void TMainForm::StepInto1Click(TObject*) {
+  if (!IDEScripter1->Running() && ExplainNothingToRun(false)) return;
   SyncScriptFromEditor();
   IDEScripter1->SetOptionExplicit(false);
   DebugCommand([this] { IDEEngine1->DebugTraceInto(rmMainUnit); });
 }
 
 void TMainForm::StepOver1Click(TObject*) {
+  if (!IDEScripter1->Running() && ExplainNothingToRun(false)) return;
   SyncScriptFromEditor();
   IDEScripter1->SetOptionExplicit(false);
   DebugCommand([this] { IDEEngine1->DebugStepOver(rmMainUnit); });

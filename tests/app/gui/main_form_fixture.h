@@ -4,6 +4,8 @@
 
 #include "app/gui/host_start.h"
 #include "app/gui/main_form.h"
+#include "app/gui/message_form.h"
+#include "app/gui/settings_form.h"
 #include "ide/ide_watch_dialog.h"
 #include "ncops/nc_host.h"
 #include "platform/gui/actions.h"
@@ -26,6 +28,39 @@ inline void WriteBytes(const String& FileName, const QByteArray& Bytes) {
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write(Bytes);
 }
+
+// Answers the modal windows other than the host's message box as they show: Act gets each one
+// and answers it (a click, a key). One still up on the next look is closed with Cancel and
+// reported, so that nothing waits.
+class TModalFormAnswers {
+public:
+  explicit TModalFormAnswers(std::function<void(TCustomForm*)> Act) : FAct(std::move(Act)) {
+    QObject::connect(&FTimer, &QTimer::timeout, [this] { Poll(); });
+    FTimer.start(5);
+  }
+  // The captions of the windows answered, in order; "!" before one that ignored its answer.
+  const QStringList& Seen() const { return FSeen; }
+
+private:
+  void Poll() {
+    auto* form = Is<TCustomForm>(ControlOfWidget(QApplication::activeModalWidget()));
+    if (!form || Is<TMy>(form) || form->ModalResult() != mrNone) return;
+    if (form == FLast) {
+      FSeen.last().prepend(u'!');
+      form->SetModalResult(mrCancel);
+      return;
+    }
+    FLast = form;
+    FSeen << form->Caption();
+    FAct(form);
+    if (form->ModalResult() != mrNone) FLast = nullptr;
+  }
+
+  std::function<void(TCustomForm*)> FAct;
+  QTimer FTimer;
+  TCustomForm* FLast = nullptr;
+  QStringList FSeen;
+};
 
 class MainFormTest : public HostDialogsTest {
 protected:
@@ -66,6 +101,20 @@ protected:
     Run("Open Script");
   }
   QStringList Results() const { return Form->ResultLines(); }
+  // Types into the script editor as a user does.
+  void TypeInScript(const QString& Text) {
+    QWidget* editor = Form->ScriptEditor()->Widget();
+    editor->setFocus();
+    QTest::keyClicks(editor, Text);
+  }
+  // New Unit from the tool bar, its settings dialog answered with OK.
+  void NewUnitAsAUser() {
+    TModalFormAnswers ok([](TCustomForm* Form) {
+      if (auto* settings = Is<TSettingsForm>(Form))
+        QTest::mouseClick(settings->BitBtn1->Widget(), Qt::LeftButton);
+    });
+    ClickToolButton("New Unit");
+  }
   // A tool button clicked as a user clicks it (the window shown): an exception of its command
   // goes the way of every window message's, to the application's exception handling.
   void ClickToolButton(const char* Caption) {
