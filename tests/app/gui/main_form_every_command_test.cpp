@@ -374,6 +374,8 @@ protected:
   }
 
   bool InWindow(const String& Mark) const {
+    // A closed window has ended the program: what only it held is gone.
+    if (!Form->Visible()) return false;
     TIDEEngine* engine = Form->IDEEngine1;
     for (int i = 0; i < engine->Files()->Count(); ++i)
       if (engine->Files()->Items(i)->Script()->SourceCode()->Text().contains(Mark)) return true;

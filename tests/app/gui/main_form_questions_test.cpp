@@ -144,6 +144,11 @@ TEST_F(MainFormQuestionsTest, ASavedUnitIsAskedAboutByItsFileAndEscapeAnswersCan
     if (!box || box->ModalResult() != mrNone) return;
     titles << box->TitleLabel->Caption() + u'|' + box->BodyLabel->Caption();
     QTest::keyClick(box->Widget(), Qt::Key_Escape);
+    // A box that ignores Escape is closed otherwise, so that nothing waits.
+    if (box->ModalResult() == mrNone) {
+      ADD_FAILURE() << "the box ignores Escape";
+      box->SetModalResult(mrCancel);
+    }
   });
   escape.start(5);
   ChooseMenuItem("Close Script");
