@@ -752,16 +752,24 @@ bool TMainForm::ScriptsSavedForExit() {
     if (IDEEngine1->Files()->Items(i)->Modified()) changed.push_back(IDEEngine1->Files()->Items(i));
   // A named unit is saved without a question; an unnamed one whose dialog is cancelled keeps
   // the window open, as closing would lose its text.
-  for (TIDEProjectFile* file : changed)
+  for (TIDEProjectFile* file : changed) {
+    if (!file->Saved()) ShowUnit(file);
     if (!IDEEngine1->DlgSaveFile(file)) return false;
+  }
   if (!changed.empty()) SetScriptEditorModified(false);
   return true;
+}
+
+void TMainForm::ShowUnit(TIDEProjectFile* File) {
+  if (File && File->Visible() && File != IDEEngine1->ActiveFile() && !IDEScripter1->Running())
+    IDEEngine1->SetActiveFile(File);
 }
 
 void TMainForm::EngineConfirmSaveFile(TObject*, TIDEFileType, const String& FileName,
                                       TIDEProjectFile* File, TIDEConfirmSaveType& Action,
                                       bool& Handled) {
   Handled = true;
+  ShowUnit(File);
   // A saved unit by its file, a new one by the name its tab shows.
   const String name = File && File->Saved() ? File->GetScriptFileName(false) : FileName;
   switch (ShowMessageBox(QStringLiteral("Do You Want to Save File?"), name, 2)) {

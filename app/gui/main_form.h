@@ -242,6 +242,8 @@ private:
   bool ScriptsSavedForExit();
   // The script typed in the editor while no unit is open.
   bool TypedScriptPending() const;
+  // The unit a question or a save dialog is about comes to the front: the user sees its text.
+  void ShowUnit(TIDEProjectFile* File);
   // The engine's save questions in the host's box, naming the unit.
   void EngineConfirmSaveFile(TObject* Sender, TIDEFileType FileType, const String& FileName,
                              TIDEProjectFile* File, TIDEConfirmSaveType& Action, bool& Handled);

@@ -97,12 +97,16 @@ TEST_F(MainFormQuestionsTest, CommandsThatReplaceTheUnitsAskAboutEachChangedOneB
       if (c.ChoosesAFileFirst)
         Dialogs->AnswerFile({String(c.Caption) == QStringLiteral("Open Project") ? project : other});
     };
+    // The unit asked about is the one in front.
+    QStringList shown;
+    Boxes->OnShown = [&] { shown << Form->IDEEngine1->ActiveFile()->UnitName(); };
     // No to the first, Cancel to the second: the command ends, nothing closed.
     choose();
     Boxes->Answer(mrNo);
     Boxes->Answer(mrCancel);
     Run(c.Caption);
     ASSERT_EQ(Boxes->Asked().size(), 2u);
+    EXPECT_EQ(shown, QStringList({"Unit1", "Unit2"}));
     for (const THostBoxAnswers::TAsked& asked : Boxes->Asked()) {
       EXPECT_EQ(asked.Title, QStringLiteral("Do You Want to Save File?"));
       EXPECT_EQ(asked.Buttons, QStringList({"Yes", "No", "Cancel"}));
