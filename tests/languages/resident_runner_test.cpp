@@ -72,9 +72,26 @@ int Connect(const QByteArray& APath) {
   return socket;
 }
 
+// The run's claim as a launcher makes it: a pipe holding one byte; its read end. With
+// ATakenBack the byte is gone, as after a launcher has taken the claim back to run the tool.
+int MakeClaim(bool ATakenBack) {
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return -1;
+  const bool written = ::write(ends[1], "r", 1) == 1;
+  ::close(ends[1]);
+  char byte;
+  if (!written || (ATakenBack && ::read(ends[0], &byte, 1) != 1)) {
+    ::close(ends[0]);
+    return -1;
+  }
+  return ends[0];
+}
+
 // Asks the runner, as a launcher would, to run scriptrun with AArguments in this process's
 // folder, environment and limits, passing no other descriptor; the connection, -1 on an error.
-int RequestRun(const TResidentRunner& ARunner, const QStringList& AArguments) {
+// The runner's rpReady is read here; ATakenBack sends a claim whose byte is gone.
+int RequestRun(const TResidentRunner& ARunner, const QStringList& AArguments,
+               bool ATakenBack = false) {
   using namespace orv::runner;
   TRequest request;
   request.Kind = rkRun;
@@ -84,7 +101,7 @@ int RequestRun(const TResidentRunner& ARunner, const QStringList& AArguments) {
   if (::stat(fullRunner.constData(), &info) != 0) return -1;
   request.Runner = {uint64_t(info.st_dev), uint64_t(info.st_ino), uint64_t(info.st_size),
                     int64_t(info.st_mtim.tv_sec), int64_t(info.st_mtim.tv_nsec)};
-  request.DescriptorCount = 1;
+  request.DescriptorCount = FixedDescriptors;
   const mode_t mask = ::umask(0);
   ::umask(mask);
   request.Umask = mask;
@@ -106,9 +123,10 @@ int RequestRun(const TResidentRunner& ARunner, const QStringList& AArguments) {
   const int socket = Connect(SocketOf(ARunner));
   const timeval patience = {20, 0};  // a runner that never answers fails the test, not hangs it
   if (socket >= 0) setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
-  const int folder = ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
-  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-  iovec part = {&request, sizeof request};
+  const int fds[FixedDescriptors] = {::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC),
+                                     MakeClaim(ATakenBack)};
+  alignas(cmsghdr) char control[CMSG_SPACE(sizeof fds)] = {};
+  iovec part = {payload.data(), size_t(payload.size())};
   msghdr message = {};
   message.msg_iov = &part;
   message.msg_iovlen = 1;
@@ -117,13 +135,17 @@ int RequestRun(const TResidentRunner& ARunner, const QStringList& AArguments) {
   cmsghdr* rights = CMSG_FIRSTHDR(&message);
   rights->cmsg_level = SOL_SOCKET;
   rights->cmsg_type = SCM_RIGHTS;
-  rights->cmsg_len = CMSG_LEN(sizeof(int));
-  std::memcpy(CMSG_DATA(rights), &folder, sizeof folder);
-  const bool sent = socket >= 0 && folder >= 0 &&
-                    ::sendmsg(socket, &message, MSG_NOSIGNAL) == ssize_t(sizeof request) &&
-                    ::send(socket, payload.constData(), size_t(payload.size()), MSG_NOSIGNAL) ==
-                        ssize_t(payload.size());
-  if (folder >= 0) ::close(folder);
+  rights->cmsg_len = CMSG_LEN(sizeof fds);
+  std::memcpy(CMSG_DATA(rights), fds, sizeof fds);
+  TMessage ready;
+  const bool sent = socket >= 0 && fds[0] >= 0 && fds[1] >= 0 &&
+                    ::send(socket, &request, sizeof request, MSG_NOSIGNAL) ==
+                        ssize_t(sizeof request) &&
+                    ::recv(socket, &ready, sizeof ready, MSG_WAITALL) == ssize_t(sizeof ready) &&
+                    ready.Kind == rpReady &&
+                    ::sendmsg(socket, &message, MSG_NOSIGNAL) == ssize_t(payload.size());
+  for (const int fd : fds)
+    if (fd >= 0) ::close(fd);
   if (!sent && socket >= 0) {
     ::close(socket);
     return -1;
