@@ -17,6 +17,7 @@
 
 #include "languages/libraries/dll_calls.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/qt_messages.h"
 #include "tools/formrun/form_runner.h"
 #include "tools/common/tool_support.h"
 #include "tools/gui_support/gui_on_demand.h"
@@ -72,6 +73,7 @@ int main(int argc, char** argv) {
   const int problem = ParseArguments(argc, argv, options);
   if (problem >= 0) return CloseOutput(problem);
   ChooseGuiPlatform();
+  IgnoreRuntimeFolderNotice();
   QApplication app(argc, argv);
   return CloseOutput(RunGuarded([&] {
     TFormRunner runner(options);
