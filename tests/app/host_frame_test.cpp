@@ -207,7 +207,8 @@ TEST(HostMutex, AnotherUsersRuntimeFolderSendsTheLockToAPrivateFolder) {
   };
   const passwd* user = ::getpwuid(::geteuid());
   ASSERT_TRUE(user);
-  const String runtime = temp.path() + QStringLiteral("/runtime-") + QFile::decodeName(user->pw_name);
+  const String runtime =
+      temp.path() + QStringLiteral("/runtime-") + QFile::decodeName(user->pw_name);
   ASSERT_TRUE(othersFolder(QStringLiteral("runtime-") + QFile::decodeName(user->pw_name)));
   const String own = temp.path() + QStringLiteral("/orvantis-") + QString::number(::geteuid());
   const auto isPrivate = [](const String& AFolder) {
@@ -227,7 +228,7 @@ TEST(HostMutex, AnotherUsersRuntimeFolderSendsTheLockToAPrivateFolder) {
                                              "(uid 65534")
                                   .arg(runtime)))
         << said.toStdString();
-    EXPECT_TRUE(said.contains(QStringLiteral("the private folder ") + own + QStringLiteral(" instead")))
+    EXPECT_TRUE(said.contains(QStringLiteral("the private folder %1 instead").arg(own)))
         << said.toStdString();
   }
   // That folder's name taken by another user too: a fresh private folder, gone with the lock.

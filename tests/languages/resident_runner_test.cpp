@@ -906,8 +906,10 @@ TEST_F(ResidentRunner, AFolderNotPrivateIsExplained) {
   } cases[] = {
       {"open to others", open, open + " is open to other users (mode 755)"},
       {"a symbolic link", link, link + " is a symbolic link"},
-      {"another user's", others, others + QStringLiteral(" belongs to another user (uid %1").arg(nobody)},
-      {"another user's, made first in /tmp", {}, sharedTemporary + " belongs to another user (uid 0"},
+      {"another user's", others,
+       others + QStringLiteral(" belongs to another user (uid %1").arg(nobody)},
+      {"another user's, made first in /tmp", {},
+       sharedTemporary + " belongs to another user (uid 0"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);

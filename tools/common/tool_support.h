@@ -83,9 +83,10 @@ int FreeScriptObjects(TatScripter& AScripter, int AExitCode);
 int RunGuarded(const std::function<int()>& ABody);
 
 // Ends the process once the tool is done (standard output closed by CloseOutput): everything
-// the script left behind has been freed or written out by then. What an ordinary exit would add (the static destructors, and the
-// clean-up routine of every shared library, each first read from disk) changes nothing anyone
-// can see, yet costs a run as much as a small script takes.
+// the script left behind has been freed or written out by then. What an ordinary exit would
+// add (the static destructors, and the clean-up routine of every shared library, each first
+// read from disk) changes nothing anyone can see, yet costs a run as much as a small script
+// takes.
 [[noreturn]] void FinishRun(int AExitCode);
 
 // AReport is called by FinishRun with the exit code once the output is out, just before the

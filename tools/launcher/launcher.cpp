@@ -179,12 +179,14 @@ void SayWhy(const char* AReason) {
 
 const char* RefusalText(int32_t ARefusal) {
   switch (ARefusal) {
-    case rfIdentity: return "the resident runner cannot take a run of this user, group or confinement";
+    case rfIdentity:
+      return "the resident runner cannot take a run of this user, group or confinement";
     case rfLoader: return "the resident runner was started with other loader settings";
     case rfLimits: return "the resident runner cannot give this process's limits or priority";
     case rfStopping: return "the resident runner is stopping";
     case rfFork: return "the resident runner cannot start a run";
-    case rfTerminal: return "the resident runner cannot take a run in the background of its terminal";
+    case rfTerminal:
+      return "the resident runner cannot take a run in the background of its terminal";
     default: return "the resident runner refused the run";
   }
 }
@@ -265,7 +267,8 @@ void RunResident(const char* AFullRunner, int argc, char** argv) {
   // The header alone, until the runner shows it is there to take the descriptors.
   int left = AnswerMilliseconds;
   TMessage reply;
-  if (!SendAll(socket.Get(), &request, sizeof request)) return SayWhy("the resident runner hung up");
+  if (!SendAll(socket.Get(), &request, sizeof request))
+    return SayWhy("the resident runner hung up");
   switch (ReceiveWithin(socket.Get(), &reply, sizeof reply, left)) {
     case rsLate: return SayWhy("the resident runner does not answer");
     case rsEnded: return SayWhy("the resident runner hung up");
