@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <locale.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -27,15 +28,17 @@ struct TToolResult {
 };
 
 // Runs a program to its end with the environment, input and folder given; one that does not
-// end within ATimeoutMs is killed ("did not finish" in Err).
+// end within ATimeoutMs is killed ("did not finish" in Err). ASetUp runs in the program's
+// process before it starts (only what may run between fork and exec).
 inline TToolResult RunTool(const QString& AProgram, const QStringList& AArguments,
                            const QProcessEnvironment& AEnvironment =
                                QProcessEnvironment::systemEnvironment(),
                            const QByteArray& AInput = {}, const QString& AFolder = {},
-                           int ATimeoutMs = 60000) {
+                           int ATimeoutMs = 60000, const std::function<void()>& ASetUp = {}) {
   QProcess process;
   process.setProcessEnvironment(AEnvironment);
   if (!AFolder.isEmpty()) process.setWorkingDirectory(AFolder);
+  if (ASetUp) process.setChildProcessModifier(ASetUp);
   process.start(AProgram, AArguments);
   TToolResult result;
   if (!process.waitForStarted(30000)) {
@@ -67,19 +70,15 @@ enum TOutputPlace {
 };
 inline constexpr rlim_t OutputSizeLimit = 4096;
 
-// Runs a program to its end as RunTool does, its standard output placed as AOutPlace says
+// Runs a program to its end as RunTool does, its standard output placed as APlace says
 // (opFilePastItsLimit: into AFile).
 inline TToolResult RunToolWithOutput(const QString& AProgram, const QStringList& AArguments,
                                      TOutputPlace APlace, const QString& AFile = {},
                                      const QProcessEnvironment& AEnvironment =
                                          QProcessEnvironment::systemEnvironment(),
                                      const QString& AFolder = {}) {
-  QProcess process;
-  process.setProcessEnvironment(AEnvironment);
-  if (!AFolder.isEmpty()) process.setWorkingDirectory(AFolder);
   const QByteArray file = APlace == opFilePastItsLimit ? QFile::encodeName(AFile) : "/dev/full";
-  process.setChildProcessModifier([APlace, file] {
-    // Only what may run between fork and exec.
+  return RunTool(AProgram, AArguments, AEnvironment, {}, AFolder, 60000, [APlace, file] {
     int out = -1;
     if (APlace == opReaderGone || APlace == opReaderGoneBySignal) {
       int ends[2];
@@ -97,23 +96,6 @@ inline TToolResult RunToolWithOutput(const QString& AProgram, const QStringList&
         _exit(125);
     }
   });
-  process.start(AProgram, AArguments);
-  TToolResult result;
-  if (!process.waitForStarted(30000)) {
-    result.Err = "cannot start " + AProgram.toUtf8();
-    return result;
-  }
-  process.closeWriteChannel();
-  if (!process.waitForFinished(60000)) {
-    process.kill();
-    process.waitForFinished();
-    result.Err = "did not finish";
-    return result;
-  }
-  result.Crashed = process.exitStatus() == QProcess::CrashExit;
-  result.ExitCode = process.exitCode();
-  result.Err = process.readAllStandardError();
-  return result;
 }
 
 // What a tool says when its standard output fails for AError (the system's reason as a tool

@@ -916,7 +916,7 @@ TEST_F(ResidentRunner, AFolderNotPrivateIsExplained) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
     environment.remove(QStringLiteral("ORVANTIS_RUNNER_DIR"));
-    QProcess launcher;
+    std::function<void()> asAnotherUser;
     if (!c.Folder.isEmpty()) {
       environment.insert(QStringLiteral("ORVANTIS_RUNNER_DIR"), c.Folder);
     } else {
@@ -927,10 +927,10 @@ TEST_F(ResidentRunner, AFolderNotPrivateIsExplained) {
         continue;
       }
       ASSERT_TRUE(QDir().mkdir(sharedTemporary));
-      launcher.setChildProcessModifier([nobody] {
+      asAnotherUser = [nobody] {
         if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0)
           _exit(125);
-      });
+      };
     }
     if (c.Folder == others) {
       if (!root) {
@@ -941,12 +941,11 @@ TEST_F(ResidentRunner, AFolderNotPrivateIsExplained) {
       ASSERT_EQ(::chmod(QFile::encodeName(others).constData(), 0700), 0);
       ASSERT_EQ(::chown(QFile::encodeName(others).constData(), nobody, nobody), 0);
     }
-    launcher.setProcessEnvironment(environment);
-    launcher.start(ScriptRunLauncher(), {"--resident"});
-    ASSERT_TRUE(launcher.waitForFinished(60000));
+    const TToolResult start = RunTool(ScriptRunLauncher(), {"--resident"}, environment, {}, {},
+                                      60000, asAnotherUser);
     if (c.Folder.isEmpty()) QDir().rmdir(sharedTemporary);
-    EXPECT_EQ(launcher.exitCode(), 1);
-    const QString said = QString::fromUtf8(launcher.readAllStandardError());
+    EXPECT_EQ(start.ExitCode, 1);
+    const QString said = QString::fromUtf8(start.Err);
     EXPECT_TRUE(said.startsWith("scriptrun: no private folder for the resident runner: " + c.Said))
         << said.toStdString();
   }
