@@ -167,6 +167,14 @@ const TDataCase DataCases[] = {
      "  N := N + IntToStr(Ord(L.Active)) + IntToStr(S.State);\nend;\n"
      "begin N := ''; Follow; Result := N; end.",
      "1r2qty1r:1100"},
+    {"DataLinkSeesAWindowOfRecords", slPascal,
+     "var S, L; begin Q := Query('select * from parts order by id');"
+     " S := TDataSource.Create(nil); S.DataSet := Q;"
+     " L := TDataLink.Create; L.BufferCount := 2; L.DataSource := S; Q.Last;"
+     " Result := IntToStr(L.BufferCount) + IntToStr(L.RecordCount) + IntToStr(L.ActiveRecord);"
+     " L.ActiveRecord := 0; Result := Result + ' ' + Q['name'] + IntToStr(Q.RecNo);"
+     " Q.Prior; Result := Result + ' ' + Q['name'] + IntToStr(L.ActiveRecord); end.",
+     "221 nut2 bolt0"},
     {"CommandAndDataSetObjects", slPascal,
      "begin Q := TADOCommand.Create(nil); Q.Connection := C;"
      " Q.CommandText := 'delete from parts where qty < :least';"
