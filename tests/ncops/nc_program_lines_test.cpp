@@ -209,18 +209,8 @@ const TParameterError ParameterErrors[] = {
     {"ChangeVReformat", [](const String& L) { ChangeV_S(S("Z"), 0, 0, 5, L); }, "G1 Z[#1*2]",
      "Z[#1*2]"},
     {"GetValue", [](const String& L) { GetAddressValue(S("Z"), L); }, "G1 Z#2 ; DEPTH", "Z#2"},
-    {"Rotate",
-     [](const String& L) {
-       TNCModalPoint modal;
-       Rotate_S(90, L, modal);
-     },
-     "G1 X#1 Y5", "X#1"},
-    {"RotateArcCentre",
-     [](const String& L) {
-       TNCModalPoint modal;
-       Rotate_S(90, L, modal);
-     },
-     "g2 x1 y1 i[#3] j0", "i[#3]"},
+    {"Rotate", Rotate(90), "G1 X#1 Y5", "X#1"},
+    {"RotateArcCentre", Rotate(90), "g2 x1 y1 i[#3] j0", "i[#3]"},
     {"GetValueSignBlankParameter", [](const String& L) { GetAddressValue(S("Z"), L); },
      "G1 Z- #4 F200", "Z- #4"},
     {"ChangeVSignBlankParameter", [](const String& L) { ChangeV_S(S("X"), 0, 0, 1, L); },
@@ -229,12 +219,7 @@ const TParameterError ParameterErrors[] = {
      "G0 X- [1] Y1", "X- [1]"},
     {"OffsetSignBlankParameter", [](const String& L) { Offset_S(S("Z"), 1, L); }, "G1 Z-  #4",
      "Z-  #4"},
-    {"RotateSignBlankParameter",
-     [](const String& L) {
-       TNCModalPoint modal;
-       Rotate_S(90, L, modal);
-     },
-     "G1 X- [1] Y5", "X- [1]"},
+    {"RotateSignBlankParameter", Rotate(90), "G1 X- [1] Y5", "X- [1]"},
     {"GetValueNamedOWord", [](const String& L) { GetAddressValue(S("O"), L); },
      "o<probe_z_minus_sub> sub", "o<probe_z_minus_sub>"},
     {"OffsetNamedOWord", [](const String& L) { Offset_S(S("O"), 1000, L); }, "O<home> call",
