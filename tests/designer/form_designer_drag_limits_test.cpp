@@ -88,7 +88,7 @@ TEST_P(MouseMoves, KeepTheControlInsideItsParent) {
       << "the frame during the drag";
   MouseRelease(control, c.To);
   EXPECT_EQ(control->BoundsRect(), c.Expected);
-  EXPECT_FALSE(Limits.Moves.empty());
+  ASSERT_FALSE(Limits.Moves.empty());
   EXPECT_EQ(Limits.Moves.front(), c.Control);
 }
 
@@ -153,6 +153,7 @@ TEST_P(MouseSizes, KeepOnSizeLimitsBoundsWhileTheHandleMoves) {
   MouseMove(handle, QPoint(2, 2) + c.Delta / 2);
   MouseMove(handle, QPoint(2, 2) + c.Delta);
   EXPECT_EQ(ShownFrame(), c.Expected) << "the frame during the drag";
+  ASSERT_FALSE(Limits.Sizes.empty()) << "asked during the drag";
   EXPECT_EQ(Limits.Sizes.front(), "Button1");
   MouseRelease(handle, QPoint(2, 2) + c.Delta);
   EXPECT_EQ(Button1->BoundsRect(), c.Expected);
