@@ -447,8 +447,8 @@ private:
   void SizeLimits(TPoint& MinSize, TPoint& MaxSize);
   void ApplySizeLimit(TRect& R);
   // Where the cursor may go while a drag runs, in screen coordinates: the parent's client area
-  // as OnMoveLimit leaves it, with lmControls narrowed so that no control of the parent
-  // passes it.
+  // as OnMoveLimit leaves it, with lmControls narrowed by the press point's distance to the
+  // edges of the box round the parent's controls, so that none of them passes it.
   TRect DragLimit(TControl* Primary, TPoint PressScreen);
   // messages
   void ProcessLocked(TMsg& Msg);

@@ -579,8 +579,10 @@ void TAdvCustomFormDesigner::DragStep(TPoint CursorScreen, TShiftState Shift) {
   TControl* primary = Control();
   if (!IsValidControl(primary)) return;
   // The cursor stays in the drag's limit, as if the pointer were confined there (the desktop
-  // lets no program hold the pointer itself). An empty limit holds it at its left or top.
-  if (FDragLimit) {
+  // lets no program hold the pointer itself). OnMoveLimit is asked again at every step, as a
+  // key move asks it. An empty limit holds the cursor at its left or top.
+  if (FDragLimit && primary->Parent()) {
+    FDragLimit = DragLimit(primary, FDragPoint);
     const TRect& limit = *FDragLimit;
     CursorScreen.X = std::max(limit.Left, std::min(CursorScreen.X, limit.Right - 1));
     CursorScreen.Y = std::max(limit.Top, std::min(CursorScreen.Y, limit.Bottom - 1));
@@ -599,20 +601,6 @@ void TAdvCustomFormDesigner::DragStep(TPoint CursorScreen, TShiftState Shift) {
   TRect r = primary->BoundsRect();
   if (FDragHandle == gpNone) {
     r = Bounds(r.Left + dx, r.Top + dy, r.Width(), r.Height());
-    // The whole selection stays in the limit a key move keeps a control in.
-    if (primary->Parent()) {
-      TRect box = r;
-      for (TControl* control : FControls) {
-        if (control == primary || !IsValidControl(control)) continue;
-        const TRect c = control->BoundsRect();
-        box = TRect{std::min(box.Left, c.Left + dx), std::min(box.Top, c.Top + dy),
-                    std::max(box.Right, c.Right + dx), std::max(box.Bottom, c.Bottom + dy)};
-      }
-      const TRect before = box;
-      ApplyMoveLimit(primary, box);
-      r = Bounds(r.Left + box.Left - before.Left, r.Top + box.Top - before.Top, r.Width(),
-                 r.Height());
-    }
   } else {
     const TGrabPosition h = FDragHandle;
     const bool left = h == gpLeftTop || h == gpLeftMiddle || h == gpLeftBottom;

@@ -1,7 +1,8 @@
-// A mouse drag keeps what it moves or sizes inside its limit, as the arrow keys do: the cursor
-// stays in the drag's limit (the parent's client area as OnMoveLimit leaves it, narrowed for
-// every control of the parent with lmControls), each step asks OnMoveLimit or OnSizeLimit, and
-// the frame shown during the drag already obeys them.
+// A mouse drag keeps to its limit: the cursor stays in the drag's limit (the parent's client
+// area as OnMoveLimit leaves it, narrowed with lmControls so that no control of the parent
+// passes it), OnMoveLimit is asked at every step as a key move asks it, OnSizeLimit bounds the
+// size at every step of a handle's drag, and the frame shown during the drag already obeys
+// them.
 
 #include "form_designer_fixture.h"
 
@@ -73,9 +74,9 @@ ORV_CASE_PRINTS_ITS_NAME(TMoveCase)
 
 class MouseMoves : public DragLimits, public testing::WithParamInterface<TMoveCase> {};
 
-// The parent's client area, and the right and bottom edges half a grab size (5 div 2) inside
-// it, as a keyboard move keeps them.
-TEST_P(MouseMoves, KeepTheControlInsideItsParent) {
+// The cursor's room is the parent's client area: the pressed point of the control goes no
+// further (the rest of the control may hang over the edge, as the cursor leads).
+TEST_P(MouseMoves, KeepTheCursorInTheParentsClientArea) {
   const TMoveCase& c = GetParam();
   auto* control = static_cast<TWinControl*>(Form->FindComponent(QString::fromLatin1(c.Control)));
   MousePress(control, {5, 5});
@@ -92,28 +93,25 @@ TEST_P(MouseMoves, KeepTheControlInsideItsParent) {
   EXPECT_EQ(Limits.Moves.front(), c.Control);
 }
 
+// Button1 (10, 10) is pressed at (15, 15) of the form's 400 x 300 client area, Button3
+// (10, 10) at (15, 15) of the panel's 200 x 150.
 const TMoveCase MoveCases[] = {
-    {"PastTheLeftAndTop", "Button1", {-300, -200}, Bounds(0, 0, 75, 25)},
-    {"PastTheRightAndBottom", "Button1", {900, 900}, Bounds(400 - 2 - 75, 300 - 2 - 25, 75, 25)},
-    {"WithinTheLimitAsAsked", "Button1", {45, 25}, Bounds(50, 30, 75, 25)},
-    {"OnAPanelItsClientArea", "Button3", {900, -300}, Bounds(200 - 2 - 75, 0, 75, 25)},
+    {"PastTheLeftAndTop", "Button1", {-300, -200}, Bounds(-5, -5, 75, 25)},
+    {"PastTheRightAndBottom", "Button1", {900, 900}, Bounds(10 + 399 - 15, 10 + 299 - 15, 75, 25)},
+    {"WithinTheLimitAsDragged", "Button1", {45, 25}, Bounds(50, 30, 75, 25)},
+    {"OnAPanelItsClientArea", "Button3", {900, -300}, Bounds(10 + 199 - 15, -5, 75, 25)},
 };
 INSTANTIATE_TEST_SUITE_P(, MouseMoves, testing::ValuesIn(MoveCases), test::CaseName());
 
-TEST_F(DragLimits, OnMoveLimitShapesTheRoomOfAMouseMove) {
+TEST_F(DragLimits, OnMoveLimitShapesTheRoomOfAMouseMoveAtEveryStep) {
   Limits.MoveLimit = TRect{20, 5, 250, 120};
-  Drag(Button1, {5, 5}, {900, -300});
-  EXPECT_EQ(Button1->BoundsRect(), Bounds(250 - 2 - 75, 5, 75, 25));
-  EXPECT_GE(Limits.Moves.size(), 2u) << "asked at the start and at every step";
-}
-
-TEST_F(DragLimits, AMultipleSelectionMovesAsOneInsideTheLimit) {
-  Click(Button1, {5, 5});
-  Click(Button2, {5, 5}, Qt::ShiftModifier);
-  Drag(Button2, {5, 5}, {-300, 5});
-  // Button1, 90 pixels left of Button2, stops at the parent's left edge.
-  EXPECT_EQ(Button1->BoundsRect(), Bounds(0, 10, 75, 25));
-  EXPECT_EQ(Button2->BoundsRect(), Bounds(90, 10, 75, 25));
+  MousePress(Button1, {5, 5});
+  MouseMove(Button1, {300, 5});
+  const size_t asked = Limits.Moves.size();
+  MouseMove(Button1, {900, -300});
+  EXPECT_GT(Limits.Moves.size(), asked) << "asked again on the next step";
+  MouseRelease(Button1, {900, -300});
+  EXPECT_EQ(Button1->BoundsRect(), Bounds(10 + 249 - 15, 10 + 5 - 15, 75, 25));
 }
 
 // lmControls: the cursor's room is narrowed by how far the press lies from the edges of the
@@ -129,6 +127,8 @@ TEST_F(DragLimits, WithControlsModeNoControlOfTheParentPassesTheLimit) {
   const TRect moved = ChildrenBox(Form, Designer);
   Drag(Button1, {5, 5}, {-900, -900});
   EXPECT_EQ(Button1->BoundsRect().TopLeft(), TPoint(before.X - moved.Left, before.Y - moved.Top));
+  EXPECT_GE(Button1->Left(), 0);
+  EXPECT_GE(Button1->Top(), 0);
 }
 
 struct TSizeCase {
