@@ -544,18 +544,14 @@ TRect TAdvCustomFormDesigner::DragLimit(TControl* Primary, TPoint PressScreen) {
   TRect limit = parent->ClientRect();
   if (OnMoveLimit) OnMoveLimit(this, Primary, limit);
   if (FMoveLimitMode == lmControls) {
-    bool any = false;
-    TRect box;
+    TRect box{};
     for (int i = 0; i < parent->ControlCount(); ++i) {
       TControl* child = parent->Controls(i);
       if (FGrabHandles && FGrabHandles->IsGrabHandle(child)) continue;
-      const TRect r = child->BoundsRect();
-      box = any ? TRect{std::min(box.Left, r.Left), std::min(box.Top, r.Top),
-                        std::max(box.Right, r.Right), std::max(box.Bottom, r.Bottom)}
-                : r;
-      any = true;
+      if (IsRectEmpty(box)) box = child->BoundsRect();
+      else UnionRect(box, box, child->BoundsRect());
     }
-    if (any) {
+    if (!IsRectEmpty(box)) {
       const TPoint press = parent->ScreenToClient(PressScreen);
       limit = TRect{limit.Left + press.X - box.Left, limit.Top + press.Y - box.Top,
                     limit.Right + press.X - box.Right, limit.Bottom + press.Y - box.Bottom};

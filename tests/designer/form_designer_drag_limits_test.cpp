@@ -32,16 +32,12 @@ struct TLimitLog : TObject {
 
 // The bounding box of the controls on a parent (grab handles aside).
 TRect ChildrenBox(TWinControl* AParent, TAdvCustomFormDesigner* ADesigner) {
-  TRect box;
-  bool any = false;
+  TRect box{};
   for (int i = 0; i < AParent->ControlCount(); ++i) {
     TControl* child = AParent->Controls(i);
-    if (ADesigner->GrabHandles() && ADesigner->GrabHandles()->IsGrabHandle(child)) continue;
-    const TRect r = child->BoundsRect();
-    box = any ? TRect{std::min(box.Left, r.Left), std::min(box.Top, r.Top),
-                      std::max(box.Right, r.Right), std::max(box.Bottom, r.Bottom)}
-              : r;
-    any = true;
+    if (ADesigner->GrabHandles()->IsGrabHandle(child)) continue;
+    if (IsRectEmpty(box)) box = child->BoundsRect();
+    else UnionRect(box, box, child->BoundsRect());
   }
   return box;
 }
