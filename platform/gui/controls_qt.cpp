@@ -1,7 +1,8 @@
 // The Qt side of the controls: the handle table, the one place where Qt events become window
-// messages (mouse, keys with virtual-key codes, paint, size and move, focus, wheel, timers,
-// enter and leave, posted messages), and the widget calls of widgetset.h. An exception raised
-// while a message is handled stops here and goes to the application's handler.
+// messages (mouse, keys with virtual-key codes, paint, size and move, focus, the wheel in whole
+// notches, timers, enter and leave, posted messages, the application's look changing), and the
+// widget calls of widgetset.h. An exception raised while a message is handled stops here and
+// goes to the application's handler.
 
 #include "platform/gui/controls_qt.h"
 
