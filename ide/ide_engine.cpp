@@ -648,6 +648,7 @@ bool TIDEEngine::NewProject() {
   FProjectName = QStringLiteral("Project1");
   FProjectSaved = false;
   FProjectModified = false;
+  FProjectLineEnds = {};
   if (OnProjNameChanged) OnProjNameChanged(this);
   return true;
 }
