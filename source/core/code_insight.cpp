@@ -919,12 +919,14 @@ public:
       AddMembers(cls, 16, [&](const String& AName) { return answers(AName, cls); });
   }
   // The members of a class; AOffset 16 for members that need no object before them. AListed
-  // leaves out the names it refuses.
+  // leaves out the names it refuses. A property the class defines again (a published one over
+  // the library's) is listed once, as a use of its name reaches it; methods of one name are
+  // overloads, each listed.
   void AddMembers(TatClass* AClass, int AOffset,
                   const std::function<bool(const String&)>& AListed) {
     if (!AClass) return;
     for (TatProperty* p : *AClass->Properties())
-      if (AListed(p->Name()))
+      if (AListed(p->Name()) && AClass->PropertyByName(p->Name()) == p)
         Add(p->Name(), p,
             TCodeCompletionKind((p->DataType() == tkMethod ? ckEventProperty : ckProperty) +
                                 AOffset));

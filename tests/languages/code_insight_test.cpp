@@ -262,6 +262,8 @@ protected:
   TFormUnitCompletion() {
     TatClass* edit = Scripter.DefineClass(TInsightEdit::StaticClass());
     edit->DefineProp(QStringLiteral("Text"), tkUString, {}, {});
+    // Defined again, as a published property over a library's: one line still.
+    edit->DefineNewProp(QStringLiteral("Text"), tkUString, {}, {});
     edit->DefineMethod(QStringLiteral("SelectAll"), 0, tkNone, nullptr, {});
     TatClass* form = Scripter.DefineClass(TInsightDesignForm::StaticClass());
     form->DefineProp(QStringLiteral("Caption"), tkUString, {}, {});

@@ -89,6 +89,11 @@ TEST_F(IdeEditor, CompletionAfterAComponentsNameListsItsMembers) {
   std::vector<std::string> entries = ShownCompletion(engine);
   EXPECT_TRUE(HasEntry(entries, "property Text")) << Joined(entries);
   EXPECT_TRUE(HasEntry(entries, "procedure SelectAll")) << Joined(entries);
+  // Each property once, though the edit's class defines some again.
+  int align = 0;
+  for (const std::string& entry : entries) align += entry.rfind("property Align:", 0) == 0 ||
+                                                    entry == "property Align";
+  EXPECT_EQ(align, 1) << Joined(entries);
   PressInEditor(engine, Qt::Key_Escape);
 
   TypeInEditor(engine, "Text := Edit1.Text + '!';");
