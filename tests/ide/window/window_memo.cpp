@@ -69,7 +69,7 @@ std::vector<std::string> ShownCompletion(const TIDEEngine* AEngine) {
   std::vector<std::string> entries;
   if (!memo->CompletionListVisible()) return entries;
   for (int i = 0; i < memo->Completion()->Count(); ++i)
-    entries.push_back(memo->Completion()->Item(i).toStdString());
+    entries.push_back(memo->Completion()->Item(i).trimmed().toStdString());
   return entries;
 }
 

@@ -31,7 +31,7 @@ void PressInEditor(const TIDEEngine* AEngine, Qt::Key AKey,
                    Qt::KeyboardModifiers AModifiers = Qt::NoModifier);
 // The parameter hint the editor shows, "before[current]after", or "" when none shows.
 std::string ShownParameterHint(const TIDEEngine* AEngine);
-// The entries of the completion list the editor shows; none when it shows none.
+// The entries of the completion list the editor shows, trimmed; none when it shows none.
 std::vector<std::string> ShownCompletion(const TIDEEngine* AEngine);
 // The first line the engine's editor shows.
 int EditorTopLine(const TIDEEngine* AEngine);
