@@ -407,6 +407,8 @@ void TIDEEngine::Notification(TComponent* AComponent, TOperation Operation) {
   if (FFiles)
     if (TIDEProjectFile* file = FFiles->FindByForm(AComponent)) {
       file->FForm = nullptr;
+      if (file->Script() && file->Script()->DesignScriptForm() == AComponent)
+        file->Script()->SetDesignScriptForm(nullptr);
       file->ResetUndo();
       // No form view without a form.
       file->FViewMode = vmUnit;
@@ -648,6 +650,7 @@ bool TIDEEngine::NewProject() {
   FProjectName = QStringLiteral("Project1");
   FProjectSaved = false;
   FProjectModified = false;
+  FProjectLineEnds = {};
   if (OnProjNameChanged) OnProjNameChanged(this);
   return true;
 }

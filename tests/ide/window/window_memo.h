@@ -7,6 +7,7 @@
 #include <QtCore/qnamespace.h>
 
 #include <string>
+#include <vector>
 
 namespace orv {
 class TForm;
@@ -30,6 +31,8 @@ void PressInEditor(const TIDEEngine* AEngine, Qt::Key AKey,
                    Qt::KeyboardModifiers AModifiers = Qt::NoModifier);
 // The parameter hint the editor shows, "before[current]after", or "" when none shows.
 std::string ShownParameterHint(const TIDEEngine* AEngine);
+// The entries of the completion list the editor shows, trimmed; none when it shows none.
+std::vector<std::string> ShownCompletion(const TIDEEngine* AEngine);
 // The first line the engine's editor shows.
 int EditorTopLine(const TIDEEngine* AEngine);
 
