@@ -405,13 +405,7 @@ protected:
     WriteFile("other.ssproj", "[Files]\r\nFile1=other.psc\r\nLanguage1=0\r\nFileCount=1\r\n"
                               "MainUnit=other\r\n");
     QFile::copy(CompiledScript(), Folder + QStringLiteral("other.pcu"));
-    TNCHostState& host = HostState();
-    host.LastNCFile.clear();
-    host.LastScriptFile.clear();
-    host.LastProjectFile.clear();
-    host.FileType = 0;
-    host.StartAtCurrentLine = false;
-    host.LineJumped = false;
+    ResetHostState();
     Work.clear();
 
     auto dialogs = std::make_unique<TCellDialogs>(Answer, Folder);

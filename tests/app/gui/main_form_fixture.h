@@ -62,19 +62,24 @@ private:
   QStringList FSeen;
 };
 
+// The host state as the program starts with it: no files, no file type, no flags.
+inline void ResetHostState() {
+  TNCHostState& host = HostState();
+  host.LastNCFile.clear();
+  host.LastScriptFile.clear();
+  host.LastProjectFile.clear();
+  host.FileType = 0;
+  host.StartAtCurrentLine = false;
+  host.LineJumped = false;
+}
+
 class MainFormTest : public HostDialogsTest {
 protected:
   static void SetUpTestSuite() { InitializeHostScripting(); }
   void SetUp() override {
     HostDialogsTest::SetUp();
     ASSERT_TRUE(Dir.isValid());
-    TNCHostState& host = HostState();
-    host.LastNCFile.clear();
-    host.LastScriptFile.clear();
-    host.LastProjectFile.clear();
-    host.FileType = 0;
-    host.StartAtCurrentLine = false;
-    host.LineJumped = false;
+    ResetHostState();
     Folder = Dir.path() + u'/';
     Form = new TMainForm(nullptr, Folder);
   }
@@ -159,6 +164,18 @@ protected:
   QTemporaryDir Dir;
   String Folder;
   TMainForm* Form = nullptr;
+};
+
+// The window on screen, as a user meets it; new scripts are Pascal (without a settings file
+// they would be Basic).
+class MainFormShownTest : public MainFormTest {
+protected:
+  void SetUp() override {
+    WriteBytes(Dir.path() + QStringLiteral("/Orvantis.ini"), "[Orvantis]\r\nLanguageType=0\r\n");
+    MainFormTest::SetUp();
+    Form->Show();
+    QApplication::processEvents();
+  }
 };
 
 }  // namespace orv

@@ -14,6 +14,7 @@
 #include "platform/gui/stdctrls_lists.h"
 #include "platform/rtl/filenames.h"
 #include "platform/rtl/shell.h"
+#include "platform/rtl/textcodec.h"
 #include "source/core/script.h"
 #include "source/memo/control/memo_control.h"
 #include "tests/app/gui/main_form_fixture.h"
@@ -24,20 +25,8 @@
 namespace orv {
 namespace {
 
-QByteArray FileContent(const String& FileName) {
-  QFile file(FileName);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-class MainFormQuestionsTest : public MainFormTest {
+class MainFormQuestionsTest : public MainFormShownTest {
 protected:
-  void SetUp() override {
-    // New scripts are Pascal here.
-    WriteBytes(Dir.path() + QStringLiteral("/Orvantis.ini"), "[Orvantis]\r\nLanguageType=0\r\n");
-    MainFormTest::SetUp();
-    Form->Show();
-    QApplication::processEvents();
-  }
   // The units' names in tab order.
   QStringList UnitNames() const {
     QStringList names;
@@ -129,7 +118,7 @@ TEST_F(MainFormQuestionsTest, CommandsThatReplaceTheUnitsAskAboutEachChangedOneB
     Run(c.Caption);
     EXPECT_EQ(Dialogs->LastFile().Title, QStringLiteral("Save Unit1 as"));
     EXPECT_EQ(AskedBodies().mid(2), QStringList({"Unit1", "Unit2", "Unit3"}));
-    EXPECT_TRUE(FileContent(saved).startsWith("// first"));
+    EXPECT_TRUE(ReadFileBytes(saved).startsWith("// first"));
     EXPECT_EQ(UnitNames(), c.UnitsAfter);
   }
 }
@@ -166,7 +155,7 @@ TEST_F(MainFormQuestionsTest, ASavedUnitIsAskedAboutByItsFileAndEscapeAnswersCan
   Boxes->Answer(mrYes);
   Boxes->Answer(mrNo);
   ChooseMenuItem("Close Script");
-  EXPECT_TRUE(FileContent(Folder + QStringLiteral("filter.psc")).startsWith("// changed // named"));
+  EXPECT_TRUE(ReadFileBytes(Folder + QStringLiteral("filter.psc")).startsWith("// changed // named"));
   EXPECT_TRUE(UnitNames().isEmpty());
   EXPECT_EQ(Form->Caption(), QStringLiteral("Quandor Orvantis ()"));
 }
@@ -186,15 +175,15 @@ TEST_F(MainFormQuestionsTest, ExitSavesEveryChangedUnitAndACancelledSaveDialogKe
   EXPECT_TRUE(Form->Visible());
   // (After the open dialog of the named script.)
   EXPECT_EQ(Dialogs->Log().mid(1), QStringList({"file: Save Unit1 as", "file: Save Unit2 as"}));
-  EXPECT_TRUE(FileContent(Folder + QStringLiteral("filter.psc")).startsWith("// changed"));
-  EXPECT_TRUE(FileContent(Folder + QStringLiteral("second.psc")).startsWith("// second"));
+  EXPECT_TRUE(ReadFileBytes(Folder + QStringLiteral("filter.psc")).startsWith("// changed"));
+  EXPECT_TRUE(ReadFileBytes(Folder + QStringLiteral("second.psc")).startsWith("// second"));
   EXPECT_TRUE(UnitText("Unit2").contains(QStringLiteral("// third")));
   // Again: only the unit still changed is asked for.
   Dialogs->AnswerFile({Folder + QStringLiteral("third.psc")});
   ChooseMenuItem("Exit");
   EXPECT_FALSE(Form->Visible());
   EXPECT_EQ(Dialogs->Log().size(), 4);
-  EXPECT_TRUE(FileContent(Folder + QStringLiteral("third.psc")).startsWith("// third"));
+  EXPECT_TRUE(ReadFileBytes(Folder + QStringLiteral("third.psc")).startsWith("// third"));
   EXPECT_TRUE(Boxes->Asked().empty());
 }
 
@@ -207,7 +196,7 @@ TEST_F(MainFormQuestionsTest, AScriptTypedAfterCloseScriptIsNotLostOnExit) {
   Dialogs->AnswerFile({Folder + QStringLiteral("typed.psc")});
   ChooseMenuItem("Exit");
   EXPECT_FALSE(Form->Visible());
-  EXPECT_TRUE(FileContent(Folder + QStringLiteral("typed.psc")).startsWith("SetIOLine('typed');"));
+  EXPECT_TRUE(ReadFileBytes(Folder + QStringLiteral("typed.psc")).startsWith("SetIOLine('typed');"));
 }
 
 // A command that would replace the units while a filter runs stops the run, then asks.
@@ -269,7 +258,7 @@ TEST_F(MainFormQuestionsTest, TheNCDialogsStartInTheNCFilesFolderAndSaveAsOffers
   EXPECT_EQ(Dialogs->LastFile().FileNames, QStringList({"O1001.nc"}));
   // The box names the file the text now is, with its folder, as after a load.
   EXPECT_EQ(Form->FilenameDisplayBox->Caption(), copy);
-  EXPECT_EQ(FileContent(copy), QByteArray("O1001\nN10 G0 X0\n"));
+  EXPECT_EQ(ReadFileBytes(copy), QByteArray("O1001\nN10 G0 X0\n"));
 }
 
 // ---- what the window says when something fails ---------------------------------------------
