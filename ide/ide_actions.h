@@ -108,6 +108,7 @@ private:
   // The editor's side (ide_actions_memo.cpp: the editor's headers and the dialogs' clash).
   enum class TEditorCommand { Copy, Cut, Paste, SelectAll, Undo, Redo };
   bool EditorFocused() const;
+  bool EditorReadOnly() const;
   bool EditorHasSelection() const;
   bool EditorCanUndo(bool ARedo) const;
   void EditorCommand(TEditorCommand ACommand);

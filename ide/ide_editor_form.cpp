@@ -180,7 +180,10 @@ TIDEEditorForm::TIDEEditorForm(TComponent* AOwner, bool AShowInTaskBar)
   UpdateTabSet();
 }
 
-TIDEEditorForm::~TIDEEditorForm() { DetachEngine(); }
+TIDEEditorForm::~TIDEEditorForm() {
+  DetachEngine();
+  UnhookScreen();
+}
 
 // The IDE's editor settings where they differ from the editor's own defaults.
 void TIDEEditorForm::ConfigureEditor() {
@@ -431,6 +434,10 @@ void TIDEEditorForm::AttachEngine(TIDEEngine* AEngine) {
   FEngine->OnRunningChanged = Bind<&TIDEEditorForm::EngineRunningChanged>(this);
   FEngine->OnViewModeChanged = Bind<&TIDEEditorForm::EngineViewModeChanged>(this);
   FEngine->OnProjNameChanged = Bind<&TIDEEditorForm::EngineProjNameChanged>(this);
+  if (Screen) {
+    FOldActiveFormChange = Screen->OnActiveFormChange;
+    Screen->OnActiveFormChange = Bind<&TIDEEditorForm::ScreenActiveFormChange>(this);
+  }
   FAttached = true;
 
   FIDEActions->SetEngine(FEngine);
@@ -469,7 +476,14 @@ void TIDEEditorForm::DetachEngine() {
   FEngine->OnRunningChanged = FOldOnRunningChanged;
   FEngine->OnViewModeChanged = FOldOnViewModeChanged;
   FEngine->OnProjNameChanged = FOldOnProjNameChanged;
+  UnhookScreen();
   FAttached = false;
+}
+
+void TIDEEditorForm::UnhookScreen() {
+  if (Screen && Screen->OnActiveFormChange == Bind<&TIDEEditorForm::ScreenActiveFormChange>(this))
+    Screen->OnActiveFormChange = FOldActiveFormChange;
+  FOldActiveFormChange = {};
 }
 
 void TIDEEditorForm::Notification(TComponent* AComponent, TOperation Operation) {
@@ -485,6 +499,7 @@ void TIDEEditorForm::Notification(TComponent* AComponent, TOperation Operation) 
     const bool attached = FAttached;
     FEngine = nullptr;
     FAttached = false;
+    UnhookScreen();
     if (ComponentState().Contains(csDestroying)) return;
     UpdateCaption();
     if (attached) Release();
@@ -524,6 +539,36 @@ void TIDEEditorForm::EngineRunningChanged(TObject* Sender, bool ARunning) {
 }
 
 void TIDEEditorForm::EngineProjNameChanged(TObject*) { UpdateCaption(); }
+
+void TIDEEditorForm::ScreenActiveFormChange(TObject* Sender) {
+  if (FEngine && FAttached) {
+    for (TCustomForm* form : FEngine->RunForms()) {
+      const int handle = ObjectToHandle(form);
+      if (std::find(FPlacedRunForms.begin(), FPlacedRunForms.end(), handle) !=
+          FPlacedRunForms.end())
+        continue;
+      FPlacedRunForms.push_back(handle);
+      PlaceRunForm(form);
+    }
+    std::erase_if(FPlacedRunForms, [](int AHandle) { return !HandleToObject(AHandle); });
+    FEngine->EndRunOfClosedForms();
+  }
+  if (FOldActiveFormChange) FOldActiveFormChange(Sender);
+}
+
+// A form whose place is the system's to choose opens where the designer showed it: over the
+// work area of this window at its designed offset, inside the screen's work area, rather than
+// at the screen's corner over this window's menus.
+void TIDEEditorForm::PlaceRunForm(TCustomForm* AForm) {
+  if (AForm->Position() != poDefault && AForm->Position() != poDefaultPosOnly) return;
+  if (!Visible() || !TabControl1->HandleAllocated()) return;
+  const TPoint origin = TabControl1->ClientToScreen(TPoint{0, 0});
+  const TRect area = Screen->WorkAreaRect();
+  const int width = AForm->Width(), height = AForm->Height();
+  const int left = std::max(area.Left, std::min(origin.X + AForm->Left(), area.Right - width));
+  const int top = std::max(area.Top, std::min(origin.Y + AForm->Top(), area.Bottom - height));
+  AForm->SetBounds(left, top, width, height);
+}
 
 // ---- caption and tabs --------------------------------------------------------------------------
 

@@ -54,6 +54,7 @@ class TIDEInspector;
 class TIDEComponentComboBox;
 class TIDEPaletteToolbar;
 class TIDEPaletteButtons;
+class TTimer;
 
 ORV_DECLARE_EXCEPTION(EIDEException, Exception)
 
@@ -300,11 +301,18 @@ public:
   void ShowCompileError(const String& AMessage, int ARow, int ACol, TatScript* AScript);
   void ScriptSourceChanged(TatScript* AScript);
   void ActivateMainUnitForRun(TIDERunMode ARunMode);
-  // The forms the runs since the last Stop opened (shown with Show, they outlive the main
-  // block that showed them): Stop closes them.
+  // A script runs (or stands paused) on the scripter.
+  bool ScripterRunning() const;
+  // The scripter's current script stands paused; False without a current script.
+  bool ScripterPaused() const;
+  // The forms the runs since the last Stop opened and that still show (shown with Show, they
+  // outlive the main block that showed them): Stop closes them.
   std::vector<TCustomForm*> RunForms() const;
   bool HasRunForms() const { return !RunForms().empty(); }
   void CloseRunForms();
+  // A run whose forms the user has all closed, its script having nothing more to do, has
+  // ended: what is left of it goes as at Stop.
+  void EndRunOfClosedForms();
 
   // ---- Editor glue and code insight (ide_run.cpp) ----
   void EditorChanged();
@@ -544,10 +552,19 @@ private:
   // Shows the selection form (OnSelectItem may answer instead) and frees it.
   bool SelectItem(TfmSelectItem* AForm, int& AIndex);
 
-  bool ScripterRunning() const;
   // The first run after a Stop notes the forms that exist, so that those the runs open can be
   // told apart.
   void BeginRun();
+  // The forms the runs opened, shown or closed.
+  std::vector<TCustomForm*> TrackedRunForms(bool AShowingOnly) const;
+  // A command that closes, removes or replaces units stops a run first, as Stop does: the
+  // run's scripts are the units'.
+  void StopRunBeforeUnitsChange();
+  // Frees a unit's script; while a run is on the stack (a command that came in through the
+  // run's own message processing stopped it, and it has not unwound yet) the script waits
+  // until the run has ended.
+  void FreeScript(TatScript* AScript);
+  void FreeRetiredScripts(TObject* Sender);
   // One line over or into routine calls; starts the script paused when it is not running.
   void StepLine(TIDERunMode ARunMode, TIDEDebugAction AAction);
   // The editor's caret as a 1-based offset in its text.
@@ -588,6 +605,8 @@ private:
   bool FUpdateWatches = false;
   bool FTrackingRunForms = false;
   std::vector<int> FFormsBeforeRun;  // handles of the forms there before the run
+  std::vector<TatScript*> FRetiredScripts;
+  TTimer* FRetiredScriptsTimer = nullptr;
   TIDEDebugAction FPostHaltAction = daNone;
   TIDEProjectFile* FActiveFile = nullptr;
   TIDEProjectFile* FMainUnit = nullptr;

@@ -235,6 +235,7 @@ bool TIDEEngine::DlgSaveProjectAs() {
 
 TIDECloseFileResult TIDEEngine::DlgCloseFile(TIDEProjectFile* AFile) {
   if (!AFile) return cfrCanceled;
+  StopRunBeforeUnitsChange();
   if (AFile->Modified()) {
     switch (DoConfirmSaveFile(iftScript, AFile->UnitName(), AFile)) {
       case cstSave:
@@ -263,6 +264,7 @@ TIDECloseFileResult TIDEEngine::DlgCloseFile(TIDEProjectFile* AFile) {
 }
 
 bool TIDEEngine::DlgCloseAll() {
+  StopRunBeforeUnitsChange();
   while (TIDEProjectFile* file = VisibleFiles(0))
     if (DlgCloseFile(file) == cfrCanceled) return false;
   if (!FProjectModified) return true;
@@ -297,9 +299,13 @@ bool TIDEEngine::QuerySaveProject() {
   return DlgSaveProject();
 }
 
-bool TIDEEngine::DlgNewProject() { return QuerySaveProject() && NewProject(); }
+bool TIDEEngine::DlgNewProject() {
+  StopRunBeforeUnitsChange();
+  return QuerySaveProject() && NewProject();
+}
 
 bool TIDEEngine::DlgOpenProject() {
+  StopRunBeforeUnitsChange();
   TOpenDialog dialog;
   SetupOpenProjectDialog(&dialog);
   String name;
@@ -309,6 +315,7 @@ bool TIDEEngine::DlgOpenProject() {
 
 bool TIDEEngine::DlgRemoveFile(TIDEProjectFile* AFile) {
   if (!AFile) return false;
+  StopRunBeforeUnitsChange();
   if (AskConfirm(QStringLiteral("Remove unit \"%1\" from project?").arg(AFile->UnitName()),
                  mbOKCancel) != mrOk)
     return false;

@@ -20,6 +20,7 @@ class TIDEEngine;
 class TIDEScripter;
 class TIDEErrorReport;
 class TIDEWindowPlace;
+class TIDERunResponder;
 
 class TIDEProgram {
 public:
@@ -45,6 +46,7 @@ public:
   void ShowErrors();
 
 private:
+  std::unique_ptr<TIDERunResponder> FRunResponder;
   std::unique_ptr<TIDEScripter> FScripter;
   std::unique_ptr<TIDEEngine> FEngine;
   std::unique_ptr<TIDEDialog> FDialog;
