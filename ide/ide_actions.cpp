@@ -268,12 +268,21 @@ void TdmIDEActions::acSaveAllExecute(TObject*) {
   if (FEngine) FEngine->DlgSaveAll();
 }
 
+bool TdmIDEActions::PutOffUntilRunStops(void (TdmIDEActions::*ACommand)(TObject*)) {
+  const int self = ObjectToHandle(this);
+  return FEngine->PutOffUntilRunStops([self, ACommand] {
+    if (auto* actions = Is<TdmIDEActions>(HandleToObject(self))) (actions->*ACommand)(nullptr);
+  });
+}
+
 void TdmIDEActions::acCloseFileExecute(TObject*) {
-  if (FEngine) FEngine->DlgCloseActiveFile();
+  if (!FEngine || PutOffUntilRunStops(&TdmIDEActions::acCloseFileExecute)) return;
+  FEngine->DlgCloseActiveFile();
 }
 
 void TdmIDEActions::acCloseAllExecute(TObject*) {
-  if (FEngine && FEngine->DlgCloseAll()) FEngine->NewProject();
+  if (!FEngine || PutOffUntilRunStops(&TdmIDEActions::acCloseAllExecute)) return;
+  if (FEngine->DlgCloseAll()) FEngine->NewProject();
 }
 
 void TdmIDEActions::acExitExecute(TObject*) {
@@ -336,17 +345,19 @@ void TdmIDEActions::acSaveProjectAsExecute(TObject*) {
 }
 
 void TdmIDEActions::acRemoveFromProjectExecute(TObject*) {
-  if (FEngine) FEngine->DlgRemoveActiveFile();
+  if (!FEngine || PutOffUntilRunStops(&TdmIDEActions::acRemoveFromProjectExecute)) return;
+  FEngine->DlgRemoveActiveFile();
 }
 
 void TdmIDEActions::acNewProjectExecute(TObject*) {
-  if (!FEngine) return;
+  if (!FEngine || PutOffUntilRunStops(&TdmIDEActions::acNewProjectExecute)) return;
   const TScriptLanguage language = FEngine->DlgSelectLanguage(QStringLiteral("project"));
   if (FEngine->DlgNewProject()) FEngine->CreateMainUnits(language);
 }
 
 void TdmIDEActions::acOpenProjectExecute(TObject*) {
-  if (FEngine) FEngine->DlgOpenProject();
+  if (!FEngine || PutOffUntilRunStops(&TdmIDEActions::acOpenProjectExecute)) return;
+  FEngine->DlgOpenProject();
 }
 
 void TdmIDEActions::acLockExecute(TObject*) {

@@ -623,6 +623,14 @@ void TIDEEditorForm::FormShow(TObject*) {
 }
 
 void TIDEEditorForm::FormCloseQuery(TObject*, bool& CanClose) {
+  // A run stands below this handler: it stops, and the window closes once it has unwound.
+  const int self = ObjectToHandle(this);
+  if (FEngine && FEngine->PutOffUntilRunStops([self] {
+        if (auto* window = Is<TIDEEditorForm>(HandleToObject(self))) window->Close();
+      })) {
+    CanClose = false;
+    return;
+  }
   CanClose = true;
   if (FEngine && FCloseAllOnExit) CanClose = FEngine->DlgCloseAll();
   if (CanClose && FEngine) FEngine->UpdateIDE(nullptr);

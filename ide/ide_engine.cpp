@@ -360,10 +360,10 @@ TIDEEngine::TIDEEngine(TComponent* AOwner) : TComponent(AOwner) {
   FOptions = std::make_unique<TIDEEngineOptions>(this);
   FIDEComps = std::make_unique<TIDERegisteredComps>(this);
   FFiles = std::make_unique<TIDEProjectFiles>(this);
-  FRetiredScriptsTimer = new TTimer(this);
-  FRetiredScriptsTimer->SetEnabled(false);
-  FRetiredScriptsTimer->SetInterval(20);
-  FRetiredScriptsTimer->SetOnTimer(Bind<&TIDEEngine::FreeRetiredScripts>(this));
+  FRunUnwoundTimer = new TTimer(this);
+  FRunUnwoundTimer->SetEnabled(false);
+  FRunUnwoundTimer->SetInterval(20);
+  FRunUnwoundTimer->SetOnTimer(Bind<&TIDEEngine::RunUnwound>(this));
   // The pages name their classes: every control class must be known by name first.
   RegisterControlClasses();
   RegisterStandardTab();
@@ -396,16 +396,16 @@ void TIDEEngine::FreeScript(TatScript* AScript) {
     // The scripter frees it first when it goes first.
     AScript->OnDestroy = [this](TatScript* AGone) { std::erase(FRetiredScripts, AGone); };
     FRetiredScripts.push_back(AScript);
-    FRetiredScriptsTimer->SetEnabled(true);
+    FRunUnwoundTimer->SetEnabled(true);
     return;
   }
   if (scripter && scripter->CurrentScript() == AScript) scripter->SetCurrentScript(nullptr);
   delete AScript;
 }
 
-void TIDEEngine::FreeRetiredScripts(TObject*) {
+void TIDEEngine::RunUnwound(TObject*) {
   if (ScripterRunning()) return;
-  FRetiredScriptsTimer->SetEnabled(false);
+  FRunUnwoundTimer->SetEnabled(false);
   for (TatScript* script : std::exchange(FRetiredScripts, {})) {
     script->OnDestroy = nullptr;
     FreeScript(script);
@@ -413,6 +413,13 @@ void TIDEEngine::FreeRetiredScripts(TObject*) {
   // The run ended with a retired script as the current one.
   if (FScripter && !FScripter->CurrentScript() && ActiveScript())
     FScripter->SetCurrentScript(ActiveScript());
+  for (const std::function<void()>& command : std::exchange(FPutOffCommands, {})) command();
+}
+
+bool TIDEEngine::HasFile(const TIDEProjectFile* AFile) const {
+  for (int i = 0; i < FFiles->Count(); ++i)
+    if (FFiles->Items(i) == AFile) return true;
+  return false;
 }
 
 void TIDEEngine::SetScripter(TatBaseScripter* Value) {

@@ -313,6 +313,12 @@ public:
   // A run whose forms the user has all closed, its script having nothing more to do, has
   // ended: what is left of it goes as at Stop.
   void EndRunOfClosedForms();
+  // A command that closes, removes or replaces units stops a run first, as Stop does. When
+  // the run stands below the command (it came in through the run's own message processing,
+  // the run paused or running on), the command goes on only once the run has unwound: AGoOn
+  // runs then, and the result is True. False when no run stands below: the caller goes on at
+  // once.
+  bool PutOffUntilRunStops(std::function<void()> AGoOn);
 
   // ---- Editor glue and code insight (ide_run.cpp) ----
   void EditorChanged();
@@ -564,7 +570,9 @@ private:
   // run's own message processing stopped it, and it has not unwound yet) the script waits
   // until the run has ended.
   void FreeScript(TatScript* AScript);
-  void FreeRetiredScripts(TObject* Sender);
+  // Once a stopped run has unwound: the scripts that waited go, the commands put off go on.
+  void RunUnwound(TObject* Sender);
+  bool HasFile(const TIDEProjectFile* AFile) const;
   // One line over or into routine calls; starts the script paused when it is not running.
   void StepLine(TIDERunMode ARunMode, TIDEDebugAction AAction);
   // The editor's caret as a 1-based offset in its text.
@@ -606,7 +614,8 @@ private:
   bool FTrackingRunForms = false;
   std::vector<int> FFormsBeforeRun;  // handles of the forms there before the run
   std::vector<TatScript*> FRetiredScripts;
-  TTimer* FRetiredScriptsTimer = nullptr;
+  std::vector<std::function<void()>> FPutOffCommands;
+  TTimer* FRunUnwoundTimer = nullptr;
   TIDEDebugAction FPostHaltAction = daNone;
   TIDEProjectFile* FActiveFile = nullptr;
   TIDEProjectFile* FMainUnit = nullptr;

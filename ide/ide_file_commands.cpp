@@ -235,7 +235,10 @@ bool TIDEEngine::DlgSaveProjectAs() {
 
 TIDECloseFileResult TIDEEngine::DlgCloseFile(TIDEProjectFile* AFile) {
   if (!AFile) return cfrCanceled;
-  StopRunBeforeUnitsChange();
+  if (PutOffUntilRunStops([this, AFile] {
+        if (HasFile(AFile)) DlgCloseFile(AFile);
+      }))
+    return cfrCanceled;
   if (AFile->Modified()) {
     switch (DoConfirmSaveFile(iftScript, AFile->UnitName(), AFile)) {
       case cstSave:
@@ -264,7 +267,7 @@ TIDECloseFileResult TIDEEngine::DlgCloseFile(TIDEProjectFile* AFile) {
 }
 
 bool TIDEEngine::DlgCloseAll() {
-  StopRunBeforeUnitsChange();
+  if (PutOffUntilRunStops([this] { DlgCloseAll(); })) return false;
   while (TIDEProjectFile* file = VisibleFiles(0))
     if (DlgCloseFile(file) == cfrCanceled) return false;
   if (!FProjectModified) return true;
@@ -300,12 +303,12 @@ bool TIDEEngine::QuerySaveProject() {
 }
 
 bool TIDEEngine::DlgNewProject() {
-  StopRunBeforeUnitsChange();
+  if (PutOffUntilRunStops([this] { DlgNewProject(); })) return false;
   return QuerySaveProject() && NewProject();
 }
 
 bool TIDEEngine::DlgOpenProject() {
-  StopRunBeforeUnitsChange();
+  if (PutOffUntilRunStops([this] { DlgOpenProject(); })) return false;
   TOpenDialog dialog;
   SetupOpenProjectDialog(&dialog);
   String name;
@@ -315,7 +318,10 @@ bool TIDEEngine::DlgOpenProject() {
 
 bool TIDEEngine::DlgRemoveFile(TIDEProjectFile* AFile) {
   if (!AFile) return false;
-  StopRunBeforeUnitsChange();
+  if (PutOffUntilRunStops([this, AFile] {
+        if (HasFile(AFile)) DlgRemoveFile(AFile);
+      }))
+    return false;
   if (AskConfirm(QStringLiteral("Remove unit \"%1\" from project?").arg(AFile->UnitName()),
                  mbOKCancel) != mrOk)
     return false;

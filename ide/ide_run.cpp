@@ -7,6 +7,7 @@
 #include "ide/ide_watch_list.h"
 #include "platform/classes/strings.h"
 #include "platform/gui/forms.h"
+#include "platform/gui/timer.h"
 #include "source/core/code_insight.h"
 #include "source/core/debugger.h"
 #include "source/core/script.h"
@@ -265,6 +266,15 @@ void TIDEEngine::EndRunOfClosedForms() {
 
 void TIDEEngine::StopRunBeforeUnitsChange() {
   if (ScripterRunning() || HasRunForms()) DebugReset();
+}
+
+bool TIDEEngine::PutOffUntilRunStops(std::function<void()> AGoOn) {
+  const bool below = ScripterRunning();
+  StopRunBeforeUnitsChange();
+  if (!below) return false;
+  FPutOffCommands.push_back(std::move(AGoOn));
+  FRunUnwoundTimer->SetEnabled(true);
+  return true;
 }
 
 TatScripterWatch* TIDEEngine::DlgAddWatch() {

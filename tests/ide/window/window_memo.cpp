@@ -4,6 +4,8 @@
 #include "tests/ide/window/window_memo.h"
 #include "ide/ide_engine.h"
 #include "source/memo/control/memo_popups.h"
+#include "source/memo/memo_settings.h"
+#include "source/memo/memo_source.h"
 
 #include "platform/gui/forms.h"
 
@@ -62,6 +64,22 @@ std::string ShownParameterHint(const TIDEEngine* AEngine) {
   if (!memo->ParameterHintVisible()) return {};
   const TMemoParameterHint* hint = memo->ParameterHint();
   return (hint->Part1() + u'[' + hint->Part2() + u']' + hint->Part3()).toStdString();
+}
+
+bool BreakpointMarked(const TIDEEngine* AEngine, int ALine) {
+  return AEngine->Memo()->BreakPoint(ALine);
+}
+
+int ShownExecutionLine(const TIDEEngine* AEngine) {
+  TIDEMemo* memo = AEngine->Memo();
+  return memo->Settings().ActiveLineSettings.ShowActiveLineIndicator ? memo->ActiveLine() : -1;
+}
+
+std::string UnitText(const TIDEProjectFile* AFile) {
+  TStrings* lines = AFile->MemoInfo()->Source()->Lines();
+  QStringList text;
+  for (int i = 0; i < lines->Count(); ++i) text << lines->Strings(i);
+  return text.join(u'|').toStdString();
 }
 
 int EditorTopLine(const TIDEEngine* AEngine) { return AEngine->Memo()->TopLine(); }

@@ -11,6 +11,7 @@
 namespace orv {
 class TForm;
 class TIDEEngine;
+class TIDEProjectFile;
 }
 
 namespace orv::idetest {
@@ -30,6 +31,12 @@ void PressInEditor(const TIDEEngine* AEngine, Qt::Key AKey,
                    Qt::KeyboardModifiers AModifiers = Qt::NoModifier);
 // The parameter hint the editor shows, "before[current]after", or "" when none shows.
 std::string ShownParameterHint(const TIDEEngine* AEngine);
+// The gutter's breakpoint mark on a line (0-based).
+bool BreakpointMarked(const TIDEEngine* AEngine, int ALine);
+// The line (0-based) the editor shows as where a paused script stands; -1 when it shows none.
+int ShownExecutionLine(const TIDEEngine* AEngine);
+// What a unit holds: its editor document's lines, joined by "|".
+std::string UnitText(const TIDEProjectFile* AFile);
 // The first line the engine's editor shows.
 int EditorTopLine(const TIDEEngine* AEngine);
 
