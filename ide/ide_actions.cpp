@@ -182,9 +182,17 @@ void TdmIDEActions::ActionListUpdate(TBasicAction* Action, bool& Handled) {
   const bool designable = formView && designer && !designer->RunLocked();
 
   bool enabled = true;
-  if (action == acRun || action == acCompile || action == acStepOver ||
-      action == acTraceInto || action == acRunTo) {
+  if (action == acRun || action == acStepOver || action == acTraceInto || action == acRunTo) {
     enabled = script && (!running || paused);
+  } else if (action == acCompile) {
+    // A paused run stands in the code a compile would replace.
+    enabled = script && !running;
+  } else if (action == acSaveAsFile || action == acSaveAll || action == acSaveProjectAs) {
+    // Saving under a name edits sources (a form's header, the main unit's uses), which the
+    // scripts of a run must keep as compiled: it waits until the run has stopped.
+    enabled = !running;
+  } else if (action == acSaveFile) {
+    enabled = !running || (file && file->Saved());
   } else if (action == acPause) {
     enabled = script && running && !paused;
   } else if (action == acReturn || action == acEvaluate) {
