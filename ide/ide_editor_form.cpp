@@ -562,7 +562,10 @@ void TIDEEditorForm::ScreenActiveFormChange(TObject* Sender) {
 void TIDEEditorForm::PlaceRunForm(TCustomForm* AForm) {
   if (AForm->Position() != poDefault && AForm->Position() != poDefaultPosOnly) return;
   if (!Visible() || !TabControl1->HandleAllocated()) return;
-  const TPoint origin = TabControl1->ClientToScreen(TPoint{0, 0});
+  // Inside the unit tabs: the form's title bar, which the window system adds above it, lies on
+  // the tabs rather than on the tool bars.
+  const TRect display = TabControl1->DisplayRect();
+  const TPoint origin = TabControl1->ClientToScreen(TPoint{display.Left, display.Top});
   const TRect area = Screen->WorkAreaRect();
   const int width = AForm->Width(), height = AForm->Height();
   const int left = std::max(area.Left, std::min(origin.X + AForm->Left(), area.Right - width));
