@@ -340,6 +340,8 @@ public:
 
   // ---- Project and units ----
   TIDEProjectFiles* Files() const { return FFiles.get(); }
+  // AFile is one of the project's units (a command put off may find its unit gone).
+  bool HasFile(const TIDEProjectFile* AFile) const;
   TIDEProjectFile* ActiveFile() const { return FActiveFile; }
   void SetActiveFile(TIDEProjectFile* Value);
   TatScript* ActiveScript() const;
@@ -572,7 +574,6 @@ private:
   void FreeScript(TatScript* AScript);
   // Once a stopped run has unwound: the scripts that waited go, the commands put off go on.
   void RunUnwound(TObject* Sender);
-  bool HasFile(const TIDEProjectFile* AFile) const;
   // One line over or into routine calls; starts the script paused when it is not running.
   void StepLine(TIDERunMode ARunMode, TIDEDebugAction AAction);
   // The editor's caret as a 1-based offset in its text.

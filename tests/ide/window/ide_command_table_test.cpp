@@ -396,6 +396,9 @@ bool IdeCommandTable::RunCell(TUserAnswer AAnswer) {
   qsizetype askedBefore = 0;
   QStringList unitsBefore;
   bool checked = false;
+  // The text of the unit a run stands in, which no command may edit while the run goes on.
+  TIDEProjectFile* running = nullptr;
+  std::string runningText;
   session.Then(
       "the command",
       [&] {
@@ -404,6 +407,10 @@ bool IdeCommandTable::RunCell(TUserAnswer AAnswer) {
         dialogs.Errors.clear();
         dialogs.Rule = AAnswer;
         dialogs.Cancelled = false;
+        if (engine->ScripterRunning() && engine->ActiveFile()) {
+          running = engine->ActiveFile();
+          runningText = UnitText(running);
+        }
         Trigger(ide);
       },
       stateReached);
@@ -429,6 +436,8 @@ bool IdeCommandTable::RunCell(TUserAnswer AAnswer) {
         if (dialogs.Cancelled) {
           EXPECT_EQ(OpenUnits(engine), unitsBefore) << "a Cancel closed units";
         }
+        if (running && engine->ScripterRunning() && engine->HasFile(running))
+          EXPECT_EQ(UnitText(running), runningText) << "the running unit's text was edited";
         session.CloseWindow();
       },
       settled);
