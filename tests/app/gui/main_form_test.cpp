@@ -335,8 +335,19 @@ INSTANTIATE_TEST_SUITE_P(
         TNCFileCase{"Utf8WithBomAndLf", "\xEF\xBB\xBFN1 (\xC3\x98 10)\nN2 X1\n", "N1 (\xC3\x98 10)"},
         TNCFileCase{"Utf8CrLfWithoutLastLineEnd", "N1 (\xC3\x98 10)\r\nN2 X1", "N1 (\xC3\x98 10)"},
         TNCFileCase{"Windows1252CrLf", "N1 (Fr\xE4se)\r\nN2\r\n", "N1 (Fr\xC3\xA4se)"},
-        TNCFileCase{"Utf16LittleEndianWithBom", QByteArray("\xFF\xFEN\0" "1\0\r\0\n\0", 10), "N1"}),
+        TNCFileCase{"Utf16LittleEndianWithBom", QByteArray("\xFF\xFEN\0" "1\0\r\0\n\0", 10), "N1"},
+        TNCFileCase{"MixedCrLfAndLf", "N1 X1\r\nN2 X2\nN3 X3\r\n\nN4\n", "N1 X1"}),
     test::CaseName());
+
+TEST_F(MainFormTest, SaveAsKeepsTheLineEndOfEachLineAFilterEdits) {
+  LoadNC("N1 X1\r\nN2 X2\nN3 X3\r\nN4 X4\n");
+  OpenScript("Offset('X', 10);");
+  Run("Run Filter On File");
+  const String copy = Folder + QStringLiteral("copy.nc");
+  Dialogs->AnswerFile({copy});
+  Run("Save NC As");
+  EXPECT_EQ(ReadFileBytes(copy), "N1 X11.\r\nN2 X12.\nN3 X13.\r\nN4 X14.\n");
+}
 
 TEST_F(MainFormTest, CtrlF6ReloadsTheNCFileOverTheUsersEdits) {
   Form->Show();
