@@ -218,10 +218,6 @@ const char* Awaits(const TCell& ACell) {
   return nullptr;
 }
 
-// The end of the endless loop of the running states: typed on its own lines, line 4 (0-based)
-// is the loop's body, where the paused state's breakpoint stands.
-constexpr const char* LoopMarker = "{ typed loop }";
-
 struct TTyped {
   std::string Marker;
   String Unit;
@@ -241,22 +237,6 @@ void TypeAtStart(TIDEEngine* AEngine, const char* AText) {
   FocusEditor(AEngine);
   PressInEditor(AEngine, Qt::Key_Home, Qt::ControlModifier);
   TypeInEditor(AEngine, AText);
-}
-
-void TypeLoop(TIDEEngine* AEngine) {
-  FocusEditor(AEngine);
-  PressInEditor(AEngine, Qt::Key_Home, Qt::ControlModifier);
-  PressInEditor(AEngine, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
-  PressInEditor(AEngine, Qt::Key_Delete);
-  bool first = true;
-  for (const char* line : {LoopMarker, "var i: Integer;", "begin i := 0;", "while i >= 0 do",
-                           "i := (i + 1) mod 1000;", "end;"}) {
-    if (!first) PressInEditor(AEngine, Qt::Key_Return);
-    first = false;
-    PressInEditor(AEngine, Qt::Key_Home);
-    PressInEditor(AEngine, Qt::Key_Home, Qt::ShiftModifier);
-    TypeInEditor(AEngine, line);
-  }
 }
 
 void IdeCommandTable::BuildState(TProgramUnderTest& AIde, std::vector<TTyped>& ATyped) {
@@ -289,10 +269,10 @@ void IdeCommandTable::BuildState(TProgramUnderTest& AIde, std::vector<TTyped>& A
     case TState::Running:
     case TState::Paused:
       session.Then("the loop typed", [&ATyped, engine, this] {
-        TypeLoop(engine);
-        ATyped.push_back({LoopMarker, engine->ActiveFile()->UnitName()});
+        TypeEndlessLoop(engine);
+        ATyped.push_back({EndlessLoopMarker, engine->ActiveFile()->UnitName()});
         if (GetParam().State != TState::Paused) return;
-        PlaceCaret(engine, 2, 4);
+        PlaceCaret(engine, 2, EndlessLoopBodyLine);
         PressInEditor(engine, Qt::Key_F5);
       });
       session.Then("F9", [] { UserKey(Qt::Key_F9); });
@@ -436,8 +416,9 @@ bool IdeCommandTable::RunCell(TUserAnswer AAnswer) {
         if (dialogs.Cancelled) {
           EXPECT_EQ(OpenUnits(engine), unitsBefore) << "a Cancel closed units";
         }
-        if (running && engine->ScripterRunning() && engine->HasFile(running))
+        if (running && engine->ScripterRunning() && engine->HasFile(running)) {
           EXPECT_EQ(UnitText(running), runningText) << "the running unit's text was edited";
+        }
         session.CloseWindow();
       },
       settled);
@@ -447,16 +428,18 @@ bool IdeCommandTable::RunCell(TUserAnswer AAnswer) {
   const std::string log = asked.join(u'\n').toStdString();
   const bool exits = std::string(cell.Command->Item) == "Exit";
   EXPECT_TRUE(ended) << "the program ended: " << session.Escaped().toStdString() << "\n" << log;
-  if (!checked && !(exits && !dialogs.Cancelled))
-    ADD_FAILURE() << "the window closed";
-  if (dialogs.Cancelled && exits) EXPECT_TRUE(checked) << "Cancel did not keep the window";
+  if (!checked && !(exits && !dialogs.Cancelled)) ADD_FAILURE() << "the window closed";
+  if (dialogs.Cancelled && exits) {
+    EXPECT_TRUE(checked) << "Cancel did not keep the window";
+  }
   EXPECT_TRUE(dialogs.Errors.isEmpty())
       << "errors shown:\n" << dialogs.Errors.join(u'\n').toStdString() << "\nasked:\n" << log;
-  for (const TTyped& text : typed)
-    if (!TakesBackTyping(*cell.Command))
-      EXPECT_TRUE(TextKept(ide, text.Marker) || Named(asked, text.Unit))
+  for (const TTyped& text : typed) {
+    if (TakesBackTyping(*cell.Command)) continue;
+    EXPECT_TRUE(TextKept(ide, text.Marker) || Named(asked, text.Unit))
         << "the text typed into " << text.Unit.toStdString()
         << " is gone, and no question named it; asked:\n" << log;
+  }
   return !asked.isEmpty();
 }
 

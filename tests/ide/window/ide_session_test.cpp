@@ -24,39 +24,6 @@
 namespace orv::idetest {
 namespace {
 
-// The endless loop of the report, as the user types it; line 5 is the loop's body.
-constexpr const char* EndlessLoop[] = {
-    "{ typed loop }",
-    "var i: Integer;",
-    "begin i := 0;",
-    "while i >= 0 do",
-    "i := (i + 1) mod 1000;",
-    "end;",
-};
-constexpr int LoopBodyLine = 4;  // 0-based
-
-// Replaces the active unit's text with the lines, typed.
-void TypeLines(TIDEEngine* AEngine, std::initializer_list<const char*> ALines) {
-  FocusEditor(AEngine);
-  PressInEditor(AEngine, Qt::Key_Home, Qt::ControlModifier);
-  PressInEditor(AEngine, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
-  PressInEditor(AEngine, Qt::Key_Delete);
-  bool first = true;
-  for (const char* line : ALines) {
-    if (!first) PressInEditor(AEngine, Qt::Key_Return);
-    first = false;
-    // The editor indents a new line as the one before: the line starts at its margin.
-    PressInEditor(AEngine, Qt::Key_Home);
-    PressInEditor(AEngine, Qt::Key_Home, Qt::ShiftModifier);
-    TypeInEditor(AEngine, line);
-  }
-}
-
-void TypeEndlessLoop(TIDEEngine* AEngine) {
-  TypeLines(AEngine, {EndlessLoop[0], EndlessLoop[1], EndlessLoop[2], EndlessLoop[3],
-                      EndlessLoop[4], EndlessLoop[5]});
-}
-
 class IdeSession : public testing::Test {
 protected:
   TIDEEngine* Engine() const { return FIde.Engine(); }
@@ -97,7 +64,7 @@ protected:
   TProgramUnderTest FIde;
 };
 
-// ---- item: closing every unit --------------------------------------------------------------
+// ---- closing every unit --------------------------------------------------------------
 
 class IdeClosingEveryUnit : public IdeSession, public testing::WithParamInterface<int> {};
 
@@ -123,7 +90,7 @@ TEST_P(IdeClosingEveryUnit, LeavesAnIDEWithoutUnitsThatStaysUsable) {
   Then("File > New Unit", [&] { UserChoosesMenuItem(Window(), "&File", "New Unit"); });
   Then("a unit to type in", [&] {
     ASSERT_EQ(Engine()->Files()->Count(), 1);
-    TypeLines(Engine(), {"{ kept }", "begin", "end;"});
+    TypeLines(Engine(), {"{ kept }", "begin end;"});
     EXPECT_TRUE(Enabled(Actions()->acRun));
   });
   Then("File > Close file, not saved", [&] {
@@ -153,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(Commands, IdeClosingEveryUnit, testing::Values(0, 1),
                            return std::string(AInfo.param == 0 ? "CloseAll" : "CloseFileTwice");
                          });
 
-// ---- item: a script that never ends --------------------------------------------------------
+// ---- a script that never ends --------------------------------------------------------
 
 // F9 on an endless loop: the menus still open, Shift+F9 pauses it where it stands, F9 goes on,
 // Ctrl+F2 stops it; then the IDE is as before the run.
@@ -174,7 +141,7 @@ TEST_F(IdeSession, AnEndlessLoopLeavesTheWindowAnsweringAndPauseAndResetAct) {
       "paused in the loop",
       [&] {
         const int line = ShownExecutionLine(Engine());
-        EXPECT_TRUE(line == LoopBodyLine - 1 || line == LoopBodyLine) << line;
+        EXPECT_TRUE(line == EndlessLoopBodyLine - 1 || line == EndlessLoopBodyLine) << line;
         EXPECT_TRUE(Enabled(Actions()->acRun));
         EXPECT_FALSE(Enabled(Actions()->acPause));
         ExpectMenuOpens();
@@ -196,7 +163,7 @@ TEST_F(IdeSession, AnEndlessLoopLeavesTheWindowAnsweringAndPauseAndResetAct) {
     EXPECT_EQ(ShownExecutionLine(Engine()), -1);
     EXPECT_TRUE(Enabled(Actions()->acRun));
     EXPECT_FALSE(Enabled(Actions()->acReset));
-    EXPECT_EQ(UnitText(Engine()->ActiveFile()).find("{ typed loop }"), 0u);
+    EXPECT_EQ(UnitText(Engine()->ActiveFile()).find(EndlessLoopMarker), 0u);
       },
       WhenRunOver());
   Then("closed", [&] { FIde.Session().CloseWindow(); });
@@ -204,7 +171,7 @@ TEST_F(IdeSession, AnEndlessLoopLeavesTheWindowAnsweringAndPauseAndResetAct) {
   RunSession(5000);
 }
 
-// ---- item: closing the units of a paused or running script ----------------------------------
+// ---- closing the units of a paused or running script ----------------------------------
 
 struct TClosingCase {
   const char* Name;
@@ -227,9 +194,9 @@ TEST_P(IdeClosingARunsUnits, StopTheRunFirstAndGoOn) {
   Then("the loop typed", [&] {
     TypeEndlessLoop(Engine());
     if (!c.Paused) return;
-    PlaceCaret(Engine(), 2, LoopBodyLine);
+    PlaceCaret(Engine(), 2, EndlessLoopBodyLine);
     PressInEditor(Engine(), Qt::Key_F5);
-    EXPECT_TRUE(BreakpointMarked(Engine(), LoopBodyLine));
+    EXPECT_TRUE(BreakpointMarked(Engine(), EndlessLoopBodyLine));
   });
   Then("F9", [&] { UserKey(Qt::Key_F9); });
   Then(
@@ -251,7 +218,9 @@ TEST_P(IdeClosingARunsUnits, StopTheRunFirstAndGoOn) {
       WhenRunOver());
   RunSession();
   EXPECT_EQ(FIde.Dialogs().Cancelled, false);
-  if (!c.WindowOpen) EXPECT_EQ(Window(), nullptr);
+  if (!c.WindowOpen) {
+    EXPECT_EQ(Window(), nullptr);
+  }
 }
 
 const TClosingCase ClosingCases[] = {
@@ -271,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(Commands, IdeClosingARunsUnits, testing::ValuesIn(Closi
                            return std::string(AInfo.param.Name);
                          });
 
-// ---- item: a form the run shows --------------------------------------------------------------
+// ---- a form the run shows --------------------------------------------------------------
 
 // F9 on a new project shows its form over the window's work area, below its menus and tool bars;
 // closed with its own close button, the run is over: Script reset disabled, Run enabled.
@@ -307,7 +276,7 @@ TEST_F(IdeSession, AFormTheRunShowsOpensOverTheWorkAreaAndClosingItEndsTheRun) {
   RunSession();
 }
 
-// ---- item: editing while paused --------------------------------------------------------------
+// ---- editing while paused --------------------------------------------------------------
 
 // Paused at a breakpoint, no editing command of the Edit menu or its keys changes the running
 // unit's text, its breakpoint mark or where the run stands; the run goes on afterwards.
@@ -315,7 +284,7 @@ TEST_F(IdeSession, WhileARunIsPausedNoEditingCommandTouchesItsText) {
   std::string text;
   Then("the loop typed, a breakpoint in it", [&] {
     TypeEndlessLoop(Engine());
-    PlaceCaret(Engine(), 2, LoopBodyLine);
+    PlaceCaret(Engine(), 2, EndlessLoopBodyLine);
     PressInEditor(Engine(), Qt::Key_F5);
     text = UnitText(Engine()->ActiveFile());
   });
@@ -342,9 +311,9 @@ TEST_F(IdeSession, WhileARunIsPausedNoEditingCommandTouchesItsText) {
   });
   Then("nothing changed", [&] {
     EXPECT_EQ(UnitText(Engine()->ActiveFile()), text);
-    EXPECT_TRUE(BreakpointMarked(Engine(), LoopBodyLine));
+    EXPECT_TRUE(BreakpointMarked(Engine(), EndlessLoopBodyLine));
     EXPECT_TRUE(Engine()->ScripterPaused()) << "the run goes on";
-    EXPECT_EQ(ShownExecutionLine(Engine()), LoopBodyLine);
+    EXPECT_EQ(ShownExecutionLine(Engine()), EndlessLoopBodyLine);
     UserKey(Qt::Key_F2, Qt::ControlModifier);
   });
   Then("stopped", [&] { FIde.Session().CloseWindow(); }, WhenRunOver());

@@ -66,6 +66,27 @@ std::string ShownParameterHint(const TIDEEngine* AEngine) {
   return (hint->Part1() + u'[' + hint->Part2() + u']' + hint->Part3()).toStdString();
 }
 
+void TypeLines(const TIDEEngine* AEngine, std::initializer_list<const char*> ALines) {
+  FocusEditor(AEngine);
+  PressInEditor(AEngine, Qt::Key_Home, Qt::ControlModifier);
+  PressInEditor(AEngine, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+  PressInEditor(AEngine, Qt::Key_Delete);
+  bool first = true;
+  for (const char* line : ALines) {
+    if (!first) PressInEditor(AEngine, Qt::Key_Return);
+    first = false;
+    PressInEditor(AEngine, Qt::Key_Home);
+    PressInEditor(AEngine, Qt::Key_Home, Qt::ShiftModifier);
+    TypeInEditor(AEngine, line);
+  }
+}
+
+// "begin" on a line of its own would have the editor add its "end".
+void TypeEndlessLoop(const TIDEEngine* AEngine) {
+  TypeLines(AEngine, {EndlessLoopMarker, "var i: Integer;", "begin i := 0;", "while i >= 0 do",
+                      "i := (i + 1) mod 1000;", "end;"});
+}
+
 bool BreakpointMarked(const TIDEEngine* AEngine, int ALine) {
   return AEngine->Memo()->BreakPoint(ALine);
 }
