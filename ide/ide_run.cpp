@@ -221,7 +221,6 @@ void TIDEEngine::DebugReset() {
 }
 
 void TIDEEngine::BeginRun() {
-  EndRunOfClosedForms();
   // The forms of earlier runs stay the run's until Stop (a filter run starts one run a line).
   if (FTrackingRunForms) return;
   FFormsBeforeRun.clear();
