@@ -514,6 +514,12 @@ void TIDEEditorForm::EngineBeforeAddWatchDlg(TObject*) { ShowWatches(true, true)
 void TIDEEditorForm::EngineActiveFileChanged(TObject*) {
   UpdateTabSet();
   ShowActiveView();
+  // The engine gives the editor the keys only when it can take them: the first unit after
+  // every unit was closed brings the hidden unit tabs, and the editor in them, back only now.
+  TIDEProjectFile* file = FEngine ? FEngine->ActiveFile() : nullptr;
+  if (file && file->ViewMode() == vmUnit && Visible() && Enabled() && !IDEMemo1->Focused() &&
+      IDEMemo1->CanFocus() && FEngine->Memo() == IDEMemo1)
+    IDEMemo1->SetFocus();
 }
 
 void TIDEEditorForm::EngineViewModeChanged(TObject*) {

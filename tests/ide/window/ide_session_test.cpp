@@ -90,6 +90,7 @@ TEST_P(IdeClosingEveryUnit, LeavesAnIDEWithoutUnitsThatStaysUsable) {
   Then("File > New Unit", [&] { UserChoosesMenuItem(Window(), "&File", "New Unit"); });
   Then("a unit to type in", [&] {
     ASSERT_EQ(Engine()->Files()->Count(), 1);
+    EXPECT_TRUE(EditorFocused(Engine())) << "the new unit's editor has the keys";
     TypeLines(Engine(), {"{ kept }", "begin end;"});
     EXPECT_TRUE(Enabled(Actions()->acRun));
   });
