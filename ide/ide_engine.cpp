@@ -453,6 +453,8 @@ void TIDEEngine::Notification(TComponent* AComponent, TOperation Operation) {
   if (FFiles)
     if (TIDEProjectFile* file = FFiles->FindByForm(AComponent)) {
       file->FForm = nullptr;
+      if (file->Script() && file->Script()->DesignScriptForm() == AComponent)
+        file->Script()->SetDesignScriptForm(nullptr);
       file->ResetUndo();
       // No form view without a form.
       file->FViewMode = vmUnit;
@@ -695,6 +697,7 @@ bool TIDEEngine::NewProject() {
   FProjectName = QStringLiteral("Project1");
   FProjectSaved = false;
   FProjectModified = false;
+  FProjectLineEnds = {};
   if (OnProjNameChanged) OnProjNameChanged(this);
   return true;
 }

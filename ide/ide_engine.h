@@ -113,6 +113,18 @@ private:
   bool FAutoHideTabControl = true;
 };
 
+// How the lines of a text file ended when it was read, so that saving writes them so again
+// (a file from another system keeps its LF). A new file's lines end with CR LF.
+struct TIDELineEnds {
+  String Break = QStringLiteral("\r\n");
+  // Whether the last line ends with a break too.
+  bool Trailing = true;
+  // The text's first line break, and whether the text ends with one.
+  static TIDELineEnds Of(const String& AText);
+  // AText's lines (ended by CR LF, LF or CR) ended so.
+  String Apply(const String& AText) const;
+};
+
 // A unit's editor document and the selection kept while the unit is not active.
 class TIDEProjectFileMemoInfo : public TPersistent {
   ORV_CLASS(TIDEProjectFileMemoInfo, TPersistent)
@@ -196,6 +208,8 @@ private:
   TIDEFileViewMode FViewMode = vmUnit;
   bool FVisible = false;
   bool FMustUpdateScript = false;
+  TIDELineEnds FScriptLineEnds;
+  TIDELineEnds FFormLineEnds;
   std::unique_ptr<TIDEProjectFileMemoInfo> FMemoInfo;
   std::unique_ptr<TDesignerUndoStack> FUndoStack;
 };
@@ -630,6 +644,7 @@ private:
   String FProjectName;
   bool FProjectSaved = false;
   bool FProjectModified = false;
+  TIDELineEnds FProjectLineEnds;
   String FFileExtBasicUnit;
   String FFileExtPascalUnit;
   String FFileExtForm;

@@ -103,6 +103,15 @@ std::string UnitText(const TIDEProjectFile* AFile) {
   return text.join(u'|').toStdString();
 }
 
+std::vector<std::string> ShownCompletion(const TIDEEngine* AEngine) {
+  TIDEMemo* memo = AEngine->Memo();
+  std::vector<std::string> entries;
+  if (!memo->CompletionListVisible()) return entries;
+  for (int i = 0; i < memo->Completion()->Count(); ++i)
+    entries.push_back(memo->Completion()->Item(i).trimmed().toStdString());
+  return entries;
+}
+
 int EditorTopLine(const TIDEEngine* AEngine) { return AEngine->Memo()->TopLine(); }
 
 }  // namespace orv::idetest

@@ -8,6 +8,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace orv {
 class TForm;
@@ -46,6 +47,8 @@ bool BreakpointMarked(const TIDEEngine* AEngine, int ALine);
 int ShownExecutionLine(const TIDEEngine* AEngine);
 // What a unit holds: its editor document's lines, joined by "|".
 std::string UnitText(const TIDEProjectFile* AFile);
+// The entries of the completion list the editor shows, trimmed; none when it shows none.
+std::vector<std::string> ShownCompletion(const TIDEEngine* AEngine);
 // The first line the engine's editor shows.
 int EditorTopLine(const TIDEEngine* AEngine);
 
