@@ -235,6 +235,10 @@ bool TIDEEngine::DlgSaveProjectAs() {
 
 TIDECloseFileResult TIDEEngine::DlgCloseFile(TIDEProjectFile* AFile) {
   if (!AFile) return cfrCanceled;
+  if (PutOffUntilRunStops([this, AFile] {
+        if (HasFile(AFile)) DlgCloseFile(AFile);
+      }))
+    return cfrCanceled;
   if (AFile->Modified()) {
     switch (DoConfirmSaveFile(iftScript, AFile->UnitName(), AFile)) {
       case cstSave:
@@ -263,6 +267,7 @@ TIDECloseFileResult TIDEEngine::DlgCloseFile(TIDEProjectFile* AFile) {
 }
 
 bool TIDEEngine::DlgCloseAll() {
+  if (PutOffUntilRunStops([this] { DlgCloseAll(); })) return false;
   while (TIDEProjectFile* file = VisibleFiles(0))
     if (DlgCloseFile(file) == cfrCanceled) return false;
   if (!FProjectModified) return true;
@@ -297,9 +302,13 @@ bool TIDEEngine::QuerySaveProject() {
   return DlgSaveProject();
 }
 
-bool TIDEEngine::DlgNewProject() { return QuerySaveProject() && NewProject(); }
+bool TIDEEngine::DlgNewProject() {
+  if (PutOffUntilRunStops([this] { DlgNewProject(); })) return false;
+  return QuerySaveProject() && NewProject();
+}
 
 bool TIDEEngine::DlgOpenProject() {
+  if (PutOffUntilRunStops([this] { DlgOpenProject(); })) return false;
   TOpenDialog dialog;
   SetupOpenProjectDialog(&dialog);
   String name;
@@ -309,6 +318,10 @@ bool TIDEEngine::DlgOpenProject() {
 
 bool TIDEEngine::DlgRemoveFile(TIDEProjectFile* AFile) {
   if (!AFile) return false;
+  if (PutOffUntilRunStops([this, AFile] {
+        if (HasFile(AFile)) DlgRemoveFile(AFile);
+      }))
+    return false;
   if (AskConfirm(QStringLiteral("Remove unit \"%1\" from project?").arg(AFile->UnitName()),
                  mbOKCancel) != mrOk)
     return false;
