@@ -54,6 +54,7 @@ class TIDEInspector;
 class TIDEComponentComboBox;
 class TIDEPaletteToolbar;
 class TIDEPaletteButtons;
+class TTimer;
 
 ORV_DECLARE_EXCEPTION(EIDEException, Exception)
 
@@ -314,11 +315,24 @@ public:
   void ShowCompileError(const String& AMessage, int ARow, int ACol, TatScript* AScript);
   void ScriptSourceChanged(TatScript* AScript);
   void ActivateMainUnitForRun(TIDERunMode ARunMode);
-  // The forms the runs since the last Stop opened (shown with Show, they outlive the main
-  // block that showed them): Stop closes them.
+  // A script runs (or stands paused) on the scripter.
+  bool ScripterRunning() const;
+  // The scripter's current script stands paused; False without a current script.
+  bool ScripterPaused() const;
+  // The forms the runs since the last Stop opened and that still show (shown with Show, they
+  // outlive the main block that showed them): Stop closes them.
   std::vector<TCustomForm*> RunForms() const;
   bool HasRunForms() const { return !RunForms().empty(); }
   void CloseRunForms();
+  // A run whose forms the user has all closed, its script having nothing more to do, has
+  // ended: what is left of it goes as at Stop.
+  void EndRunOfClosedForms();
+  // A command that closes, removes or replaces units stops a run first, as Stop does. When
+  // the run stands below the command (it came in through the run's own message processing,
+  // the run paused or running on), the command goes on only once the run has unwound: AGoOn
+  // runs then, and the result is True. False when no run stands below: the caller goes on at
+  // once.
+  bool PutOffUntilRunStops(std::function<void()> AGoOn);
 
   // ---- Editor glue and code insight (ide_run.cpp) ----
   void EditorChanged();
@@ -340,6 +354,8 @@ public:
 
   // ---- Project and units ----
   TIDEProjectFiles* Files() const { return FFiles.get(); }
+  // AFile is one of the project's units (a command put off may find its unit gone).
+  bool HasFile(const TIDEProjectFile* AFile) const;
   TIDEProjectFile* ActiveFile() const { return FActiveFile; }
   void SetActiveFile(TIDEProjectFile* Value);
   TatScript* ActiveScript() const;
@@ -568,10 +584,20 @@ private:
   // Shows the selection form (OnSelectItem may answer instead) and frees it.
   bool SelectItem(TfmSelectItem* AForm, int& AIndex);
 
-  bool ScripterRunning() const;
   // The first run after a Stop notes the forms that exist, so that those the runs open can be
   // told apart.
   void BeginRun();
+  // The forms the runs opened, shown or closed.
+  std::vector<TCustomForm*> TrackedRunForms(bool AShowingOnly) const;
+  // A command that closes, removes or replaces units stops a run first, as Stop does: the
+  // run's scripts are the units'.
+  void StopRunBeforeUnitsChange();
+  // Frees a unit's script; while a run is on the stack (a command that came in through the
+  // run's own message processing stopped it, and it has not unwound yet) the script waits
+  // until the run has ended.
+  void FreeScript(TatScript* AScript);
+  // Once a stopped run has unwound: the scripts that waited go, the commands put off go on.
+  void RunUnwound(TObject* Sender);
   // One line over or into routine calls; starts the script paused when it is not running.
   void StepLine(TIDERunMode ARunMode, TIDEDebugAction AAction);
   // The editor's caret as a 1-based offset in its text.
@@ -612,6 +638,9 @@ private:
   bool FUpdateWatches = false;
   bool FTrackingRunForms = false;
   std::vector<int> FFormsBeforeRun;  // handles of the forms there before the run
+  std::vector<TatScript*> FRetiredScripts;
+  std::vector<std::function<void()>> FPutOffCommands;
+  TTimer* FRunUnwoundTimer = nullptr;
   TIDEDebugAction FPostHaltAction = daNone;
   TIDEProjectFile* FActiveFile = nullptr;
   TIDEProjectFile* FMainUnit = nullptr;

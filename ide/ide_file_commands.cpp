@@ -235,6 +235,10 @@ bool TIDEEngine::DlgSaveProjectAs() {
 
 TIDECloseFileResult TIDEEngine::DlgCloseFile(TIDEProjectFile* AFile) {
   if (!AFile) return cfrCanceled;
+  if (PutOffUntilRunStops([this, AFile] {
+        if (HasFile(AFile)) DlgCloseFile(AFile);
+      }))
+    return cfrCanceled;
   if (AFile->Modified() && !QuerySaveFile(AFile)) return cfrCanceled;
   return CloseFile(AFile);
 }
@@ -295,6 +299,7 @@ bool TIDEEngine::QuerySaveProjectFile() {
 }
 
 bool TIDEEngine::DlgCloseAll() {
+  if (PutOffUntilRunStops([this] { DlgCloseAll(); })) return false;
   // Every question comes before the first unit closes: a Cancel leaves all of them open.
   if (!QuerySaveUnits(true) || !QuerySaveProjectFile()) return false;
   while (TIDEProjectFile* file = VisibleFiles(0)) CloseFile(file);
@@ -305,9 +310,13 @@ bool TIDEEngine::QuerySaveProject() {
   return QuerySaveUnits(false) && QuerySaveProjectFile();
 }
 
-bool TIDEEngine::DlgNewProject() { return QuerySaveProject() && NewProject(); }
+bool TIDEEngine::DlgNewProject() {
+  if (PutOffUntilRunStops([this] { DlgNewProject(); })) return false;
+  return QuerySaveProject() && NewProject();
+}
 
 bool TIDEEngine::DlgOpenProject() {
+  if (PutOffUntilRunStops([this] { DlgOpenProject(); })) return false;
   TOpenDialog dialog;
   SetupOpenProjectDialog(&dialog);
   String name;
@@ -317,6 +326,10 @@ bool TIDEEngine::DlgOpenProject() {
 
 bool TIDEEngine::DlgRemoveFile(TIDEProjectFile* AFile) {
   if (!AFile) return false;
+  if (PutOffUntilRunStops([this, AFile] {
+        if (HasFile(AFile)) DlgRemoveFile(AFile);
+      }))
+    return false;
   if (AskConfirm(QStringLiteral("Remove unit \"%1\" from project?").arg(AFile->UnitName()),
                  mbOKCancel) != mrOk)
     return false;

@@ -118,6 +118,13 @@ void TIDEEngine::InternalSaveFile(TIDEProjectFile* AFile) {
 }
 
 void TIDEEngine::InternalLoadFile(TIDEProjectFile* AFile, bool AActivate) {
+  if (TatScript* running = AFile->Script(); running && running->MachineRunning()) {
+    // A stopped run still stands in the script until it has unwound: the unit reads its files
+    // into a new one.
+    AFile->FTempScriptLang = AFile->Language();
+    AFile->SetScript(nullptr);
+    FreeScript(running);
+  }
   if (!AFile->Script() && FScripter) AFile->SetScript(FScripter->AddScript(AFile->FTempScriptLang));
   TatScript* script = AFile->Script();
   if (script) {
@@ -265,10 +272,12 @@ TIDEProjectFile* TIDEEngine::OpenFile(const String& AFileName) {
     if (CanonicalFileName(file->GetScriptFileName(false)) != CanonicalFileName(name))
       throw EIDEException(
           QStringLiteral("An unit named \"%1\" already exists in project.").arg(unitName));
-    if (file->Visible())
+    if (file->Visible()) {
       UpdateIDE(file);
-    else
+    } else {
+      StopRunBeforeUnitsChange();
       InternalLoadFile(file, true);
+    }
     return file;
   }
   TIDEProjectFile* file = FFiles->Add();
