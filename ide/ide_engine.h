@@ -398,6 +398,10 @@ public:
   TIDECloseFileResult DlgCloseFile(TIDEProjectFile* AFile);
   TIDECloseFileResult DlgCloseActiveFile() { return DlgCloseFile(FActiveFile); }
   bool DlgCloseAll();
+  // Asks, unit by unit and by name, whether to save each changed unit (of the visible ones
+  // only, when AVisibleOnly): a Yes saves it (an unnamed one through its save dialog), a No
+  // leaves it as it is. False when the user cancelled a question or a save; nothing is closed.
+  bool QuerySaveUnits(bool AVisibleOnly = false);
   bool DlgNewProject();
   bool DlgOpenProject();
   bool DlgSaveProject();
@@ -569,6 +573,12 @@ private:
   bool ExecuteSaveDialog(TSaveDialog* ADialog, TIDEFileType AFileType, String& AFileName,
                          TIDEProjectFile* AFile);
   bool QuerySaveProject();
+  // Asks about AFile as DlgCloseFile does; true when it is saved or the user let it go.
+  bool QuerySaveFile(TIDEProjectFile* AFile);
+  // Asks whether to save a changed project file (its units asked about before).
+  bool QuerySaveProjectFile();
+  // Closes AFile without a question: frees a unit never saved, else hides it as its files hold it.
+  TIDECloseFileResult CloseFile(TIDEProjectFile* AFile);
   bool InternalSaveProject(bool ASaveAll);
   bool InternalSaveProjectAs(bool ASaveAll);
   // Shows the selection form (OnSelectItem may answer instead) and frees it.

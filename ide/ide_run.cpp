@@ -285,6 +285,9 @@ void TIDEEngine::DebugToggleBreak(int ALine) {
     if (!FMemo) return;
     ALine = FMemo->CurY() + 1;
   }
+  // A breakpoint belongs to a unit's line: an editor without a unit (all closed), or a line
+  // past its end, has nowhere to keep one.
+  if (!ActiveScript() || ALine < 1 || (FMemo && ALine > FMemo->Lines()->Count())) return;
   if (FMemo) {
     FMemo->SetBreakPoint(ALine - 1, !FMemo->BreakPoint(ALine - 1));
   }
