@@ -122,6 +122,8 @@ TMainForm::~TMainForm() {
   // are freed: nothing of theirs may call back into it.
   IDEMemo1->WindowProc = FScriptEditorWindowProc;
   ForgetInspectorNotification();
+  // Its scripts call the NC operations through the session.
+  FCompiledScripter.reset();
   // The session is the NC operations' host only while the view it runs over lives.
   FSession.reset();
   if (FFolder) FFolder->OnChange = nullptr;
@@ -854,6 +856,13 @@ void TMainForm::ShowStartUpErrors() {
 
 namespace {
 
+bool HasScript(TatCustomScripter* Scripter, const TatScript* Script) {
+  TatScripts* scripts = Scripter->Scripts();
+  for (int i = 0; scripts && i < scripts->Count(); ++i)
+    if (scripts->Items(i) == Script) return true;
+  return false;
+}
+
 String UnitNameOf(TatScript* Script) {
   if (!Script) return String();
   return Script->UnitName().isEmpty() ? Script->ScriptInfo()->UnitName() : Script->UnitName();
@@ -891,19 +900,28 @@ void TMainForm::ApplicationException(TObject*, Exception* E) {
   std::fflush(stderr);
   String title = QStringLiteral("Error");
   String body = message;
-  // The first line of anything else.
+  // The first line of anything else; an engine error's first line only names its kind
+  // ("INTERNAL ERROR"): the line that says what went wrong goes with it.
   String status = message.section(u'\n', 0, 0).trimmed();
+  if (status.endsWith(QStringLiteral("ERROR")))
+    status += QStringLiteral(": ") + message.section(u'\n', 1, 1).trimmed();
   if (auto* runtime = dynamic_cast<EatScripterRuntime*>(E)) {
-    const String place =
-        PlaceText(UnitNameOf(runtime->Script()), runtime->Row(), runtime->Col());
+    // The error may outlive its script (a unit closed meanwhile): only a live one is read.
+    TatScript* script = runtime->Script();
+    const bool compiled =
+        script && FCompiledScripter && HasScript(FCompiledScripter.get(), script);
+    if (!compiled && !HasScript(IDEScripter1, script)) script = nullptr;
+    String place = PlaceText(compiled ? String() : UnitNameOf(script), runtime->Row(),
+                             runtime->Col());
+    if (compiled)
+      place = QStringLiteral("Compiled script ") + FCompiledFileName + QStringLiteral(", ") + place;
     const String what = WithoutSourcePosition(runtime->OriginalMessage());
     title = QStringLiteral("Run-time Error");
     body = what + QStringLiteral("\r\n") + place;
     status = StatusOfScriptError(what, place);
     // The editor goes to the failing line, as it does for a compile error.
-    if (runtime->Script() && IDEEngine1->Files()->FindByScript(runtime->Script()))
-      IDEEngine1->ShowCompileError(what, runtime->Row(), runtime->Col(),
-                                   runtime->Script());
+    if (script && !compiled && IDEEngine1->Files()->FindByScript(script))
+      IDEEngine1->ShowCompileError(what, runtime->Row(), runtime->Col(), script);
   } else if (E->InheritsFrom(QStringLiteral("EatCompileError")) && FCompileError.Row > 0) {
     const String place = PlaceText(String(), FCompileError.Row, FCompileError.Col);
     title = QStringLiteral("Compile Error");

@@ -21,7 +21,9 @@ namespace orv {
 
 class TAction;
 class TActionList;
+class TatScript;
 class TatScriptDebugger;
+class TatScripter;
 class TIDEComponentComboBox;
 class TIDEDialog;
 class TIDEEngine;
@@ -276,6 +278,7 @@ private:
   void RunEngineScript();
   // On the machine of every unit: a project's main unit calls into the others.
   void InstallExecHook();
+  void InstallExecHook(TatScript* Script);
   bool RunRequestRefused();
   // A run command's body, refused during a run, with the busy indicator and the result list
   // shown after, the status bar telling what happens and the NC text's changes one undo step;
@@ -350,6 +353,10 @@ private:
   std::vector<String> FStartUpErrors;
   bool FRunActiveUnitOnly = false;
   TWndMethod FScriptEditorWindowProc;
+  // The last Run Compiled Script's scripter: kept until the next one, so that an error of the
+  // run can still name its place once the run has unwound.
+  std::unique_ptr<TatScripter> FCompiledScripter;
+  String FCompiledFileName;
 };
 
 }  // namespace orv

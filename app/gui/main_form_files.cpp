@@ -13,6 +13,7 @@
 #include "platform/rtl/fileio.h"
 #include "platform/rtl/shell.h"
 #include "platform/rtl/filenames.h"
+#include "source/core/script.h"
 #include "source/core/scripter.h"
 #include "source/memo/control/memo_control.h"
 #include "source/memo/memo_core.h"
@@ -196,7 +197,12 @@ void TMainForm::SaveCompiledFile1Click(TObject*) {
                      fileName, true, name + QStringLiteral(".pcu"));
   if (fileName.isEmpty()) return;
   SyncScriptFromEditor();
-  if (TatScript* script = IDEEngine1->ActiveScript()) IDEScripter1->SetCurrentScript(script);
+  TatScript* script = IDEEngine1->ActiveScript();
+  if (!script) return;
+  // A script that does not compile is reported as a compile error at its place; the save
+  // would only say that it could not write the file.
+  if (!IDEScripter1->Running() && !script->Compiled()) script->Compile();
+  IDEScripter1->SetCurrentScript(script);
   IDEScripter1->SaveCodeToFile(fileName);
 }
 

@@ -59,17 +59,18 @@ void TMainForm::ScripterPauseChanged(TObject*) {
   if (IDEScripter1->Running() && !IDEScripter1->Paused()) progress_wheel(true);
 }
 
+void TMainForm::InstallExecHook(TatScript* Script) {
+  TatVirtualMachine* machine = Script ? Script->VirtualMachine() : nullptr;
+  if (!machine) return;
+  machine->OnExecHook = Bind<&TMainForm::IDEScripter1ExecHook>(this);
+  machine->SetExecHookInterval(PumpIntervalMs);
+  machine->SetCallExecHookEvent(true);
+}
+
 void TMainForm::InstallExecHook() {
-  const auto install = [this](TatScript* Script) {
-    TatVirtualMachine* machine = Script ? Script->VirtualMachine() : nullptr;
-    if (!machine) return;
-    machine->OnExecHook = Bind<&TMainForm::IDEScripter1ExecHook>(this);
-    machine->SetExecHookInterval(PumpIntervalMs);
-    machine->SetCallExecHookEvent(true);
-  };
   for (int i = 0; i < IDEEngine1->Files()->Count(); ++i)
-    install(IDEEngine1->Files()->Items(i)->Script());
-  install(IDEScripter1->CurrentScript());
+    InstallExecHook(IDEEngine1->Files()->Items(i)->Script());
+  InstallExecHook(IDEScripter1->CurrentScript());
 }
 
 void TMainForm::clear_script_vars() { HostState().ClearScriptVars(); }
@@ -218,6 +219,7 @@ void TMainForm::StopScript1Click(TObject*) {
   if (FRunDepth > 0) FStoppedDuringRun = true;
   HostState().StopRequested = true;
   IDEEngine1->DebugReset();
+  if (FCompiledScripter && FCompiledScripter->Running()) FCompiledScripter->Halt();
   turn_off_watches();
   FSession->StopCommand();
   progress_wheel(false);
@@ -226,6 +228,11 @@ void TMainForm::StopScript1Click(TObject*) {
 }
 
 void TMainForm::PauseScript1Click(TObject*) {
+  if (FCompiledScripter && FCompiledScripter->Running()) {
+    // Its code is not a unit of the editor: there is no line to stand on.
+    display_status(QStringLiteral("A compiled script cannot be paused: Stop ends it"));
+    return;
+  }
   if (IDEScripter1->Running()) IDEEngine1->DebugPause();
   progress_wheel(false);
 }
@@ -283,17 +290,25 @@ void TMainForm::RunCompiledScript1Click(TObject*) {
   if (fileName.isEmpty()) return;
   RunCommand(
       [&] {
-        // A script of its own: the open unit's code and compiled state stay as they are.
-        TatScript* previous = IDEScripter1->CurrentScript();
-        TatScript* compiled = IDEScripter1->AddScript(IDEScripter1->DefaultLanguage());
-        const auto restore = ScopeExit([&] {
-          IDEScripter1->SetCurrentScript(previous);
-          compiled->Free();
-        });
-        IDEScripter1->SetCurrentScript(compiled);
-        IDEScripter1->LoadCodeFromFile(fileName);
-        InstallExecHook();
-        IDEScripter1->Execute();
+        // A scripter of its own: the compiled code's classes and forms never meet the open
+        // units' (a form unit compiled from an open one defines the same class), and the
+        // script outlives the run, so that its error can still be shown.
+        FCompiledScripter.reset();
+        FCompiledScripter = std::make_unique<TatScripter>(nullptr);
+        FCompiledFileName = fileName;
+        TNCRunSession::PrepareScripter(FCompiledScripter.get());
+        FCompiledScripter->SetOptionExplicit(false);
+        try {
+          FCompiledScripter->LoadCodeFromFile(fileName);
+        } catch (const Exception& E) {
+          throw Exception(E.Message() + QStringLiteral("\r\nRun Compiled Script cannot run ") +
+                          fileName +
+                          QStringLiteral(": choose a compiled script (.pcu) written by Compile "
+                                         "Script."));
+        }
+        InstallExecHook(FCompiledScripter->CurrentScript());
+        ++FLinesRun;
+        FCompiledScripter->Execute();
       },
       false, false);
 }
