@@ -48,6 +48,7 @@ class TCodeInsightContext;
 class TAdvCustomFormDesigner;
 class TControl;
 class TCustomForm;
+class TCustomTabControl;
 class TIDEFormDesignControl;
 class TIDEFormDesigner;
 class TIDEInspector;
@@ -327,6 +328,11 @@ public:
   // A run whose forms the user has all closed, its script having nothing more to do, has
   // ended: what is left of it goes as at Stop.
   void EndRunOfClosedForms();
+  // A run's form whose place is the system's to choose opens where the designer showed it:
+  // over AArea (the window's unit tabs, whose display rect holds the designer) at its designed
+  // offset, inside the screen's work area, rather than at the screen's corner over the
+  // window's menus.
+  static void PlaceRunForm(TCustomForm* AForm, TCustomTabControl* AArea);
   // A command that closes, removes or replaces units stops a run first, as Stop does. When
   // the run stands below the command (it came in through the run's own message processing,
   // the run paused or running on), the command goes on only once the run has unwound: AGoOn

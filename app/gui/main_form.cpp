@@ -101,6 +101,8 @@ TMainForm::TMainForm(TComponent* AOwner, const String& UserFilesFolder) : TForm(
   IDEScripter1->OnCompileError = Bind<&TMainForm::ScripterCompileError>(this);
   FPreviousExceptionHandler = Application->OnException;
   Application->OnException = Bind<&TMainForm::ApplicationException>(this);
+  FPreviousActiveFormChange = Screen->OnActiveFormChange;
+  Screen->OnActiveFormChange = Bind<&TMainForm::ScreenActiveFormChange>(this);
 
   OnCloseQuery = Bind<&TMainForm::FormCloseQuery>(this);
   OnClose = Bind<&TMainForm::FormClose>(this);
@@ -117,6 +119,8 @@ TMainForm::TMainForm(TComponent* AOwner, const String& UserFilesFolder) : TForm(
 
 TMainForm::~TMainForm() {
   if (Application->OnException.Data == this) Application->OnException = FPreviousExceptionHandler;
+  if (Screen && Screen->OnActiveFormChange.Data == this)
+    Screen->OnActiveFormChange = FPreviousActiveFormChange;
   IDEScripter1->OnLibrariesLoaded = {};
   // The editor and the inspector outlive this part of the window while the form's components
   // are freed: nothing of theirs may call back into it.
@@ -226,6 +230,7 @@ void TMainForm::CreateComponents() {
   FileList->SetMultiSelect(true);
   FileList->OnClick = Bind<&TMainForm::FileListClick>(this);
   FileList->OnDblClick = Bind<&TMainForm::FileListDblClick>(this);
+  AdvOfficePager1->OnChange = Bind<&TMainForm::PagerChange>(this);
   FFolder = std::make_unique<TNCFolderList>();
   FFolder->OnChange = [this] { FolderChanged(); };
 
@@ -337,6 +342,7 @@ void TMainForm::CreateMenus() {
   AddAction("Select All", Bind<&TMainForm::SelectAll1Click>(this));
   AddAction("DNC Utilities", Bind<&TMainForm::DNCUtilities1Click>(this));
   AddAction("Settings", Bind<&TMainForm::Settings1Click>(this));
+  AddAction("Run Script", Bind<&TMainForm::RunScript1Click>(this), key(VK_F9));
   AddAction("Pause Script", Bind<&TMainForm::PauseScript1Click>(this));
   AddAction("Stop Script", Bind<&TMainForm::StopScript1Click>(this), key(VK_F2, {ssCtrl}));
   AddAction("Step Into", Bind<&TMainForm::StepInto1Click>(this), key(VK_F7));
@@ -397,11 +403,7 @@ void TMainForm::CreateMenus() {
   AddMenuItem(edit, "DNC Utilities");
   AddMenuItem(edit, "Settings");
   TMenuItem* test = top("Test");
-  // "Run Script" shows F9 and has no command of its own.
-  auto* run = new TMenuItem(this);
-  run->SetCaption(QStringLiteral("Run Script"));
-  run->SetShortCut(key(VK_F9));
-  test->Add(run);
+  AddMenuItem(test, "Run Script");
   AddMenuItem(test, "Pause Script");
   AddMenuItem(test, "Stop Script");
   AddMenuItem(test, "Step Into");
@@ -506,6 +508,8 @@ void TMainForm::UpdateNCGutterWidth() {
 
 void TMainForm::EngineActiveFileChanged(TObject*) {
   set_title();
+  // With every unit closed there is no form to switch to.
+  if (!IDEEngine1->ActiveFile()) AdvOfficeTabSet1->SetVisible(false);
   ShowActiveView();
 }
 
@@ -600,6 +604,29 @@ void TMainForm::FileListDblClick(TObject*) {
   LoadNCFile(FFolder->Path(index));
   HostState().LastNCFile = FFolder->Path(index);
   display_filename(FFolder->Path(index));
+  // The user sees the text the double click loaded.
+  AdvOfficePager1->SetActivePage(AdvOfficePager1->Pages(0));
+}
+
+void TMainForm::ScreenActiveFormChange(TObject* Sender) {
+  // Each form a run shows is placed once, when it first comes up.
+  for (TCustomForm* form : IDEEngine1->RunForms()) {
+    const int handle = ObjectToHandle(form);
+    if (std::find(FPlacedRunForms.begin(), FPlacedRunForms.end(), handle) !=
+        FPlacedRunForms.end())
+      continue;
+    FPlacedRunForms.push_back(handle);
+    TIDEEngine::PlaceRunForm(form, UnitTabControl1);
+  }
+  std::erase_if(FPlacedRunForms, [](int Handle) { return !HandleToObject(Handle); });
+  if (FPreviousActiveFormChange) FPreviousActiveFormChange(Sender);
+}
+
+void TMainForm::PagerChange(TObject*) {
+  // Files come and go while the list is out of sight (Save NC As, the scripts' output files,
+  // other programs): the list shows the folder as it is when it comes to the front. Not under
+  // a run, whose scripts walk the list.
+  if (AdvOfficePager1->ActivePageIndex() == 1 && FRunDepth == 0) FFolder->Refresh();
 }
 
 void TMainForm::ShowStartFolder() {

@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace orv {
 
@@ -161,6 +162,8 @@ public:
   void RunAllButtonClick(TObject* Sender);
   void OneTimeButtonClick(TObject* Sender);
   void StopScript1Click(TObject* Sender);
+  // F9: goes on with a paused run (the item has no run of its own to start).
+  void RunScript1Click(TObject* Sender);
   void PauseScript1Click(TObject* Sender);
   void StepInto1Click(TObject* Sender);
   void StepOver1Click(TObject* Sender);
@@ -271,6 +274,9 @@ private:
   void ShowStartFolder();
   void FileListClick(TObject* Sender);
   void FileListDblClick(TObject* Sender);
+  void PagerChange(TObject* Sender);
+  // A form a run shows opens over the unit tabs, where the designer shows it.
+  void ScreenActiveFormChange(TObject* Sender);
   void FolderChanged();
   void IDEScripter1ExecHook(TObject* Sender);
   void ShowResults();
@@ -325,6 +331,8 @@ private:
     int Row = 0, Col = 0;
   } FCompileError;
   TExceptionEvent FPreviousExceptionHandler;
+  TNotifyEvent FPreviousActiveFormChange;
+  std::vector<int> FPlacedRunForms;  // handles of the run forms placed so far
   // The current run command's count of lines and state, for the status bar.
   int FNCGutterDigits = 0;
   bool FFileListClicking = false;

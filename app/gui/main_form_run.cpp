@@ -227,6 +227,17 @@ void TMainForm::StopScript1Click(TObject*) {
   turn_on_watches();
 }
 
+void TMainForm::RunScript1Click(TObject*) {
+  // A run paused at a breakpoint or by a step goes on, as F9 does in the debugger; there is no
+  // other run to start from here, and the status bar says which commands start one.
+  if (IDEScripter1->CurrentMachine() && IDEScripter1->Running() && IDEScripter1->Paused()) {
+    IDEScripter1->SetPaused(false);
+    return;
+  }
+  display_status(QStringLiteral("Run Script goes on with a paused script; to run the script "
+                                "choose Run Script Once, Run Filter On File or Run On Button"));
+}
+
 void TMainForm::PauseScript1Click(TObject*) {
   if (FCompiledScripter && FCompiledScripter->Running()) {
     // Its code is not a unit of the editor: there is no line to stand on.

@@ -234,6 +234,90 @@ TEST_F(MainFormUserTest, FileErrorsOfTheNCCommandsShowABox) {
       << Boxes->Last().Body.toStdString();
 }
 
+// ---- compiled scripts --------------------------------------------------------------------------
+
+TEST_F(MainFormUserTest, CompiledScriptsErrorsNameTheFileAndWhatToDo) {
+  LoadNC("A\n");
+  // A run-time error of the compiled code: the box names the compiled file and the place.
+  OpenScript("uses SysUtils;\nbegin\n  SetIOLine(IntToStr(StrToInt('abc')));\nend.\n");
+  const String pcu = Folder + QStringLiteral("failing.pcu");
+  Dialogs->AnswerFile({pcu});
+  Run("Compile Script");
+  ASSERT_TRUE(FileExists(pcu));
+  Dialogs->AnswerFile({pcu});
+  Boxes->Answer(mrOk);
+  ChooseMenuItem("Run Compiled Script");
+  ASSERT_EQ(Boxes->Asked().size(), 1u);
+  EXPECT_EQ(Boxes->Last().Title, QStringLiteral("Run-time Error"));
+  EXPECT_TRUE(Boxes->Last().Body.contains(QStringLiteral("'abc' is not a valid integer value")))
+      << Boxes->Last().Body.toStdString();
+  EXPECT_TRUE(Boxes->Last().Body.endsWith(QStringLiteral("Compiled script ") + pcu +
+                                          QStringLiteral(", line 3, column 37")))
+      << Boxes->Last().Body.toStdString();
+  EXPECT_TRUE(Form->StatusText().contains(pcu)) << Form->StatusText().toStdString();
+
+  // A file that is no compiled script: the box says which file and what to choose instead.
+  const String notCompiled = File("part.pcu", "N10 G0 X0\n");
+  Dialogs->AnswerFile({notCompiled});
+  Boxes->Answer(mrOk);
+  ChooseMenuItem("Run Compiled Script");
+  ASSERT_EQ(Boxes->Asked().size(), 2u);
+  EXPECT_TRUE(Boxes->Last().Body.contains(notCompiled)) << Boxes->Last().Body.toStdString();
+  EXPECT_TRUE(Boxes->Last().Body.contains(QStringLiteral("Compile Script")));
+  // The status line goes on past the engine's "INTERNAL ERROR" to what went wrong.
+  EXPECT_TRUE(Form->StatusText().startsWith(QStringLiteral("INTERNAL ERROR: ")))
+      << Form->StatusText().toStdString();
+
+  // A compiled run that ends well says so.
+  OpenScript("SetIOLine('compiled');");
+  const String good = Folder + QStringLiteral("good.pcu");
+  Dialogs->AnswerFile({good});
+  Run("Compile Script");
+  Dialogs->AnswerFile({good});
+  ChooseMenuItem("Run Compiled Script");
+  EXPECT_EQ(Form->StatusText(), QStringLiteral("Script finished"));
+
+  // A script that does not compile is reported at its place, and nothing is written.
+  OpenScript("begin\n  SetIOLine('x');\n  Undeclared(1);\nend.\n");
+  const String broken = Folder + QStringLiteral("broken.pcu");
+  Dialogs->AnswerFile({broken});
+  Boxes->Answer(mrOk);
+  ChooseMenuItem("Compile Script");
+  ASSERT_EQ(Boxes->Asked().size(), 3u);
+  EXPECT_EQ(Boxes->Last().Title, QStringLiteral("Compile Error"));
+  EXPECT_TRUE(Boxes->Last().Body.contains(QStringLiteral("Undeclared")))
+      << Boxes->Last().Body.toStdString();
+  EXPECT_TRUE(Boxes->Last().Body.contains(QStringLiteral("line 3")));
+  EXPECT_TRUE(Form->ScriptErrorLineShown());
+  EXPECT_FALSE(FileExists(broken));
+}
+
+TEST_F(MainFormUserTest, AFormUnitRunCompiledBesideItselfLeavesTheUnitWhole) {
+  LoadNC("N10 F300\n");
+  File("feed.sfm",
+       "object Form1: TForm1\n  Left = 200\n  Top = 150\n  Width = 320\n  Height = 180\n"
+       "  Caption = 'Feed'\n  object Button1: TButton\n    Left = 80\n    Top = 50\n"
+       "    Width = 90\n    Height = 28\n    Caption = 'Apply'\n"
+       "    OnClick = Button1Click\n  end\nend\n");
+  Dialogs->AnswerFile({File("feed.psc",
+                            "{$FORM TForm1, feed.sfm}\r\n\r\n"
+                            "procedure Button1Click(Sender: TObject);\r\nbegin\r\n"
+                            "  ReplaceValue('F', 1000);\r\nend;\r\n\r\nbegin\r\nend.\r\n")});
+  Run("Open Script");
+  const String pcu = Folder + QStringLiteral("feed.pcu");
+  Dialogs->AnswerFile({pcu});
+  Run("Compile Script");
+  Dialogs->AnswerFile({pcu});
+  ChooseMenuItem("Run Compiled Script");
+  EXPECT_EQ(Form->StatusText(), QStringLiteral("Script finished"));
+  // The open form unit still compiles and runs, and goes when another script is opened.
+  ClickToolButton("Run On Button");
+  EXPECT_EQ(Form->StatusText(), QStringLiteral("Script finished"));
+  OpenScript("SetIOLine('next');");
+  ClickToolButton("Run Script Once");
+  EXPECT_EQ(Results(), QStringList({"next"}));
+}
+
 // ---- the first script -------------------------------------------------------------------------
 
 // The parameter hint of an unfinished call is gone before the box that names its error shows;
