@@ -236,6 +236,16 @@ TEST_F(MainFormUserTest, FileErrorsOfTheNCCommandsShowABox) {
 
 // ---- compiled scripts --------------------------------------------------------------------------
 
+TEST_F(MainFormUserTest, ClosingTheLastUnitTakesTheCodeFormStripAway) {
+  File("dialog.sfm", "object Form1: TForm1\n  Width = 200\n  Height = 100\nend\n");
+  Dialogs->AnswerFile({File("dialog.psc", "{$FORM TForm1, dialog.sfm}\r\nbegin\r\nend.\r\n")});
+  Run("Open Script");
+  EXPECT_TRUE(Form->AdvOfficeTabSet1->Visible());
+  ChooseMenuItem("Close Script");
+  EXPECT_EQ(Form->IDEEngine1->ActiveFile(), nullptr);
+  EXPECT_FALSE(Form->AdvOfficeTabSet1->Visible());
+}
+
 TEST_F(MainFormUserTest, CompiledScriptsErrorsNameTheFileAndWhatToDo) {
   LoadNC("A\n");
   // A run-time error of the compiled code: the box names the compiled file and the place.
@@ -684,6 +694,74 @@ TEST_F(MainFormUserTest, TheFileListShowsTheUserFilesAtStartAndCountsWhatTheUser
   const QRect up = view->visualRect(view->model()->index(0, 0));
   QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, up.center());
   EXPECT_EQ(Form->Folder()->FolderPath(), QDir(Folder).absolutePath() + u'/');
+}
+
+TEST_F(MainFormUserTest, TheFileListShowsWhatWasSavedMeanwhileAndADoubleClickShowsTheFile) {
+  ASSERT_TRUE(QDir(Folder).mkpath(QStringLiteral("list")));
+  for (const char* name : {"list/a.nc", "list/b.nc"}) File(name, "N10 G0 X0\n");
+  Form->Folder()->SetFolder(Folder + QStringLiteral("list"));
+  auto* pager = Form->AdvOfficePager1;
+  const auto clickPage = [&](int Page) {
+    QTest::mouseClick(pager->Widget(), Qt::LeftButton, {}, ToQRect(pager->TabRect(Page)).center());
+  };
+  auto* view = static_cast<QListView*>(Form->FileList->Widget());
+  const auto rowRect = [&](int Row) { return view->visualRect(view->model()->index(Row, 0)); };
+  clickPage(1);
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rowRect(2).center());  // b.nc
+  // Saved into the listed folder while the NC page is in front.
+  clickPage(0);
+  LoadNC("N20\n");
+  Dialogs->AnswerFile({Folder + QStringLiteral("list/c.nc")});
+  ChooseMenuItem("Save NC As");
+  clickPage(1);
+  EXPECT_EQ(Form->FileList->Items()->Text(), QStringLiteral("[..]\r\na.nc\r\nb.nc\r\nc.nc\r\n"));
+  EXPECT_EQ(Form->Folder()->SelectedFileNames(), QStringList({"b.nc"}));
+  // A double click loads the file and shows it.
+  QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, rowRect(1).center());  // a.nc
+  EXPECT_EQ(pager->ActivePageIndex(), 0);
+  EXPECT_EQ(Form->NCLine(0), QStringLiteral("N10 G0 X0"));
+  EXPECT_EQ(Form->FilenameDisplayBox->Caption(), Folder + QStringLiteral("list/a.nc"));
+}
+
+TEST_F(MainFormUserTest, AFormARunShowsOpensOverTheUnitTabs) {
+  OpenScript("uses Forms;\nvar F: TForm;\nbegin\n  F := TForm.Create(Application);\n"
+             "  F.Name := 'RunWindow';\n  F.SetBounds(5, 5, 200, 100);\n  F.Show;\nend.\n");
+  ClickToolButton("Run On Button");
+  QApplication::processEvents();
+  auto* shown = Is<TForm>(Application->FindComponent(QStringLiteral("RunWindow")));
+  ASSERT_NE(shown, nullptr);
+  const TRect display = Form->UnitTabControl1->DisplayRect();
+  const TPoint origin =
+      Form->UnitTabControl1->ClientToScreen(TPoint{display.Left, display.Top});
+  // Not at the screen's corner over the window's menus: at its offset inside the tabs.
+  EXPECT_EQ(shown->Left(), origin.X + 5);
+  EXPECT_EQ(shown->Top(), origin.Y + 5);
+  Run("Stop Script");
+}
+
+TEST_F(MainFormUserTest, F9GoesOnFromABreakpointAndOtherwiseSaysWhatRunsAScript) {
+  PressInNCView(Qt::Key_F9);
+  EXPECT_TRUE(Form->StatusText().contains(QStringLiteral("Run Script Once")))
+      << Form->StatusText().toStdString();
+  LoadNC("A\n");
+  OpenScript("var X;\nbegin\n  X := 1;\n  SetIOLine(GetIOLine + ' ' + IntToStr(X));\nend.\n");
+  Form->SetScriptCaretLine(2);
+  Run("ToggleBreakpoint");
+  int stoppedAt = -2;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (!Form->IDEScripter1->Paused() || stoppedAt != -2) return;
+    stoppedAt = Form->ScriptExecutionLine();
+    PressInNCView(Qt::Key_F9);
+  });
+  watch.start(10);
+  QElapsedTimer clock;
+  clock.start();
+  ClickToolButton("Run Script Once");
+  EXPECT_LT(clock.elapsed(), 5000);
+  EXPECT_EQ(stoppedAt, 2);
+  EXPECT_EQ(Results(), QStringList({"A 1"}));
+  EXPECT_FALSE(Form->IDEScripter1->Running());
 }
 
 // ---- the NC view ------------------------------------------------------------------------------
