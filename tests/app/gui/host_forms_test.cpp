@@ -243,6 +243,25 @@ TEST_F(UtilitiesFormTest, TypedRowsAreSavedAndAnEmptiedRowLosesItsKey) {
   EXPECT_TRUE(Model.Rows[0].IsEmpty());
 }
 
+// Typed into a cell, then Tab, then typing on: the name stays, the focus is past the grid.
+TEST_F(UtilitiesFormTest, TabAfterTypingInACellKeepsTheTextAndLeavesTheGrid) {
+  const TModalResult result = Run([&] {
+    TStringGrid* grid = Form->StringGrid1;
+    SelectCell(1, 5);
+    // The first key opens the cell's editor, which takes the rest.
+    QTest::keyClicks(grid->Widget(), QStringLiteral("D"));
+    ASSERT_TRUE(grid->EditorMode());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("rill"));
+    QTest::keyClick(grid->InplaceEditor()->Widget(), Qt::Key_Tab);
+    EXPECT_FALSE(grid->EditorMode());
+    EXPECT_TRUE(Form->BrowseButton->Focused());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("/u/x.pcu"));
+    EXPECT_EQ(Cell(1, 5), QStringLiteral("Drill"));
+    Click(Form->BitBtn2);
+  });
+  EXPECT_EQ(result, mrCancel);
+}
+
 TEST_F(UtilitiesFormTest, CommaInANameWarnsAndKeepsTheDialogOpenAndTheGridAsLeft) {
   const String before = Text(Model.FileName());
   const TModalResult result = Run([&] {
