@@ -139,6 +139,8 @@ public:
   int NCCellWidth() const;
   // Exec hook calls that processed window messages (the GUI stays alive during a run).
   int MessagePumps() const { return FMessagePumps; }
+  // A run command (or a step's run) is on the stack.
+  bool RunCommandActive() const { return FRunDepth > 0; }
   String StatusText() const;
   // The NC text changed since it was loaded or saved (by the user or by a run).
   bool NCTextModified() const;
@@ -308,6 +310,8 @@ private:
   // A debug command that may start a run outside the run commands (a step, the busy
   // indicator's click): such a run counts as the window's, so a close waits for it.
   void DebugCommand(const std::function<void()>& Body);
+  // Why a step command does nothing now, in the status bar; true when it cannot step.
+  bool StepRefused();
   // A watch for a selection of 1 to 29 characters; false for anything else.
   bool AddSelectionWatch();
 

@@ -265,15 +265,25 @@ void TMainForm::DebugCommand(const std::function<void()>& Body) {
 
 // A step starts the script paused before its first line when it is not running; the run then
 // goes on inside the step's call, as the engine's runs do.
+bool TMainForm::StepRefused() {
+  if (!IDEScripter1->Running() && FRunDepth > 0) {
+    // A run of code that is no unit (a compiled script) is going: a step would start a second
+    // run inside it.
+    display_status(QStringLiteral("A script is running: stop it before stepping"));
+    return true;
+  }
+  return !IDEScripter1->Running() && ExplainNothingToRun(false);
+}
+
 void TMainForm::StepInto1Click(TObject*) {
-  if (!IDEScripter1->Running() && ExplainNothingToRun(false)) return;
+  if (StepRefused()) return;
   SyncScriptFromEditor();
   IDEScripter1->SetOptionExplicit(false);
   DebugCommand([this] { IDEEngine1->DebugTraceInto(rmMainUnit); });
 }
 
 void TMainForm::StepOver1Click(TObject*) {
-  if (!IDEScripter1->Running() && ExplainNothingToRun(false)) return;
+  if (StepRefused()) return;
   SyncScriptFromEditor();
   IDEScripter1->SetOptionExplicit(false);
   DebugCommand([this] { IDEEngine1->DebugStepOver(rmMainUnit); });
