@@ -417,7 +417,11 @@ INSTANTIATE_TEST_SUITE_P(
     Types, MessageFormTest,
     testing::Values(TMessFormCase{"OkPressed", 0, {"", "", "OK"}, 0, 2, mrOk},
                     TMessFormCase{"OkClosed", 0, {"", "", "OK"}, 0, -1, mrCancel},
+                    // Escape closes a box without a Cancel button as its close button does.
+                    TMessFormCase{"OkEscapeCloses", 0, {"", "", "OK"}, 0, -2, mrCancel},
                     TMessFormCase{"YesNoNo", 1, {"", "Yes", "No"}, 2, 2, mrNo},
+                    TMessFormCase{"YesNoEscapeCancelsNotNo", 1, {"", "Yes", "No"}, 2, -2,
+                                  mrCancel},
                     TMessFormCase{"YesNoCancelYes", 2, {"Yes", "No", "Cancel"}, 2, 0, mrYes},
                     TMessFormCase{"YesNoCancelEscapeCancels", 2, {"Yes", "No", "Cancel"}, 2, -2,
                                   mrCancel},
