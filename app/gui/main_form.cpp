@@ -175,6 +175,7 @@ void TMainForm::CreateComponents() {
   ActionList1->SetName(QStringLiteral("ActionList1"));
 
   auto* toolBar = NewPanel(this, this, "ToolBar1", alTop, 34);
+  FToolBar = toolBar;
 
   AdvOfficeStatusBar1 = new TStatusBar(this);
   AdvOfficeStatusBar1->SetName(QStringLiteral("AdvOfficeStatusBar1"));
@@ -321,6 +322,33 @@ void TMainForm::CreateToolBar(TPanel* Bar) {
   AddToolButton(Bar, "Toggle Breakpoint", Bind<&TMainForm::ToggleBreakpoint1Click>(this),
                 left);
   AddToolButton(Bar, "Add Watch", Bind<&TMainForm::AddWatch1Click>(this), left);
+  Bar->OnResize = Bind<&TMainForm::ToolBarResize>(this);
+}
+
+void TMainForm::ToolBarResize(TObject*) {
+  // A window too narrow for one row of buttons gets a second: none is cut off (Run Filter On
+  // File and Run On Button are on no menu).
+  constexpr int Margin = 4, Gap = 2, RowHeight = 28;
+  const int right = FToolBar->ClientWidth() - Margin;
+  int left = Margin, top = Margin;
+  for (int i = 0; i < FToolBar->ControlCount(); ++i) {
+    TControl* button = FToolBar->Controls(i);
+    // The busy indicator stands in the run button's place.
+    if (button == AdvWiiProgressBar1 || (!button->Visible() && button != RunButtonImage))
+      continue;
+    if (left > Margin && left + button->Width() > right) {
+      left = Margin;
+      top += RowHeight;
+    }
+    button->SetLeft(left);
+    button->SetTop(top);
+    if (button == RunButtonImage) {
+      AdvWiiProgressBar1->SetLeft(left);
+      AdvWiiProgressBar1->SetTop(top + 4);
+    }
+    left += button->Width() + Gap;
+  }
+  if (FToolBar->Height() != top + RowHeight + 6) FToolBar->SetHeight(top + RowHeight + 6);
 }
 
 void TMainForm::CreateMenus() {

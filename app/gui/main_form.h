@@ -230,6 +230,7 @@ private:
   void BindIDEParts();
   void CreateMenus();
   void CreateToolBar(TPanel* Bar);
+  void ToolBarResize(TObject* Sender);
   TAction* AddAction(const char* Caption, TNotifyEvent Handler, TShortCut ShortCut = 0);
   void AddMenuItem(TMenuItem* Parent, const char* Caption, bool Visible = true);
   void AddToolButton(TPanel* Bar, const char* Caption, TNotifyEvent Handler, int& Left,
@@ -334,6 +335,7 @@ private:
     String Message;
     int Row = 0, Col = 0;
   } FCompileError;
+  TPanel* FToolBar = nullptr;
   TExceptionEvent FPreviousExceptionHandler;
   TNotifyEvent FPreviousActiveFormChange;
   std::vector<int> FPlacedRunForms;  // handles of the run forms placed so far

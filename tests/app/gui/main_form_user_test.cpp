@@ -771,6 +771,31 @@ TEST_F(MainFormUserTest, F9GoesOnFromABreakpointAndOtherwiseSaysWhatRunsAScript)
   EXPECT_FALSE(Form->IDEScripter1->Running());
 }
 
+// A narrow window puts the tool bar's buttons in more rows: every one stays within the window.
+TEST_F(MainFormUserTest, ANarrowWindowWrapsTheToolBarInsteadOfCuttingButtonsOff) {
+  const auto buttonsFit = [&] {
+    for (int i = 0; i < Form->ComponentCount(); ++i) {
+      auto* button = Is<TSpeedButton>(Form->Components(i));
+      if (!button || !button->Visible()) continue;
+      const TPoint right = button->Parent()->ClientToScreen(
+          TPoint{button->Left() + button->Width(), button->Top() + button->Height()});
+      const TPoint windowRight = Form->ClientToScreen(TPoint{Form->ClientWidth(), 0});
+      if (right.X > windowRight.X) return button->Caption();
+    }
+    return String();
+  };
+  Form->SetWidth(640);
+  QApplication::processEvents();
+  EXPECT_EQ(buttonsFit(), String());
+  LoadNC("N10\n");
+  OpenScript("SetIOLine('narrow');");
+  ClickToolButton("Run On Button");
+  EXPECT_EQ(Form->StatusText(), QStringLiteral("Script finished"));
+  Form->SetWidth(1240);
+  QApplication::processEvents();
+  EXPECT_EQ(buttonsFit(), String());
+}
+
 // ---- the NC view ------------------------------------------------------------------------------
 
 TEST_F(MainFormUserTest, AFileWithoutAnExtensionLoads) {
