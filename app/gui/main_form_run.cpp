@@ -163,6 +163,9 @@ void TMainForm::RunCommand(const std::function<void()>& Body, bool FilterLoop,
   // while a filter's scripts edit it: no typing into the lines under the loop.
   const bool editorReadOnly = IDEMemo1->ReadOnly();
   IDEMemo1->SetReadOnly(true);
+  // The highlighted line is where a paused script stands: it does not follow the caret.
+  const bool activeLineAtCursor = IDEMemo1->ActiveLineAtCursor();
+  IDEMemo1->SetActiveLineAtCursor(false);
   if (FilterLoop) Memo1->SetReadOnly(true);
   progress_wheel(FilterLoop || FSession->HasActiveFile);
   {
@@ -175,6 +178,7 @@ void TMainForm::RunCommand(const std::function<void()>& Body, bool FilterLoop,
       progress_wheel(false);
       ShowResults();
       IDEMemo1->SetReadOnly(editorReadOnly);
+      IDEMemo1->SetActiveLineAtCursor(activeLineAtCursor);
       ReportRunEnd(FilterLoop);
       FLinesToRun = 0;
       --FRunDepth;
@@ -253,10 +257,15 @@ void TMainForm::DebugCommand(const std::function<void()>& Body) {
   if (starts) ++FRunDepth;
   // A step goes on with the run (or starts one): the indicator stays while the run lasts.
   progress_wheel(true);
+  const bool activeLineAtCursor = IDEMemo1->ActiveLineAtCursor();
+  if (starts) IDEMemo1->SetActiveLineAtCursor(false);
   {
     const auto finish = ScopeExit([&] {
       progress_wheel(IDEScripter1->Running());
-      if (starts) --FRunDepth;
+      if (starts) {
+        IDEMemo1->SetActiveLineAtCursor(activeLineAtCursor);
+        --FRunDepth;
+      }
     });
     Body();
   }

@@ -771,6 +771,31 @@ TEST_F(MainFormUserTest, F9GoesOnFromABreakpointAndOtherwiseSaysWhatRunsAScript)
   EXPECT_FALSE(Form->IDEScripter1->Running());
 }
 
+// Paused at a breakpoint, a click elsewhere in the script moves the caret, not the line that
+// shows where the script stands.
+TEST_F(MainFormUserTest, AClickInAPausedScriptLeavesTheExecutionPointWhereItIs) {
+  LoadNC("A\n");
+  OpenScript("var X;\nbegin\n  X := 1;\n  X := 2;\n  SetIOLine(GetIOLine);\nend.\n");
+  Form->SetScriptCaretLine(2);
+  Run("ToggleBreakpoint");
+  int shownAfterClick = -2, caretAfterClick = -2;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (!Form->IDEScripter1->Paused() || shownAfterClick != -2) return;
+    QWidget* editor = Form->ScriptEditor()->Widget();
+    const TPoint first = Form->ScriptFirstCharPoint();
+    const int rowHeight = Form->IDEMemo1->RowRect(1).Top - Form->IDEMemo1->RowRect(0).Top;
+    QTest::mouseClick(editor, Qt::LeftButton, {}, QPoint(first.X + 10, first.Y + 4 * rowHeight));
+    shownAfterClick = Form->ScriptExecutionLine();
+    caretAfterClick = Form->ScriptCaretLine();
+    Run("Stop Script");
+  });
+  watch.start(10);
+  ClickToolButton("Run Script Once");
+  EXPECT_EQ(caretAfterClick, 4);
+  EXPECT_EQ(shownAfterClick, 2);
+}
+
 // A narrow window puts the tool bar's buttons in more rows: every one stays within the window.
 TEST_F(MainFormUserTest, ANarrowWindowWrapsTheToolBarInsteadOfCuttingButtonsOff) {
   const auto buttonsFit = [&] {
