@@ -400,6 +400,9 @@ public:
   bool DlgSaveActiveFile() { return DlgSaveFile(FActiveFile); }
   bool DlgSaveFileAs(TIDEProjectFile* AFile);
   bool DlgSaveActiveFileAs() { return DlgSaveFileAs(FActiveFile); }
+  // What the save dialog's choice does: AFile takes AFileName (form header included) and is
+  // saved there; a failed save leaves it under its old name.
+  void SaveFileUnder(TIDEProjectFile* AFile, const String& AFileName);
   bool DlgSaveAll();
   TIDECloseFileResult DlgCloseFile(TIDEProjectFile* AFile);
   TIDECloseFileResult DlgCloseActiveFile() { return DlgCloseFile(FActiveFile); }

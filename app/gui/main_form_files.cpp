@@ -158,19 +158,32 @@ void TMainForm::SaveFile1Click(TObject*) {
 }
 
 void TMainForm::SaveFileAs1Click(TObject*) {
-  const TScriptDialogKind kind = ScriptDialogKind(DefaultLanguageIsBasic());
+  TIDEProjectFile* file = IDEEngine1->ActiveFile();
+  // The unit's own name and language: with several units open, the last script opened is
+  // another unit's file, and saving this one under it would overwrite that unit.
+  const TScriptDialogKind kind =
+      ScriptDialogKind(file ? file->Language() == slBasic : DefaultLanguageIsBasic());
+  const String initialName =
+      file ? file->GetScriptFileName(false) : ExtractFileName(HostState().LastScriptFile);
   String fileName;
-  SelectSaveFileName(kind.Name, kind.Ext, String(), fileName, true,
-                     ExtractFileName(HostState().LastScriptFile));
+  SelectSaveFileName(kind.Name, kind.Ext, String(), fileName, true, initialName);
   if (!fileName.isEmpty()) {
-    TIDEProjectFile* file = IDEEngine1->ActiveFile();
     if (!file) {
       IDEEngine1->NewProject();
     } else {
       SyncScriptFromEditor();
-      file->ChangeFileName(fileName, false);
-      file->UpdateFormHeader();
-      if (IDEEngine1->DlgSaveActiveFile()) {
+      // The name is chosen: saved under it without a second dialog. Another unit of that name
+      // would make two units one.
+      const String unitName = ChangeFileExt(ExtractFileName(fileName), String());
+      TIDEProjectFile* other = IDEEngine1->Files()->FindByUnitName(unitName);
+      if (other && other != file) {
+        ShowMessageBox(QStringLiteral("Save Script As"),
+                       QStringLiteral("A unit named \"%1\" is open already: choose another "
+                                      "name or close that unit first.")
+                           .arg(other->UnitName()),
+                       0);
+      } else {
+        IDEEngine1->SaveFileUnder(file, fileName);
         HostState().LastScriptFile = fileName;
         SetScriptEditorModified(false);
       }

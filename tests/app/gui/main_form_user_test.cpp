@@ -234,6 +234,45 @@ TEST_F(MainFormUserTest, FileErrorsOfTheNCCommandsShowABox) {
       << Boxes->Last().Body.toStdString();
 }
 
+// Save Script As offers the active unit's own name and language, not the last script opened,
+// which with several units open is another unit's file.
+TEST_F(MainFormUserTest, SaveScriptAsOffersTheActiveUnitsOwnName) {
+  const String basic = File("first.bsc", "SetIOLine(\"basic\")\r\n");
+  Dialogs->AnswerFile({basic});
+  Run("Open Script");
+  NewUnitAsAUser();
+  TypeInScript(QStringLiteral("SetIOLine('pascal');"));
+  Dialogs->AnswerFile({}, false);
+  ChooseMenuItem("Save Script As");
+  const TIDEProjectFile* unit = Form->IDEEngine1->ActiveFile();
+  ASSERT_NE(unit, nullptr);
+  EXPECT_EQ(ExtractFileName(Dialogs->LastFile().FileNames.value(0)),
+            unit->UnitName() + QStringLiteral(".psc"));
+  EXPECT_EQ(Dialogs->LastFile().DefaultExt, QStringLiteral("psc"));
+  // The Basic unit in front: its own file, as Basic.
+  Form->IDEEngine1->SetActiveFile(Form->IDEEngine1->Files()->Items(0));
+  Dialogs->AnswerFile({}, false);
+  ChooseMenuItem("Save Script As");
+  EXPECT_EQ(Dialogs->LastFile().FileNames.value(0), basic);
+  EXPECT_EQ(Dialogs->LastFile().DefaultExt, QStringLiteral("bsc"));
+
+  // The name chosen, the unit is saved under it at once: no second dialog asks for it again.
+  Form->IDEEngine1->SetActiveFile(Form->IDEEngine1->Files()->Items(1));
+  const String chosen = Folder + QStringLiteral("chosen.psc");
+  Dialogs->AnswerFile({chosen});
+  ChooseMenuItem("Save Script As");
+  EXPECT_EQ(Dialogs->Pending(), 0);
+  EXPECT_EQ(ReadBytes(chosen), QByteArray("SetIOLine('pascal');\r\n"));
+  EXPECT_EQ(Form->IDEEngine1->ActiveFile()->UnitName(), QStringLiteral("chosen"));
+  // Under the name of the other open unit it would make two units one: refused, said so.
+  Dialogs->AnswerFile({Folder + QStringLiteral("first.psc")});
+  Boxes->Answer(mrOk);
+  ChooseMenuItem("Save Script As");
+  EXPECT_TRUE(Boxes->Last().Body.contains(QStringLiteral("first")))
+      << Boxes->Last().Body.toStdString();
+  EXPECT_EQ(Form->IDEEngine1->ActiveFile()->UnitName(), QStringLiteral("chosen"));
+}
+
 // ---- compiled scripts --------------------------------------------------------------------------
 
 TEST_F(MainFormUserTest, ClosingTheLastUnitTakesTheCodeFormStripAway) {
