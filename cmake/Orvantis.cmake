@@ -164,8 +164,14 @@ function(orv_fuzzer name)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   set(corpus ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name})
   set(work ${CMAKE_CURRENT_BINARY_DIR}/corpus-${name})
+  # A target's dictionary (tests/fuzz/NAME.dict), where it has one, gives the mutations the words
+  # of its format.
+  set(dict "")
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${name}.dict)
+    set(dict "-dict='${CMAKE_CURRENT_SOURCE_DIR}/${name}.dict'")
+  endif()
   add_test(NAME ${name}
-    COMMAND sh -c "mkdir -p '${work}' && exec '$<TARGET_FILE:${name}>' -max_total_time=${A_SECONDS} -timeout=60 -rss_limit_mb=2048 -print_final_stats=0 '${work}' '${corpus}'")
+    COMMAND sh -c "mkdir -p '${work}' && exec '$<TARGET_FILE:${name}>' -max_total_time=${A_SECONDS} -timeout=60 -rss_limit_mb=2048 -print_final_stats=0 ${dict} '${work}' '${corpus}'")
   set_tests_properties(${name} PROPERTIES ENVIRONMENT
     "${ORV_TEST_ENVIRONMENT};LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/fuzz/lsan.supp")
 endfunction()

@@ -6,6 +6,7 @@
 #include "platform/gui/forms.h"
 #include "platform/gui/stdctrls.h"
 #include "platform/gui/stdctrls_lists.h"
+#include "platform/gui/widgetset.h"
 #include "source/vcl/script_form.h"
 #include "tools/build_paths.h"
 #include "tools/formrun/form_runner.h"
@@ -179,6 +180,37 @@ TEST(FormRunProgram, AFormsStylerIsLinkedToTheEditorWithTheStylesTheFileGives) {
   EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
   EXPECT_EQ(QString::fromUtf8(process.readAllStandardOutput()),
             QStringLiteral("Styler1 1 Words 16711935 255\n"));
+}
+
+// The largest minimum sizes, from the form file and from the script, are held to what a window
+// and a control can be: the run ends when the script closes its form.
+TEST(FormRunProgram, TheLargestMinimumSizesAreHeld) {
+  QTemporaryDir dir;
+  auto write = [&](const char* AName, const char* AText) {
+    QFile file(dir.filePath(QString::fromLatin1(AName)));
+    file.open(QIODevice::WriteOnly);
+    file.write(AText);
+    return file.fileName();
+  };
+  write("big.sfm",
+        "object BigForm: TScriptForm\n  ClientWidth = 320\n  ClientHeight = 200\n"
+        "  Constraints.MinWidth = 2147483647\n  Constraints.MinHeight = 2147483647\n"
+        "  object Button1: TButton\n    Width = 75\n    Height = 25\n  end\nend\n");
+  const String unit = write(
+      "big.psc",
+      "{$FORM TBigForm, big.sfm}\nuses Classes, Forms, StdCtrls, SysUtils;\n"
+      "var F: TBigForm;\nbegin\n  F := TBigForm.Create(Application);\n  F.Show;\n"
+      "  Button1.Constraints.MinWidth := 2147483647;\n"
+      "  Button1.Constraints.MinHeight := 2147483647;\n"
+      "  PrintLn(IntToStr(F.Width) + ' ' + IntToStr(F.Height) + ' ' + IntToStr(Button1.Width) +\n"
+      "    ' ' + IntToStr(Button1.Height));\n  F.Close;\nend.\n");
+  QProcess process;
+  process.start(orv::build::Path("ORV_FORMRUN"), {unit});
+  ASSERT_TRUE(process.waitForFinished(30000));
+  EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+  const TPoint window = ws::MaxWindowSize();
+  EXPECT_EQ(QString::fromUtf8(process.readAllStandardOutput()),
+            QStringLiteral("%1 %2 %3 %3\n").arg(window.X).arg(window.Y).arg(MaxControlExtent));
 }
 
 TEST(FormRunProgram, ExitCodesAreScriptrunsOnes) {
