@@ -91,12 +91,13 @@ set(ORV_TEST_ENVIRONMENT
   "ORVANTIS_RUNNER_DIR=/dev/null/no-runner")
 # Under the sanitizers a report ends the test with the whole stack; leaks are not looked for, as
 # Qt and the font libraries keep caches for the life of the process. The suppression files name
-# the few faults that lie in those libraries.
+# the few faults that lie in those libraries. The fuzz build's test programs run with these too.
+set(sanitizer_dir ${CMAKE_CURRENT_LIST_DIR}/../tests/sanitizers)
+set(ORV_SANITIZER_TEST_ENVIRONMENT
+  "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:suppressions=${sanitizer_dir}/asan.supp"
+  "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=${sanitizer_dir}/ubsan.supp")
 if(ORV_SANITIZE)
-  set(sanitizer_dir ${CMAKE_CURRENT_LIST_DIR}/../tests/sanitizers)
-  list(APPEND ORV_TEST_ENVIRONMENT
-    "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:suppressions=${sanitizer_dir}/asan.supp"
-    "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=${sanitizer_dir}/ubsan.supp")
+  list(APPEND ORV_TEST_ENVIRONMENT ${ORV_SANITIZER_TEST_ENVIRONMENT})
 endif()
 
 # Test programs that spend most of their time waiting (on the database server, on Calc, on the

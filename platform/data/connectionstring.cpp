@@ -120,14 +120,16 @@ TSqlConnectionSettings MapConnectionString(const String& text) {
     settings.DatabaseName = value("Initial Catalog");
   } else if (IsOneOf(provider, {"MSDASQL", "ODBC"})) {
     settings.DriverName = QStringLiteral("QODBC");
-    for (const auto& [k, v] : pairs) {
-      if (IsOneOf(k, {"Provider", "User ID", "Password"})) continue;
-      auto same = [&k](const auto& pair) { return pair.first.compare(k, Qt::CaseInsensitive) == 0; };
-      auto& attributes = settings.OdbcAttributes;
+    auto& attributes = settings.OdbcAttributes;
+    for (const auto& pair : pairs) {
+      if (IsOneOf(pair.first, {"Provider", "User ID", "Password"})) continue;
+      auto same = [&pair](const auto& A) {
+        return A.first.compare(pair.first, Qt::CaseInsensitive) == 0;
+      };
       if (auto it = std::find_if(attributes.begin(), attributes.end(), same); it != attributes.end())
-        it->second = v;
+        it->second = pair.second;
       else
-        attributes.emplace_back(k, v);
+        attributes.push_back(pair);
     }
     const String dsn = value("DSN");
     // Everything but the provider's keys goes to the ODBC driver manager.
