@@ -212,9 +212,8 @@ void TWinControl::ScaleBy(int M, int D) {
   if (D == 0) return;
   // Any factor a script gives: worked out in 64 bits and held, as sizes set directly are.
   auto scaled = [M, D](int Value) { return int64_t(Value) * M / D; };
-  auto scaledFont = [&](TFont* Font) {
-    Font->SetHeight(int(std::clamp<int64_t>(scaled(Font->Height()), INT32_MIN, INT32_MAX)));
-  };
+  // A font no taller than a control may be.
+  auto scaledFont = [&](TFont* Font) { Font->SetHeight(ClampedPosition(scaled(Font->Height()))); };
   DisableAlign();
   for (int i = 0; i < ControlCount(); ++i) {
     TControl* c = Controls(i);

@@ -51,6 +51,10 @@ const TSizeCase SizeCases[] = {
      "Width = 10\n Height = 10\n Constraints.MinWidth = 2147483647\n"
      " Constraints.MinHeight = 2147483647",
      0, 0, Held, Held, {0, 0, WidgetLimit, WidgetLimit}},
+    // Fonts of any height are made and drawn (their pixel sizes worked out without overflow).
+    {"LargestFonts", "ClientWidth = 300\n ClientHeight = 200\n Font.Height = -2147483648",
+     "Width = 10\n Height = 10\n ParentFont = False\n Font.Height = 50000\n Caption = 'X'",
+     0, 0, 300, 200, {0, 0, 10, 10}},
 };
 
 ORV_CASE_PRINTS_ITS_NAME(TSizeCase)
