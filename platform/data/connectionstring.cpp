@@ -126,7 +126,8 @@ TSqlConnectionSettings MapConnectionString(const String& text) {
       auto same = [&pair](const auto& A) {
         return A.first.compare(pair.first, Qt::CaseInsensitive) == 0;
       };
-      if (auto it = std::find_if(attributes.begin(), attributes.end(), same); it != attributes.end())
+      if (auto it = std::find_if(attributes.begin(), attributes.end(), same);
+          it != attributes.end())
         it->second = pair.second;
       else
         attributes.push_back(pair);

@@ -71,7 +71,8 @@ std::vector<const TIniSection*> SectionsNamed(const std::vector<TIniSection>& AS
 // are theirs and no one else may write them (a sticky folder excepted, where only an entry's
 // owner may replace it), along the path as given and as its links resolve.
 bool OnlyOwnerMayChange(const String& APath, uid_t AOwner) {
-  const QByteArray given = QFile::encodeName(QDir::cleanPath(QDir::current().absoluteFilePath(APath)));
+  const QByteArray given =
+      QFile::encodeName(QDir::cleanPath(QDir::current().absoluteFilePath(APath)));
   char resolved[PATH_MAX];
   if (!::realpath(given.constData(), resolved)) return false;
   for (QByteArray path : {given, QByteArray(resolved)}) {
@@ -137,8 +138,8 @@ TOdbcFiles TOdbcFiles::OfEnvironment() {
   TOdbcFiles files;
   const String systemFolder =
       variable("ODBCSYSINI").isEmpty() ? QStringLiteral("/etc") : variable("ODBCSYSINI");
-  const String systemName = variable("ODBCINSTINI").isEmpty() ? QStringLiteral("odbcinst.ini")
-                                                                : variable("ODBCINSTINI");
+  const String systemName =
+      variable("ODBCINSTINI").isEmpty() ? QStringLiteral("odbcinst.ini") : variable("ODBCINSTINI");
   files.SystemDrivers = systemFolder + u'/' + systemName;
   files.SystemSources = systemFolder + QStringLiteral("/odbc.ini");
   // The manager finds the user's data sources by the password file's home, the user's drivers
@@ -150,10 +151,10 @@ TOdbcFiles TOdbcFiles::OfEnvironment() {
   if (::getpwuid_r(::getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found)
     passwordHome = QFile::decodeName(found->pw_dir);
   const String home = variable("HOME");
-  files.UserSources = !variable("ODBCINI").isEmpty()
-                          ? variable("ODBCINI")
-                          : (passwordHome.isEmpty() ? home : passwordHome) +
-                                QStringLiteral("/.odbc.ini");
+  files.UserSources =
+      !variable("ODBCINI").isEmpty()
+          ? variable("ODBCINI")
+          : (passwordHome.isEmpty() ? home : passwordHome) + QStringLiteral("/.odbc.ini");
   for (const String& folder : {home, passwordHome})
     if (!folder.isEmpty() && (files.UserDrivers.empty() || folder != home))
       files.UserDrivers.push_back(folder + QStringLiteral("/.odbcinst.ini"));

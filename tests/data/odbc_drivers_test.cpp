@@ -29,8 +29,11 @@ public:
     ::chmod(QFile::encodeName(Root.path()).constData(), 0755);
     Write("sys/odbcinst.ini",
           "# drivers\n[Listed]\nDriver = psqlodbcw.so\n[Both]\nDriver=psqlodbcw.so\n"
-          "[OpenLibrary]\nDriver=" + Path("open/lib.so") + "\n[NoLibrary]\nDescription=x\n"
-          "[SystemPath]\nDriver64=" + Path("sys/lib.so") + "\n");
+          "[OpenLibrary]\nDriver=" +
+              Path("open/lib.so") +
+              "\n[NoLibrary]\nDescription=x\n"
+              "[SystemPath]\nDriver64=" +
+              Path("sys/lib.so") + "\n");
     Write("sys/lib.so", "");
     Write("sys/odbc.ini", "[SystemSource]\nDriver=Listed\n");
     Write("open/lib.so", "");
@@ -128,12 +131,12 @@ TEST_P(OdbcDrivers, OnlyTheSystemsDriversLoadWithoutConsent) {
   const TOdbcCase& c = GetParam();
   OdbcSettings settings;
   const String outcome = Outcome(QString::fromLatin1(c.ConnectionString), settings.Files);
-  String expected = QStringLiteral(
-      "EDatabaseError: Data source name not found and no default driver specified");
+  String expected =
+      QStringLiteral("EDatabaseError: Data source name not found and no default driver specified");
   if (c.Text) expected = QString::fromLatin1(c.Text);
   if (c.Refused)
-    expected = Refused(
-        QString::fromLatin1(c.Refused).replace(QLatin1String("%1"), settings.Root.path()));
+    expected =
+        Refused(QString::fromLatin1(c.Refused).replace(QLatin1String("%1"), settings.Root.path()));
   EXPECT_EQ(outcome, expected);
 }
 
