@@ -304,7 +304,8 @@ int32_t FoldString(uint32_t dwMapFlags, const String& lpSrcStr, int32_t cchSrc,
 // Shared libraries by handle of a table; the module stays loaded for the process (routines
 // declared by scripts may point into it). A bare name is looked for first in the directory
 // SetDllDirectory set (an empty text clears it). 0 with ERROR_MOD_NOT_FOUND when not found.
-int32_t LoadLibrary(const String& lpLibFileName);
+// ARoutine names the routine in the refusal when native code is not allowed.
+int32_t LoadLibrary(const String& lpLibFileName, const char* ARoutine = "LoadLibrary");
 bool FreeLibrary(int32_t hLibModule);
 bool SetDllDirectory(const String& lpPathName);
 // The directory into lpBuffer when it fits with its terminator (its length), else the length
