@@ -195,6 +195,11 @@ bool SetWindowDisplayAffinity(int32_t hWnd, uint32_t dwAffinity) {
 bool EndDialog(int32_t hDlg, int32_t nResult) {
   TWinControl* control = Window(hDlg);
   if (!control) return false;
+  // A common dialog's window closes as its OK button or its Cancel would.
+  if (TDialogWindow* dialog = Is<TDialogWindow>(control)) {
+    dialog->EndDialog(nResult == IDOK);
+    return true;
+  }
   TCustomForm* form = Is<TCustomForm>(control);
   if (!form || !form->FormState().Contains(fsModal)) return Fail(ERROR_INVALID_PARAMETER);
   form->SetModalResult(TModalResult(nResult));

@@ -787,13 +787,17 @@ HWND AttachWidget(TWinControl* Control, QWidget* Widget) {
   return handle;
 }
 
-void DestroyWidget(TWinControl* Control, QWidget* Widget, HWND Handle) {
+void DetachWidget(TWinControl* Control, QWidget* Widget, HWND Handle) {
   if (WidgetControls().value(Widget) == Control) WidgetControls().remove(Widget);
   Handles().Controls.erase(Handle);
   ForgetTimers(Handle);
   ws::ForgetScrollBars(Handle);
   ws::ForgetCaret(Handle);
   Widget->removeEventFilter(&Filter());
+}
+
+void DestroyWidget(TWinControl* Control, QWidget* Widget, HWND Handle) {
+  DetachWidget(Control, Widget, Handle);
   Widget->hide();
   delete Widget;
 }

@@ -24,6 +24,8 @@ QWidget* CreateControlWidget(TWinControl* Control, QWidget* ParentWidget);
 HWND AttachWidget(TWinControl* Control, QWidget* Widget);
 // Forgets the tie and deletes the widget.
 void DestroyWidget(TWinControl* Control, QWidget* Widget, HWND Handle);
+// Forgets the tie and leaves the widget to whoever made it.
+void DetachWidget(TWinControl* Control, QWidget* Widget, HWND Handle);
 void SetParentWidget(QWidget* Widget, QWidget* ParentWidget);
 
 void SetGeometry(QWidget* Widget, const TRect& Bounds);

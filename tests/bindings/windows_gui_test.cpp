@@ -324,6 +324,40 @@ TEST_F(WindowsGui, MessageBoxesGoThroughTheDialogProvider) {
   SetDialogProvider(std::move(previous));
 }
 
+// A common dialog's Handle is its window while it shows: EndDialog there closes it as its
+// Cancel or OK button would, and the handle is 0 again once it has closed.
+TEST_F(WindowsGui, DialogWindowsEndThroughTheirHandles) {
+  auto previous = SetDialogProvider(nullptr);
+  UseQtDialogs();
+  QTimer::singleShot(5000, [] {
+    if (QWidget* box = QApplication::activeModalWidget()) box->close();
+  });
+  const char* const source =
+      "uses Dialogs, ExtCtrls, Windows;\n"
+      "var D, T, H, Ended;\n"
+      "procedure Tick(Sender: TObject);\n"
+      "begin if D.Handle = 0 then Exit; T.Enabled := False; H := D.Handle;\n"
+      "  Ended := EndDialog(H, %1); end;\n"
+      "begin H := 0; D := %2.Create(nil); T := TTimer.Create(nil); T.Interval := 10;\n"
+      "  T.OnTimer := 'Tick'; Result := VarToStr(D.Execute%3);\n"
+      "  Result := Format('%s %d %d %s', [Result, Ord(H <> 0), D.Handle, VarToStr(Ended)]);\n"
+      "  %4 T.Free; D.Free; end.";
+  auto run = [&](const char* AResult, const char* AClass, const char* AArgs, const char* ATail) {
+    return VarToStr(RunScript(QString::fromUtf8(source)
+                                  .arg(QLatin1String(AResult), QLatin1String(AClass),
+                                       QLatin1String(AArgs), QLatin1String(ATail))
+                                  .toUtf8()
+                                  .constData()));
+  };
+  // The answers are the platform's IDCANCEL (2) and IDOK (1).
+  EXPECT_EQ(run("2", "TOpenDialog", "(0)", ""), QStringLiteral("False 1 0 True"));
+  EXPECT_EQ(run("2", "TTaskDialog", "",
+                "Result := Result + ' ' + IntToStr(D.ModalResult);"),
+            QStringLiteral("True 1 0 True 2"));
+  EXPECT_EQ(run("1", "TColorDialog", "(0)", ""), QStringLiteral("True 1 0 True"));
+  SetDialogProvider(std::move(previous));
+}
+
 TEST_F(WindowsGui, ClipboardOpensOnce) {
   EXPECT_EQ(Run("uses Windows; begin Result := VarToStr(OpenClipboard(0)) +"
                 " VarToStr(OpenClipboard(0)) + VarToStr(CloseClipboard) + VarToStr(CloseClipboard);"
