@@ -420,7 +420,32 @@ bool MessageBeep(uint32_t uType);
 bool SystemParametersInfo(TatCustomScripter* AScripter, uint32_t uiAction, uint32_t uiParam,
                           int32_t& pvParam, uint32_t fWinIni);
 bool RegisterTouchWindow(int32_t hwnd, bool ARegister);
+// Paths of the canvases: false with ERROR_INVALID_HANDLE for a number that names no device
+// context, with ERROR_CAN_NOT_COMPLETE when the path is not in the state the call needs.
+bool BeginPath(int32_t hdc);
 bool EndPath(int32_t hdc);
+bool AbortPath(int32_t hdc);
+bool CloseFigure(int32_t hdc);
+bool StrokePath(int32_t hdc);
+bool FillPath(int32_t hdc);
+bool StrokeAndFillPath(int32_t hdc);
+bool WidenPath(int32_t hdc);
+bool FlattenPath(int32_t hdc);
+bool SelectClipPath(int32_t hdc, int32_t iMode);
+// A new region of the ended path, owned by the script (DeleteObject); 0 without a path.
+int32_t PathToRegion(int32_t hdc);
+// Regions by handle: the kinds NULLREGION to COMPLEXREGION, 0 (ERROR) with ERROR_INVALID_HANDLE
+// for a number that names no region. DeleteObject deletes regions; other objects belong to
+// their graphics objects and are not deleted (false).
+int32_t CreateRectRgn(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+int32_t CombineRgn(int32_t hrgnDst, int32_t hrgnSrc1, int32_t hrgnSrc2, int32_t iMode);
+int32_t GetRgnBox(int32_t hrgn, TRect& lprc);
+bool PtInRegion(int32_t hrgn, int32_t x, int32_t y);
+int32_t SelectClipRgn(int32_t hdc, int32_t hrgn);
+bool DeleteObject(int32_t ho);
+// Copies a region of the device context into hrgn: 1 (its clip region, also for APIRGN), 2 (no
+// meta region here: 0) or SYSRGN 4 (the device's area, a window's in screen coordinates).
+// 1 when copied, 0 for no such region, -1 with the last error set for bad handles.
 int32_t GetRandomRgn(int32_t hdc, int32_t hrgn, int32_t i);
 // The moves of the mouse the GUI layer recorded: lppt (its time 0 or the time of that move)
 // found among the last 64, the newest such move into lpptBuf (which holds one point); -1 with

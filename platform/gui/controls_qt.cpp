@@ -57,6 +57,13 @@ QHash<const QObject*, TWinControl*>& WidgetControls() {
   return map;
 }
 
+// Parts of a window's pending paint that ValidateRect took back, by widget: the next paint
+// leaves them out (an invalidation after the validation puts them back in).
+QHash<const QWidget*, QRegion>& Validated() {
+  static QHash<const QWidget*, QRegion> map;
+  return map;
+}
+
 TMessageHook GMessageHook = nullptr;
 TShiftState GInputShift;
 
@@ -332,8 +339,11 @@ bool SendWheel(TWinControl* control, QWheelEvent* e) {
 }  // namespace
 
 void DispatchPaint(TWinControl* control, QWidget* widget, const QRegion& region, bool erase) {
+  const QRegion validated = Validated().take(widget);
+  const QRegion invalid = region.subtracted(validated);
+  if (invalid.isEmpty()) return;
   QPainter painter(widget);
-  painter.setClipRegion(region);
+  painter.setClipRegion(invalid);
   const TPoint offset = control->ClientOffset();
   if (offset.X || offset.Y) {
     painter.translate(offset.X, offset.Y);
@@ -777,6 +787,7 @@ HWND AttachWidget(TWinControl* Control, QWidget* Widget) {
     // Qt deleted the widget with a parent window before the control let it go.
     if (WidgetControls().value(Widget) == Control) {
       WidgetControls().remove(Widget);
+      Validated().remove(Widget);
       Handles().Controls.erase(handle);
       ForgetTimers(handle);
       ws::ForgetScrollBars(handle);
@@ -789,6 +800,7 @@ HWND AttachWidget(TWinControl* Control, QWidget* Widget) {
 
 void DetachWidget(TWinControl* Control, QWidget* Widget, HWND Handle) {
   if (WidgetControls().value(Widget) == Control) WidgetControls().remove(Widget);
+  Validated().remove(Widget);
   Handles().Controls.erase(Handle);
   ForgetTimers(Handle);
   ws::ForgetScrollBars(Handle);
@@ -908,8 +920,16 @@ TPoint CursorPos() {
 }
 
 void Invalidate(QWidget* Widget, const TRect* Rect) {
-  if (Rect) Widget->update(Rect->Left, Rect->Top, Rect->Width(), Rect->Height());
-  else Widget->update();
+  const QRect area = Rect ? QRect(Rect->Left, Rect->Top, Rect->Width(), Rect->Height())
+                          : Widget->rect();
+  auto it = Validated().find(Widget);
+  if (it != Validated().end()) it.value() -= area;
+  Widget->update(area);
+}
+
+void Validate(QWidget* Widget, const TRect* Rect) {
+  Validated()[Widget] +=
+      Rect ? QRect(Rect->Left, Rect->Top, Rect->Width(), Rect->Height()) : Widget->rect();
 }
 
 void UpdateNow(QWidget* Widget) {

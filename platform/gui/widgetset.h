@@ -50,6 +50,8 @@ TPoint CursorPos();
 
 // Painting.
 void Invalidate(QWidget* Widget, const TRect* Rect);
+// Takes Rect (nullptr: the whole widget) back out of the pending paint, as ValidateRect does.
+void Validate(QWidget* Widget, const TRect* Rect);
 void UpdateNow(QWidget* Widget);
 void FillRect(QPainter* Painter, const TRect& Rect, TColor Color);
 void BeginChildPaint(QPainter* Painter, const TRect& Bounds);
