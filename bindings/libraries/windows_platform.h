@@ -258,8 +258,11 @@ bool AdjustTokenPrivileges(int32_t TokenHandle, bool DisableAllPrivileges,
                            TTokenPrivileges& PreviousState, int32_t& ReturnLength);
 bool UnregisterWait(int32_t WaitHandle, int32_t CompletionEvent);
 bool BlockInput(bool fBlockIt);
+// The handles of WM_GESTURE and WM_TOUCH: false with ERROR_INVALID_HANDLE for a number that
+// names none (never given, or closed already).
 bool GetGestureInfo(int32_t hGestureInfo, TGestureInfo& pGestureInfo);
-bool CloseInputHandle(int32_t AHandle);
+bool CloseGestureInfoHandle(int32_t hGestureInfo);
+bool CloseTouchInputHandle(int32_t hTouchInput);
 
 // ---- File transactions (windows_transactions.cpp) --------------------------------------------
 // The transacted routines check a change when it is asked for and make it at CommitTransaction

@@ -87,18 +87,24 @@ public:
   bool WantsDefault() const { return Translations().back().WantsDefault; }
 };
 
+// The application's look at an input or posted message (OnMessage), which may change it; false
+// when it took the message away.
+bool PassesHook(TWinControl* control, TMessage& message) {
+  if (!GMessageHook) return true;
+  TMsg msg{control->HandleAllocated() ? control->Handle() : 0, message.Msg, message.WParam,
+           message.LParam, 0, ws::CursorPos()};
+  if (GMessageHook(msg)) return false;
+  if (msg.message == WM_NULL) return false;
+  message.Msg = msg.message;
+  message.WParam = msg.wParam;
+  message.LParam = msg.lParam;
+  return true;
+}
+
 // Sends a translated message: the application's hook first (input and posted messages), then
 // the control's window procedure. True when Qt should do its own handling too.
 bool Deliver(TWinControl* control, TMessage& message, bool hooked) {
-  if (hooked && GMessageHook) {
-    TMsg msg{control->HandleAllocated() ? control->Handle() : 0, message.Msg, message.WParam,
-             message.LParam, 0, ws::CursorPos()};
-    if (GMessageHook(msg)) return false;
-    if (msg.message == WM_NULL) return false;
-    message.Msg = msg.message;
-    message.WParam = msg.wParam;
-    message.LParam = msg.lParam;
-  }
+  if (hooked && !PassesHook(control, message)) return false;
   TTranslationScope scope(control, message.Msg);
   control->WindowProc(message);
   return scope.WantsDefault();
@@ -925,6 +931,12 @@ void Invalidate(QWidget* Widget, const TRect* Rect) {
   auto it = Validated().find(Widget);
   if (it != Validated().end()) it.value() -= area;
   Widget->update(area);
+}
+
+bool SendInputMessage(TWinControl* Control, TMessage& Message) {
+  if (!PassesHook(Control, Message)) return false;
+  Control->WindowProc(Message);
+  return true;
 }
 
 void Validate(QWidget* Widget, const TRect* Rect) {

@@ -61,6 +61,9 @@ bool NeedsPaint(QPainter* Painter, const TRect& Bounds);
 QImage Grab(QWidget* Widget);
 void RenderTo(QWidget* Widget, QPainter* Painter, TPoint Offset);
 
+// Sends a message that input makes as the message loop hands input out: the application's
+// OnMessage first, then the control's window procedure. False when OnMessage took it.
+bool SendInputMessage(TWinControl* Control, TMessage& Message);
 // Lets Qt do its own work for the input event being translated into Message.
 void DefaultWindowProc(TWinControl* Control, TMessage& Message);
 // Width of a shown scroll bar of the control's own (SB_VERT) or height (SB_HORZ); 0 when hidden.
