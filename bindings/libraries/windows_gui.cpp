@@ -312,6 +312,8 @@ bool GetWindowDisplayAffinity(int32_t hWnd, int32_t& pdwAffinity) {
   return true;
 }
 
+// Neither X11 nor Wayland (nor Qt above them) lets a program keep a window out of screen
+// captures: only WDA_NONE can be had.
 bool SetWindowDisplayAffinity(int32_t hWnd, uint32_t dwAffinity) {
   if (!Window(hWnd)) return false;
   return dwAffinity == 0 ? true : NotImplemented(false);

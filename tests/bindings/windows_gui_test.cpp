@@ -372,6 +372,18 @@ TEST_F(WindowsGui, WindowRoutinesActOnTheForm) {
   EXPECT_TRUE(Form->Widget()->testAttribute(Qt::WA_AcceptTouchEvents));
 }
 
+// No window system here keeps a window out of screen captures: asking for it fails with 120
+// and the window stays as it was.
+TEST_F(WindowsGui, DisplayAffinityIsNoneOnly) {
+  sysutils::SetLastError(0);
+  EXPECT_EQ(Run("uses System, Windows; var A; begin"
+                " Result := VarToStr(SetWindowDisplayAffinity(%1, 0)) + IntToStr(GetLastError) +"
+                " VarToStr(SetWindowDisplayAffinity(%1, 1)) + IntToStr(GetLastError) +"
+                " VarToStr(SetWindowDisplayAffinity(%1, $11)) +"
+                " VarToStr(GetWindowDisplayAffinity(%1, A)) + IntToStr(A); end."),
+            QStringLiteral("True0False120FalseTrue0"));
+}
+
 TEST_F(WindowsGui, EndDialogEndsAModalForm) {
   auto* dialog = new TForm(nullptr, 0);
   const int handle = int(dialog->Handle());
