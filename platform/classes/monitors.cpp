@@ -29,7 +29,8 @@ std::map<int, TMonitorState>& Monitors() {
 }
 
 TMonitorState& StateOf(TObject* AObject) {
-  if (!AObject) throw EMonitorLockException(QStringLiteral("Object lock not owned"));
+  // The platform would touch memory at nil; here it is the pointer error it stands for.
+  if (!AObject) throw EInvalidPointer(QStringLiteral("Invalid pointer operation"));
   return Monitors()[ObjectToHandle(AObject)];
 }
 

@@ -72,3 +72,10 @@ begin
   MonitorWait(Lock, 10);
 end.
 // expect runtime error: Object lock not owned
+
+// === a monitor of nil
+uses System;
+begin
+  MonitorEnter(nil);
+end.
+// expect runtime error: Invalid pointer operation
