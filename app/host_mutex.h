@@ -8,19 +8,22 @@ namespace orv {
 
 class THostMutex {
 public:
-  // Folder "" is $XDG_RUNTIME_DIR (the temporary folder without one).
+  // Folder "" is the runtime folder ($XDG_RUNTIME_DIR, else Qt's own in the temporary folder).
+  // Where no runtime folder of the user's own can be had (one another user made first), the
+  // lock goes to a private folder in the temporary folder, and standard error says so.
   explicit THostMutex(const String& Folder = String());
   ~THostMutex();
   THostMutex(const THostMutex&) = delete;
   THostMutex& operator=(const THostMutex&) = delete;
 
   const String& FileName() const { return FFileName; }
-  // False when another running program holds it.
+  // False when another running program holds it, or when something else lies in its place.
   bool Owned() const { return FHandle >= 0; }
 
 private:
   String FFileName;
-  int FHandle = -1;  // the locked file, while owned
+  String FMadeFolder;  // a private folder made for this lock alone, removed with it
+  int FHandle = -1;    // the locked file, while owned
 };
 
 }  // namespace orv

@@ -18,6 +18,7 @@
 #include "platform/rtl/exceptions.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace orv {
@@ -441,7 +442,14 @@ private:
   void DrawRubberBand();
   void RefreshAndReport(const String& OperationName);
   void ApplyMoveLimit(TControl* AControl, TRect& R);
+  // OnSizeLimit's bounds for the primary control: (0, 0) to (MaxInt, MaxInt) unless it
+  // narrows them.
+  void SizeLimits(TPoint& MinSize, TPoint& MaxSize);
   void ApplySizeLimit(TRect& R);
+  // Where the cursor may go while a drag runs, in screen coordinates: the parent's client area
+  // as OnMoveLimit leaves it, with lmControls narrowed by the press point's distance to the
+  // edges of the box round the parent's controls, so that none of them passes it.
+  TRect DragLimit(TControl* Primary, TPoint PressScreen);
   // messages
   void ProcessLocked(TMsg& Msg);
   void ProcessMouseMove(TMsg& Msg);
@@ -520,6 +528,7 @@ private:
   TMouseAction FMouseAction = maNone;
   TPoint FDragPoint;
   TRect FDragRect, FSelectRect, FPlacingRect;
+  std::optional<TRect> FDragLimit;  // the cursor's room during a drag (DragLimit)
   bool FDragFramesShown = false;
   bool FPlacingRectShown = false;
   int FSelectCounter = 0;

@@ -539,10 +539,34 @@ void TAdvCustomFormDesigner::DrawAlignmentLines(const TRect& B) {
   }
 }
 
-void TAdvCustomFormDesigner::DragStart(TPoint) {
+TRect TAdvCustomFormDesigner::DragLimit(TControl* Primary, TPoint PressScreen) {
+  TWinControl* parent = Primary->Parent();
+  TRect limit = parent->ClientRect();
+  if (OnMoveLimit) OnMoveLimit(this, Primary, limit);
+  if (FMoveLimitMode == lmControls) {
+    TRect box{};
+    for (int i = 0; i < parent->ControlCount(); ++i) {
+      TControl* child = parent->Controls(i);
+      if (FGrabHandles && FGrabHandles->IsGrabHandle(child)) continue;
+      if (IsRectEmpty(box)) box = child->BoundsRect();
+      else UnionRect(box, box, child->BoundsRect());
+    }
+    if (!IsRectEmpty(box)) {
+      const TPoint press = parent->ScreenToClient(PressScreen);
+      limit = TRect{limit.Left + press.X - box.Left, limit.Top + press.Y - box.Top,
+                    limit.Right + press.X - box.Right, limit.Bottom + press.Y - box.Bottom};
+    }
+  }
+  const TPoint topLeft = parent->ClientToScreen({limit.Left, limit.Top});
+  const TPoint bottomRight = parent->ClientToScreen({limit.Right, limit.Bottom});
+  return TRect{topLeft.X, topLeft.Y, bottomRight.X, bottomRight.Y};
+}
+
+void TAdvCustomFormDesigner::DragStart(TPoint PressScreen) {
   TControl* primary = Control();
   if (!IsValidControl(primary) || !primary->Parent()) return;
   DrawDragFrames();
+  FDragLimit = DragLimit(primary, PressScreen);
   TCustomForm* form = ParentForm();
   if (form) SetCaptureControl(form);
 }
@@ -550,6 +574,15 @@ void TAdvCustomFormDesigner::DragStart(TPoint) {
 void TAdvCustomFormDesigner::DragStep(TPoint CursorScreen, TShiftState Shift) {
   TControl* primary = Control();
   if (!IsValidControl(primary)) return;
+  // The cursor stays in the drag's limit, as if the pointer were confined there (the desktop
+  // lets no program hold the pointer itself). OnMoveLimit is asked again at every step, as a
+  // key move asks it. An empty limit holds the cursor at its left or top.
+  if (FDragLimit && primary->Parent()) {
+    FDragLimit = DragLimit(primary, FDragPoint);
+    const TRect& limit = *FDragLimit;
+    CursorScreen.X = std::max(limit.Left, std::min(CursorScreen.X, limit.Right - 1));
+    CursorScreen.Y = std::max(limit.Top, std::min(CursorScreen.Y, limit.Bottom - 1));
+  }
   int dx = CursorScreen.X - FDragPoint.X;
   int dy = CursorScreen.Y - FDragPoint.Y;
   if (FEnableAxisDrag && Shift.Contains(ssCtrl) && dx != 0 && dy != 0) {
@@ -588,6 +621,21 @@ void TAdvCustomFormDesigner::DragStep(TPoint CursorScreen, TShiftState Shift) {
       if (w >= hh) r.Right = primary->Width() * (r.Bottom - r.Top) / primary->Height() + r.Left;
       else r.Bottom = primary->Height() * (r.Right - r.Left) / primary->Width() + r.Top;
     }
+    // OnSizeLimit's bounds, as a key resize keeps them; the edge the handle holds stays.
+    if (OnSizeLimit) {
+      TPoint minSize, maxSize;
+      SizeLimits(minSize, maxSize);
+      auto bound = [](int Extent, int Min, int Max) {
+        const int size = std::min(std::max(std::abs(Extent), Min), Max);
+        return Extent < 0 ? -size : size;
+      };
+      const int width = bound(r.Right - r.Left, minSize.X, maxSize.X);
+      const int height = bound(r.Bottom - r.Top, minSize.Y, maxSize.Y);
+      if (left) r.Left = r.Right - width;
+      else r.Right = r.Left + width;
+      if (top) r.Top = r.Bottom - height;
+      else r.Bottom = r.Top + height;
+    }
   }
   if (r == FDragRect) return;
   HideDesignerHint();
@@ -607,10 +655,16 @@ void TAdvCustomFormDesigner::DragStep(TPoint CursorScreen, TShiftState Shift) {
   }
 }
 
+void TAdvCustomFormDesigner::SizeLimits(TPoint& MinSize, TPoint& MaxSize) {
+  MinSize = {0, 0};
+  MaxSize = {INT_MAX, INT_MAX};
+  if (OnSizeLimit) OnSizeLimit(this, Control(), MinSize, MaxSize);
+}
+
 void TAdvCustomFormDesigner::ApplySizeLimit(TRect& R) {
   if (!OnSizeLimit) return;
-  TPoint minSize{0, 0}, maxSize{INT_MAX, INT_MAX};
-  OnSizeLimit(this, Control(), minSize, maxSize);
+  TPoint minSize, maxSize;
+  SizeLimits(minSize, maxSize);
   const int width = std::min(std::max(R.Width(), minSize.X), maxSize.X);
   const int height = std::min(std::max(R.Height(), minSize.Y), maxSize.Y);
   R = Bounds(R.Left, R.Top, width, height);
@@ -618,6 +672,7 @@ void TAdvCustomFormDesigner::ApplySizeLimit(TRect& R) {
 
 void TAdvCustomFormDesigner::DragEnd(HWND ReleaseWnd) {
   if (FDragFramesShown) DrawDragFrames();
+  FDragLimit.reset();
   FMouseAction = maNone;
   FDragHandle = gpNone;
   TControl* primary = Control();
@@ -823,6 +878,7 @@ void TAdvCustomFormDesigner::KeyMoveSize(uint16_t Key, int State) {
 void TAdvCustomFormDesigner::LeaveMouseAction() {
   if (!FActive || FMouseAction == maNone) return;
   if (FMouseAction == maDragging && FDragFramesShown) DrawDragFrames();
+  FDragLimit.reset();
   if (FMouseAction == maSelecting && FSelectCounter > 1) DrawRubberBand();
   if (FMouseAction == maPlacing && FPlacingRectShown) DrawPlacingRect();
   FSelectCounter = 0;

@@ -169,27 +169,38 @@ void TdmIDEActions::UpdateActions() { ActionList1->UpdateActions(); }
 void TdmIDEActions::ActionListUpdate(TBasicAction* Action, bool& Handled) {
   Handled = true;
   auto* action = static_cast<TAction*>(Action);
-  TatBaseScripter* scripter = FEngine ? FEngine->Scripter() : nullptr;
-  const bool running = scripter && scripter->Running();
-  const bool paused = scripter && scripter->Paused();
+  const bool running = FEngine && FEngine->ScripterRunning();
+  const bool paused = FEngine && FEngine->ScripterPaused();
   const bool script = HasScript();
   TIDEProjectFile* file = FEngine ? FEngine->ActiveFile() : nullptr;
   TAdvCustomFormDesigner* designer = Designer();
   const bool memo = Memo() != nullptr;
   const bool codeView = InCodeView(), formView = InFormView();
+  // While a script runs its text stays as it was compiled: nothing edits the editor's.
+  const bool editable = memo && !EditorReadOnly();
   // While a script runs the form stays as it is.
   const bool designable = formView && designer && !designer->RunLocked();
 
   bool enabled = true;
-  if (action == acRun || action == acCompile || action == acStepOver ||
-      action == acTraceInto || action == acRunTo) {
+  if (action == acRun || action == acStepOver || action == acTraceInto || action == acRunTo) {
     enabled = script && (!running || paused);
+  } else if (action == acCompile) {
+    // A paused run stands in the code a compile would replace.
+    enabled = script && !running;
+  } else if (action == acSaveAsFile || action == acSaveAll || action == acSaveProjectAs) {
+    // Saving under a name edits sources (a form's header, the main unit's uses), which the
+    // scripts of a run must keep as compiled: it waits until the run has stopped.
+    enabled = !running;
+  } else if (action == acSaveFile) {
+    enabled = !running || (file && file->Saved());
   } else if (action == acPause) {
     enabled = script && running && !paused;
   } else if (action == acReturn || action == acEvaluate) {
     enabled = script && running && paused;
   } else if (action == acReset) {
-    // The forms a run left open are closed by Stop too.
+    // The forms a run left open are closed by Stop too; once the user has closed them all,
+    // the run is over.
+    if (FEngine) FEngine->EndRunOfClosedForms();
     enabled = script && (running || FEngine->HasRunForms());
   } else if (action == acAddWatch || action == acToggleBreak) {
     enabled = script;
@@ -210,26 +221,29 @@ void TdmIDEActions::ActionListUpdate(TBasicAction* Action, bool& Handled) {
   } else if (action == acCopyClipboard || action == acCutClipboard) {
     TIDEFormDesignControl* surface = DesignControl();
     const bool formSide = action == acCopyClipboard ? formView && designer : designable;
-    enabled = (codeView && memo && (EditorHasSelection() || !EditorFocused())) ||
+    const bool codeSide = action == acCopyClipboard ? memo : editable;
+    enabled = (codeView && codeSide && (EditorHasSelection() || !EditorFocused())) ||
               (formSide && surface &&
                (designer->ControlCount() > 0 || !surface->Focused()));
   } else if (action == acPasteClipboard) {
     TIDEFormDesignControl* surface = DesignControl();
-    enabled = (codeView && memo && (Clipboard()->HasFormat(CF_TEXT) || !EditorFocused())) ||
+    enabled = (codeView && editable && (Clipboard()->HasFormat(CF_TEXT) || !EditorFocused())) ||
               (designable && surface &&
                (ClipboardHasFormText() || !surface->Focused()));
   } else if (action == acUndo || action == acRedo) {
     const bool undo = action == acUndo;
     const bool canDesigner =
         designable && (undo ? FEngine->CanUndoDesigner() : FEngine->CanRedoDesigner());
-    enabled = (codeView && memo && EditorCanUndo(!undo)) || canDesigner;
+    enabled = (codeView && editable && EditorCanUndo(!undo)) || canDesigner;
     String caption = undo ? QStringLiteral("Undo") : QStringLiteral("Redo");
     if (canDesigner)
       caption += u' ' +
                  (undo ? FEngine->NextUndoDesignerAction() : FEngine->NextRedoDesignerAction());
     action->SetCaption(caption);
-  } else if (action == acFind || action == acReplace || action == acSearchAgain) {
+  } else if (action == acFind || action == acSearchAgain) {
     enabled = codeView && memo;
+  } else if (action == acReplace) {
+    enabled = codeView && editable;
   } else if (action == acSetMainUnit) {
     enabled = FEngine && FEngine->Files()->Count() > 0;
   }
@@ -262,12 +276,21 @@ void TdmIDEActions::acSaveAllExecute(TObject*) {
   if (FEngine) FEngine->DlgSaveAll();
 }
 
+bool TdmIDEActions::PutOffUntilRunStops(void (TdmIDEActions::*ACommand)(TObject*)) {
+  const int self = ObjectToHandle(this);
+  return FEngine->PutOffUntilRunStops([self, ACommand] {
+    if (auto* actions = Is<TdmIDEActions>(HandleToObject(self))) (actions->*ACommand)(nullptr);
+  });
+}
+
 void TdmIDEActions::acCloseFileExecute(TObject*) {
-  if (FEngine) FEngine->DlgCloseActiveFile();
+  if (!FEngine || PutOffUntilRunStops(&TdmIDEActions::acCloseFileExecute)) return;
+  FEngine->DlgCloseActiveFile();
 }
 
 void TdmIDEActions::acCloseAllExecute(TObject*) {
-  if (FEngine && FEngine->DlgCloseAll()) FEngine->NewProject();
+  if (!FEngine || PutOffUntilRunStops(&TdmIDEActions::acCloseAllExecute)) return;
+  if (FEngine->DlgCloseAll()) FEngine->NewProject();
 }
 
 void TdmIDEActions::acExitExecute(TObject*) {
@@ -330,17 +353,19 @@ void TdmIDEActions::acSaveProjectAsExecute(TObject*) {
 }
 
 void TdmIDEActions::acRemoveFromProjectExecute(TObject*) {
-  if (FEngine) FEngine->DlgRemoveActiveFile();
+  if (!FEngine || PutOffUntilRunStops(&TdmIDEActions::acRemoveFromProjectExecute)) return;
+  FEngine->DlgRemoveActiveFile();
 }
 
 void TdmIDEActions::acNewProjectExecute(TObject*) {
-  if (!FEngine) return;
+  if (!FEngine || PutOffUntilRunStops(&TdmIDEActions::acNewProjectExecute)) return;
   const TScriptLanguage language = FEngine->DlgSelectLanguage(QStringLiteral("project"));
   if (FEngine->DlgNewProject()) FEngine->CreateMainUnits(language);
 }
 
 void TdmIDEActions::acOpenProjectExecute(TObject*) {
-  if (FEngine) FEngine->DlgOpenProject();
+  if (!FEngine || PutOffUntilRunStops(&TdmIDEActions::acOpenProjectExecute)) return;
+  FEngine->DlgOpenProject();
 }
 
 void TdmIDEActions::acLockExecute(TObject*) {

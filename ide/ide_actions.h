@@ -108,6 +108,7 @@ private:
   // The editor's side (ide_actions_memo.cpp: the editor's headers and the dialogs' clash).
   enum class TEditorCommand { Copy, Cut, Paste, SelectAll, Undo, Redo };
   bool EditorFocused() const;
+  bool EditorReadOnly() const;
   bool EditorHasSelection() const;
   bool EditorCanUndo(bool ARedo) const;
   void EditorCommand(TEditorCommand ACommand);
@@ -119,6 +120,9 @@ private:
   // Copy, Cut or Paste: to the editor or designer that has the focus, else as a window
   // message to the focused window.
   void RouteClipboard(unsigned Message);
+  // A command that closes, removes or replaces units, given while a run stands below it: the
+  // run stops, and the command runs again once the run has unwound. False when nothing runs.
+  bool PutOffUntilRunStops(void (TdmIDEActions::*ACommand)(TObject*));
   // A command of the designer, when there is one.
   template <class R>
   void OnDesigner(R (TAdvCustomFormDesigner::*ACommand)());

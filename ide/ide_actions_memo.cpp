@@ -13,6 +13,11 @@ bool TdmIDEActions::EditorFocused() const {
   return memo && memo->Focused();
 }
 
+bool TdmIDEActions::EditorReadOnly() const {
+  TIDEMemo* memo = Memo();
+  return memo && memo->ReadOnly();
+}
+
 bool TdmIDEActions::EditorHasSelection() const {
   TIDEMemo* memo = Memo();
   return memo && memo->HasSelection();
@@ -26,6 +31,9 @@ bool TdmIDEActions::EditorCanUndo(bool ARedo) const {
 void TdmIDEActions::EditorCommand(TEditorCommand ACommand) {
   TIDEMemo* memo = Memo();
   if (!memo) return;
+  // A running script's text is read-only: only what reads it may reach it.
+  const bool edits = ACommand != TEditorCommand::Copy && ACommand != TEditorCommand::SelectAll;
+  if (edits && memo->ReadOnly()) return;
   switch (ACommand) {
     case TEditorCommand::Copy: memo->CopyCommand(); break;
     case TEditorCommand::Cut: memo->CutCommand(); break;

@@ -67,8 +67,15 @@ void TIDEDialog::Execute() {
     }
   });
   form->Show();
-  while (alive() && form->Visible() && Application && !Application->Terminated())
-    Application->HandleMessage();
+  // As the application's own loop does: an error of an idle step or of a message goes to the
+  // application's handling and the window stays.
+  while (alive() && form->Visible() && Application && !Application->Terminated()) {
+    try {
+      Application->HandleMessage();
+    } catch (...) {
+      Application->HandleException(form);
+    }
+  }
 }
 
 TIDEEditorForm* TIDEDialog::Show() { return Open(false); }

@@ -180,7 +180,10 @@ TIDEEditorForm::TIDEEditorForm(TComponent* AOwner, bool AShowInTaskBar)
   UpdateTabSet();
 }
 
-TIDEEditorForm::~TIDEEditorForm() { DetachEngine(); }
+TIDEEditorForm::~TIDEEditorForm() {
+  DetachEngine();
+  UnhookScreen();
+}
 
 // The IDE's editor settings where they differ from the editor's own defaults.
 void TIDEEditorForm::ConfigureEditor() {
@@ -431,6 +434,10 @@ void TIDEEditorForm::AttachEngine(TIDEEngine* AEngine) {
   FEngine->OnRunningChanged = Bind<&TIDEEditorForm::EngineRunningChanged>(this);
   FEngine->OnViewModeChanged = Bind<&TIDEEditorForm::EngineViewModeChanged>(this);
   FEngine->OnProjNameChanged = Bind<&TIDEEditorForm::EngineProjNameChanged>(this);
+  if (Screen) {
+    FOldActiveFormChange = Screen->OnActiveFormChange;
+    Screen->OnActiveFormChange = Bind<&TIDEEditorForm::ScreenActiveFormChange>(this);
+  }
   FAttached = true;
 
   FIDEActions->SetEngine(FEngine);
@@ -469,7 +476,14 @@ void TIDEEditorForm::DetachEngine() {
   FEngine->OnRunningChanged = FOldOnRunningChanged;
   FEngine->OnViewModeChanged = FOldOnViewModeChanged;
   FEngine->OnProjNameChanged = FOldOnProjNameChanged;
+  UnhookScreen();
   FAttached = false;
+}
+
+void TIDEEditorForm::UnhookScreen() {
+  if (Screen && Screen->OnActiveFormChange == Bind<&TIDEEditorForm::ScreenActiveFormChange>(this))
+    Screen->OnActiveFormChange = FOldActiveFormChange;
+  FOldActiveFormChange = {};
 }
 
 void TIDEEditorForm::Notification(TComponent* AComponent, TOperation Operation) {
@@ -485,6 +499,7 @@ void TIDEEditorForm::Notification(TComponent* AComponent, TOperation Operation) 
     const bool attached = FAttached;
     FEngine = nullptr;
     FAttached = false;
+    UnhookScreen();
     if (ComponentState().Contains(csDestroying)) return;
     UpdateCaption();
     if (attached) Release();
@@ -499,6 +514,12 @@ void TIDEEditorForm::EngineBeforeAddWatchDlg(TObject*) { ShowWatches(true, true)
 void TIDEEditorForm::EngineActiveFileChanged(TObject*) {
   UpdateTabSet();
   ShowActiveView();
+  // The engine gives the editor the keys only when it can take them: the first unit after
+  // every unit was closed brings the hidden unit tabs, and the editor in them, back only now.
+  TIDEProjectFile* file = FEngine ? FEngine->ActiveFile() : nullptr;
+  if (file && file->ViewMode() == vmUnit && Visible() && Enabled() && !IDEMemo1->Focused() &&
+      IDEMemo1->CanFocus() && FEngine->Memo() == IDEMemo1)
+    IDEMemo1->SetFocus();
 }
 
 void TIDEEditorForm::EngineViewModeChanged(TObject*) {
@@ -524,6 +545,39 @@ void TIDEEditorForm::EngineRunningChanged(TObject* Sender, bool ARunning) {
 }
 
 void TIDEEditorForm::EngineProjNameChanged(TObject*) { UpdateCaption(); }
+
+void TIDEEditorForm::ScreenActiveFormChange(TObject* Sender) {
+  if (FEngine && FAttached) {
+    for (TCustomForm* form : FEngine->RunForms()) {
+      const int handle = ObjectToHandle(form);
+      if (std::find(FPlacedRunForms.begin(), FPlacedRunForms.end(), handle) !=
+          FPlacedRunForms.end())
+        continue;
+      FPlacedRunForms.push_back(handle);
+      PlaceRunForm(form);
+    }
+    std::erase_if(FPlacedRunForms, [](int AHandle) { return !HandleToObject(AHandle); });
+    FEngine->EndRunOfClosedForms();
+  }
+  if (FOldActiveFormChange) FOldActiveFormChange(Sender);
+}
+
+// A form whose place is the system's to choose opens where the designer showed it: over the
+// work area of this window at its designed offset, inside the screen's work area, rather than
+// at the screen's corner over this window's menus.
+void TIDEEditorForm::PlaceRunForm(TCustomForm* AForm) {
+  if (AForm->Position() != poDefault && AForm->Position() != poDefaultPosOnly) return;
+  if (!Visible() || !TabControl1->HandleAllocated()) return;
+  // Inside the unit tabs: the form's title bar, which the window system adds above it, lies on
+  // the tabs rather than on the tool bars.
+  const TRect display = TabControl1->DisplayRect();
+  const TPoint origin = TabControl1->ClientToScreen(TPoint{display.Left, display.Top});
+  const TRect area = Screen->WorkAreaRect();
+  const int width = AForm->Width(), height = AForm->Height();
+  const int left = std::max(area.Left, std::min(origin.X + AForm->Left(), area.Right - width));
+  const int top = std::max(area.Top, std::min(origin.Y + AForm->Top(), area.Bottom - height));
+  AForm->SetBounds(left, top, width, height);
+}
 
 // ---- caption and tabs --------------------------------------------------------------------------
 
@@ -578,6 +632,14 @@ void TIDEEditorForm::FormShow(TObject*) {
 }
 
 void TIDEEditorForm::FormCloseQuery(TObject*, bool& CanClose) {
+  // A run stands below this handler: it stops, and the window closes once it has unwound.
+  const int self = ObjectToHandle(this);
+  if (FEngine && FEngine->PutOffUntilRunStops([self] {
+        if (auto* window = Is<TIDEEditorForm>(HandleToObject(self))) window->Close();
+      })) {
+    CanClose = false;
+    return;
+  }
   CanClose = true;
   if (FEngine && FCloseAllOnExit) CanClose = FEngine->DlgCloseAll();
   if (CanClose && FEngine) FEngine->UpdateIDE(nullptr);

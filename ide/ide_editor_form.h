@@ -131,6 +131,11 @@ private:
   void EngineRunningChanged(TObject* Sender, bool ARunning);
   void EngineViewModeChanged(TObject* Sender);
   void EngineProjNameChanged(TObject* Sender);
+  // The screen's active form changed: a form a run has just shown is placed over the window's
+  // work area, and a run whose forms were all closed ends.
+  void ScreenActiveFormChange(TObject* Sender);
+  void PlaceRunForm(TCustomForm* AForm);
+  void UnhookScreen();
 
   TdmIDEActions* FIDEActions = nullptr;
   TfmObjectInspector* FInspectorForm = nullptr;
@@ -155,6 +160,8 @@ private:
   TEvent<void(TObject*, bool)> FOldOnRunningChanged;
   TNotifyEvent FOldOnViewModeChanged;
   TNotifyEvent FOldOnProjNameChanged;
+  TNotifyEvent FOldActiveFormChange;
+  std::vector<int> FPlacedRunForms;  // handles of the run forms placed
 };
 
 }  // namespace orv

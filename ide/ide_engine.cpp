@@ -20,6 +20,7 @@
 #include "platform/classes/strings.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/forms.h"
+#include "platform/gui/timer.h"
 #include "platform/rtl/filenames.h"
 #include "source/core/code_insight.h"
 #include "source/core/script.h"
@@ -99,9 +100,13 @@ TIDEProjectFile::~TIDEProjectFile() {
   if (FScript) {
     TatScript* script = FScript;
     FScript = nullptr;
-    if (TatCustomScripter* scripter = script->Scripter())
-      if (scripter->CurrentScript() == script) scripter->SetCurrentScript(nullptr);
-    delete script;
+    if (engine) {
+      engine->FreeScript(script);
+    } else {
+      if (TatCustomScripter* scripter = script->Scripter())
+        if (scripter->CurrentScript() == script) scripter->SetCurrentScript(nullptr);
+      delete script;
+    }
   }
   FMemoInfo.reset();
 }
@@ -355,6 +360,10 @@ TIDEEngine::TIDEEngine(TComponent* AOwner) : TComponent(AOwner) {
   FOptions = std::make_unique<TIDEEngineOptions>(this);
   FIDEComps = std::make_unique<TIDERegisteredComps>(this);
   FFiles = std::make_unique<TIDEProjectFiles>(this);
+  FRunUnwoundTimer = new TTimer(this);
+  FRunUnwoundTimer->SetEnabled(false);
+  FRunUnwoundTimer->SetInterval(20);
+  FRunUnwoundTimer->SetOnTimer(Bind<&TIDEEngine::RunUnwound>(this));
   // The pages name their classes: every control class must be known by name first.
   RegisterControlClasses();
   RegisterStandardTab();
@@ -373,7 +382,44 @@ TIDEEngine::~TIDEEngine() {
   if (FWatchList) FWatchList->SetEngine(nullptr);
   FFiles->Clear();
   FFiles.reset();
+  // Nothing runs any more once the engine goes.
+  for (TatScript* script : std::exchange(FRetiredScripts, {})) {
+    script->OnDestroy = nullptr;
+    delete script;
+  }
   SetScripter(nullptr);
+}
+
+void TIDEEngine::FreeScript(TatScript* AScript) {
+  TatCustomScripter* scripter = AScript->Scripter();
+  if (ScripterRunning() && !FDestroying) {
+    // The scripter frees it first when it goes first.
+    AScript->OnDestroy = [this](TatScript* AGone) { std::erase(FRetiredScripts, AGone); };
+    FRetiredScripts.push_back(AScript);
+    FRunUnwoundTimer->SetEnabled(true);
+    return;
+  }
+  if (scripter && scripter->CurrentScript() == AScript) scripter->SetCurrentScript(nullptr);
+  delete AScript;
+}
+
+void TIDEEngine::RunUnwound(TObject*) {
+  if (ScripterRunning()) return;
+  FRunUnwoundTimer->SetEnabled(false);
+  for (TatScript* script : std::exchange(FRetiredScripts, {})) {
+    script->OnDestroy = nullptr;
+    FreeScript(script);
+  }
+  // The run ended with a retired script as the current one.
+  if (FScripter && !FScripter->CurrentScript() && ActiveScript())
+    FScripter->SetCurrentScript(ActiveScript());
+  for (const std::function<void()>& command : std::exchange(FPutOffCommands, {})) command();
+}
+
+bool TIDEEngine::HasFile(const TIDEProjectFile* AFile) const {
+  for (int i = 0; i < FFiles->Count(); ++i)
+    if (FFiles->Items(i) == AFile) return true;
+  return false;
 }
 
 void TIDEEngine::SetScripter(TatBaseScripter* Value) {
@@ -407,6 +453,8 @@ void TIDEEngine::Notification(TComponent* AComponent, TOperation Operation) {
   if (FFiles)
     if (TIDEProjectFile* file = FFiles->FindByForm(AComponent)) {
       file->FForm = nullptr;
+      if (file->Script() && file->Script()->DesignScriptForm() == AComponent)
+        file->Script()->SetDesignScriptForm(nullptr);
       file->ResetUndo();
       // No form view without a form.
       file->FViewMode = vmUnit;
@@ -643,11 +691,13 @@ void TIDEEngine::SetProjectName(const String& Value) {
 }
 
 bool TIDEEngine::NewProject() {
+  StopRunBeforeUnitsChange();
   FFiles->Clear();
   SetBasePath(String());
   FProjectName = QStringLiteral("Project1");
   FProjectSaved = false;
   FProjectModified = false;
+  FProjectLineEnds = {};
   if (OnProjNameChanged) OnProjNameChanged(this);
   return true;
 }
@@ -731,7 +781,11 @@ void TIDEEngine::SyncFilesFromScripts() {
   }
   for (int i = 0; i < scripts->Count(); ++i) {
     TatScript* script = scripts->Items(i);
-    if (FFiles->FindByScript(script)) continue;
+    // A retired unit's script is not a unit to adopt.
+    if (FFiles->FindByScript(script) ||
+        std::find(FRetiredScripts.begin(), FRetiredScripts.end(), script) !=
+            FRetiredScripts.end())
+      continue;
     String base = script->UnitName();
     if (base.isEmpty()) base = script->ScriptInfo()->UnitName();
     if (base.isEmpty()) base = QStringLiteral("Script%1").arg(i + 1);

@@ -54,6 +54,7 @@ class TIDEInspector;
 class TIDEComponentComboBox;
 class TIDEPaletteToolbar;
 class TIDEPaletteButtons;
+class TTimer;
 
 ORV_DECLARE_EXCEPTION(EIDEException, Exception)
 
@@ -110,6 +111,18 @@ public:
 private:
   TIDEEngine* FEngine;
   bool FAutoHideTabControl = true;
+};
+
+// How the lines of a text file ended when it was read, so that saving writes them so again
+// (a file from another system keeps its LF). A new file's lines end with CR LF.
+struct TIDELineEnds {
+  String Break = QStringLiteral("\r\n");
+  // Whether the last line ends with a break too.
+  bool Trailing = true;
+  // The text's first line break, and whether the text ends with one.
+  static TIDELineEnds Of(const String& AText);
+  // AText's lines (ended by CR LF, LF or CR) ended so.
+  String Apply(const String& AText) const;
 };
 
 // A unit's editor document and the selection kept while the unit is not active.
@@ -195,6 +208,8 @@ private:
   TIDEFileViewMode FViewMode = vmUnit;
   bool FVisible = false;
   bool FMustUpdateScript = false;
+  TIDELineEnds FScriptLineEnds;
+  TIDELineEnds FFormLineEnds;
   std::unique_ptr<TIDEProjectFileMemoInfo> FMemoInfo;
   std::unique_ptr<TDesignerUndoStack> FUndoStack;
 };
@@ -300,11 +315,24 @@ public:
   void ShowCompileError(const String& AMessage, int ARow, int ACol, TatScript* AScript);
   void ScriptSourceChanged(TatScript* AScript);
   void ActivateMainUnitForRun(TIDERunMode ARunMode);
-  // The forms the runs since the last Stop opened (shown with Show, they outlive the main
-  // block that showed them): Stop closes them.
+  // A script runs (or stands paused) on the scripter.
+  bool ScripterRunning() const;
+  // The scripter's current script stands paused; False without a current script.
+  bool ScripterPaused() const;
+  // The forms the runs since the last Stop opened and that still show (shown with Show, they
+  // outlive the main block that showed them): Stop closes them.
   std::vector<TCustomForm*> RunForms() const;
   bool HasRunForms() const { return !RunForms().empty(); }
   void CloseRunForms();
+  // A run whose forms the user has all closed, its script having nothing more to do, has
+  // ended: what is left of it goes as at Stop.
+  void EndRunOfClosedForms();
+  // A command that closes, removes or replaces units stops a run first, as Stop does. When
+  // the run stands below the command (it came in through the run's own message processing,
+  // the run paused or running on), the command goes on only once the run has unwound: AGoOn
+  // runs then, and the result is True. False when no run stands below: the caller goes on at
+  // once.
+  bool PutOffUntilRunStops(std::function<void()> AGoOn);
 
   // ---- Editor glue and code insight (ide_run.cpp) ----
   void EditorChanged();
@@ -326,6 +354,8 @@ public:
 
   // ---- Project and units ----
   TIDEProjectFiles* Files() const { return FFiles.get(); }
+  // AFile is one of the project's units (a command put off may find its unit gone).
+  bool HasFile(const TIDEProjectFile* AFile) const;
   TIDEProjectFile* ActiveFile() const { return FActiveFile; }
   void SetActiveFile(TIDEProjectFile* Value);
   TatScript* ActiveScript() const;
@@ -368,6 +398,10 @@ public:
   TIDECloseFileResult DlgCloseFile(TIDEProjectFile* AFile);
   TIDECloseFileResult DlgCloseActiveFile() { return DlgCloseFile(FActiveFile); }
   bool DlgCloseAll();
+  // Asks, unit by unit and by name, whether to save each changed unit (of the visible ones
+  // only, when AVisibleOnly): a Yes saves it (an unnamed one through its save dialog), a No
+  // leaves it as it is. False when the user cancelled a question or a save; nothing is closed.
+  bool QuerySaveUnits(bool AVisibleOnly = false);
   bool DlgNewProject();
   bool DlgOpenProject();
   bool DlgSaveProject();
@@ -539,15 +573,31 @@ private:
   bool ExecuteSaveDialog(TSaveDialog* ADialog, TIDEFileType AFileType, String& AFileName,
                          TIDEProjectFile* AFile);
   bool QuerySaveProject();
+  // Asks about AFile as DlgCloseFile does; true when it is saved or the user let it go.
+  bool QuerySaveFile(TIDEProjectFile* AFile);
+  // Asks whether to save a changed project file (its units asked about before).
+  bool QuerySaveProjectFile();
+  // Closes AFile without a question: frees a unit never saved, else hides it as its files hold it.
+  TIDECloseFileResult CloseFile(TIDEProjectFile* AFile);
   bool InternalSaveProject(bool ASaveAll);
   bool InternalSaveProjectAs(bool ASaveAll);
   // Shows the selection form (OnSelectItem may answer instead) and frees it.
   bool SelectItem(TfmSelectItem* AForm, int& AIndex);
 
-  bool ScripterRunning() const;
   // The first run after a Stop notes the forms that exist, so that those the runs open can be
   // told apart.
   void BeginRun();
+  // The forms the runs opened, shown or closed.
+  std::vector<TCustomForm*> TrackedRunForms(bool AShowingOnly) const;
+  // A command that closes, removes or replaces units stops a run first, as Stop does: the
+  // run's scripts are the units'.
+  void StopRunBeforeUnitsChange();
+  // Frees a unit's script; while a run is on the stack (a command that came in through the
+  // run's own message processing stopped it, and it has not unwound yet) the script waits
+  // until the run has ended.
+  void FreeScript(TatScript* AScript);
+  // Once a stopped run has unwound: the scripts that waited go, the commands put off go on.
+  void RunUnwound(TObject* Sender);
   // One line over or into routine calls; starts the script paused when it is not running.
   void StepLine(TIDERunMode ARunMode, TIDEDebugAction AAction);
   // The editor's caret as a 1-based offset in its text.
@@ -588,6 +638,9 @@ private:
   bool FUpdateWatches = false;
   bool FTrackingRunForms = false;
   std::vector<int> FFormsBeforeRun;  // handles of the forms there before the run
+  std::vector<TatScript*> FRetiredScripts;
+  std::vector<std::function<void()>> FPutOffCommands;
+  TTimer* FRunUnwoundTimer = nullptr;
   TIDEDebugAction FPostHaltAction = daNone;
   TIDEProjectFile* FActiveFile = nullptr;
   TIDEProjectFile* FMainUnit = nullptr;
@@ -601,6 +654,7 @@ private:
   String FProjectName;
   bool FProjectSaved = false;
   bool FProjectModified = false;
+  TIDELineEnds FProjectLineEnds;
   String FFileExtBasicUnit;
   String FFileExtPascalUnit;
   String FFileExtForm;

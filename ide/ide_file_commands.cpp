@@ -235,17 +235,27 @@ bool TIDEEngine::DlgSaveProjectAs() {
 
 TIDECloseFileResult TIDEEngine::DlgCloseFile(TIDEProjectFile* AFile) {
   if (!AFile) return cfrCanceled;
-  if (AFile->Modified()) {
-    switch (DoConfirmSaveFile(iftScript, AFile->UnitName(), AFile)) {
-      case cstSave:
-        if (!DlgSaveFile(AFile)) return cfrCanceled;
-        break;
-      case cstDontSave:
-        break;
-      case cstCancel:
-        return cfrCanceled;
-    }
+  if (PutOffUntilRunStops([this, AFile] {
+        if (HasFile(AFile)) DlgCloseFile(AFile);
+      }))
+    return cfrCanceled;
+  if (AFile->Modified() && !QuerySaveFile(AFile)) return cfrCanceled;
+  return CloseFile(AFile);
+}
+
+bool TIDEEngine::QuerySaveFile(TIDEProjectFile* AFile) {
+  switch (DoConfirmSaveFile(iftScript, AFile->UnitName(), AFile)) {
+    case cstSave:
+      return DlgSaveFile(AFile);
+    case cstDontSave:
+      return true;
+    case cstCancel:
+      return false;
   }
+  return false;
+}
+
+TIDECloseFileResult TIDEEngine::CloseFile(TIDEProjectFile* AFile) {
   if (!AFile->Saved()) {
     delete AFile;
     return cfrRemoved;
@@ -262,14 +272,24 @@ TIDECloseFileResult TIDEEngine::DlgCloseFile(TIDEProjectFile* AFile) {
   return cfrClosed;
 }
 
-bool TIDEEngine::DlgCloseAll() {
-  while (TIDEProjectFile* file = VisibleFiles(0))
-    if (DlgCloseFile(file) == cfrCanceled) return false;
+bool TIDEEngine::QuerySaveUnits(bool AVisibleOnly) {
+  // The list is taken first: a unit saved under a new name may move in the collection.
+  std::vector<TIDEProjectFile*> changed;
+  for (int i = 0; i < FFiles->Count(); ++i) {
+    TIDEProjectFile* file = FFiles->Items(i);
+    if (file->Modified() && (file->Visible() || !AVisibleOnly)) changed.push_back(file);
+  }
+  for (TIDEProjectFile* file : changed)
+    if (file->Modified() && !QuerySaveFile(file)) return false;
+  return true;
+}
+
+bool TIDEEngine::QuerySaveProjectFile() {
   if (!FProjectModified) return true;
   switch (DoConfirmSaveFile(iftProject, FProjectName, nullptr)) {
     case cstSave:
-      // A save that was cancelled or failed keeps the project open.
-      return DlgSaveProject();
+      // The units were answered for one by one: only the project file is written now.
+      return InternalSaveProject(false);
     case cstDontSave:
       return true;
     case cstCancel:
@@ -278,28 +298,25 @@ bool TIDEEngine::DlgCloseAll() {
   return false;
 }
 
-bool TIDEEngine::QuerySaveProject() {
-  bool changed = FProjectModified;
-  for (int i = 0; i < FFiles->Count() && !changed; ++i) changed = FFiles->Items(i)->Modified();
-  if (!changed) return true;
-  switch (DoConfirmSaveFile(iftProject, FProjectName, nullptr)) {
-    case cstDontSave:
-      return true;
-    case cstCancel:
-      return false;
-    case cstSave:
-      break;
-  }
-  for (int i = 0; i < FFiles->Count(); ++i) {
-    TIDEProjectFile* file = FFiles->Items(i);
-    if ((file->Modified() || !file->Saved()) && !DlgSaveFile(file)) return false;
-  }
-  return DlgSaveProject();
+bool TIDEEngine::DlgCloseAll() {
+  if (PutOffUntilRunStops([this] { DlgCloseAll(); })) return false;
+  // Every question comes before the first unit closes: a Cancel leaves all of them open.
+  if (!QuerySaveUnits(true) || !QuerySaveProjectFile()) return false;
+  while (TIDEProjectFile* file = VisibleFiles(0)) CloseFile(file);
+  return true;
 }
 
-bool TIDEEngine::DlgNewProject() { return QuerySaveProject() && NewProject(); }
+bool TIDEEngine::QuerySaveProject() {
+  return QuerySaveUnits(false) && QuerySaveProjectFile();
+}
+
+bool TIDEEngine::DlgNewProject() {
+  if (PutOffUntilRunStops([this] { DlgNewProject(); })) return false;
+  return QuerySaveProject() && NewProject();
+}
 
 bool TIDEEngine::DlgOpenProject() {
+  if (PutOffUntilRunStops([this] { DlgOpenProject(); })) return false;
   TOpenDialog dialog;
   SetupOpenProjectDialog(&dialog);
   String name;
@@ -309,6 +326,10 @@ bool TIDEEngine::DlgOpenProject() {
 
 bool TIDEEngine::DlgRemoveFile(TIDEProjectFile* AFile) {
   if (!AFile) return false;
+  if (PutOffUntilRunStops([this, AFile] {
+        if (HasFile(AFile)) DlgRemoveFile(AFile);
+      }))
+    return false;
   if (AskConfirm(QStringLiteral("Remove unit \"%1\" from project?").arg(AFile->UnitName()),
                  mbOKCancel) != mrOk)
     return false;

@@ -7,10 +7,13 @@
 #include "ide/ide_undo.h"
 #include "platform/classes/strings.h"
 #include "platform/rtl/filenames.h"
+#include "platform/rtl/textcodec.h"
 #include "source/core/script.h"
 #include "platform/rtl/scope_guard.h"
 
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace orv {
 
@@ -57,18 +60,39 @@ bool TIDEEngine::DoSaveFile(TIDEFileType AFileType, const String& AFileName,
   return handled;
 }
 
-// Lines ended by CR LF, UTF-8 without byte-order mark, the file replaced whole or not at all.
-void TIDEEngine::WriteTextFile(const String& AFileName, const String& AText) {
-  TStringList lines;
-  lines.SetText(AText);
-  lines.SaveToFile(AFileName, teUTF8, false);
+TIDELineEnds TIDELineEnds::Of(const String& AText) {
+  TIDELineEnds ends;
+  const auto isBreak = [](QChar AChar) { return AChar == u'\r' || AChar == u'\n'; };
+  const auto first = std::find_if(AText.begin(), AText.end(), isBreak);
+  if (first == AText.end()) {
+    ends.Trailing = AText.isEmpty();
+    return ends;
+  }
+  if (*first == u'\n')
+    ends.Break = QStringLiteral("\n");
+  else if (first + 1 == AText.end() || first[1] != u'\n')
+    ends.Break = QStringLiteral("\r");
+  ends.Trailing = isBreak(AText.back());
+  return ends;
 }
 
-// By byte-order mark, else UTF-8, else Windows-1252 for older files.
-String TIDEEngine::ReadTextFile(const String& AFileName) {
+String TIDELineEnds::Apply(const String& AText) const {
   TStringList lines;
-  lines.LoadFromFile(AFileName);
+  lines.SetText(AText);
+  lines.SetLineBreak(Break);
+  lines.SetTrailingLineBreak(Trailing);
   return lines.Text();
+}
+
+// UTF-8 without byte-order mark, the file replaced whole or not at all.
+void TIDEEngine::WriteTextFile(const String& AFileName, const String& AText) {
+  orv::WriteTextFile(AFileName, AText, teUTF8, false);
+}
+
+// By byte-order mark, else UTF-8, else Windows-1252 for older files; the line ends as they are
+// in the file, so that saving can keep them.
+String TIDEEngine::ReadTextFile(const String& AFileName) {
+  return orv::ReadTextFile(AFileName).Text;
 }
 
 // ---- Units ---------------------------------------------------------------------------------
@@ -77,11 +101,12 @@ void TIDEEngine::InternalSaveFile(TIDEProjectFile* AFile) {
   if (AFile && AFile == FActiveFile && AFile->FMustUpdateScript) UpdateScriptFromEditor();
   if (!AFile || !AFile->Script()) return;
   if (FAutoUsesClauseOnSave) AFile->UpdateUsesClause();
-  const String text = AFile->Script()->SourceCode()->Text();
+  const String text = AFile->FScriptLineEnds.Apply(AFile->Script()->SourceCode()->Text());
   const String scriptName = AFile->GetScriptFileName(false);
   // The form text is made before anything is written, so a form that cannot be written leaves
   // both files as they were.
-  const String formText = AFile->IsForm() ? AFile->FormResource() : String();
+  const String formText =
+      AFile->IsForm() ? AFile->FFormLineEnds.Apply(AFile->FormResource()) : String();
   if (!DoSaveFile(iftScript, scriptName, AFile, text)) WriteTextFile(scriptName, text);
   if (AFile->IsForm()) {
     const String formName = AFile->GetFormFileName();
@@ -93,12 +118,20 @@ void TIDEEngine::InternalSaveFile(TIDEProjectFile* AFile) {
 }
 
 void TIDEEngine::InternalLoadFile(TIDEProjectFile* AFile, bool AActivate) {
+  if (TatScript* running = AFile->Script(); running && running->MachineRunning()) {
+    // A stopped run still stands in the script until it has unwound: the unit reads its files
+    // into a new one.
+    AFile->FTempScriptLang = AFile->Language();
+    AFile->SetScript(nullptr);
+    FreeScript(running);
+  }
   if (!AFile->Script() && FScripter) AFile->SetScript(FScripter->AddScript(AFile->FTempScriptLang));
   TatScript* script = AFile->Script();
   if (script) {
     String content;
     const String scriptName = AFile->GetScriptFileName(false);
     if (!DoLoadFile(iftScript, scriptName, AFile, content)) content = ReadTextFile(scriptName);
+    AFile->FScriptLineEnds = TIDELineEnds::Of(content);
     BeginUpdateScriptSource();
     auto updated = ScopeExit([this] { EndUpdateScriptSource(); });
     SetSourceText(script, content);
@@ -119,6 +152,7 @@ void TIDEEngine::InternalLoadFile(TIDEProjectFile* AFile, bool AActivate) {
       });
       try {
         orv::LoadFormFromString(AFile->FForm, content, dfmText);
+        AFile->FFormLineEnds = TIDELineEnds::Of(content);
       } catch (Exception& E) {
         // The reader names a line or a class only; which of the project's files it was in
         // is what the user needs to mend it.
@@ -164,7 +198,7 @@ void TIDEEngine::SaveProject() {
       content.Entries.push_back({file->GetScriptFileName(true), file->Language() == slBasic});
   }
   if (FMainUnit) content.MainUnit = FMainUnit->UnitName();
-  const String text = FormatProjectFile(content);
+  const String text = FProjectLineEnds.Apply(FormatProjectFile(content));
   const String fileName = GetProjectFileName();
   if (!DoSaveFile(iftProject, fileName, nullptr, text)) WriteTextFile(fileName, text);
   FProjectSaved = true;
@@ -175,6 +209,7 @@ bool TIDEEngine::LoadProject() {
   String text;
   const String fileName = GetProjectFileName();
   if (!DoLoadFile(iftProject, fileName, nullptr, text)) text = ReadTextFile(fileName);
+  FProjectLineEnds = TIDELineEnds::Of(text);
   const TIDEProjectContent content = ParseProjectFile(text);
   const int before = FFiles->Count();
   {
@@ -237,10 +272,12 @@ TIDEProjectFile* TIDEEngine::OpenFile(const String& AFileName) {
     if (CanonicalFileName(file->GetScriptFileName(false)) != CanonicalFileName(name))
       throw EIDEException(
           QStringLiteral("An unit named \"%1\" already exists in project.").arg(unitName));
-    if (file->Visible())
+    if (file->Visible()) {
       UpdateIDE(file);
-    else
+    } else {
+      StopRunBeforeUnitsChange();
       InternalLoadFile(file, true);
+    }
     return file;
   }
   TIDEProjectFile* file = FFiles->Add();

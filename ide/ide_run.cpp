@@ -7,6 +7,7 @@
 #include "ide/ide_watch_list.h"
 #include "platform/classes/strings.h"
 #include "platform/gui/forms.h"
+#include "platform/gui/timer.h"
 #include "source/core/code_insight.h"
 #include "source/core/debugger.h"
 #include "source/core/script.h"
@@ -105,6 +106,10 @@ String CompletionEntryName(String AEntry) {
 
 bool TIDEEngine::ScripterRunning() const { return FScripter && FScripter->Running(); }
 
+bool TIDEEngine::ScripterPaused() const {
+  return FScripter && FScripter->CurrentScript() && FScripter->Paused();
+}
+
 int TIDEEngine::CaretTextPos() const {
   return FMemo->Core()->TextFromPos(FMemo->CurX(), FMemo->CurY()) + 1;
 }
@@ -156,7 +161,7 @@ void TIDEEngine::CompileProject() {
 }
 
 void TIDEEngine::DebugPause() {
-  if (!FScripter) return;
+  if (!FScripter || !FScripter->CurrentScript()) return;
   FUpdateWatches = true;
   FScripter->SetPaused(true);
 }
@@ -204,6 +209,12 @@ void TIDEEngine::DebugReset() {
   FUpdateWatches = true;
   // A project emptied (a new one, or one that failed to load) leaves nothing to halt.
   if (FScripter->CurrentScript()) FScripter->Halt();
+  // A run may stand in several machines at once (a unit's routine calling another unit's):
+  // each stops, or the caller would run on once the callee has stopped.
+  TatScripts* scripts = FScripter->Scripts();
+  for (int i = 0; scripts && i < scripts->Count(); ++i)
+    if (TatScript* script = scripts->Items(i); script->MachineRunning())
+      script->VirtualMachine()->Halt();
   UpdateExecutionPoint();
   if (FMemo) SetShowActiveLine(FMemo, false);
   CloseRunForms();
@@ -219,7 +230,9 @@ void TIDEEngine::BeginRun() {
   FTrackingRunForms = true;
 }
 
-std::vector<TCustomForm*> TIDEEngine::RunForms() const {
+std::vector<TCustomForm*> TIDEEngine::RunForms() const { return TrackedRunForms(true); }
+
+std::vector<TCustomForm*> TIDEEngine::TrackedRunForms(bool AShowingOnly) const {
   std::vector<TCustomForm*> forms;
   if (!FTrackingRunForms || !Screen) return forms;
   for (int i = 0; i < Screen->CustomFormCount(); ++i) {
@@ -231,7 +244,7 @@ std::vector<TCustomForm*> TIDEEngine::RunForms() const {
     const bool before = std::find(FFormsBeforeRun.begin(), FFormsBeforeRun.end(),
                                   ObjectToHandle(form)) != FFormsBeforeRun.end();
     if (scriptOwned && !before && !FFiles->FindByForm(form) &&
-        !form->ComponentState().Contains(csDestroying))
+        !form->ComponentState().Contains(csDestroying) && (!AShowingOnly || form->Visible()))
       forms.push_back(form);
   }
   return forms;
@@ -239,11 +252,28 @@ std::vector<TCustomForm*> TIDEEngine::RunForms() const {
 
 void TIDEEngine::CloseRunForms() {
   // Freed once pending messages are handled: one of them may be running a handler.
-  for (TCustomForm* form : RunForms()) {
+  for (TCustomForm* form : TrackedRunForms(false)) {
     form->Hide();
     form->Release();
   }
   FTrackingRunForms = false;
+}
+
+void TIDEEngine::EndRunOfClosedForms() {
+  if (FTrackingRunForms && !ScripterRunning() && !HasRunForms()) CloseRunForms();
+}
+
+void TIDEEngine::StopRunBeforeUnitsChange() {
+  if (ScripterRunning() || HasRunForms()) DebugReset();
+}
+
+bool TIDEEngine::PutOffUntilRunStops(std::function<void()> AGoOn) {
+  const bool below = ScripterRunning();
+  StopRunBeforeUnitsChange();
+  if (!below) return false;
+  FPutOffCommands.push_back(std::move(AGoOn));
+  FRunUnwoundTimer->SetEnabled(true);
+  return true;
 }
 
 TatScripterWatch* TIDEEngine::DlgAddWatch() {
@@ -255,6 +285,9 @@ void TIDEEngine::DebugToggleBreak(int ALine) {
     if (!FMemo) return;
     ALine = FMemo->CurY() + 1;
   }
+  // A breakpoint belongs to a unit's line: an editor without a unit (all closed), or a line
+  // past its end, has nowhere to keep one.
+  if (!ActiveScript() || ALine < 1 || (FMemo && ALine > FMemo->Lines()->Count())) return;
   if (FMemo) {
     FMemo->SetBreakPoint(ALine - 1, !FMemo->BreakPoint(ALine - 1));
   }
@@ -278,7 +311,7 @@ void TIDEEngine::RefreshMemoBreakpoints() {
 
 void TIDEEngine::UpdateExecutionPoint() {
   if (!FMemo || !ActiveScript() || !FScripter) return;
-  if (!FScripter->Paused()) {
+  if (!ScripterPaused()) {
     SetShowActiveLine(FMemo, false);
     return;
   }
@@ -398,7 +431,7 @@ String TIDEEngine::GetParameterHint(const String& AToken) {
 String TIDEEngine::GetWordHint(const String& AName, int AInputPos) {
   FinishCodeInsightPreparation();
   if (!FMemo || !FScripter || AName.isEmpty()) return {};
-  if (ScripterRunning()) return FScripter->Paused() ? PausedValueHint(FScripter, AName) : String();
+  if (ScripterRunning()) return ScripterPaused() ? PausedValueHint(FScripter, AName) : String();
   TatScript* script = ActiveScript();
   if (!script) return {};
   TScripterCodeInsight insight(script, MemoText());

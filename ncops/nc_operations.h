@@ -2,6 +2,12 @@
 // The NC operations that work on the program's NC text, result list, print list, output file,
 // file list and spreadsheet, reached through OpsMainForm() (nc_host.h). Line numbers are
 // 1-based, as scripts see them; the NC view's current line (CurY) is 0-based.
+//
+// The word operations (GetValue, ChangeV, Offset, Rotate ...) read a line's words as
+// nc_words.h tells: a letter next to another letter (if, endsub, EXISTS) is no address, nor is
+// anything inside a comment, [...], #<...> or the name of an O-word o<...>; a parameter,
+// expression or name (X#1, X- #2, Z[#1 + 2], o<name>) is one value, replaced whole and never
+// computed with.
 
 #include "platform/rtl/types.h"
 #include "platform/rtl/variant.h"

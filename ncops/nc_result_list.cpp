@@ -169,10 +169,11 @@ void TNCResultList::WriteUtf8Lines(
       if (need > block.size()) block.resize(need);
     }
     char* d = block.data() + used;
-    if (span.Wide()) {
+    // An empty line may have no pool behind it: memcpy takes no null pointer, even for nothing.
+    if (n > 0 && span.Wide()) {
       std::memcpy(d, wide.constData(), size_t(wide.size()));
       d += wide.size();
-    } else {
+    } else if (n > 0) {
       const char* p = FNarrow.data() + span.Offset();
       unsigned char any = 0;
       for (size_t k = 0; k < n; ++k) any |= static_cast<unsigned char>(p[k]);

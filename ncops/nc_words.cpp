@@ -50,6 +50,13 @@ qsizetype ClosingEnd(QStringView Line, qsizetype At, QChar Closer) {
   return close < 0 ? Line.size() : close + 1;
 }
 
+// Whether the "<" at At opens the name of a named O-word (o<probe_z> sub): an O that is a word
+// of its own right before it. The name is the O-word's value, and no place for words.
+bool IsNamedOWord(QStringView Line, qsizetype At) {
+  if (At == 0 || (Line[At - 1] != u'o' && Line[At - 1] != u'O')) return false;
+  return At == 1 || !IsLetter(Line[At - 2]);
+}
+
 // One past what starts at At when it is no place for words: a comment, an expression in
 // brackets or a named parameter; -1 otherwise.
 qsizetype SkippedEnd(QStringView Line, qsizetype At) {
@@ -59,6 +66,7 @@ qsizetype SkippedEnd(QStringView Line, qsizetype At) {
     case u'[': return BracketEnd(Line, At);
     case u'#':
       return At + 1 < Line.size() && Line[At + 1] == u'<' ? ClosingEnd(Line, At, u'>') : -1;
+    case u'<': return IsNamedOWord(Line, At) ? ClosingEnd(Line, At, u'>') : -1;
     default: return -1;
   }
 }
@@ -76,7 +84,7 @@ void ForEachWordStretch(QStringView Line, TVisit Visit, TSkipped OnSkipped) {
   while (i < Line.size()) {
     const char16_t c = Line[i].unicode();
     const qsizetype skipped =
-        c == u'(' || c == u';' || c == u'[' || c == u'#' ? SkippedEnd(Line, i) : -1;
+        c == u'(' || c == u';' || c == u'[' || c == u'#' || c == u'<' ? SkippedEnd(Line, i) : -1;
     if (skipped < 0) {
       ++i;
       continue;
@@ -107,10 +115,19 @@ qsizetype ParameterEnd(QStringView Line, qsizetype At) {
 // The value that follows an address ending before From.
 void ReadValue(QStringView Line, qsizetype From, TNCWord& Word) {
   Word.ValueStart = Word.ValueEnd = From;
+  if (From < Line.size() && Line[From] == u'<' && IsNamedOWord(Line, From)) {
+    Word.Parameter = true;
+    Word.ValueEnd = ClosingEnd(Line, From, u'>');
+    return;
+  }
   qsizetype start = From;
   while (start < Line.size() && IsBlank(Line[start])) ++start;
   qsizetype i = start;
-  if (i < Line.size() && (Line[i] == u'+' || Line[i] == u'-')) ++i;
+  // A sign belongs to the parameter or expression after it, blanks between them or not (Z- #4).
+  if (i < Line.size() && (Line[i] == u'+' || Line[i] == u'-')) {
+    ++i;
+    while (i < Line.size() && IsBlank(Line[i])) ++i;
+  }
   if (i < Line.size() && (Line[i] == u'#' || Line[i] == u'[')) {
     Word.Parameter = true;
     Word.ValueStart = start;
@@ -175,8 +192,8 @@ TNCWord FindWord(QStringView Line, QStringView Address) {
 void RaiseNotANumber(QStringView Line, const TNCWord& Word) {
   const QStringView text = Line.sliced(Word.At, Word.ValueEnd - Word.At);
   throw EConvertError(
-      QStringLiteral("Cannot compute with %1: its value is a parameter or an expression of the "
-                     "control, not a number")
+      QStringLiteral("Cannot compute with %1: its value is a parameter, a name or an expression "
+                     "of the control, not a number")
           .arg(text));
 }
 

@@ -5,14 +5,22 @@
 // to every selected line of the NC text.
 //
 // Comments run from a "(" through the next ")" (or to the end of the line when there is none)
-// and from a ";" to the end of the line. Words are read only outside comments, and outside the
-// control's expressions in brackets ([#1 * 2]) and its named parameters (#<depth>); edits never
-// touch or move a comment. Addresses match letters of either case by their first occurrence
-// and their whole text ("CR" in "G01 CR5"), but never letters inside a longer run of letters (a
-// keyword such as endif or GOTO); an edit keeps the letter as it is written. A value
-// may stand after blanks (X  0.25); it is a number (a run of digits, "+", "-", "*", "/", ".",
-// read as a small expression: X10*2) or a parameter or expression of the control (X#41, X-#1,
-// Z[#2 + 1]), which is no number to compute with.
+// and from a ";" to the end of the line. Edits never touch or move a comment.
+//
+// An address is a letter, or the letters of a longer address ("CR" in "G01 CR5"), of either
+// case, found by its first occurrence; an edit keeps the letter as it is written. Never an
+// address:
+//   - a letter next to another letter: the letters of a keyword of the control (if, endsub,
+//     GOTO, EXISTS) stay together;
+//   - anything inside a comment, inside an expression in brackets ([#1 * 2]) or inside a named
+//     parameter (#<depth>);
+//   - anything inside the name of a named O-word (o<probe_z> sub): the O is an address, and its
+//     name is its value.
+// A value may stand after blanks (X  0.25); it is a number (a run of digits, "+", "-", "*",
+// "/", ".", read as a small expression: X10*2) or a parameter, expression or name of the control
+// (X#41, X-#1, Z- #4, Z[#2 + 1], o<name>), which is no number to compute with. A sign belongs
+// to the parameter or expression after it, blanks between them or not: Z- #4 is one value, as
+// Z-#4 is.
 //
 // GetComment, StripComment and Remove with "(" know the first parenthesised comment only: the
 // text from the line's first "(" through its first ")", or to the end of the line when there is
@@ -34,7 +42,7 @@ struct TNCWord {
   // position right after the address (where a value would go).
   qsizetype ValueStart = 0;
   qsizetype ValueEnd = 0;
-  bool Parameter = false;  // the value is a parameter or an expression of the control
+  bool Parameter = false;  // the value is a parameter, expression or name of the control
 
   bool Found() const { return At >= 0; }
   bool HasValue() const { return ValueEnd > ValueStart; }

@@ -62,6 +62,9 @@ begin
 end;
 
 begin
+  // The window of an earlier run, shown or closed, makes way for the new one.
+  if Application.FindComponent('DrawingWindow') <> nil then
+    Application.FindComponent('DrawingWindow').Free;
   Window := TForm.Create(Application);
   Window.Name := 'DrawingWindow';
   Window.Caption := 'Canvas drawing';

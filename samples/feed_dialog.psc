@@ -4,6 +4,11 @@
 uses
   SysUtils, Controls, Forms, StdCtrls, Dialogs;
 
+const
+  // A set of buttons travels as a mask, bit n for the button whose constant is n: mbOK alone
+  // would be the mask 2, the No button.
+  OkOnly = 1 shl mbOK;
+
 var
   Dialog: TForm;
   ToolEdit, FeedEdit: TEdit;
@@ -51,12 +56,12 @@ begin
   if Dialog.ModalResult <> mrOk then Exit;
   if not InRange(ToolEdit.Text, 1, 99) then
   begin
-    MessageDlg('The tool number must lie between 1 and 99.', mtError, mbOK, 0);
+    MessageDlg('The tool number must lie between 1 and 99.', mtError, OkOnly, 0);
     CanClose := False;
   end
   else if not InRange(FeedEdit.Text, 1, 20000) then
   begin
-    MessageDlg('The feed rate must lie between 1 and 20000 mm/min.', mtError, mbOK, 0);
+    MessageDlg('The feed rate must lie between 1 and 20000 mm/min.', mtError, OkOnly, 0);
     CanClose := False;
   end;
 end;

@@ -97,6 +97,9 @@ begin
 end;
 
 begin
+  // The window of an earlier run, shown or closed, makes way for the new one.
+  if Application.FindComponent('Browser') <> nil then
+    Application.FindComponent('Browser').Free;
   Browser := TForm.Create(Application);
   Browser.Name := 'Browser';
   Browser.SetBounds(100, 100, 460, 320);

@@ -104,6 +104,8 @@ TAboutBoxWL::TAboutBoxWL(TComponent* AOwner, TOpenAddress OpenAddress)
 
   BitBtn1 = PlaceControl<TBitBtn>(this, this, "BitBtn1", (AboutClientW - 90) / 2, 192, 90, 30);
   BitBtn1->SetKind(bkOK);
+  // Its only button: Escape closes the box as well, as it does every dialog.
+  BitBtn1->SetCancel(true);
 }
 
 void TAboutBoxWL::EmailLinkClick(TObject* /*Sender*/) {

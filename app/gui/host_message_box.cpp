@@ -61,8 +61,8 @@ void ShellOpen(const String& FileName, const String& Parameters, const String& D
 void UseDesktopShell() {
   class TDesktopShell : public TShellProvider {
   public:
-    void Open(const TShellRequest& Request) override {
-      OpenThroughDesktop(Request, [](const String& Target, const String& Directory) {
+    bool Open(const TShellRequest& Request) override {
+      return OpenThroughDesktop(Request, [](const String& Target, const String& Directory) {
         return QDesktopServices::openUrl(
             QUrl::fromUserInput(Target, Directory, QUrl::AssumeLocalFile));
       });

@@ -162,6 +162,8 @@ void TMainForm::CreateComponents() {
   IDEEngine1->OnProjNameChanged = Bind<&TMainForm::EngineActiveFileChanged>(this);
   IDEEngine1->OnViewModeChanged = Bind<&TMainForm::EngineViewModeChanged>(this);
   IDEEngine1->OnRunningChanged = Bind<&TMainForm::EngineRunningChanged>(this);
+  IDEEngine1->OnConfirmSaveFile = Bind<&TMainForm::EngineConfirmSaveFile>(this);
+  IDEScripter1->OnSingleDebugHook = Bind<&TMainForm::ScripterPauseChanged>(this);
 
   ActionList1 = new TActionList(this);
   ActionList1->SetName(QStringLiteral("ActionList1"));
@@ -591,6 +593,8 @@ void TMainForm::FileListDblClick(TObject*) {
     FFolder->SetFolder(FFolder->Path(index));
     return;
   }
+  // As Load NC: the file replaces changed NC text only when the user lets it go.
+  if (StopRunFirst(&TMainForm::FileListDblClick) || !NCTextSavedOrDiscarded()) return;
   LoadNCFile(FFolder->Path(index));
   HostState().LastNCFile = FFolder->Path(index);
   display_filename(FFolder->Path(index));
@@ -673,28 +677,18 @@ void TMainForm::NewScriptUnit() {
 }
 
 void TMainForm::FormCloseQuery(TObject*, bool& CanClose) {
-  if (FRunDepth > 0) {
-    // A run is on the stack below this handler: stop it and close once it has unwound.
-    StopScript1Click(this);
-    FCloseAfterRun = true;
+  // A run is on the stack below this handler: it is stopped, and the window closes once it has
+  // unwound.
+  if (StopRunFirst(&TMainForm::Exit1Click)) {
     CanClose = false;
     return;
   }
-  // Closing must not lose the NC text a user or a run changed. The questions come before the
-  // Stop command, which empties the result list: a cancelled close keeps the window as it was.
-  if (!NCTextSavedOrDiscarded()) {
+  // Closing must not lose the NC text or a script a user or a run changed. The questions come
+  // before the Stop command, which empties the result list: a cancelled close keeps the window
+  // as it was.
+  if (!NCTextSavedOrDiscarded() || !ScriptsSavedForExit()) {
     CanClose = false;
     return;
-  }
-  if (ScriptEditorModified() && IDEEngine1->ActiveFile()) {
-    SyncScriptFromEditor();
-    // An unnamed script whose save dialog is cancelled keeps the window open: closing would
-    // lose the text.
-    if (!IDEEngine1->DlgSaveActiveFile()) {
-      CanClose = false;
-      return;
-    }
-    SetScriptEditorModified(false);
   }
   StopScript1Click(this);
 }
@@ -730,13 +724,64 @@ bool TMainForm::NCTextSavedOrDiscarded() {
   });
 }
 
-bool TMainForm::ScriptSavedOrDiscarded() {
-  if (!ScriptEditorModified()) return true;
-  if (!IDEEngine1->ActiveFile() && IDEMemo1->Lines()->Text().trimmed().isEmpty()) return true;
-  return AskSaveOrDiscard(QStringLiteral("Do You Want to Save File?"), String(), [&] {
+bool TMainForm::TypedScriptPending() const {
+  return !IDEEngine1->ActiveFile() && ScriptEditorModified() &&
+         !IDEMemo1->Lines()->Text().trimmed().isEmpty();
+}
+
+bool TMainForm::ScriptsSavedOrDiscarded() {
+  SyncScriptFromEditor();
+  if (TypedScriptPending())
+    return AskSaveOrDiscard(QStringLiteral("Do You Want to Save File?"),
+                            QStringLiteral("The script typed in the editor"), [&] {
+                              SaveFile1Click(this);
+                              return !ScriptEditorModified();
+                            });
+  return IDEEngine1->QuerySaveUnits();
+}
+
+bool TMainForm::ScriptsSavedForExit() {
+  SyncScriptFromEditor();
+  if (TypedScriptPending()) {
     SaveFile1Click(this);
     return !ScriptEditorModified();
-  });
+  }
+  // Taken first: a unit saved under a new name may move in the list.
+  std::vector<TIDEProjectFile*> changed;
+  for (int i = 0; i < IDEEngine1->Files()->Count(); ++i)
+    if (IDEEngine1->Files()->Items(i)->Modified()) changed.push_back(IDEEngine1->Files()->Items(i));
+  // A named unit is saved without a question; an unnamed one whose dialog is cancelled keeps
+  // the window open, as closing would lose its text.
+  for (TIDEProjectFile* file : changed) {
+    if (!file->Saved()) ShowUnit(file);
+    if (!IDEEngine1->DlgSaveFile(file)) return false;
+  }
+  if (!changed.empty()) SetScriptEditorModified(false);
+  return true;
+}
+
+void TMainForm::ShowUnit(TIDEProjectFile* File) {
+  if (File && File->Visible() && File != IDEEngine1->ActiveFile() && !IDEScripter1->Running())
+    IDEEngine1->SetActiveFile(File);
+}
+
+void TMainForm::EngineConfirmSaveFile(TObject*, TIDEFileType, const String& FileName,
+                                      TIDEProjectFile* File, TIDEConfirmSaveType& Action,
+                                      bool& Handled) {
+  Handled = true;
+  ShowUnit(File);
+  // A saved unit by its file, a new one by the name its tab shows.
+  const String name = File && File->Saved() ? File->GetScriptFileName(false) : FileName;
+  switch (ShowMessageBox(QStringLiteral("Do You Want to Save File?"), name, 2)) {
+    case mrYes:
+      Action = cstSave;
+      break;
+    case mrNo:
+      Action = cstDontSave;
+      break;
+    default:
+      Action = cstCancel;
+  }
 }
 
 void TMainForm::FormClose(TObject*, TCloseAction&) {
@@ -755,10 +800,16 @@ void TMainForm::FormResize(TObject*) {
   ScriptPanel->SetWidth(std::max(0, ClientWidth() - 300));
 }
 
-void TMainForm::FinishCloseAfterRun() {
-  if (!FCloseAfterRun || FRunDepth > 0) return;
-  FCloseAfterRun = false;
-  Close();
+bool TMainForm::StopRunFirst(void (TMainForm::*Command)(TObject*)) {
+  if (FRunDepth == 0) return false;
+  StopScript1Click(this);
+  FAfterRun = Command;
+  return true;
+}
+
+void TMainForm::FinishCommandAfterRun() {
+  if (!FAfterRun || FRunDepth > 0) return;
+  (this->*std::exchange(FAfterRun, nullptr))(this);
 }
 
 void TMainForm::Exit1Click(TObject*) { Close(); }
@@ -859,11 +910,21 @@ void TMainForm::ApplicationException(TObject*, Exception* E) {
     body = FCompileError.Message + QStringLiteral("\r\n") + place;
     status = StatusOfScriptError(FCompileError.Message, place);
   }
+  // The filter loop names the NC line a run failed on last in the message.
+  const qsizetype ncLine = message.lastIndexOf(QStringLiteral("\r\nNC line "));
+  if (std::exchange(FFilterRunFailed, false) && ncLine >= 0) {
+    const String where = message.mid(ncLine + 2);
+    const String kept = QStringLiteral("the lines before it keep their edits (Ctrl+Z in the NC "
+                                       "view takes the run back)");
+    body += QStringLiteral("\r\n") + where + QStringLiteral("\r\nThe filter stopped here; ") +
+            kept + u'.';
+    status = where + QStringLiteral(": ") + status + QStringLiteral("; ") + kept;
+  }
   FCompileError = {};
   display_status(status);
   ShowMessageBox(title, body, 0);
-  // A close asked for during a run that ended in this error completes now.
-  FinishCloseAfterRun();
+  // A command asked for during a run that ended in this error is carried out now.
+  FinishCommandAfterRun();
 }
 
 // ---- dialogs of the window -----------------------------------------------------------------

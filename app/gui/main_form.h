@@ -48,6 +48,9 @@ class TStatusBar;
 class TTabControl;
 class TSettingsForm;
 class THostMutex;
+class TIDEProjectFile;
+enum TIDEFileType : uint8_t;
+enum TIDEConfirmSaveType : uint8_t;
 
 class TMainForm : public TForm, public TSettingsTarget {
   ORV_CLASS(TMainForm, TForm)
@@ -231,8 +234,19 @@ private:
   void UpdateNCGutterWidth();
   // Asks whether changed NC text is saved; false when the user cancelled (or the save did).
   bool NCTextSavedOrDiscarded();
-  // Likewise for a changed script before another takes its place (Yes saves as Save Script).
-  bool ScriptSavedOrDiscarded();
+  // Before the units make way for others: asks about each changed unit by name (Yes saves as
+  // Save Script does); false when the user cancelled, and then nothing is closed.
+  bool ScriptsSavedOrDiscarded();
+  // Before the program ends: saves each changed unit, an unnamed one through its save dialog;
+  // false when a dialog was cancelled or a save failed.
+  bool ScriptsSavedForExit();
+  // The script typed in the editor while no unit is open.
+  bool TypedScriptPending() const;
+  // The unit a question or a save dialog is about comes to the front: the user sees its text.
+  void ShowUnit(TIDEProjectFile* File);
+  // The engine's save questions in the host's box, naming the unit.
+  void EngineConfirmSaveFile(TObject* Sender, TIDEFileType FileType, const String& FileName,
+                             TIDEProjectFile* File, TIDEConfirmSaveType& Action, bool& Handled);
   void ScripterCompileError(TObject* Sender, String& Msg, int Row, int Col,
                             bool& ShowException);
   // A unit for a new user's first script: the editor holds it, unnamed, unmodified.
@@ -269,7 +283,15 @@ private:
   // active unit (not a compiled file).
   void RunCommand(const std::function<void()>& Body, bool FilterLoop,
                   bool NeedsActiveFile = true);
-  void FinishCloseAfterRun();
+  // A command that would close, replace or reload what a run works on (units, the NC text, the
+  // window) while a run command is on the stack stops the run and is carried out once the run
+  // has unwound; true when it was put off so.
+  bool StopRunFirst(void (TMainForm::*Command)(TObject*));
+  void FinishCommandAfterRun();
+  // The scripter paused or went on: the busy indicator and the line in the status bar follow.
+  void ScripterPauseChanged(TObject* Sender);
+  // "Line N of M" of a filter run, unless the script writes the status bar itself.
+  void ShowFilterLine();
   // A press inside the script editor's selection starts dragging it (to the watch list);
   // anywhere else the editor takes the press as usual.
   void ScriptEditorWindowProc(TMessage& Message);
@@ -317,7 +339,9 @@ private:
   String FProgramFolder;
   int FMessagePumps = 0;
   int FRunDepth = 0;
-  bool FCloseAfterRun = false;
+  void (TMainForm::*FAfterRun)(TObject*) = nullptr;
+  // A filter run ended in an exception: its box tells what became of the lines before.
+  bool FFilterRunFailed = false;
   bool FShown = false;
   bool FStartUpFinishing = false;
   // While the first showing loads the settings and the last files, failures wait here: a box

@@ -33,9 +33,21 @@ void TMainForm::LoadNCFile(const String& FileName) {
   Memo1->UpdateScrollBars();
 }
 
+namespace {
+
+// The NC dialogs start where the current NC file is: the user's NC programs lie together.
+String NCFileFolder() {
+  const String& last = HostState().LastNCFile;
+  return last.isEmpty() ? String() : ExtractFilePath(last);
+}
+
+}  // namespace
+
 void TMainForm::LoadNC1Click(TObject*) {
+  // The loop would go on over another file's lines.
+  if (StopRunFirst(&TMainForm::LoadNC1Click)) return;
   String fileName;
-  SelectOpenFileName(QStringLiteral("NC"), QStringLiteral("nc"), String(), fileName);
+  SelectOpenFileName(QStringLiteral("NC"), QStringLiteral("nc"), NCFileFolder(), fileName);
   if (fileName.isEmpty()) return;
   // Another file would replace changed NC text for good.
   if (!NCTextSavedOrDiscarded()) return;
@@ -45,30 +57,36 @@ void TMainForm::LoadNC1Click(TObject*) {
 }
 
 void TMainForm::ReloadNC1Click(TObject*) {
-  const String& last = HostState().LastNCFile;
+  if (StopRunFirst(&TMainForm::ReloadNC1Click)) return;
+  const String last = HostState().LastNCFile;
   if (last.isEmpty()) throw EInOutError(QStringLiteral("No NC file has been loaded"));
+  // Reading the file again would drop the edits made since.
+  if (!NCTextSavedOrDiscarded()) return;
   LoadNCFile(last);
 }
 
 void TMainForm::SaveNCAs1Click(TObject*) {
+  const String& last = HostState().LastNCFile;
   String fileName;
-  SelectSaveFileName(QStringLiteral("NC"), QStringLiteral("nc"), String(), fileName, false,
-                     String());
+  SelectSaveFileName(QStringLiteral("NC"), QStringLiteral("nc"), NCFileFolder(), fileName, false,
+                     ExtractFileName(last));
   if (fileName.isEmpty()) return;
   Memo1->Lines()->SaveToFile(fileName);
   Memo1->Core()->SetModified(false);
   HostState().LastNCFile = fileName;
-  display_filename(ExtractFileName(fileName));
+  // As after Load NC: the box says which file the text now is.
+  display_filename(fileName);
 }
 
 // ---- script commands -----------------------------------------------------------------------
 
 void TMainForm::OpenFile1Click(TObject*) {
+  if (StopRunFirst(&TMainForm::OpenFile1Click)) return;
   String fileName;
   SelectOpenScriptName(DefaultLanguageIsBasic(), FUserFilesFolder, fileName);
   if (fileName.isEmpty()) return;
-  // The new project would drop the script the user typed or changed.
-  if (!ScriptSavedOrDiscarded()) return;
+  // The new project would drop the units the user typed or changed.
+  if (!ScriptsSavedOrDiscarded()) return;
   // A file that cannot be read is reported before the open project is given up (the engine
   // itself passes over a file it finds missing without a word).
   {
@@ -92,13 +110,9 @@ void TMainForm::NewUnit1Click(TObject*) {
 }
 
 void TMainForm::CloseScript1Click(TObject*) {
-  if (ScriptEditorModified() && IDEEngine1->ActiveFile()) {
-    if (ShowMessageBox(QStringLiteral("Do You Want to Save File?"), String(), 1) == mrYes) {
-      SyncScriptFromEditor();
-      IDEEngine1->DlgSaveActiveFile();
-      SetScriptEditorModified(false);
-    }
-  }
+  if (StopRunFirst(&TMainForm::CloseScript1Click)) return;
+  // Every unit goes: each changed one is saved or let go first, by the user's answer.
+  if (!ScriptsSavedOrDiscarded()) return;
   IDEEngine1->NewProject();
   IDEMemo1->Lines()->Clear();
   SetScriptEditorModified(false);
@@ -170,6 +184,10 @@ void TMainForm::SaveAll1Click(TObject*) {
 }
 
 void TMainForm::SaveCompiledFile1Click(TObject*) {
+  if (!IDEEngine1->ActiveScript()) {
+    display_status(QStringLiteral("Nothing to compile: open a script or choose New Script"));
+    return;
+  }
   String name = ExtractFileName(HostState().LastScriptFile);
   const int dot = name.indexOf(u'.');
   if (dot >= 0) name.truncate(dot);
@@ -185,16 +203,18 @@ void TMainForm::SaveCompiledFile1Click(TObject*) {
 // ---- the hidden project commands ------------------------------------------------------------
 
 void TMainForm::NewProject1Click(TObject*) {
+  if (StopRunFirst(&TMainForm::NewProject1Click) || !ScriptsSavedOrDiscarded()) return;
   IDEEngine1->NewProject();
   IDEEngine1->CreateMainUnits(IDEScripter1->DefaultLanguage());
   set_form_tab();
 }
 
 void TMainForm::OpenProject1Click(TObject*) {
+  if (StopRunFirst(&TMainForm::OpenProject1Click)) return;
   String fileName;
   SelectOpenFileName(QStringLiteral("Project"), QStringLiteral("ssproj"), FUserFilesFolder,
                      fileName);
-  if (fileName.isEmpty()) return;
+  if (fileName.isEmpty() || !ScriptsSavedOrDiscarded()) return;
   TNCHostState& host = HostState();
   host.FileType = 1;
   IDEEngine1->NewProject();
@@ -205,6 +225,7 @@ void TMainForm::OpenProject1Click(TObject*) {
 }
 
 void TMainForm::CloseProjectClick(TObject*) {
+  if (StopRunFirst(&TMainForm::CloseProjectClick) || !ScriptsSavedOrDiscarded()) return;
   IDEEngine1->NewProject();
   IDEMemo1->Lines()->Clear();
 }
@@ -218,6 +239,7 @@ void TMainForm::NewForm1Click(TObject*) {
 }
 
 void TMainForm::RemoveUnit2Click(TObject*) {
+  if (StopRunFirst(&TMainForm::RemoveUnit2Click)) return;
   IDEEngine1->DlgRemoveActiveFile();
   set_form_tab();
 }
@@ -231,11 +253,15 @@ void TMainForm::SelectAll1Click(TObject*) { IDEMemo1->SelectAll(); }
 
 void TMainForm::Index1Click(TObject*) {
   const String help = HelpFileName();
-  if (FileExists(help)) {
-    ShellExecuteOpen({help, {}, String()});
+  if (!FileExists(help)) {
+    ShowMessageBox(QStringLiteral("Cannot Find Help File"), help, 0);
     return;
   }
-  ShowMessageBox(QStringLiteral("Cannot Find Help File"), help, 0);
+  if (!ShellExecuteOpen({help, {}, String()}))
+    ShowMessageBox(QStringLiteral("Cannot Show Help File"),
+                   help + QStringLiteral("\r\nNo program to show it was found: open the file "
+                                         "in a web browser."),
+                   0);
 }
 
 }  // namespace orv

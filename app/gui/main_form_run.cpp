@@ -42,10 +42,21 @@ String LinesText(int Count) {
 
 void TMainForm::IDEScripter1ExecHook(TObject*) {
   ++FMessagePumps;
+  ShowFilterLine();
+  QCoreApplication::processEvents();
+}
+
+void TMainForm::ShowFilterLine() {
   // The filter's progress, unless a script writes the status bar itself.
   if (FLinesToRun > 0 && !FScriptWroteStatus)
     display_status(QStringLiteral("Line %1 of %2").arg(Memo1->CurY() + 1).arg(FLinesToRun));
-  QCoreApplication::processEvents();
+}
+
+void TMainForm::ScripterPauseChanged(TObject*) {
+  // A stop shows the line it stands on; a run that goes on again, from a pause or a step,
+  // shows it is running (a stop at a breakpoint keeps the indicator, whose click goes on).
+  ShowFilterLine();
+  if (IDEScripter1->Running() && !IDEScripter1->Paused()) progress_wheel(true);
 }
 
 void TMainForm::InstallExecHook() {
@@ -135,6 +146,7 @@ void TMainForm::RunCommand(const std::function<void()>& Body, bool FilterLoop,
   turn_on_watches();
   FSession->HasActiveFile = IDEEngine1->ActiveFile() != nullptr;
   FLinesRun = 0;
+  FFilterRunFailed = false;
   FStoppedDuringRun = false;
   FScriptWroteStatus = false;
   FLinesToRun = 0;
@@ -153,8 +165,10 @@ void TMainForm::RunCommand(const std::function<void()>& Body, bool FilterLoop,
   if (FilterLoop) Memo1->SetReadOnly(true);
   progress_wheel(FilterLoop || FSession->HasActiveFile);
   {
+    bool completed = false;
     // Also when the run raises: the error then goes on to the application's handling.
     const auto finish = ScopeExit([&] {
+      FFilterRunFailed = FilterLoop && !completed;
       if (FilterLoop) Memo1->SetReadOnly(false);
       undo.Finish();
       progress_wheel(false);
@@ -165,8 +179,9 @@ void TMainForm::RunCommand(const std::function<void()>& Body, bool FilterLoop,
       --FRunDepth;
     });
     Body();
+    completed = true;
   }
-  FinishCloseAfterRun();
+  FinishCommandAfterRun();
 }
 
 void TMainForm::RunButtonImageClick(TObject*) {
@@ -174,7 +189,13 @@ void TMainForm::RunButtonImageClick(TObject*) {
 }
 
 void TMainForm::RunAllButtonClick(TObject*) {
-  RunCommand([this] { FSession->RunFilterOnFile(); }, true);
+  RunCommand(
+      [this] {
+        // The filter starts with an empty result list: shown so at once, not when it ends.
+        ResultMemo->Lines()->Clear();
+        FSession->RunFilterOnFile();
+      },
+      true);
 }
 
 void TMainForm::OneTimeButtonClick(TObject*) {
@@ -212,25 +233,29 @@ void TMainForm::PauseScript1Click(TObject*) {
 void TMainForm::DebugCommand(const std::function<void()>& Body) {
   const bool starts = !IDEScripter1->Running();
   if (starts) ++FRunDepth;
+  // A step goes on with the run (or starts one): the indicator stays while the run lasts.
+  progress_wheel(true);
   {
     const auto finish = ScopeExit([&] {
-      progress_wheel(false);
+      progress_wheel(IDEScripter1->Running());
       if (starts) --FRunDepth;
     });
     Body();
   }
-  if (starts) FinishCloseAfterRun();
+  if (starts) FinishCommandAfterRun();
 }
 
 // A step starts the script paused before its first line when it is not running; the run then
 // goes on inside the step's call, as the engine's runs do.
 void TMainForm::StepInto1Click(TObject*) {
+  if (!IDEScripter1->Running() && ExplainNothingToRun(false)) return;
   SyncScriptFromEditor();
   IDEScripter1->SetOptionExplicit(false);
   DebugCommand([this] { IDEEngine1->DebugTraceInto(rmMainUnit); });
 }
 
 void TMainForm::StepOver1Click(TObject*) {
+  if (!IDEScripter1->Running() && ExplainNothingToRun(false)) return;
   SyncScriptFromEditor();
   IDEScripter1->SetOptionExplicit(false);
   DebugCommand([this] { IDEEngine1->DebugStepOver(rmMainUnit); });

@@ -7,6 +7,7 @@
 #include "platform/gui/images.h"
 #include "platform/gui/stdctrls.h"
 
+#include <algorithm>
 #include <array>
 
 namespace orv {
@@ -90,8 +91,9 @@ TMy::TMy(TComponent* AOwner) : TForm(AOwner, 0) {
   TitleLabel->Font()->SetStyle({fsBold});
   BodyLabel =
       PlaceControl<TLabel>(this, this, "BodyLabel", TextLeft, 60, ClientW - TextLeft - 14, 64);
-  BodyLabel->SetAutoSize(false);
+  // As tall as its text: the box grows to show all of it (Prepare).
   BodyLabel->SetWordWrap(true);
+  BodyLabel->SetAutoSize(true);
 
   const int top = ClientH - 44;
   Button1 = PlaceControl<TButton>(this, this, "Button1", ClientW - 3 * 96 - 8, top, 88, 30);
@@ -121,6 +123,11 @@ void TMy::Prepare(const String& Title, const String& Body, int MessageType) {
       first = false;
     }
   }
+  // A long text (a run-time error with its place and NC line) makes the box taller, the
+  // buttons staying under it.
+  const int height = std::max(ClientH, BodyLabel->Top() + BodyLabel->Height() + 16 + 44);
+  SetClientHeight(height);
+  for (TButton* button : buttons) button->SetTop(height - 44);
   ImageWarning->SetVisible(layout.Image == miWarning);
   ImageStop->SetVisible(layout.Image == miStop);
   ImageQuestion->SetVisible(layout.Image == miQuestion);

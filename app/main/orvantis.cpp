@@ -5,6 +5,7 @@
 #include "app/gui/host_start.h"
 #include "app/gui/main_form.h"
 #include "platform/gui/forms.h"
+#include "platform/rtl/qt_messages.h"
 #include "source/vcl/scripter_init.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 using namespace orv;
 
 int main(int argc, char** argv) {
+  IgnoreRuntimeFolderNotice();
   QApplication app(argc, argv);
   InitializeHostScripting();
   Application->SetTitle(QStringLiteral("Quandor Orvantis"));

@@ -1,7 +1,8 @@
-// The Basic front end: which block a text that does not parse opens and never closes. The words
-// that begin statements are read: a block opens with its keyword (a block If with a Then that
-// ends its line) and closes with its end; an end that belongs to a block further out means the
-// blocks inside it lack theirs.
+// The Basic front end: what a text that does not parse lacks. Which block it opens and never
+// closes: the words that begin statements are read; a block opens with its keyword (a block If
+// with a Then that ends its line) and closes with its end; an end that belongs to a block
+// further out means the blocks inside it lack theirs. And a call written without the
+// parentheses around its arguments, as other Basics allow ("Note "x"").
 
 #include "languages/basic/basic_script.h"
 
@@ -152,6 +153,71 @@ private:
 
 bool TatBasicScript::FindUnclosedBlock(QStringView AText, TUnclosedBlock& ABlock) const {
   return TBasicBlockReader(AText).Find(ABlock);
+}
+
+namespace {
+
+// Where the statement at APos ends: its line's end, a colon or a remark outside strings.
+qsizetype StatementEnd(QStringView AText, qsizetype APos) {
+  bool inString = false;
+  for (qsizetype i = APos; i < AText.size(); ++i) {
+    const QChar c = AText[i];
+    if (c == u'"') inString = !inString;
+    else if (inString) continue;
+    else if (c == u'\r' || c == u'\n' || c == u':' || c == u'\'') return i;
+  }
+  return AText.size();
+}
+
+bool BeginsAnArgument(QChar AChar) {
+  return AChar == u'"' || AChar == u'-' || AChar == u'_' || AChar.isLetterOrNumber();
+}
+
+}  // namespace
+
+// A statement that is a name, or a dotted name, then a blank and what cannot follow a name
+// there: the arguments of a call the language wants in parentheses.
+bool TatBasicScript::ExplainSyntaxError(QStringView AText, int32_t APos, String& AMessage) const {
+  if (APos <= 0 || APos >= AText.size() || !BeginsAnArgument(AText[APos])) return false;
+  const std::vector<TSourceToken> tokens = SourceTokens(AText, BasicLexicon());
+  // The first token of the statement the position is in.
+  size_t first = 0;
+  for (size_t i = 0; i < tokens.size() && tokens[i].Pos < APos; ++i) {
+    const TSourceToken& t = tokens[i];
+    const bool word = t.Kind == stWord && !t.Member;
+    if (t.Kind == stLineBreak || t.Kind == stColon ||
+        (word && (TokenIs(AText, t, "then") || TokenIs(AText, t, "else"))))
+      first = i + 1;
+  }
+  // Its words up to the position: one name, with members after dots.
+  size_t last = first;
+  while (last + 1 < tokens.size() && tokens[last + 1].Pos < APos) ++last;
+  if (first >= tokens.size() || tokens[first].Pos >= APos) return false;
+  for (size_t i = first; i <= last; ++i) {
+    const TSourceToken& t = tokens[i];
+    if (t.Kind != stWord || (i == first) == t.Member) return false;
+    if (i > first && AText.sliced(tokens[i - 1].Pos + tokens[i - 1].Length,
+                                  t.Pos - tokens[i - 1].Pos - tokens[i - 1].Length) != u".")
+      return false;
+  }
+  const TSourceToken& name = tokens[first];
+  if (IsReservedWord(AText.sliced(name.Pos, name.Length))) return false;
+  // Blanks alone between the name and the position; the argument is no operator word.
+  const qsizetype nameEnd = tokens[last].Pos + tokens[last].Length;
+  if (nameEnd >= APos) return false;
+  for (qsizetype i = nameEnd; i < APos; ++i)
+    if (AText[i] != u' ' && AText[i] != u'\t') return false;
+  if (last + 1 < tokens.size() && tokens[last + 1].Pos == APos &&
+      tokens[last + 1].Kind == stWord &&
+      IsReservedWord(AText.sliced(APos, tokens[last + 1].Length)))
+    return false;
+  const QStringView arguments = AText.sliced(APos, StatementEnd(AText, APos) - APos).trimmed();
+  // A long argument text is left out of the example.
+  constexpr qsizetype LongestShown = 60;
+  const String shown = arguments.size() > LongestShown ? QStringLiteral("...") : arguments.toString();
+  AMessage = QStringLiteral("Syntax error: a call's arguments go in parentheses, as in %1(%2)")
+                 .arg(AText.sliced(name.Pos, nameEnd - name.Pos), shown);
+  return true;
 }
 
 }  // namespace orv

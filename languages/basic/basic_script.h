@@ -35,6 +35,8 @@ protected:
   String PropertyNotReadableMessage() const override;
   String VariableCallMessage(const TElementShape& AShape) const override;
   bool FindUnclosedBlock(QStringView AText, TUnclosedBlock& ABlock) const override;
+  // A call whose arguments are not in parentheses ("Note "x"").
+  bool ExplainSyntaxError(QStringView AText, int32_t APos, String& AMessage) const override;
 
 private:
   void SetUpParser() override;

@@ -85,6 +85,8 @@ void TatFrontEndScript::Clear() {
 
 bool TatFrontEndScript::FindUnclosedBlock(QStringView, TUnclosedBlock&) const { return false; }
 
+bool TatFrontEndScript::ExplainSyntaxError(QStringView, int32_t, String&) const { return false; }
+
 const String& TatFrontEndScript::OperatorWord(TInstruction AInstruction) const {
   using TWords = std::array<String, inOperNot - inOperNE + 1>;
   static const std::array<TWords, 2> words = [] {
@@ -141,6 +143,9 @@ bool TatFrontEndScript::ParseSource(int32_t& AErrorPos) {
   AErrorPos = results.MaxInputPos - 1;
   // Input that nests deeper than the parser goes is not wrong syntax; say what it is.
   if (results.NestingTooDeep) CompileError(NestingTooDeepMessage(), AErrorPos);
+  String explained;
+  if (!SilentCompilation() && ExplainSyntaxError(parser.Input(), AErrorPos, explained))
+    CompileError(explained, AErrorPos);
   // A block left open is named, when the parse went wrong no sooner than the line where its end
   // was expected (an earlier error is what the syntax error reports).
   TUnclosedBlock unclosed;

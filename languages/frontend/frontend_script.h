@@ -254,6 +254,9 @@ class TatFrontEndScript : public TatScript {
   void SetCapitalOperatorWords(bool AValue) { FCapitalOperatorWords = AValue; }
   // For a text that does not parse: the block it opens and never closes, when it has one.
   virtual bool FindUnclosedBlock(QStringView AText, TUnclosedBlock& ABlock) const;
+  // For a text that does not parse at APos (0-based): a syntax error message that says what to
+  // write instead, when the text breaks one of the language's rules that users often miss.
+  virtual bool ExplainSyntaxError(QStringView AText, int32_t APos, String& AMessage) const;
 
   // ---- Handlers ----
   // A rule's handlers, before and after its node is scanned (nil for none).

@@ -24,8 +24,10 @@ TConsoleAnswers& Answers() {
 }
 
 bool MessagesToStandardError = false;
+void (*WriteOutput)(const String&) = nullptr;
 
 void WriteLine(const String& AText) {
+  if (!MessagesToStandardError && WriteOutput) return WriteOutput(AText + u'\n');
   FILE* stream = MessagesToStandardError ? stderr : stdout;
   const QByteArray bytes = AText.toUtf8();
   std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
@@ -53,6 +55,8 @@ int ButtonOfAnswer(const String& AAnswer) {
 void SetConsoleMessagesToStandardError(bool AValue) { MessagesToStandardError = AValue; }
 
 void WriteConsoleMessage(const String& AText) { WriteLine(AText); }
+
+void SetConsoleOutput(void (*AWrite)(const String& ALine)) { WriteOutput = AWrite; }
 
 void SetConsoleAnswers(const QStringList& AAnswers) {
   TConsoleAnswers& answers = Answers();

@@ -34,6 +34,9 @@ public:
 void SetConsoleMessagesToStandardError(bool AValue);
 // Writes a message's text as the console machines do: one line, to the stream chosen above.
 void WriteConsoleMessage(const String& AText);
+// Messages bound for standard output go to AWrite instead (a line, its line break included),
+// for a runner that checks every write of its results; nullptr writes them as they are.
+void SetConsoleOutput(void (*AWrite)(const String& ALine));
 
 // The answers every console machine of the process takes its input from, in order.
 void SetConsoleAnswers(const QStringList& AAnswers);

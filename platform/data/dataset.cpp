@@ -262,10 +262,12 @@ void TDataSet::DestroyDefaultFields() {
 template <class TCheck>
 bool TDataSet::AtMatchRecord(int Record, TCheck&& Check) {
   const TDataSetState saved = FState;
+  const int savedMatch = FMatchRecord;
   FMatchRecord = Record;
   FState = dsFilter;
-  auto done = ScopeExit([this, saved] {
-    FMatchRecord = -1;
+  // A row a control or a link shows (SetDisplayRow) is read again afterwards.
+  auto done = ScopeExit([this, saved, savedMatch] {
+    FMatchRecord = savedMatch;
     FState = saved;
   });
   return Check();
@@ -419,6 +421,10 @@ void TDataSet::RemoveDataSource(TDataSource* Source) {
 }
 
 void TDataSet::Notify(int Event, intptr_t Info) {
+  // A row read beside the current one means nothing once the records or their state change.
+  if (FDisplayRow >= 0 && (Event == deUpdateState || Event == deDataSetChange ||
+                           Event == deDataSetScroll || Event == deLayoutChange))
+    FMatchRecord = FDisplayRow = -1;
   if (FState == dsBlockRead && Event != deUpdateState) return;
   if (FDesigner) FDesigner->DataEvent(TDataEvent(Event), Info);
   // While controls are disabled only state changes go out; enabling them tells the rest.
@@ -500,12 +506,29 @@ int TDataSet::DisplayCurrentRow() const { return FState == dsInsert ? FInsertAt 
 
 void TDataSet::SetDisplayRow(int Row) {
   if (Row < 0 || Row == DisplayCurrentRow() || Row >= DisplayRowCount()) {
-    FMatchRecord = -1;
+    FMatchRecord = FDisplayRow = -1;
     return;
   }
   // Rows after an inserted record are the visible records one further on.
   const int index = FState == dsInsert && Row > FInsertAt ? Row - 1 : Row;
   FMatchRecord = FVisible[size_t(index)];
+  FDisplayRow = Row;
+}
+
+int TDataSet::DisplayRow() const {
+  return FMatchRecord >= 0 && FDisplayRow >= 0 ? FDisplayRow : DisplayCurrentRow();
+}
+
+void TDataSet::SetActiveRow(int Row) {
+  CheckActive();
+  if (Row < 0 || Row >= DisplayRowCount())
+    throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Row));
+  if (FState == dsEdit || FState == dsInsert) {
+    SetDisplayRow(Row);
+    return;
+  }
+  SetDisplayRow(-1);
+  FCursor = Row;
 }
 
 int TDataSet::CurrentRow() const {
@@ -906,8 +929,9 @@ Variant TDataSet::Lookup(const String& KeyFields, const Variant& KeyValues,
   const std::vector<TField*> keys = FieldList(KeyFields);
   for (int record : FVisible) {
     if (!Matches(record, keys, KeyValues, {})) continue;
+    const int saved = FMatchRecord;
     FMatchRecord = record;
-    auto done = ScopeExit([this] { FMatchRecord = -1; });
+    auto done = ScopeExit([this, saved] { FMatchRecord = saved; });
     return FieldValues(ResultFields);
   }
   return Variant::Null();

@@ -142,6 +142,13 @@ public:
   int DisplayRowCount() const;
   int DisplayCurrentRow() const;
   void SetDisplayRow(int Row);
+  // The row the fields read: the one SetDisplayRow chose, else the current one (-1: none).
+  int DisplayRow() const;
+  // A data link's ActiveRecord: the fields read Row from now on, and no one is told. While
+  // browsing Row becomes the current record, so that moving goes on from there; while a record
+  // is edited or inserted that one stays current (SetDisplayRow). EListError for a row that is
+  // not there.
+  void SetActiveRow(int Row);
   // SetDisplayRow for the scope's life: the current record comes back at its end.
   class TDisplayRowScope {
   public:
@@ -393,6 +400,7 @@ private:
   String FFilter;
   int FDisableCount = 0;
   int FMatchRecord = -1;      // the record OnFilterRecord and lookups look at, when not -1
+  int FDisplayRow = -1;       // the row SetDisplayRow chose, while FMatchRecord is its record
   bool FBof = true;
   bool FEof = true;
   bool FModified = false;

@@ -47,7 +47,36 @@ void TDataLink::SetReadOnly(bool Value) {
 
 int TDataLink::RecordCount() const {
   if (!FActive) return 0;
-  return std::min(DataSet()->RecordCount(), FBufferCount);
+  return std::clamp(DataSet()->DisplayRowCount() - FFirstRecord, 0, FBufferCount);
+}
+
+int TDataLink::ActiveRecord() const {
+  if (!FActive) return 0;
+  return std::max(DataSet()->DisplayRow() - FFirstRecord, 0);
+}
+
+void TDataLink::SetActiveRecord(int Value) {
+  if (!FActive) return;
+  if (Value < 0 || Value >= RecordCount())
+    throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Value));
+  DataSet()->SetActiveRow(FFirstRecord + Value);
+}
+
+void TDataLink::SetBufferCount(int Value) {
+  FBufferCount = Value > 0 ? Value : 1;
+  if (FActive) UpdateRange();
+}
+
+int TDataLink::UpdateRange() {
+  const TDataSet* dataSet = DataSet();
+  const int first = FFirstRecord;
+  const int current = dataSet->DisplayCurrentRow();
+  if (current < FFirstRecord) FFirstRecord = std::max(current, 0);
+  else if (current >= FFirstRecord + FBufferCount) FFirstRecord = current - FBufferCount + 1;
+  // Records that left the end are made up for from above.
+  FFirstRecord =
+      std::min(FFirstRecord, std::max(dataSet->DisplayRowCount() - FBufferCount, 0));
+  return FFirstRecord - first;
 }
 
 bool TDataLink::Bof() const { return FActive ? DataSet()->Bof() : true; }
@@ -69,6 +98,8 @@ void TDataLink::UpdateState() {
   const bool active = FDataSource && FDataSource->State() != dsInactive;
   if (active != FActive) {
     FActive = active;
+    FFirstRecord = 0;
+    if (active) UpdateRange();
     ActiveChanged();
   }
   const bool editing = active && !FReadOnly &&
@@ -91,12 +122,14 @@ void TDataLink::DataEvent(TDataEvent Event, intptr_t Info) {
       if (!FUpdating) RecordChanged(reinterpret_cast<TField*>(Info));
       break;
     case deDataSetChange:
+      UpdateRange();
       DataSetChanged();
       break;
     case deDataSetScroll:
-      DataSetScrolled(int(Info));
+      DataSetScrolled(UpdateRange());
       break;
     case deLayoutChange:
+      UpdateRange();
       LayoutChanged();
       break;
     case deUpdateRecord:

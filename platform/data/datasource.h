@@ -37,11 +37,16 @@ public:
   void SetReadOnly(bool Value);
   bool DataSourceFixed() const { return FDataSourceFixed; }
   void SetDataSourceFixed(bool Value) { FDataSourceFixed = Value; }
-  // One record at a time is held here: the current one.
-  int ActiveRecord() const { return 0; }
-  void SetActiveRecord(int Value) { (void)Value; }
+  // The link sees a window of BufferCount records of the dataset (the rows a grid shows),
+  // which follows the current record: a move past its edge shifts it as far as needed, and it
+  // stays full while the dataset has records enough. ActiveRecord is the place in the window of
+  // the record the fields read; setting it makes the fields read another record of the window,
+  // which becomes the current one while browsing (EListError outside 0..RecordCount-1).
+  // RecordCount is the number of records in the window.
+  int ActiveRecord() const;
+  void SetActiveRecord(int Value);
   int BufferCount() const { return FBufferCount; }
-  void SetBufferCount(int Value) { FBufferCount = Value > 0 ? Value : 1; }
+  void SetBufferCount(int Value);
   int RecordCount() const;
   bool Bof() const;
   bool Eof() const;
@@ -54,6 +59,7 @@ protected:
   virtual void ActiveChanged() {}
   virtual void CheckBrowseMode() {}
   virtual void DataSetChanged() { RecordChanged(nullptr); }
+  // Distance: how far the window moved (records; negative towards the first).
   virtual void DataSetScrolled(int Distance) {
     (void)Distance;
     DataSetChanged();
@@ -69,9 +75,12 @@ private:
   void DataEvent(TDataEvent Event, intptr_t Info);
   // Brings Active and Editing in step with the source.
   void UpdateState();
+  // Moves the window to hold the current record; how far it moved.
+  int UpdateRange();
 
   TDataSource* FDataSource = nullptr;
   int FBufferCount = 1;
+  int FFirstRecord = 0;  // the dataset's display row the window starts at
   bool FActive = false;
   bool FEditing = false;
   bool FReadOnly = false;

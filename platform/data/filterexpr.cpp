@@ -1,6 +1,7 @@
 #include "platform/data/filterexpr.h"
 
 #include "platform/data/db.h"
+#include "platform/rtl/dateutils.h"
 #include "platform/rtl/identifiers.h"
 
 #include <algorithm>
@@ -24,6 +25,45 @@ constexpr int MaxDepth = 200;
 constexpr int MaxHeight = 2000;
 
 bool IsNullOrClear(const Variant& v) { return VarIsNull(v) || VarIsClear(v); }
+
+// An ISO 8601 date (2025-12-01), with a time after a blank or a T: a date text that reads the
+// same whatever the user's date format is.
+bool TryIsoDateTime(QStringView Text, TDateTime& Value) {
+  const QStringView t = Text.trimmed();
+  auto number = [&](qsizetype At, qsizetype Count, int& Out) {
+    Out = 0;
+    for (qsizetype i = At; i < At + Count; ++i) {
+      if (t[i] < u'0' || t[i] > u'9') return false;
+      Out = Out * 10 + (t[i].unicode() - u'0');
+    }
+    return true;
+  };
+  int year, month, day;
+  if (t.size() < 10 || t[4] != u'-' || t[7] != u'-' || !number(0, 4, year) ||
+      !number(5, 2, month) || !number(8, 2, day) || !TryEncodeDate(year, month, day, Value))
+    return false;
+  if (t.size() == 10) return true;
+  static const TFormatSettings iso = TFormatSettings::Default();
+  TDateTime time;
+  if ((t[10] != u' ' && t[10] != u'T') || !TryStrToTime(t.sliced(11).toString(), time, iso))
+    return false;
+  Value = ReplaceTime(Value, time);
+  return true;
+}
+
+// A date text: ISO 8601 or the user's own short date format.
+bool TryDateText(const String& Text, TDateTime& Value) {
+  return TryIsoDateTime(Text, Value) || TryStrToDateTime(Text, Value);
+}
+
+// A text beside a value of another kind, read as that kind ('2025-12-01' beside a date). EVariant
+// conversion error for a text that is no such value.
+Variant TextAsTypeOf(const Variant& Text, const Variant& Other) {
+  TDateTime date;
+  if (VarType(Other) == varDate && TryIsoDateTime(Text.AsString(), date))
+    return Variant::FromDate(date);
+  return VarAsType(Text, VarType(Other));
+}
 
 }  // namespace
 
@@ -207,13 +247,14 @@ struct TDataExpression::TParser {
     if (it == Expr.FNames.end()) Expr.FNames.push_back(name);
     return Add(std::move(node));
   }
-  // Text up to the closing character; a doubled closing character stands for itself.
+  // Text up to the closing character; a doubled quote stands for itself.
   String Quoted(QChar close) {
     String value;
     for (++Pos; Pos < Text.size(); ++Pos) {
       if (Text[Pos] != close) {
         value += Text[Pos];
-      } else if (Pos + 1 < Text.size() && Text[Pos + 1] == close && close != u']') {
+      } else if (Pos + 1 < Text.size() && Text[Pos + 1] == close &&
+                 (close == u'\'' || close == u'"')) {
         value += close;
         ++Pos;
       } else {
@@ -221,7 +262,8 @@ struct TDataExpression::TParser {
         return value;
       }
     }
-    Fail(QStringLiteral("unterminated %1").arg(close == u'\'' ? "text" : "name"));
+    Fail(QStringLiteral("unterminated %1")
+             .arg(close == u'\'' ? "text" : close == u'#' ? "date" : "name"));
   }
   int ParsePrimary() {
     SkipSpace();
@@ -234,6 +276,16 @@ struct TDataExpression::TParser {
       return inner;
     }
     if (c == u'\'') return Constant(Variant(Quoted(u'\'')));
+    if (c == u'#') {
+      const int start = Pos;
+      const String text = Quoted(u'#');
+      TDateTime date;
+      if (!TryDateText(text, date)) {
+        Pos = start;
+        Fail(QStringLiteral("bad date '%1'").arg(text));
+      }
+      return Constant(Variant::FromDate(date));
+    }
     if (c == u'"') return FieldNode(Quoted(u'"'));
     if (c == u'[') return FieldNode(Quoted(u']'));
     if (c.isDigit() || (c == u'.' && Pos + 1 < Text.size() && Text[Pos + 1].isDigit()))
@@ -327,9 +379,8 @@ Variant TDataExpression::Compare(int Op, const Variant& L, const Variant& R, boo
     }
     order = a.compare(b, cs);
   } else {
-    // A text beside another kind is read as that kind ('2024-01-31' beside a date).
-    const Variant& a = VarIsStr(L) ? VarAsType(L, VarType(R)) : L;
-    const Variant& b = VarIsStr(R) ? VarAsType(R, VarType(L)) : R;
+    const Variant& a = VarIsStr(L) ? TextAsTypeOf(L, R) : L;
+    const Variant& b = VarIsStr(R) ? TextAsTypeOf(R, L) : R;
     const TVariantRelationship rel = VarCompareValue(a, b);
     if (rel == vrNotEqual) return Variant(Op == coNe);
     order = rel == vrLessThan ? -1 : (rel == vrGreaterThan ? 1 : 0);

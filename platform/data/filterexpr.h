@@ -3,7 +3,10 @@
 // fields. The text is the platform's filter language:
 //   comparisons = <> != < > <= >=, [NOT] LIKE with % and _, IS [NOT] NULL, [NOT] IN (list),
 //   AND, OR, NOT, + - * /, parentheses, 'text' ('' for a quote), numbers, TRUE, FALSE, NULL,
+//   dates between # (#2025-12-01#, #2025-12-01 14:30#, or in the user's short date format),
 //   and field names plain, in [brackets] or in "double quotes".
+// A text compared with a value of another kind is read as that kind: beside a date, an ISO date
+// ('2025-12-01', with a time after a blank or a T) or one in the user's short date format.
 // Null follows the three-valued logic of SQL: a comparison with Null is unknown, and a record
 // is accepted only when the expression is true. A text ending in * compared with = or <> matches
 // every value that starts with the rest, unless partial compares are off.

@@ -1,7 +1,8 @@
 // The Qt side of the controls: the handle table, the one place where Qt events become window
-// messages (mouse, keys with virtual-key codes, paint, size and move, focus, wheel, timers,
-// enter and leave, posted messages), and the widget calls of widgetset.h. An exception raised
-// while a message is handled stops here and goes to the application's handler.
+// messages (mouse, keys with virtual-key codes, paint, size and move, focus, the wheel in whole
+// notches, timers, enter and leave, posted messages, the application's look changing), and the
+// widget calls of widgetset.h. An exception raised while a message is handled stops here and
+// goes to the application's handler.
 
 #include "platform/gui/controls_qt.h"
 
@@ -9,6 +10,7 @@
 #include "platform/gui/gestures.h"
 #include "platform/gui/mouse_moves.h"
 #include "platform/gui/visible_part_style_qt.h"
+#include "platform/gui/wheel_notches.h"
 #include "platform/gui/widgetset.h"
 #include "platform/rtl/scope_guard.h"
 
@@ -25,9 +27,11 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
+#include <QStyle>
 #include <QTimerEvent>
 #include <QWheelEvent>
 #include <QWindow>
+#include <algorithm>
 #include <unordered_map>
 
 namespace orv {
@@ -262,6 +266,47 @@ TMessageFilter& Filter() {
   return *filter;
 }
 
+QPointer<QStyle>& LastApplicationStyle() {
+  static QPointer<QStyle> style;
+  return style;
+}
+
+void BroadcastStyleChanged();
+
+// An application filter sees every event of every object; this one looks for the palette
+// changes that reach the application object alone.
+class TApplicationFilter : public QObject {
+public:
+  explicit TApplicationFilter(QObject* Application) : QObject(Application) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::ApplicationPaletteChange &&
+        watched == QCoreApplication::instance())
+      BroadcastStyleChanged();
+    return false;
+  }
+};
+
+// The application's look changed (its palette or its style): every window hears of it, in
+// the order the windows were made, as the class library's style-changed notification.
+void BroadcastStyleChanged() {
+  LastApplicationStyle() = QApplication::style();
+  std::vector<HWND> handles;
+  for (const auto& entry : Handles().Controls) handles.push_back(entry.first);
+  std::sort(handles.begin(), handles.end());
+  for (HWND handle : handles) {
+    auto it = Handles().Controls.find(handle);
+    // A handler may have freed windows that came later.
+    if (it == Handles().Controls.end()) continue;
+    TWinControl* control = it->second;
+    try {
+      TMessage m{CM_STYLECHANGED, 0, 0, 0};
+      Deliver(control, m, false);
+    } catch (...) {
+      HandleMessageException(control);
+    }
+  }
+}
+
 // The mouse inside a scroll area (list box, memo) reaches its viewport, never the area the
 // control owns: the viewport's mouse events become the control's mouse messages, in the
 // control's coordinates, before the view itself acts on them.
@@ -330,16 +375,44 @@ bool SendMouse(TWinControl* control, QMouseEvent* e, QPoint at) {
   return Deliver(control, m, true);
 }
 
+// Each window's wheel steps added up, per axis (wheel_notches.h).
+struct TWheelState {
+  TWheelNotches Horizontal, Vertical;
+};
+QHash<const TWinControl*, TWheelState>& WheelStates() {
+  static QHash<const TWinControl*, TWheelState> states;
+  return states;
+}
+
+// The messages carry whole notches only. A step that completes none sends nothing and leaves
+// the event to the widget (a native list scrolls by it as Qt scrolls it).
 bool SendWheel(TWinControl* control, QWheelEvent* e) {
   GInputShift = ShiftOf(e->modifiers(), e->buttons());
-  const QPoint angle = e->angleDelta();
-  const bool horizontal = angle.y() == 0 && angle.x() != 0;
-  const int delta = horizontal ? angle.x() : angle.y();
+  TWheelState& state = WheelStates()[control];
+  if (e->phase() == Qt::ScrollBegin) {
+    state.Horizontal.Reset();
+    state.Vertical.Reset();
+  }
+  const bool pixels = e->angleDelta().isNull();
+  const QPoint delta = pixels ? e->pixelDelta() : e->angleDelta();
+  const uint64_t time = e->timestamp();
+  const int vertical = state.Vertical.Add(delta.y(), time, pixels);
+  const int horizontal = state.Horizontal.Add(delta.x(), time, pixels);
   const QPoint g = e->globalPosition().toPoint();
-  TMessage m{horizontal ? UINT(WM_MOUSEHWHEEL) : UINT(WM_MOUSEWHEEL),
-             MakeLong(uint16_t(MouseKeys(e->modifiers(), e->buttons())), uint16_t(int16_t(delta))),
-             PointToLParam(g.x(), g.y()), 0};
-  return Deliver(control, m, true);
+  bool wantsDefault = true;
+  auto send = [&](UINT msg, int notches) {
+    // The message's 16 bits hold up to 273 notches.
+    const int limit = 32767 / WHEEL_DELTA * WHEEL_DELTA;
+    notches = std::clamp(notches, -limit, limit);
+    TMessage m{msg,
+               MakeLong(uint16_t(MouseKeys(e->modifiers(), e->buttons())),
+                        uint16_t(int16_t(notches))),
+               PointToLParam(g.x(), g.y()), 0};
+    wantsDefault = Deliver(control, m, true) && wantsDefault;
+  };
+  if (vertical != 0) send(WM_MOUSEWHEEL, vertical);
+  if (horizontal != 0) send(WM_MOUSEHWHEEL, horizontal);
+  return wantsDefault;
 }
 
 }  // namespace
@@ -506,6 +579,11 @@ bool TMessageFilter::Translate(TWinControl* control, QWidget* widget, QEvent* ev
         Deliver(control, m, true);
         return true;
       }
+      case QEvent::StyleChange:
+        // Qt restyles a widget for a desktop theme change too; only a new application style
+        // is the application's look changing.
+        if (QApplication::style() != LastApplicationStyle()) BroadcastStyleChanged();
+        return false;
       case QEvent::ThemeChange: {
         // The desktop's look changed: windows hear of it as on the platform.
         TMessage m{WM_THEMECHANGED, 0, 0, 0};
@@ -782,6 +860,12 @@ HWND AttachWidget(TWinControl* Control, QWidget* Widget) {
   const HWND handle = Handles().Allocate(Control);
   WidgetControls().insert(Widget, Control);
   Widget->installEventFilter(&Filter());
+  static QPointer<QCoreApplication> watched;
+  if (watched != QCoreApplication::instance()) {
+    watched = QCoreApplication::instance();
+    watched->installEventFilter(new TApplicationFilter(watched));
+    LastApplicationStyle() = QApplication::style();
+  }
   // Windows get WM_MOUSEMOVE whether or not a button is down; Qt sends button-less moves only
   // to widgets that track the mouse.
   Widget->setMouseTracking(true);
@@ -798,6 +882,7 @@ HWND AttachWidget(TWinControl* Control, QWidget* Widget) {
       ForgetTimers(handle);
       ws::ForgetScrollBars(handle);
       ws::ForgetCaret(handle);
+      WheelStates().remove(Control);
       Control->WidgetDestroyed();
     }
   });
@@ -811,6 +896,7 @@ void DetachWidget(TWinControl* Control, QWidget* Widget, HWND Handle) {
   ForgetTimers(Handle);
   ws::ForgetScrollBars(Handle);
   ws::ForgetCaret(Handle);
+  WheelStates().remove(Control);
   Widget->removeEventFilter(&Filter());
 }
 

@@ -111,6 +111,15 @@ String DialogCaption(TMsgDlgType type) {
 }
 
 // The default button: the first of OK, Yes, ... that the dialog has.
+// The buttons a set names. A script may hand any mask over (mbOK, 2, where [mbOK] is meant
+// reads as the set [mbNo]); bits that name no button are dropped, and a set that names none
+// shows OK, as the empty set does.
+TMsgDlgButtons ShownButtons(TMsgDlgButtons buttons) {
+  constexpr TMsgDlgButtons named = TMsgDlgButtons::FromBits((uint64_t(1) << (mbClose + 1)) - 1);
+  buttons *= named;
+  return buttons.Empty() ? TMsgDlgButtons{mbOK} : buttons;
+}
+
 TMsgDlgBtn DefaultButtonOf(TMsgDlgButtons buttons) {
   for (TMsgDlgBtn b : {mbOK, mbYes, mbYesToAll, mbRetry, mbAbort, mbIgnore, mbNo, mbNoToAll,
                        mbAll, mbCancel, mbClose, mbHelp})
@@ -339,8 +348,9 @@ TModalResult MessageDlg(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons B
   request.Caption = DialogCaption(DlgType);
   request.Text = Msg;
   request.DlgType = DlgType;
-  request.Buttons = Buttons.Empty() ? TMsgDlgButtons{mbOK} : Buttons;
-  request.DefaultButton = DefaultButton;
+  request.Buttons = ShownButtons(Buttons);
+  request.DefaultButton =
+      request.Buttons.Contains(DefaultButton) ? DefaultButton : DefaultButtonOf(request.Buttons);
   request.HelpCtx = HelpCtx;
   return DialogProvider()->MessageDlg(request);
 }
@@ -353,7 +363,7 @@ TModalResult MessageDlgPos(const String& Msg, TMsgDlgType DlgType, TMsgDlgButton
 TModalResult TaskMessageDlg(const String& Title, const String& Msg, TMsgDlgType DlgType,
                             TMsgDlgButtons Buttons, int HelpCtx, TMsgDlgBtn DefaultButton) {
   const String text = Title.isEmpty() ? Msg : Title + QStringLiteral("\n\n") + Msg;
-  const TMsgDlgButtons buttons = Buttons.Empty() ? TMsgDlgButtons{mbOK} : Buttons;
+  const TMsgDlgButtons buttons = ShownButtons(Buttons);
   return MessageDlg(text, DlgType, buttons, HelpCtx,
                     buttons.Contains(DefaultButton) ? DefaultButton : DefaultButtonOf(buttons));
 }
@@ -361,7 +371,7 @@ TModalResult TaskMessageDlg(const String& Title, const String& Msg, TMsgDlgType 
 TForm* CreateMessageDialog(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons) {
   static const char* const names[] = {"Yes", "No",       "OK",        "Cancel", "Abort", "Retry",
                                       "Ignore", "All", "NoToAll", "YesToAll", "Help", "Close"};
-  const TMsgDlgButtons buttons = Buttons.Empty() ? TMsgDlgButtons{mbOK} : Buttons;
+  const TMsgDlgButtons buttons = ShownButtons(Buttons);
   auto form = std::make_unique<TForm>(nullptr);
   form->SetCaption(DialogCaption(DlgType));
   form->SetBorderStyle(bsDialog);

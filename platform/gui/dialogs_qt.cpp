@@ -252,6 +252,12 @@ public:
       if (button == Request.DefaultButton) box.setDefaultButton(push);
       if (button == mbCancel || (!escape && (button == mbNo || button == mbOK))) escape = push;
     }
+    // Without a button of its own the box would show Qt's OK, which answers nothing here.
+    if (results.isEmpty()) {
+      QPushButton* ok = box.addButton(ButtonCaption(mbOK), QMessageBox::ActionRole);
+      results.insert(ok, mrOk);
+      escape = ok;
+    }
     if (escape) box.setEscapeButton(escape);
     KeepRoomForTheTitle(box);
     box.exec();

@@ -12,7 +12,7 @@ namespace {
 
 class TProcessShell : public TShellProvider {
 public:
-  void Open(const TShellRequest& Request) override { OpenThroughDesktop(Request); }
+  bool Open(const TShellRequest& Request) override { return OpenThroughDesktop(Request); }
 };
 
 std::unique_ptr<TShellProvider>& ProviderSlot() {
@@ -53,17 +53,16 @@ bool RunsAProgram(const String& FileName, const String& Directory) {
   return info.fileName().endsWith(QLatin1String(".desktop"), Qt::CaseInsensitive);
 }
 
-void OpenThroughDesktop(const TShellRequest& Request,
+bool OpenThroughDesktop(const TShellRequest& Request,
                         bool (*Opener)(const String& Target, const String& Directory)) {
-  if (Request.DocumentOnly && RunsAProgram(Request.FileName, Request.Directory)) return;
-  if (IsShellProgram(Request.FileName, Request.Directory)) {
-    QProcess::startDetached(Request.FileName, Request.Arguments, Request.Directory);
-    return;
-  }
-  if (Opener && Opener(Request.FileName, Request.Directory)) return;
-  QProcess::startDetached(QStringLiteral("xdg-open"), {Request.FileName}, Request.Directory);
+  if (Request.DocumentOnly && RunsAProgram(Request.FileName, Request.Directory)) return false;
+  if (IsShellProgram(Request.FileName, Request.Directory))
+    return QProcess::startDetached(Request.FileName, Request.Arguments, Request.Directory);
+  if (Opener && Opener(Request.FileName, Request.Directory)) return true;
+  return QProcess::startDetached(QStringLiteral("xdg-open"), {Request.FileName},
+                                 Request.Directory);
 }
 
-void ShellExecuteOpen(const TShellRequest& Request) { ShellProvider()->Open(Request); }
+bool ShellExecuteOpen(const TShellRequest& Request) { return ShellProvider()->Open(Request); }
 
 }  // namespace orv

@@ -1,8 +1,9 @@
 #pragma once
 // Opening documents, addresses and programs through the desktop: the stand-in for the
 // platform's ShellExecute with the verb "Open". A program is started with its arguments; a
-// document or address goes to the desktop's opener. Nothing waits for what was started, and the
-// answer is not checked. Tests install a provider that records the requests instead.
+// document or address goes to the desktop's opener. Nothing waits for what was started; the
+// answer only tells whether something could be started at all. Tests install a provider that
+// records the requests instead.
 
 #include "platform/rtl/types.h"
 
@@ -26,7 +27,8 @@ struct TShellRequest {
 class TShellProvider {
 public:
   virtual ~TShellProvider() = default;
-  virtual void Open(const TShellRequest& Request) = 0;
+  // False when nothing could be started to open it (no program to show a document, say).
+  virtual bool Open(const TShellRequest& Request) = 0;
 };
 
 // The provider in use (by default one on QProcess and the desktop's xdg-open); installing one
@@ -37,7 +39,11 @@ std::unique_ptr<TShellProvider> SetShellProvider(std::unique_ptr<TShellProvider>
 // Keeps the requests instead of opening anything: for tests and dry runs.
 class TRecordingShell : public TShellProvider {
 public:
-  void Open(const TShellRequest& Request) override { Requests.push_back(Request); }
+  bool Open(const TShellRequest& Request) override {
+    Requests.push_back(Request);
+    return Opens;
+  }
+  bool Opens = true;  // the answer each request gets
   std::vector<TShellRequest> Requests;
 };
 
@@ -66,11 +72,11 @@ bool RunsAProgram(const String& FileName, const String& Directory);
 // Starts a program detached (unless the request is for a document only, when nothing happens);
 // a document or address goes to Opener (e.g. the desktop's
 // QDesktopServices::openUrl), which gives False when it could not open it, and then to
-// xdg-open.
-void OpenThroughDesktop(const TShellRequest& Request,
+// xdg-open. False when nothing could be started.
+bool OpenThroughDesktop(const TShellRequest& Request,
                         bool (*Opener)(const String& Target, const String& Directory) = nullptr);
 
 // ShellProvider()->Open(Request).
-void ShellExecuteOpen(const TShellRequest& Request);
+bool ShellExecuteOpen(const TShellRequest& Request);
 
 }  // namespace orv

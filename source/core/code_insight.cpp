@@ -14,8 +14,10 @@
 #include "source/core/simplified_code.h"
 #include "platform/rtl/identifiers.h"
 
+#include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <unordered_map>
 #include <unordered_set>
@@ -885,15 +887,55 @@ public:
   }
   // The members of a class; AOffset 16 for members that need no object before them.
   void AddMembers(TatClass* AClass, int AOffset) {
+    AddMembers(AClass, AOffset, [](const String&) { return true; });
+  }
+  // The members that need no object before them: the named components of the unit's form, then
+  // the members of the default instances' classes in the order a use of a name searches them. A
+  // name that several give is listed once, from where a use of it goes: a component, else the
+  // first class with a property of that name, else the first with a method of it.
+  void AddInstanceMembers(const std::vector<TComponent*>& AComponents,
+                          const std::vector<TatClass*>& AClasses) {
+    QHash<String, const void*> properties, methods;
+    for (TComponent* component : AComponents)
+      if (Fits(component->Name())) properties.insert(component->Name().toCaseFolded(), component);
+    auto first = [](QHash<String, const void*>& AOwners, const String& AName, const void* AOwner) {
+      const String key = AName.toCaseFolded();
+      if (!AOwners.contains(key)) AOwners.insert(key, AOwner);
+    };
+    for (TatClass* cls : AClasses)
+      for (TatProperty* p : *cls->Properties())
+        if (Fits(p->Name())) first(properties, p->Name(), cls);
+    for (TatClass* cls : AClasses)
+      for (TatMethod* m : *cls->Methods())
+        if (Fits(m->Name())) first(methods, m->Name(), cls);
+    auto answers = [&](const String& AName, const void* AOwner) {
+      const String key = AName.toCaseFolded();
+      const auto property = properties.constFind(key);
+      return (property != properties.cend() ? *property : methods.value(key)) == AOwner;
+    };
+    for (TComponent* component : AComponents)
+      if (answers(component->Name(), component)) Add(component->Name(), component, ckVariable);
+    for (TatClass* cls : AClasses)
+      AddMembers(cls, 16, [&](const String& AName) { return answers(AName, cls); });
+  }
+  // The members of a class; AOffset 16 for members that need no object before them. AListed
+  // leaves out the names it refuses. A property the class defines again (a published one over
+  // the library's) is listed once, as a use of its name reaches it; methods of one name are
+  // overloads, each listed.
+  void AddMembers(TatClass* AClass, int AOffset,
+                  const std::function<bool(const String&)>& AListed) {
     if (!AClass) return;
     for (TatProperty* p : *AClass->Properties())
-      Add(p->Name(), p,
-          TCodeCompletionKind((p->DataType() == tkMethod ? ckEventProperty : ckProperty) +
-                              AOffset));
+      if (AListed(p->Name()) && AClass->PropertyByName(p->Name()) == p)
+        Add(p->Name(), p,
+            TCodeCompletionKind((p->DataType() == tkMethod ? ckEventProperty : ckProperty) +
+                                AOffset));
     for (TatMethod* m : *AClass->Methods())
-      Add(m->Name(), m,
-          TCodeCompletionKind(
-              (m->ResultDataType() != tkNone ? ckMethodFunction : ckMethodProcedure) + AOffset));
+      if (AListed(m->Name()))
+        Add(m->Name(), m,
+            TCodeCompletionKind(
+                (m->ResultDataType() != tkNone ? ckMethodFunction : ckMethodProcedure) +
+                AOffset));
   }
   // Variables declared between the two positions are left out: a silent compile declares the
   // word being typed at the caret as a variable.
@@ -925,8 +967,37 @@ bool FindInstanceMember(const TatObjects* AInstances, const String& AName, TatPr
   return false;
 }
 
+// The registry's class for a host class, defined when it is not yet, as a compile defines the
+// classes it meets.
+TatClass* LoadedClass(TatClasses* AClasses, TClass AClass) {
+  TatClass* cls = nullptr;
+  if (AClasses && AClass) AClasses->TestCheckLoaded(AClass, cls);
+  return cls ? KnownClass(cls) : nullptr;
+}
+
+// The form a unit carries, as a run of the unit sees it: its first default instance, whose
+// named components are members of its class, and "Self".
+struct TUnitForm {
+  TComponent* Form = nullptr;
+  TatClass* Class = nullptr;
+  std::vector<TComponent*> Components;
+
+  TUnitForm(TComponent* AForm, TatClasses* AClasses) : Form(AForm) {
+    if (!Form) return;
+    Class = LoadedClass(AClasses, Form->ClassType());
+    for (int i = 0; i < Form->ComponentCount(); ++i)
+      if (!Form->Components(i)->Name().isEmpty()) Components.push_back(Form->Components(i));
+  }
+  TComponent* Component(const String& AName) const {
+    for (TComponent* component : Components)
+      if (SameIdentifier(component->Name(), AName)) return component;
+    return nullptr;
+  }
+};
+
 String TypeText(TObject* ASymbol) {
   if (auto* routine = Is<TatRoutineInfo>(ASymbol)) return routine->ResultTypeDecl();
+  if (auto* component = Is<TComponent>(ASymbol)) return component->ClassName();
   if (auto* variable = Is<TatVariableInfo>(ASymbol)) return variable->TypeDecl();
   if (auto* property = Is<TatProperty>(ASymbol)) return property->PropTypeName();
   if (auto* method = Is<TatMethod>(ASymbol)) return method->ResultTypeName();
@@ -954,6 +1025,7 @@ void TScripterCodeInsight::Build(TBuild& ABuild) {
   TatRoutineInfo* routine = symbols->RoutineAtLine(caretLine);
   const TatObjects* unitInstances = FIntScript->DefInstances();
   const TatObjects* scripterInstances = scripter ? scripter->DefaultInstances() : nullptr;
+  const TUnitForm form(FIntScript->DesignScriptForm(), classes);
 
   QStringList pieces;
   for (const String& piece : ABuild.Token.split(QLatin1Char('.'))) pieces << piece.trimmed();
@@ -961,9 +1033,12 @@ void TScripterCodeInsight::Build(TBuild& ABuild) {
 
   // Every piece but the last names the class the next piece is a member of.
   TatClass* current = nullptr;
+  // The last piece is a member of the unit's form, reached as Self: its components too.
+  bool ofForm = false;
   for (int i = 0; i + 1 < pieces.size(); ++i) {
     const String& piece = pieces[i];
     TatClass* next = nullptr;
+    ofForm = false;
     if (current) {
       next = ClassOfMember(current->PropertyByName(piece),
                            current->PropertyByName(piece) ? nullptr : current->MethodByName(piece));
@@ -985,6 +1060,23 @@ void TScripterCodeInsight::Build(TBuild& ABuild) {
         }
       TatProperty* p = nullptr;
       TatMethod* m = nullptr;
+      // The compile for insight does not know the form: a name of it used before, or being
+      // typed, reads there as a variable without a class.
+      if ((!found || !next) && form.Form) {
+        if (TComponent* component = form.Component(piece)) {
+          next = LoadedClass(classes, component->ClassType());
+          found = true;
+        } else if (SameIdentifier(piece, QStringLiteral("Self"))) {
+          next = form.Class;
+          ofForm = found = true;
+        } else if (form.Class && ((p = form.Class->PropertyByName(piece)) ||
+                                  (m = form.Class->MethodByName(piece)))) {
+          next = ClassOfMember(p, m);
+          found = true;
+        }
+        p = nullptr;
+        m = nullptr;
+      }
       if (!found && (FindInstanceMember(unitInstances, piece, p, m) ||
                      FindInstanceMember(scripterInstances, piece, p, m))) {
         next = ClassOfMember(p, m);
@@ -1009,13 +1101,23 @@ void TScripterCodeInsight::Build(TBuild& ABuild) {
   const String& prefix = pieces.last();
   TCandidates candidates(prefix, ABuild.Lines);
   if (current) {
+    if (ofForm)
+      for (TComponent* component : form.Components)
+        candidates.Add(component->Name(), component, ckProperty);
     candidates.AddMembers(current, 0);
   } else {
     for (TatClass* with : symbols->WithClasses) candidates.AddMembers(with, 16);
+    std::vector<TatClass*> instanceClasses;
+    if (form.Class) instanceClasses.push_back(form.Class);
     for (const TatObjects* instances : {unitInstances, scripterInstances})
       if (instances)
-        for (int i = instances->Count() - 1; i >= 0; --i)
-          candidates.AddMembers(instances->Items(i)->atClass(), 16);
+        for (int i = instances->Count() - 1; i >= 0; --i) {
+          // A compile of the unit made its form an instance; the form itself answers now.
+          TatClass* cls = instances->Items(i)->atClass();
+          if (cls && (!form.Form || instances->Items(i)->Instance() != form.Form))
+            instanceClasses.push_back(cls);
+        }
+    candidates.AddInstanceMembers(form.Components, instanceClasses);
     const TatRoutinesInfo* routines = info->Routines();
     for (int i = 0; i < routines->Count(); ++i) {
       TatRoutineInfo* r = routines->Items(i);

@@ -56,11 +56,20 @@ bool TLineProp::IsDefault() const {
 namespace {
 
 constexpr uint64_t KindMask = 3;
+
 // A chunk's pools are repacked once their waste outgrows the text in use and this floor.
 constexpr size_t NarrowWasteFloor = 4096;
 constexpr size_t WideFreeFloor = 16;
 
 }  // namespace
+
+String TScrMemoStrings::LineBreakText(uint8_t Break) {
+  switch (Break) {
+    case lbLF: return QStringLiteral("\n");
+    case lbCR: return QStringLiteral("\r");
+    default: return QStringLiteral("\r\n");
+  }
+}
 
 void TScrMemoStrings::TChunk::Recount() {
   Chars = 0;
@@ -91,6 +100,11 @@ String TScrMemoStrings::TChunk::LineString(size_t Local, int TabSize) const {
 String TScrMemoStrings::TChunk::SavedString(size_t Local) const {
   const uint64_t where = Where[Local];
   return (where & KindMask) == lkTabbed ? Wide[size_t(where >> 2)] : LineString(Local, 0);
+}
+
+void TScrMemoStrings::TChunk::SetLastBreak(uint8_t Break) {
+  if (Breaks.empty()) Breaks.resize(Meta.size(), lbFile);
+  Breaks.back() = Break;
 }
 
 std::unique_ptr<TLineProp>& TScrMemoStrings::TChunk::PropSlot(size_t Local) {
@@ -141,6 +155,7 @@ void TScrMemoStrings::TChunk::InsertLine(size_t Local, const String& S,
   if (Prop || !Props.empty()) Props.insert(Props.begin() + qsizetype(Local), std::move(Prop));
   Where.insert(Where.begin() + qsizetype(Local), where);
   Meta.insert(Meta.begin() + qsizetype(Local), uint32_t(S.size()) << 1);
+  if (!Breaks.empty()) Breaks.insert(Breaks.begin() + qsizetype(Local), lbFile);
 }
 
 void TScrMemoStrings::TChunk::AddTabbedLine(const String& S, int ShownLength) {
@@ -148,6 +163,7 @@ void TScrMemoStrings::TChunk::AddTabbedLine(const String& S, int ShownLength) {
   Wide.push_back(S);
   Meta.push_back(uint32_t(ShownLength) << 1);
   if (!Props.empty()) Props.emplace_back();
+  if (!Breaks.empty()) Breaks.push_back(lbFile);
 }
 
 void TScrMemoStrings::TChunk::EraseLine(size_t Local) {
@@ -155,6 +171,7 @@ void TScrMemoStrings::TChunk::EraseLine(size_t Local) {
   Where.erase(Where.begin() + qsizetype(Local));
   Meta.erase(Meta.begin() + qsizetype(Local));
   if (!Props.empty()) Props.erase(Props.begin() + qsizetype(Local));
+  if (!Breaks.empty()) Breaks.erase(Breaks.begin() + qsizetype(Local));
   RepackIfWasteful();
 }
 
@@ -180,6 +197,9 @@ void TScrMemoStrings::TChunk::TakeLine(TChunk& Other, size_t Local) {
       Other.Props.empty() ? nullptr : std::move(Other.Props[Local]);
   if (prop && Props.empty()) Props.resize(Meta.size() - 1);
   if (prop || !Props.empty()) Props.push_back(std::move(prop));
+  const uint8_t lineBreak = Other.Breaks.empty() ? uint8_t(lbFile) : Other.Breaks[Local];
+  if (!Breaks.empty()) Breaks.push_back(lineBreak);
+  else if (lineBreak != lbFile) SetLastBreak(lineBreak);
 }
 
 void TScrMemoStrings::TChunk::OwnRawLines() {
@@ -358,6 +378,7 @@ void TScrMemoStrings::SplitChunk(int Chunk) {
   chunk.Where.resize(ChunkTarget);
   chunk.Meta.resize(ChunkTarget);
   if (!chunk.Props.empty()) chunk.Props.resize(ChunkTarget);
+  if (!chunk.Breaks.empty()) chunk.Breaks.resize(ChunkTarget);
   chunk.Repack();
   chunk.Recount();
   tail->Recount();
@@ -806,14 +827,18 @@ void TScrMemoStrings::LoadFromBytes(const QByteArray& Bytes) {
     }
     return *open;
   };
-  String lineBreak;
+  uint8_t fileBreak = lbFile;  // the first break found: the file's
   bool endsWithBreak = false;
   bool empty = true;
   const int tab = FMemo ? FMemo->LinkTabSize() : 0;
 
+  // The break after the line just taken; a line whose break is not the file's keeps its own.
   auto noteBreak = [&](bool crlf, bool cr) {
-    if (lineBreak.isEmpty()) [[unlikely]]
-      lineBreak = crlf ? QStringLiteral("\r\n") : cr ? QStringLiteral("\r") : QStringLiteral("\n");
+    const uint8_t lineBreak = crlf ? lbCRLF : cr ? lbCR : lbLF;
+    if (lineBreak != fileBreak) [[unlikely]] {
+      if (fileBreak == lbFile) fileBreak = lineBreak;
+      else open->SetLastBreak(lineBreak);
+    }
   };
   auto addText = [&](const String& text) {
     TChunk& chunk = current();
@@ -892,6 +917,7 @@ void TScrMemoStrings::LoadFromBytes(const QByteArray& Bytes) {
         TChunk& chunk = current();
         chunk.Where.push_back(uint64_t(start) << 2 | lkRaw);
         chunk.Meta.push_back(uint32_t(end - start) << 1);
+        if (!chunk.Breaks.empty()) chunk.Breaks.push_back(lbFile);
       }
       high = 0;
       hasTab = false;
@@ -939,7 +965,7 @@ void TScrMemoStrings::LoadFromBytes(const QByteArray& Bytes) {
     empty = n == begin;
     if (start < n) take(n);
   }
-  if (!lineBreak.isEmpty()) format.LineBreak = lineBreak;
+  if (fileBreak != lbFile) format.LineBreak = LineBreakText(fileBreak);
   format.TrailingLineBreak = empty || endsWithBreak;
 
   if (FMemo) FMemo->LinkBeforeLoad();
@@ -965,7 +991,10 @@ QByteArray TScrMemoStrings::SaveToBytes() const {
   out.reserve(qsizetype((FTree[1].Chars + int64_t(FCount) * f.LineBreak.size()) * unit + 4));
   AdviseHugePages(out.data(), size_t(out.capacity()));
   if (f.WriteBOM) out += ByteOrderMark(f.Encoding);
-  const QByteArray lineBreak = EncodeText(f.LineBreak, f.Encoding);
+  const QByteArray lineBreaks[] = {EncodeText(f.LineBreak, f.Encoding),
+                                   EncodeText(LineBreakText(lbCRLF), f.Encoding),
+                                   EncodeText(LineBreakText(lbLF), f.Encoding),
+                                   EncodeText(LineBreakText(lbCR), f.Encoding)};
   int written = 0;
   for (const auto& chunk : FChunks) {
     for (size_t k = 0; k < size_t(chunk->Count()); ++k) {
@@ -978,7 +1007,8 @@ QByteArray TScrMemoStrings::SaveToBytes() const {
       } else {
         out += EncodeText(chunk->SavedString(k), f.Encoding);
       }
-      if (++written < FCount || f.TrailingLineBreak) out += lineBreak;
+      if (++written < FCount || f.TrailingLineBreak)
+        out += lineBreaks[chunk->Breaks.empty() ? uint8_t(lbFile) : chunk->Breaks[k]];
     }
   }
   return out;

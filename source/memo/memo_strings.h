@@ -8,10 +8,10 @@
 //     word-wrap continuations, widest line) kept in a segment tree, so that line <-> character
 //     offset, the widest line and display-row mapping cost O(log n) and the editor's Insert and
 //     Delete O(chunk), not O(n);
-//   - file loading and saving that keep the file's encoding and byte-order mark, its line break
-//     (CR LF, LF or CR) and the presence or absence of its final line break, so that a file
-//     saved without edits is byte for byte the one loaded (files with mixed line breaks are
-//     saved with the first break found);
+//   - file loading and saving that keep the file's encoding and byte-order mark, each line's
+//     line break (CR LF, LF or CR) and the presence or absence of the final one, so that a file
+//     saved without edits is byte for byte the one loaded, mixed line breaks included; a changed
+//     line keeps its break, a new line gets the file's (the first one found);
 //   - knowledge of the editor attached to it (a TScrMemoLinesLink): while one is attached, tabs
 //     entering the list become TabSize blanks (a loaded line shows them so, but keeps them for
 //     saving until it is changed) and inserting, deleting, loading and saving keep the editor's
@@ -244,6 +244,9 @@ private:
   // tabs keeps its text as the file has it (lkTabbed, a string of Wide) and shows it with the
   // tabs expanded, so that saving an unchanged file gives back its bytes.
   enum TLineKind : uint64_t { lkRaw = 0, lkNarrow = 1, lkWide = 2, lkTabbed = 3 };
+  // The line break a line ends with when saved: the file's, or one of its own.
+  enum TLineBreak : uint8_t { lbFile = 0, lbCRLF = 1, lbLF = 2, lbCR = 3 };
+  static String LineBreakText(uint8_t Break);
   struct TChunk {
     std::vector<uint64_t> Where;
     // Length << 1 | wrapped of each line: the lengths are kept here (of every kind of line),
@@ -251,6 +254,9 @@ private:
     std::vector<uint32_t> Meta;
     // Empty while no line of the chunk has properties, else one entry per line.
     std::vector<std::unique_ptr<TLineProp>> Props;
+    // Empty while every line of the chunk ends with the file's line break, else one TLineBreak
+    // per line: a file with mixed breaks pays a byte a line where they mix, others nothing.
+    std::vector<uint8_t> Breaks;
     QByteArray RawBytes;  // shared with the loaded file's bytes; dropped with the last raw line
     TBulkVector<char> Narrow;  // grows without being zeroed first
     std::vector<String> Wide;
@@ -269,6 +275,8 @@ private:
     String LineString(size_t Local, int TabSize) const;
     String SavedString(size_t Local) const;
     TLineProp* Prop(size_t Local) const { return Props.empty() ? nullptr : Props[Local].get(); }
+    // The break after the last line, where it is not the file's (while loading).
+    void SetLastBreak(uint8_t Break);
     std::unique_ptr<TLineProp>& PropSlot(size_t Local);
     // Keeps S as the text of a new or changed line; its Where.
     uint64_t Store(const String& S);

@@ -167,6 +167,22 @@ const TDataCase DataCases[] = {
      "  N := N + IntToStr(Ord(L.Active)) + IntToStr(S.State);\nend;\n"
      "begin N := ''; Follow; Result := N; end.",
      "1r2qty1r:1100"},
+    {"FilterComparesADateWithAnIsoDate", slPascal,
+     "begin C.Execute('create table invoices (id integer primary key, invoicedate date)', N);"
+     " C.Execute('insert into invoices values (1, ''2025-11-30''), (2, ''2025-12-01'')', N);"
+     " Q := Query('select * from invoices order by id');"
+     " Q.Filter := 'InvoiceDate >= ''2025-12-01'''; Q.Filtered := True;"
+     " Result := IntToStr(Q.RecordCount) + ' ' + IntToStr(Q['id']);"
+     " Q.Filter := 'InvoiceDate < #2025-12-01#'; Result := Result + ' ' + IntToStr(Q['id']); end.",
+     "1 2 1"},
+    {"DataLinkSeesAWindowOfRecords", slPascal,
+     "var S, L; begin Q := Query('select * from parts order by id');"
+     " S := TDataSource.Create(nil); S.DataSet := Q;"
+     " L := TDataLink.Create; L.BufferCount := 2; L.DataSource := S; Q.Last;"
+     " Result := IntToStr(L.BufferCount) + IntToStr(L.RecordCount) + IntToStr(L.ActiveRecord);"
+     " L.ActiveRecord := 0; Result := Result + ' ' + Q['name'] + IntToStr(Q.RecNo);"
+     " Q.Prior; Result := Result + ' ' + Q['name'] + IntToStr(L.ActiveRecord); end.",
+     "221 nut2 bolt0"},
     {"CommandAndDataSetObjects", slPascal,
      "begin Q := TADOCommand.Create(nil); Q.Connection := C;"
      " Q.CommandText := 'delete from parts where qty < :least';"

@@ -719,6 +719,27 @@ TEST_P(ADODataSetTest, FilterTextSelectsRecords) {
   EXPECT_FALSE(query->Filtered());
 }
 
+TEST_P(ADODataSetTest, FilterComparesADateColumnWithIsoTextsAndDateLiterals) {
+  Run("create table invoices (id integer primary key, invoicedate date)");
+  Run("insert into invoices values (1, '2025-11-30'), (2, '2025-12-01'), (3, '2025-12-15')");
+  auto query = Query("select * from invoices order by id");
+  query->Open();
+  ASSERT_EQ(query->FieldByName("InvoiceDate")->DataType(), ftDate);
+  const struct {
+    const char* Filter;
+    int Count;
+  } cases[] = {{"InvoiceDate >= '2025-12-01'", 2},
+               {"InvoiceDate < '2025-12-01'", 1},
+               {"InvoiceDate = #2025-12-15#", 1},
+               {"InvoiceDate > #2025-11-30# and InvoiceDate <= '2025-12-01 23:59'", 1},
+               {"InvoiceDate >= #12/1/2025#", 2}};
+  query->SetFiltered(true);
+  for (const auto& c : cases) {
+    query->SetFilter(QString::fromLatin1(c.Filter));
+    EXPECT_EQ(query->RecordCount(), c.Count) << c.Filter;
+  }
+}
+
 TEST_P(ADODataSetTest, ConstraintsGuardRecordsAndFields) {
   auto query = Query("select * from parts order by id");
   TCheckConstraint* positive = query->Constraints()->Add();

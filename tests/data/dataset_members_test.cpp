@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <memory>
 
 namespace orv {
@@ -51,6 +53,136 @@ protected:
   void DataSetChanged() override { Log << "changed"; }
   void DataSetScrolled(int) override { Log << "scrolled"; }
 };
+
+// A link the way a grid uses one: its buffer is the rows the grid shows, and it paints each
+// row by making it the active record, then puts the active record back.
+class TGridLink : public TDataLink {
+public:
+  QStringList Scrolls;
+
+  // The window's names, the active record's marked with "*".
+  String Rows() {
+    QStringList rows;
+    const int active = ActiveRecord();
+    for (int row = 0; row < RecordCount(); ++row) {
+      SetActiveRecord(row);
+      rows << DataSet()->FieldByName("name")->AsString() + (row == active ? "*" : "");
+    }
+    SetActiveRecord(active);
+    return rows.join(u',');
+  }
+
+protected:
+  void DataSetScrolled(int Distance) override { Scrolls << QString::number(Distance); }
+};
+
+TEST(DataLinkBuffer, TheWindowFollowsTheCurrentRecord) {
+  auto parts = MemoryParts({"a", "b", "c", "d", "e", "f"});
+  TDataSource source(nullptr);
+  source.SetDataSet(parts.get());
+  TGridLink grid;
+  grid.SetBufferCount(3);
+  grid.SetDataSource(&source);
+  EXPECT_EQ(grid.RecordCount(), 3);
+  EXPECT_EQ(grid.Rows(), "a*,b,c");
+  const struct {
+    const char* Move;
+    std::function<void()> Run;
+    const char* Rows;
+    const char* Scrolled;  // the window's move, or "" when it stayed
+  } steps[] = {
+      {"Next", [&] { parts->Next(); }, "a,b*,c", "0"},
+      {"Next", [&] { parts->Next(); }, "a,b,c*", "0"},
+      {"Next past the edge", [&] { parts->Next(); }, "b,c,d*", "1"},
+      {"Last", [&] { parts->Last(); }, "d,e,f*", "2"},
+      {"Prior", [&] { parts->Prior(); }, "d,e*,f", "0"},
+      {"MoveBy -3", [&] { parts->MoveBy(-3); }, "b*,c,d", "-2"},
+      {"First", [&] { parts->First(); }, "a*,b,c", "-1"},
+      {"RecNo 5", [&] { parts->SetRecNo(5); }, "c,d,e*", "2"},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.Move);
+    grid.Scrolls.clear();
+    step.Run();
+    EXPECT_EQ(grid.Rows(), step.Rows);
+    EXPECT_EQ(grid.Scrolls.join(u','), step.Scrolled);
+  }
+}
+
+TEST(DataLinkBuffer, SettingTheActiveRecordMovesWithinTheWindow) {
+  auto parts = MemoryParts({"a", "b", "c", "d", "e", "f"});
+  TDataSource source(nullptr);
+  source.SetDataSet(parts.get());
+  TEventLog log;
+  log.SetDataSource(&source);
+  TGridLink grid;
+  grid.SetBufferCount(3);
+  grid.SetDataSource(&source);
+  log.Log.clear();
+  grid.SetActiveRecord(2);
+  EXPECT_EQ(grid.ActiveRecord(), 2);
+  EXPECT_EQ(parts->FieldByName("name")->AsString(), "c");
+  EXPECT_EQ(parts->RecNo(), 3);
+  // Nobody is told: the move is within what the link already shows.
+  EXPECT_TRUE(log.Log.isEmpty()) << log.Log.join(u',').toStdString();
+  parts->Next();
+  EXPECT_EQ(grid.Rows(), "b,c,d*");
+  EXPECT_THROW(grid.SetActiveRecord(3), EListError);
+  EXPECT_THROW(grid.SetActiveRecord(-1), EListError);
+  EXPECT_EQ(parts->FieldByName("name")->AsString(), "d");
+
+  // While a record is edited it stays the current one; the others are read beside it.
+  parts->Edit();
+  parts->FieldByName("name")->SetAsString("D");
+  grid.SetActiveRecord(0);
+  EXPECT_EQ(parts->FieldByName("name")->AsString(), "b");
+  EXPECT_EQ(parts->State(), dsEdit);
+  EXPECT_EQ(grid.Rows(), "b*,c,D");
+  grid.SetActiveRecord(2);
+  EXPECT_EQ(parts->FieldByName("name")->AsString(), "D");
+  grid.SetActiveRecord(1);
+  // Posting ends the look aside: the fields read the posted record again.
+  parts->Post();
+  EXPECT_EQ(parts->FieldByName("name")->AsString(), "D");
+  EXPECT_EQ(grid.Rows(), "b,c,D*");
+}
+
+TEST(DataLinkBuffer, TheWindowKeepsFullAndFollowsItsSize) {
+  auto parts = MemoryParts({"a", "b", "c", "d", "e", "f"});
+  TDataSource source(nullptr);
+  source.SetDataSet(parts.get());
+  TGridLink grid;
+  EXPECT_EQ(grid.BufferCount(), 1);
+  EXPECT_EQ(grid.RecordCount(), 0);
+  EXPECT_EQ(grid.ActiveRecord(), 0);
+  parts->Last();
+  grid.SetBufferCount(3);
+  // A link that comes to an open dataset sees the current record at once.
+  grid.SetDataSource(&source);
+  EXPECT_EQ(grid.Rows(), "d,e,f*");
+  // Records that go at the end are made up for from above.
+  parts->Delete();
+  EXPECT_EQ(grid.Rows(), "c,d,e*");
+  grid.SetBufferCount(10);
+  EXPECT_EQ(grid.RecordCount(), 5);
+  EXPECT_EQ(grid.Rows(), "a,b,c,d,e*");
+  grid.SetBufferCount(2);
+  EXPECT_EQ(grid.Rows(), "d,e*");
+  grid.SetBufferCount(0);
+  EXPECT_EQ(grid.BufferCount(), 1);
+  EXPECT_EQ(grid.Rows(), "e*");
+  // An inserted record is a row of the window too.
+  grid.SetBufferCount(3);
+  parts->First();
+  parts->Insert();
+  EXPECT_EQ(grid.Rows(), "*,a,b");
+  parts->Cancel();
+  parts->SetFilter("name <> 'b'");
+  parts->SetFiltered(true);
+  EXPECT_EQ(grid.Rows(), "a*,c,d");
+  parts->Close();
+  EXPECT_EQ(grid.RecordCount(), 0);
+}
 
 TEST(DataSetBlockRead, MovesTellNoOneUntilItEnds) {
   auto parts = MemoryParts({"bolt", "nut", "washer"});

@@ -4,6 +4,7 @@
 #include "platform/data/db.h"
 #include "platform/data/filterexpr.h"
 #include "platform/rtl/dateutils.h"
+#include "platform/rtl/scope_guard.h"
 #include "tests/case_names.h"
 
 #include <gtest/gtest.h>
@@ -72,8 +73,32 @@ INSTANTIATE_TEST_SUITE_P(
         TExprCase{"NumberAgainstText", "qty = '5'", "T"},
         TExprCase{"Booleans", "true and not false", "T"},
         TExprCase{"Exponent", "price = 25e-1", "T"},
-        TExprCase{"Keywords are words", "not (name = 'orange')", "T"}),
+        TExprCase{"Keywords are words", "not (name = 'orange')", "T"},
+        TExprCase{"DateAgainstIsoText", "made >= '2024-03-01' and made < '2024-03-02'", "T"},
+        TExprCase{"DateAfterIsoText", "made > '2024-03-01'", "F"},
+        TExprCase{"IsoTextOnTheLeft", "'2024-02-29' < made", "T"},
+        TExprCase{"IsoTextWithTime", "made < '2024-03-01 00:00:01' and made < '2024-03-01T12:00'",
+                  "T"},
+        TExprCase{"DateInIsoTexts", "made in ('2024-02-29', '2024-03-01')", "T"},
+        TExprCase{"DateLiteral", "made = #2024-03-01#", "T"},
+        TExprCase{"DateLiteralWithTime", "made >= #2024-03-01 10:30#", "F"},
+        TExprCase{"DateLiteralInUserFormat", "made > #02/28/2024# and made < #3/2/2024#", "T"},
+        TExprCase{"DateLiteralAgainstIsoText", "#2024-03-01# = '2024-03-01'", "T"}),
     test::CaseName());
+
+TEST(FilterExpression, DatesInTheUsersOwnShortFormatStillCompare) {
+  const TFormatSettings saved = FormatSettings;
+  auto restore = ScopeExit([&] { FormatSettings = saved; });
+  FormatSettings.ShortDateFormat = QStringLiteral("dd.mm.yyyy");
+  FormatSettings.DateSeparator = u'.';
+  EXPECT_EQ(Outcome("made = '01.03.2024' and made = #01.03.2024#"), "T");
+  EXPECT_EQ(Outcome("made > '29.02.2024' and made = '2024-03-01'"), "T");
+}
+
+TEST(FilterExpression, ATextThatIsNoDateIsAConversionError) {
+  EXPECT_THROW(Outcome("made = 'tomorrow'"), EVariantError);
+  EXPECT_THROW(Outcome("made = '2024-02-30'"), EVariantError);
+}
 
 TEST(FilterExpression, OptionsIgnoreCaseAndTurnOffPartialCompares) {
   EXPECT_EQ(Outcome("name = 'bolt'", {true, false}), "T");
@@ -100,7 +125,10 @@ TEST(FilterExpression, MalformedTextSaysWhatAndWhere) {
                {"qty = 5 5", "operator expected at position 9"},
                {"qty is 5", "NULL expected"},
                {"qty in 5", "'(' expected"},
-               {"qty = #", "unexpected '#'"},
+               {"qty = @", "unexpected '@'"},
+               {"made = #2024-03-01", "unterminated date"},
+               {"made = #2024-13-01#", "bad date '2024-13-01' at position 8"},
+               {"made = ##", "bad date ''"},
                {"[name = 1", "unterminated name"}};
   for (const auto& c : cases) {
     try {

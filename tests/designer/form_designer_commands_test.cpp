@@ -340,6 +340,32 @@ TEST_F(Commands, BringingToFrontKeepsTheIconsOnTop) {
   EXPECT_GT(iconIndex, buttonIndex);
 }
 
+// From the last selected to the first: the first selected ends at the very back, its window
+// below the others'; icons stay where they are.
+TEST_F(Commands, SendingToBackPutsTheSelectionBehindTheOtherControls) {
+  TComponentContainer* icon = Designer->FindComponentContainer(Timer1);
+  ASSERT_NE(icon, nullptr);
+  Designer->SetControl(Button2);
+  Designer->AddControl(Panel1);
+  Designer->AddComponent(Timer1);
+  auto indexOf = [&](TControl* AControl) {
+    for (int i = 0; i < Form->ControlCount(); ++i)
+      if (Form->Controls(i) == AControl) return i;
+    return -1;
+  };
+  auto stackOf = [&](TWinControl* AControl) {
+    return Form->Widget()->children().indexOf(AControl->Widget());
+  };
+  const int iconBefore = indexOf(icon);
+  Designer->SendControlsToBack();
+  EXPECT_LT(indexOf(Button2), indexOf(Panel1));
+  EXPECT_LT(indexOf(Panel1), indexOf(Button1));
+  EXPECT_LT(stackOf(Button2), stackOf(Panel1));
+  EXPECT_LT(stackOf(Panel1), stackOf(Button1));
+  EXPECT_EQ(indexOf(icon), iconBefore);
+  EXPECT_EQ(Selection(), (StrVec{"Button2", "Panel1", "Timer1"}));
+}
+
 TEST_F(Commands, RemovingASelectedIconFreesItsComponent) {
   Designer->SetComponent(Timer1);
   EXPECT_EQ(Designer->Component(), Timer1);

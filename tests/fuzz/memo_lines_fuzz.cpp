@@ -1,6 +1,6 @@
 // Outside files through the editor's line list loader. Besides not crashing: what is saved
-// loads back to the same lines and saves to the same bytes, a file with one kind of line break
-// and valid text saves byte for byte, and offsets map to positions and back. With an editor
+// loads back to the same lines and saves to the same bytes, a file of valid text saves byte for
+// byte whatever line breaks it mixes, and offsets map to positions and back. With an editor
 // attached the lines show no tabs, yet save as without one, also once lines have gone.
 #include "source/memo/memo_core.h"
 #include "source/memo/memo_strings.h"
@@ -30,16 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (LinesOf(first) != LinesOf(second)) abort();
   if (second.SaveToBytes() != saved) abort();
 
-  // One kind of line break, no byte-order mark, valid UTF-8: exactly the bytes loaded.
-  const bool crlf = bytes.contains("\r\n");
-  const bool bareCr = bytes.count('\r') > bytes.count("\r\n");
-  const bool bareLf = bytes.count('\n') > bytes.count("\r\n");
-  const bool mixed = int(crlf) + int(bareCr) + int(bareLf) > 1;
+  // No byte-order mark, valid UTF-8: exactly the bytes loaded, each line with its own break.
   const bool marked = bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") ||
                       bytes.startsWith("\xFE\xFF");
-  if (!mixed && !marked && !bytes.contains("\n\r") && saved != bytes &&
-      QByteArrayView(bytes).isValidUtf8())
-    abort();
+  if (!marked && saved != bytes && QByteArrayView(bytes).isValidUtf8()) abort();
 
   TScrMemoCore view;
   TScrMemoStrings& shown = *view.Lines();

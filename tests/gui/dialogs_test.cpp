@@ -3,6 +3,8 @@
 #include "platform/classes/strings.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/dialogs_task.h"
+#include "platform/gui/forms.h"
+#include "platform/gui/stdctrls.h"
 #include "tests/case_names.h"
 #include "tests/gui/scripted_dialogs_fixture.h"
 #include "tests/platform/fixtures/qt_printers.h"
@@ -11,6 +13,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 
@@ -33,6 +36,61 @@ TEST_F(Dialogs, MessageDlgAsksWithTheTypesCaption) {
   EXPECT_EQ(Script().LastMessage().DefaultButton, mbCancel);
   EXPECT_EQ(Script().Log(), (QStringList{QStringLiteral("message: Confirm: Save changes?"),
                                          QStringLiteral("message: Error: Disk full")}));
+}
+
+// A script hands its button set over as a mask: bits that name no button are dropped, and a
+// set that names none shows OK; mbOK where [mbOK] is meant is the set [mbNo].
+TEST_F(Dialogs, MessageDlgShowsTheButtonsTheSetNames) {
+  struct TCase {
+    uint64_t Mask;
+    TMsgDlgButtons Shown;
+    TMsgDlgBtn Default;
+  };
+  for (const TCase& c : {TCase{uint64_t(1) << 12 | uint64_t(1) << 15, {mbOK}, mbOK},
+                         TCase{uint64_t(1) << mbNo | uint64_t(1) << 13, {mbNo}, mbNo},
+                         TCase{uint64_t(1) << mbOK | uint64_t(1) << mbCancel | uint64_t(1) << 20,
+                               {mbOK, mbCancel}, mbOK},
+                         TCase{0, {mbOK}, mbOK}}) {
+    SCOPED_TRACE(c.Mask);
+    Script().AnswerMessage(mrOk).AnswerMessage(mrOk);
+    MessageDlg(QStringLiteral("?"), mtError, TMsgDlgButtons::FromBits(c.Mask), 0, mbHelp);
+    EXPECT_EQ(Script().LastMessage().Buttons, c.Shown);
+    EXPECT_EQ(Script().LastMessage().DefaultButton, c.Default);
+    TaskMessageDlg(QStringLiteral("T"), QStringLiteral("?"), mtError,
+                   TMsgDlgButtons::FromBits(c.Mask), 0);
+    EXPECT_EQ(Script().LastMessage().Buttons, c.Shown);
+    std::unique_ptr<TForm> box(
+        CreateMessageDialog(QStringLiteral("?"), mtError, TMsgDlgButtons::FromBits(c.Mask)));
+    int buttons = 0;
+    for (int i = 0; i < box->ComponentCount(); ++i)
+      buttons += Is<TButton>(box->Components(i)) ? 1 : 0;
+    int expected = 0;
+    for (int b = mbYes; b <= mbClose; ++b) expected += c.Shown.Contains(TMsgDlgBtn(b)) ? 1 : 0;
+    EXPECT_EQ(buttons, expected);
+  }
+}
+
+// The Qt box of a request that names no button shows OK, which answers OK.
+TEST_F(Dialogs, TheQtMessageBoxWithoutButtonsAnswersOK) {
+  auto scripted = SetDialogProvider(nullptr);
+  UseQtDialogs();
+  QStringList captions;
+  QTimer::singleShot(0, [&] {
+    QWidget* box = QApplication::activeModalWidget();
+    if (!box) return;
+    for (QPushButton* button : box->findChildren<QPushButton*>()) captions << button->text();
+    if (!captions.isEmpty()) box->findChildren<QPushButton*>().first()->click();
+  });
+  QTimer::singleShot(5000, [] {
+    if (QWidget* box = QApplication::activeModalWidget()) box->close();
+  });
+  TMessageRequest request;
+  request.Text = QStringLiteral("Hi");
+  request.Buttons = TMsgDlgButtons::FromBits(uint64_t(1) << 14);
+  const TModalResult result = DialogProvider()->MessageDlg(request);
+  SetDialogProvider(std::move(scripted));
+  EXPECT_EQ(captions, QStringList{ButtonCaption(mbOK)});
+  EXPECT_EQ(result, mrOk);
 }
 
 TEST_F(Dialogs, MessageBoxFlagsPickButtonsIconAndDefault) {

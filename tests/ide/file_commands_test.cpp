@@ -107,7 +107,8 @@ TEST_F(FileCommands, CloseAllAsksAboutTheProjectAndACancelledSaveKeepsIt) {
   FDialogs->AnswerMessage(mrYes).AnswerFile({}, false);
   EXPECT_FALSE(FEngine->DlgCloseAll());
   EXPECT_EQ(Log(), "message: Confirm: Save changes to Project1?\nfile: Save Project1 as");
-  EXPECT_EQ(Units(), "A");
+  // The questions come before any unit closes: a cancelled one leaves them all open.
+  EXPECT_EQ(Units(), "A*!");
   FDialogs->AnswerMessage(mrYes).AnswerFile({Path("P.ssproj")});
   EXPECT_TRUE(FEngine->DlgCloseAll());
   EXPECT_TRUE(FileExists(Path("P.ssproj")));
@@ -141,9 +142,50 @@ TEST_F(FileCommands, OpenProjectAsksAboutTheOldProjectOnlyAfterAFileWasChosen) {
   FDialogs->AnswerFile({Path("P.ssproj")}).AnswerMessage(mrNo);
   EXPECT_TRUE(FEngine->DlgOpenProject());
   EXPECT_EQ(Log(), "file: Open project\nfile: Open project\n"
-                   "message: Confirm: Save changes to Project1?");
+                   "message: Confirm: Save changes to Unit1?");
   EXPECT_EQ(Units(), "A*!");
   EXPECT_EQ(FEngine->ProjectName().toStdString(), "P");
+}
+
+// Replacing or closing the project asks about each changed unit by name before anything
+// closes: Yes saves it, No lets it go, Cancel ends the command with every unit still open.
+TEST_F(FileCommands, NewProjectAndCloseAllAskAboutEachChangedUnitByNameFirst) {
+  FEngine->SetAutoUsesClauseOnSave(false);
+  for (const char* text : {"// one", "// two", "// three"}) {
+    TIDEProjectFile* unit = FEngine->NewUnit(slPascal, true);
+    SetSource(unit, text);
+    FEngine->ActiveFileModified();
+  }
+  FEngine->NewUnit(slPascal);  // unchanged: nothing to ask about
+  qsizetype seen = 0;
+  // What was asked since the last call.
+  const auto asked = [&] {
+    const QStringList log = FDialogs->Log().mid(seen);
+    seen = FDialogs->Log().size();
+    return log.join(u'\n').toStdString();
+  };
+  FDialogs->AnswerMessage(mrYes).AnswerFile({Path("One.psc")}).AnswerMessage(mrNo)
+      .AnswerMessage(mrCancel);
+  EXPECT_FALSE(FEngine->DlgNewProject());
+  EXPECT_EQ(asked(), "message: Confirm: Save changes to Unit1?\nfile: Save Unit1 as\n"
+                   "message: Confirm: Save changes to Unit2?\n"
+                   "message: Confirm: Save changes to Unit3?");
+  EXPECT_EQ(Units(), "One*,Unit2*,Unit3*,Unit4*!");
+  EXPECT_EQ(FileBytes(Path("One.psc")).toStdString(), "// one\r\n");
+  // Close All asks the same way; a cancelled save dialog cancels too.
+  FDialogs->AnswerMessage(mrNo).AnswerMessage(mrYes).AnswerFile({}, false);
+  EXPECT_FALSE(FEngine->DlgCloseAll());
+  EXPECT_EQ(asked(), "message: Confirm: Save changes to Unit2?\n"
+                   "message: Confirm: Save changes to Unit3?\nfile: Save Unit3 as");
+  EXPECT_EQ(Units(), "One*,Unit2*,Unit3*,Unit4*!");
+  // No to both units, then the project (changed by the unit saved above) is asked about.
+  FDialogs->AnswerMessage(mrNo).AnswerMessage(mrNo).AnswerMessage(mrNo);
+  EXPECT_TRUE(FEngine->DlgNewProject());
+  EXPECT_EQ(asked(), "message: Confirm: Save changes to Unit2?\n"
+                   "message: Confirm: Save changes to Unit3?\n"
+                   "message: Confirm: Save changes to Project1?");
+  EXPECT_EQ(Units(), "");
+  EXPECT_EQ(FileBytes(Path("One.psc")).toStdString(), "// one\r\n");
 }
 
 TEST_F(FileCommands, RemoveAsksFirst) {

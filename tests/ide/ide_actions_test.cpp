@@ -174,8 +174,8 @@ TEST_F(IdeActions, RunCommandsFollowTheScriptersState) {
   FEngine->DebugToggleBreak(4);
   FEngine->RunProject();
   EXPECT_EQ(running, "Pause,Reset,AddWatch,ToggleBreak");
-  EXPECT_EQ(paused,
-            "Run,Compile,StepOver,TraceInto,RunTo,Return,Evaluate,Reset,AddWatch,ToggleBreak");
+  // Not Compile: the paused run stands in the code a compile would replace.
+  EXPECT_EQ(paused, "Run,StepOver,TraceInto,RunTo,Return,Evaluate,Reset,AddWatch,ToggleBreak");
   EXPECT_EQ(RunCommandsEnabled(), "Run,Compile,StepOver,TraceInto,RunTo,AddWatch,ToggleBreak");
 }
 

@@ -125,6 +125,103 @@ TEST_F(ProjectFiles, OlderSourceIsReadAndWrittenBackAsUtf8WithoutMark) {
   EXPECT_EQ(FileBytes(Path("Old.psc")).toStdString(), "// caf\xc3\xa9\r\n");
 }
 
+// A unit's script and form and the project file keep the line ends they were read with when
+// they are saved again; a new file gets CR LF.
+struct TLineEndCase {
+  const char* Name;
+  const char* Break;
+  bool Trailing;  // the last line ends with a break too
+};
+ORV_CASE_PRINTS_ITS_NAME(TLineEndCase)
+
+class SavedLineEnds : public ProjectFiles, public testing::WithParamInterface<TLineEndCase> {
+protected:
+  // The lines ended by the case's break, the last one only when it has one.
+  static QByteArray Joined(std::initializer_list<const char*> ALines) {
+    QByteArray text;
+    for (const char* line : ALines) text += QByteArray(line) + GetParam().Break;
+    if (!GetParam().Trailing) text.chop(qsizetype(strlen(GetParam().Break)));
+    return text;
+  }
+};
+
+TEST_P(SavedLineEnds, AreKeptForEveryFileAUnitAndTheProjectWereReadFrom) {
+  {
+    // The form's file as the engine writes it, for the case's line ends to be put on.
+    TIDEProjectFile* made = FEngine->NewFormUnit(slPascal);
+    made->ChangeFileName(Path("Dlg.psc"), false);
+    made->Save();
+  }
+  const QStringList formLines =
+      QString::fromUtf8(FileBytes(Path("Dlg.sfm"))).split(QStringLiteral("\r\n"),
+                                                          Qt::SkipEmptyParts);
+  QByteArray form;
+  for (const String& line : formLines) form += line.toUtf8() + GetParam().Break;
+  if (!GetParam().Trailing) form.chop(qsizetype(strlen(GetParam().Break)));
+  Restart();
+  WriteFile(Path("Dlg.sfm"), form);
+  WriteFile(Path("Dlg.psc"), Joined({"{$FORM TForm1, Dlg.sfm}", "begin", "end;"}));
+  WriteFile(Path("P.ssproj"),
+            Joined({"[Files]", "File1=Dlg.psc", "FileCount=1", "MainUnit=Dlg"}));
+  FEngine->SetAutoUsesClauseOnSave(false);
+  ASSERT_TRUE(FEngine->OpenProject(Path("P.ssproj")));
+  TIDEProjectFile* unit = FEngine->Files()->Items(0);
+  ASSERT_TRUE(unit->IsForm());
+  SetSource(unit, "{$FORM TForm1, Dlg.sfm}\r\nvar Typed;\r\nbegin\r\nend;\r\n");
+  unit->Save();
+  FEngine->SaveProject();
+
+  EXPECT_EQ(FileBytes(Path("Dlg.psc")),
+            Joined({"{$FORM TForm1, Dlg.sfm}", "var Typed;", "begin", "end;"}));
+  EXPECT_EQ(FileBytes(Path("Dlg.sfm")), form);
+  EXPECT_EQ(FileBytes(Path("P.ssproj")),
+            Joined({"[Files]", "File1=Dlg.psc", "Language1=0", "FileCount=1", "MainUnit=Dlg",
+                    ""}));
+
+  // Saved under another name, the unit's files keep them too; a new unit has CR LF.
+  unit->ChangeFileName(Path("Renamed.psc"), false);
+  unit->Save();
+  EXPECT_EQ(FileBytes(Path("Renamed.psc")), FileBytes(Path("Dlg.psc")));
+  TIDEProjectFile* fresh = FEngine->NewUnit(slPascal);
+  SetSource(fresh, "begin\nend;\n");
+  fresh->ChangeFileName(Path("Fresh.psc"), false);
+  fresh->Save();
+  EXPECT_EQ(FileBytes(Path("Fresh.psc")), QByteArray("begin\r\nend;\r\n"));
+}
+
+const TLineEndCase LineEndCases[] = {
+    {"LF", "\n", true},
+    {"CRLF", "\r\n", true},
+    {"CR", "\r", true},
+    {"LFWithoutOneAtTheEnd", "\n", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, SavedLineEnds, testing::ValuesIn(LineEndCases),
+                         test::CaseName());
+
+TEST_F(ProjectFiles, LineEndsGoToTheSaveHookAsTheFileHadThem) {
+  struct THost : TObject {
+    QStringList Saved;
+    void Save(TObject*, TIDEFileType, const String&, const String& AContent, TIDEProjectFile*,
+              bool& AHandled) {
+      Saved << AContent;
+      AHandled = true;
+    }
+    void Load(TObject*, TIDEFileType, const String&, String& AContent, TIDEProjectFile*,
+              bool& AHandled) {
+      AContent = QStringLiteral("begin\nend;\n");
+      AHandled = true;
+    }
+  } host;
+  WriteFile(Path("X.psc"), "");
+  FEngine->OnSaveFile = Bind<&THost::Save>(&host);
+  FEngine->OnLoadFile = Bind<&THost::Load>(&host);
+  TIDEProjectFile* unit = FEngine->OpenFile(Path("X.psc"));
+  ASSERT_NE(unit, nullptr);
+  unit->Save();
+  EXPECT_EQ(host.Saved, QStringList{QStringLiteral("begin\nend;\n")});
+}
+
 TEST_F(ProjectFiles, HooksTakeOverEveryFile) {
   struct THost : TObject {
     QStringList Log;

@@ -153,10 +153,13 @@ TEST_F(UnitModel, ViewModeNeedsAForm) {
   EXPECT_EQ(form->ViewMode(), vmUnit);
   FEngine->ToggleViewMode();
   EXPECT_EQ(form->ViewMode(), vmForm);
-  // A form freed elsewhere leaves its unit in the unit view.
+  // A form freed elsewhere leaves its unit in the unit view, and its script (whose code insight
+  // reads the form's components) without it.
+  ASSERT_EQ(form->Script()->DesignScriptForm(), form->Form());
   delete form->Form();
   EXPECT_FALSE(form->IsForm());
   EXPECT_EQ(form->ViewMode(), vmUnit);
+  EXPECT_EQ(form->Script()->DesignScriptForm(), nullptr);
 }
 
 TEST_F(UnitModel, ScriptFreedByTheScripterIsForgotten) {

@@ -37,6 +37,21 @@ class TInsightForm : public TInsightBase {
 };
 ORV_IMPLEMENT_CLASS(TInsightForm, "CodeInsightTest")
 
+// A unit's designed form and a component on it.
+class TInsightEdit : public TComponent {
+  ORV_CLASS(TInsightEdit, TComponent)
+public:
+  using TComponent::TComponent;
+};
+ORV_IMPLEMENT_CLASS(TInsightEdit, "CodeInsightTest")
+
+class TInsightDesignForm : public TComponent {
+  ORV_CLASS(TInsightDesignForm, TComponent)
+public:
+  using TComponent::TComponent;
+};
+ORV_IMPLEMENT_CLASS(TInsightDesignForm, "CodeInsightTest")
+
 // A library a uses clause loads: one routine.
 class TatInsightToolsLibrary : public TatScripterLibrary {
   ORV_LIBRARY_CLASS(TatInsightToolsLibrary, TatScripterLibrary)
@@ -240,6 +255,105 @@ TEST_P(TCompletion, ListsTheNamesThatFit) {
 INSTANTIATE_TEST_SUITE_P(Cases, TCompletion, ::testing::ValuesIn(CompletionCases),
                          test::CaseName());
 
+// A unit with a designed form: the form's named components and the form's own members need no
+// object before them, as a run of the unit sees them; Self is the form.
+class TFormUnitCompletion : public TCodeInsightTest {
+protected:
+  TFormUnitCompletion() {
+    TatClass* edit = Scripter.DefineClass(TInsightEdit::StaticClass());
+    edit->DefineProp(QStringLiteral("Text"), tkUString, {}, {});
+    // Defined again, as a published property over a library's: one line still.
+    edit->DefineNewProp(QStringLiteral("Text"), tkUString, {}, {});
+    edit->DefineMethod(QStringLiteral("SelectAll"), 0, tkNone, nullptr, {});
+    TatClass* form = Scripter.DefineClass(TInsightDesignForm::StaticClass());
+    form->DefineProp(QStringLiteral("Caption"), tkUString, {}, {});
+    form->DefineMethod(QStringLiteral("Close"), 0, tkNone, nullptr, {});
+    Edit->SetName(QStringLiteral("Edit1"));
+    Button->SetName(QStringLiteral("EditButton"));
+    new TInsightEdit(&Designed);  // without a name: no script reaches it
+    Designed.SetName(QStringLiteral("Dlg"));
+  }
+
+  QStringList Lines(bool ABasic, const char* ASource, TatScript** AUnit = nullptr) {
+    TCaretSource source(ASource);
+    TatScript* unit = Unit(ABasic, source.Text);
+    unit->SetDesignScriptForm(&Designed);
+    if (AUnit) *AUnit = unit;
+    TScripterCodeInsight insight(unit, source.Text);
+    insight.SetContext(&Context);
+    int selected = 0;
+    return Texts(insight.CreateCodeCompletionList(source.Pos, selected));
+  }
+
+  TInsightDesignForm Designed{nullptr};
+  TInsightEdit* Edit = new TInsightEdit(&Designed);
+  TInsightEdit* Button = new TInsightEdit(&Designed);
+};
+
+TEST_F(TFormUnitCompletion, OffersTheFormsComponentsAndTheirMembers) {
+  // The edit's own members and those of TComponent, which the registry defines with it.
+  const QStringList editMembers = {
+      QStringLiteral("Create(AOwner: TComponent)=2"), QStringLiteral("Free=1"),
+      QStringLiteral("Name: string=0"), QStringLiteral("SelectAll=1"),
+      QStringLiteral("Tag: Integer=0"), QStringLiteral("Text=0")};
+  EXPECT_EQ(Lines(false, "{$FORM TDlg, Dlg.sfm}\nbegin\n  Edit1.|\nend."), editMembers);
+  EXPECT_EQ(Lines(true, "#FORM TDlg, Dlg.sfm\nEdit1.Text = \"a\"\nEdit1.|\n"),
+            QStringList(editMembers).replaceInStrings(QStringLiteral(": TComponent"),
+                                                      QStringLiteral(" AS TComponent")));
+  EXPECT_EQ(Lines(false, "procedure P;\nbegin\n  editbutton.Te|\nend;\nbegin\nend."),
+            QStringList({QStringLiteral("Text=0")}));
+  EXPECT_EQ(Lines(false, "begin\n  Edit1.Text := 'a';\n  Self.Caption := 'b';\n  Edi|\nend."),
+            QStringList({QStringLiteral("Edit1: TInsightEdit=16"),
+                         QStringLiteral("EditButton: TInsightEdit=16")}));
+  const QStringList all = Lines(false, "var Glob: Integer;\nbegin\n  |\nend.");
+  for (const char* line : {"Caption=16", "Close=17", "Edit1: TInsightEdit=16", "Form1=16",
+                           "Glob: Integer=16"})
+    EXPECT_TRUE(all.contains(QString::fromLatin1(line))) << line << " in " << all.join(u'|').toStdString();
+  EXPECT_EQ(Lines(false, "begin\n  Self.|\nend."),
+            QStringList({QStringLiteral("Caption=0"), QStringLiteral("Close=1"),
+                         QStringLiteral("Create(AOwner: TComponent)=2"),
+                         QStringLiteral("Edit1: TInsightEdit=0"),
+                         QStringLiteral("EditButton: TInsightEdit=0"), QStringLiteral("Free=1"),
+                         QStringLiteral("Name: string=0"), QStringLiteral("Tag: Integer=0")}));
+  // Without a form the names mean nothing.
+  int selected = 0;
+  EXPECT_TRUE(Complete(false, "begin\n  Edit1.|\nend.", selected).empty());
+}
+
+TEST_F(TFormUnitCompletion, AComponentAddedSinceTheLastCompileIsOfferedOnce) {
+  TatScript* unit = nullptr;
+  Lines(false, "begin\n  |\nend.", &unit);
+  // A compile made the form the unit's instance, its components properties of its class.
+  Scripter.DefineFormClass(&Designed, QStringLiteral("TDlg"));
+  unit->UsesObject(&Designed, {}, QStringLiteral("TDlg"));
+  auto* added = new TInsightEdit(&Designed);
+  added->SetName(QStringLiteral("EditAdded"));
+  TCaretSource source("begin\n  Edi|\nend.");
+  TScripterCodeInsight insight(unit, source.Text);
+  int selected = 0;
+  EXPECT_EQ(Texts(insight.CreateCodeCompletionList(source.Pos, selected)),
+            QStringList({QStringLiteral("Edit1: TInsightEdit=16"),
+                         QStringLiteral("EditAdded: TInsightEdit=16"),
+                         QStringLiteral("EditButton: TInsightEdit=16")}));
+}
+
+// A routine that two libraries give is listed once: the one a call of its name reaches.
+TEST_F(TCodeInsightTest, ARoutineSeveralLibrariesGiveIsListedOnce) {
+  for (const bool basic : {false, true}) {
+    int selected = 0;
+    const std::vector<TCodeCompletionItem> items =
+        Complete(basic, basic ? "Uses InsightDialogs\nShow|\n" : "uses InsightDialogs;\nbegin\n  Show|\nend.",
+                 selected);
+    QStringList names;
+    for (const TCodeCompletionItem& item : items) names << item.Name;
+    EXPECT_EQ(names.count(QStringLiteral("ShowMessage")), 1) << names.join(u'|').toStdString();
+    TatMethod* reached = nullptr;
+    Scripter.DefaultInstances()->FindInstanceByMethodName(QStringLiteral("ShowMessage"), reached);
+    for (const TCodeCompletionItem& item : items)
+      if (item.Name == QStringLiteral("ShowMessage")) EXPECT_EQ(item.Symbol, reached);
+  }
+}
+
 TEST_F(TCodeInsightTest, AListWithoutAPrefixIsSorted) {
   int selected = 0;
   const std::vector<TCodeCompletionItem> items =
@@ -398,9 +512,9 @@ TEST_P(THint, FindsTheCallAndItsParameters) {
 INSTANTIATE_TEST_SUITE_P(Cases, THint, ::testing::ValuesIn(HintCases),
                          test::CaseName());
 
-// Routines of libraries a uses clause loads; a routine that two libraries give with the same
-// parameters (ShowMessage of the system library and of Dialogs) has its hint, one that they
-// give with other parameters has none.
+// Routines of libraries a uses clause loads; a routine that two libraries give (ShowMessage of
+// the system library and of Dialogs, Copy with other parameters) has the hint of the one a call
+// of it reaches.
 TEST_F(TCodeInsightTest, RoutinesOfUsedLibrariesGiveTheirParameters) {
   struct TCase {
     const char* Source;
@@ -413,7 +527,8 @@ TEST_F(TCodeInsightTest, RoutinesOfUsedLibrariesGiveTheirParameters) {
                  "Level: Integer"},
            TCase{"uses InsightDialogs;\nbegin\n  ShowMessage('a, (' + |\nend.", "ShowMessage",
                  0, "Msg: string"},
-           TCase{"uses InsightDialogs;\nbegin\n  Copy(s, |\nend.", "Copy", 1, ""},
+           TCase{"uses InsightDialogs;\nbegin\n  Copy(s, |\nend.", "Copy", 1,
+                 "S: string; Index: integer; Count: integer"},
        }) {
     SCOPED_TRACE(c.Source);
     TCaretSource source(c.Source);

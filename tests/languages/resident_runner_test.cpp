@@ -4,6 +4,7 @@
 
 #include "tests/languages/script_expectations.h"
 #include "tests/resident_runner.h"
+#include "platform/rtl/scope_guard.h"
 #include "tools/launcher/runner_protocol.h"
 
 #include <QDeadlineTimer>
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <thread>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <sched.h>
@@ -25,6 +27,7 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <grp.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -72,9 +75,26 @@ int Connect(const QByteArray& APath) {
   return socket;
 }
 
+// The run's claim as a launcher makes it: a pipe holding one byte; its read end. With
+// ATakenBack the byte is gone, as after a launcher has taken the claim back to run the tool.
+int MakeClaim(bool ATakenBack) {
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return -1;
+  const bool written = ::write(ends[1], "r", 1) == 1;
+  ::close(ends[1]);
+  char byte;
+  if (!written || (ATakenBack && ::read(ends[0], &byte, 1) != 1)) {
+    ::close(ends[0]);
+    return -1;
+  }
+  return ends[0];
+}
+
 // Asks the runner, as a launcher would, to run scriptrun with AArguments in this process's
 // folder, environment and limits, passing no other descriptor; the connection, -1 on an error.
-int RequestRun(const TResidentRunner& ARunner, const QStringList& AArguments) {
+// The runner's rpReady is read here; ATakenBack sends a claim whose byte is gone.
+int RequestRun(const TResidentRunner& ARunner, const QStringList& AArguments,
+               bool ATakenBack = false) {
   using namespace orv::runner;
   TRequest request;
   request.Kind = rkRun;
@@ -84,7 +104,7 @@ int RequestRun(const TResidentRunner& ARunner, const QStringList& AArguments) {
   if (::stat(fullRunner.constData(), &info) != 0) return -1;
   request.Runner = {uint64_t(info.st_dev), uint64_t(info.st_ino), uint64_t(info.st_size),
                     int64_t(info.st_mtim.tv_sec), int64_t(info.st_mtim.tv_nsec)};
-  request.DescriptorCount = 1;
+  request.DescriptorCount = FixedDescriptors;
   const mode_t mask = ::umask(0);
   ::umask(mask);
   request.Umask = mask;
@@ -106,9 +126,10 @@ int RequestRun(const TResidentRunner& ARunner, const QStringList& AArguments) {
   const int socket = Connect(SocketOf(ARunner));
   const timeval patience = {20, 0};  // a runner that never answers fails the test, not hangs it
   if (socket >= 0) setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
-  const int folder = ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
-  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-  iovec part = {&request, sizeof request};
+  const int fds[FixedDescriptors] = {::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC),
+                                     MakeClaim(ATakenBack)};
+  alignas(cmsghdr) char control[CMSG_SPACE(sizeof fds)] = {};
+  iovec part = {payload.data(), size_t(payload.size())};
   msghdr message = {};
   message.msg_iov = &part;
   message.msg_iovlen = 1;
@@ -117,13 +138,17 @@ int RequestRun(const TResidentRunner& ARunner, const QStringList& AArguments) {
   cmsghdr* rights = CMSG_FIRSTHDR(&message);
   rights->cmsg_level = SOL_SOCKET;
   rights->cmsg_type = SCM_RIGHTS;
-  rights->cmsg_len = CMSG_LEN(sizeof(int));
-  std::memcpy(CMSG_DATA(rights), &folder, sizeof folder);
-  const bool sent = socket >= 0 && folder >= 0 &&
-                    ::sendmsg(socket, &message, MSG_NOSIGNAL) == ssize_t(sizeof request) &&
-                    ::send(socket, payload.constData(), size_t(payload.size()), MSG_NOSIGNAL) ==
-                        ssize_t(payload.size());
-  if (folder >= 0) ::close(folder);
+  rights->cmsg_len = CMSG_LEN(sizeof fds);
+  std::memcpy(CMSG_DATA(rights), fds, sizeof fds);
+  TMessage ready;
+  const bool sent = socket >= 0 && fds[0] >= 0 && fds[1] >= 0 &&
+                    ::send(socket, &request, sizeof request, MSG_NOSIGNAL) ==
+                        ssize_t(sizeof request) &&
+                    ::recv(socket, &ready, sizeof ready, MSG_WAITALL) == ssize_t(sizeof ready) &&
+                    ready.Kind == rpReady &&
+                    ::sendmsg(socket, &message, MSG_NOSIGNAL) == ssize_t(payload.size());
+  for (const int fd : fds)
+    if (fd >= 0) ::close(fd);
   if (!sent && socket >= 0) {
     ::close(socket);
     return -1;
@@ -664,6 +689,266 @@ TEST_F(ResidentRunner, ALinkInPlaceOfTheLockIsNotFollowed) {
   const TToolResult run = RunTool(ScriptRunLauncher(), {Write("p.psc", "PrintLn(1);")},
                                   first.Environment());
   EXPECT_EQ(run.Out, "1\n");
+}
+
+
+// A script that counts its runs in runs.txt of the folder it runs in, and prints 42.
+constexpr const char* CountingScript =
+    "uses SysUtils;\n"
+    "var F; begin AssignFile(F, 'runs.txt');\n"
+    "if FileExists('runs.txt') then Append(F) else Rewrite(F);\n"
+    "WriteLn(F, 'run'); CloseFile(F); PrintLn(6 * 7) end.";
+
+// A runner that is stopped (kill -STOP, or with the process readied for the next run, as a
+// frozen control group stops both) keeps no launcher waiting: after a short time without an
+// answer a launcher runs the tool itself, and its output ends with it (no descriptor of it
+// stays with the stopped runner, or `| cat` would wait for ever). Every run is done once; the
+// runner, let go, serves again.
+TEST_F(ResidentRunner, AStoppedRunnerKeepsNoLauncherWaiting) {
+  const struct {
+    const char* Name;
+    bool WholeGroup;
+  } cases[] = {{"the runner alone", false}, {"the runner and its readied process", true}};
+  Write("count.psc", CountingScript);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    QFile::remove(FDir.filePath("runs.txt"));
+    TResidentRunner runner(ScriptRunLauncher());
+    ASSERT_TRUE(runner.Started()) << runner.StartError().toStdString();
+    const pid_t stopped = c.WholeGroup ? -::getpgid(runner.Pid()) : runner.Pid();
+    ASSERT_EQ(::kill(stopped, SIGSTOP), 0);
+    const TScopeGuard resume([stopped] { ::kill(stopped, SIGCONT); });
+    const int launches = 2;
+    for (int launch = 0; launch < launches; ++launch) {
+      SCOPED_TRACE(launch);
+      const TToolResult run =
+          RunTool(QStringLiteral("sh"), {"-c", "\"$0\" count.psc | cat", ScriptRunLauncher()},
+                  runner.Environment(), {}, FDir.path(), 30000);
+      EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+      EXPECT_EQ(run.Out, "42\n");
+      EXPECT_EQ(run.Err, "");
+    }
+    const auto asked = [&](const char* AOption) {
+      const TToolResult run = RunTool(ScriptRunLauncher(), {AOption}, runner.Environment(), {},
+                                      {}, 30000);
+      EXPECT_EQ(run.ExitCode, 1) << AOption;
+      EXPECT_EQ(run.Err, QStringLiteral("scriptrun: the resident runner (process %1) does not "
+                                        "answer\n")
+                             .arg(runner.Pid())
+                             .toUtf8());
+    };
+    asked("--resident-status");
+    ::kill(stopped, SIGCONT);
+    EXPECT_TRUE(Eventually([&] { return runner.Figure("runs") >= 0; }));
+    const long runs = runner.Figure("runs");
+    const TToolResult served =
+        RunTool(ScriptRunLauncher(), {"count.psc"}, runner.Environment(), {}, FDir.path());
+    EXPECT_EQ(served.Out, "42\n");
+    EXPECT_EQ(runner.Figure("runs"), runs + 1);
+    EXPECT_EQ(ReadAndRemove(FDir.filePath("runs.txt")).count("run"), launches + 1);
+    // A stop it could not answer still stops it once it goes on.
+    ASSERT_EQ(::kill(stopped, SIGSTOP), 0);
+    asked("--resident-stop");
+    ::kill(stopped, SIGCONT);
+    EXPECT_TRUE(Eventually([&] { return runner.Status().isEmpty(); }));
+  }
+}
+
+// A run whose claim its launcher has taken back (its time was up, and it runs the tool itself)
+// is not run by the runner too: the connection ends without an answer.
+TEST_F(ResidentRunner, ARunWhoseClaimIsTakenBackIsNotRunAgain) {
+  TResidentRunner runner(ScriptRunLauncher());
+  ASSERT_TRUE(runner.Started()) << runner.StartError().toStdString();
+  const QString marker = FDir.filePath("ran.txt");
+  const QString script = Write(
+      "mark.psc", QStringLiteral("var F; begin AssignFile(F, '%1'); Rewrite(F); CloseFile(F) end.")
+                      .arg(marker)
+                      .toUtf8());
+  const int takenBack = RequestRun(runner, {script}, true);
+  ASSERT_GE(takenBack, 0);
+  orv::runner::TMessage reply;
+  EXPECT_FALSE(ReadReply(takenBack, reply)) << "answered " << reply.Kind;
+  ::close(takenBack);
+  EXPECT_FALSE(QFileInfo::exists(marker));
+  EXPECT_EQ(runner.Figure("runs"), 0);
+  // With its claim in place the same request runs.
+  const int claimed = RequestRun(runner, {script});
+  ASSERT_GE(claimed, 0);
+  ASSERT_TRUE(ReadReply(claimed, reply));
+  EXPECT_EQ(reply.Kind, orv::runner::rpRunning);
+  ASSERT_TRUE(ReadReply(claimed, reply));
+  ::close(claimed);
+  EXPECT_EQ(reply.Kind, orv::runner::rpExit);
+  EXPECT_TRUE(QFileInfo::exists(marker));
+  EXPECT_EQ(runner.Figure("runs"), 1);
+}
+
+// In place of a runner, on its socket: takes one request as a runner does and answers
+// rpRunning late, having taken the run's claim or leaving it. Whether the claim was still
+// there when it tried comes back from Claimed().
+class TLateRunner {
+public:
+  TLateRunner(const QByteArray& ASocket, bool ATakesTheClaim) {
+    FListener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, ASocket.constData(), sizeof address.sun_path - 1);
+    FListening = FListener >= 0 &&
+                 ::bind(FListener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                 ::listen(FListener, 4) == 0;
+    if (FListening) FThread = std::thread([this, ATakesTheClaim] { Serve(ATakesTheClaim); });
+  }
+  ~TLateRunner() {
+    if (FThread.joinable()) FThread.join();
+    if (FListener >= 0) ::close(FListener);
+  }
+  bool Listening() const { return FListening; }
+  bool Claimed() {
+    if (FThread.joinable()) FThread.join();
+    return FClaimed;
+  }
+
+  // Later than a launcher waits for an answer.
+  static constexpr int LateMilliseconds = orv::runner::AnswerMilliseconds + 1500;
+
+private:
+  void Serve(bool ATakesTheClaim) {
+    using namespace orv::runner;
+    const int connection = ::accept4(FListener, nullptr, nullptr, SOCK_CLOEXEC);
+    if (connection < 0) return;
+    TRequest header;
+    const TMessage ready{rpReady, 0};
+    std::vector<char> payload;
+    int fds[MaxAttachedDescriptors];
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof fds)] = {};
+    if (::recv(connection, &header, sizeof header, MSG_WAITALL) == ssize_t(sizeof header) &&
+        ::send(connection, &ready, sizeof ready, MSG_NOSIGNAL) == ssize_t(sizeof ready)) {
+      payload.resize(header.PayloadSize);
+      iovec part = {payload.data(), payload.size()};
+      msghdr message = {};
+      message.msg_iov = &part;
+      message.msg_iovlen = 1;
+      message.msg_control = control;
+      message.msg_controllen = sizeof control;
+      const ssize_t received = ::recvmsg(connection, &message, MSG_WAITALL | MSG_CMSG_CLOEXEC);
+      const cmsghdr* rights = CMSG_FIRSTHDR(&message);
+      size_t count = 0;
+      if (received > 0 && rights && rights->cmsg_type == SCM_RIGHTS) {
+        count = (rights->cmsg_len - CMSG_LEN(0)) / sizeof(int);
+        std::memcpy(fds, CMSG_DATA(rights), count * sizeof(int));
+      }
+      char byte;
+      if (count >= FixedDescriptors) {
+        if (ATakesTheClaim) FClaimed = ::read(fds[1], &byte, 1) == 1;
+        QThread::msleep(LateMilliseconds);
+        if (!ATakesTheClaim) FClaimed = ::read(fds[1], &byte, 1) == 1;
+        const TMessage running{rpRunning, 1}, ended{rpExit, 7 << 8};
+        if (ATakesTheClaim) {
+          ::send(connection, &running, sizeof running, MSG_NOSIGNAL);
+          ::send(connection, &ended, sizeof ended, MSG_NOSIGNAL);
+        }
+      }
+      for (size_t i = 0; i < count; ++i) ::close(fds[i]);
+    }
+    ::close(connection);
+  }
+
+  int FListener = -1;
+  bool FListening = false;
+  bool FClaimed = false;
+  std::thread FThread;
+};
+
+// The launcher's side of the claim: a runner that has taken it is waited for however late it
+// answers (the launcher ends as that run ends, here with exit code 7, and runs nothing
+// itself); one that has not taken it in time is left, and the launcher runs the tool itself.
+TEST_F(ResidentRunner, ALateRunnerIsWaitedForOnlyWhenItHasTakenTheRun) {
+  TResidentRunner runner(ScriptRunLauncher());
+  ASSERT_TRUE(runner.Started()) << runner.StartError().toStdString();
+  const QByteArray socket = SocketOf(runner);
+  runner.Stop();
+  Write("p.psc", "PrintLn(6 * 7);");
+  for (const bool takesTheClaim : {true, false}) {
+    SCOPED_TRACE(takesTheClaim ? "claim taken" : "claim left");
+    QFile::remove(QFile::decodeName(socket));
+    TLateRunner late(socket, takesTheClaim);
+    ASSERT_TRUE(late.Listening());
+    const TToolResult run =
+        RunTool(ScriptRunLauncher(), {"p.psc"}, runner.Environment(), {}, FDir.path());
+    EXPECT_EQ(late.Claimed(), takesTheClaim);
+    EXPECT_EQ(run.ExitCode, takesTheClaim ? 7 : 0) << run.Err.toStdString();
+    EXPECT_EQ(run.Out, takesTheClaim ? "" : "42\n");
+  }
+}
+
+// A folder that is not the user's alone is named with what is wrong with it. As the brief
+// example: /tmp/orvantis-UID made first by another user, with XDG_RUNTIME_DIR unset (run as
+// another user here, whose folder root makes first); another user's folder can only be made
+// where this process may give one away (root, as in CI).
+TEST_F(ResidentRunner, AFolderNotPrivateIsExplained) {
+  QTemporaryDir parent;
+  const QString target = parent.filePath("private");
+  ASSERT_TRUE(QDir().mkdir(target));
+  ASSERT_TRUE(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner |
+                                                QFile::ExeOwner));
+  const QString open = parent.filePath("open"), link = parent.filePath("link"),
+                others = parent.filePath("others");
+  ASSERT_TRUE(QDir().mkdir(open));
+  ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0755), 0);
+  ASSERT_TRUE(QFile::link(target, link));
+  const bool root = ::geteuid() == 0;
+  const uid_t nobody = 65534;
+  const QString sharedTemporary = QStringLiteral("/tmp/orvantis-%1").arg(nobody);
+  const struct {
+    const char* Name;
+    QString Folder;  // as ORVANTIS_RUNNER_DIR, or empty for the default of a user without one
+    QString Said;
+  } cases[] = {
+      {"open to others", open, open + " is open to other users (mode 755)"},
+      {"a symbolic link", link, link + " is a symbolic link"},
+      {"another user's", others,
+       others + QStringLiteral(" belongs to another user (uid %1").arg(nobody)},
+      {"another user's, made first in /tmp", {},
+       sharedTemporary + " belongs to another user (uid 0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    environment.remove(QStringLiteral("ORVANTIS_RUNNER_DIR"));
+    std::function<void()> asAnotherUser;
+    if (!c.Folder.isEmpty()) {
+      environment.insert(QStringLiteral("ORVANTIS_RUNNER_DIR"), c.Folder);
+    } else {
+      // The launcher runs as another user, whose folder root has made first.
+      if (!root || QFileInfo::exists(sharedTemporary)) {
+        std::printf("[ SKIPPED  ] %s: %s\n", c.Name,
+                    root ? "the folder exists already" : "needs root, to run as another user");
+        continue;
+      }
+      ASSERT_TRUE(QDir().mkdir(sharedTemporary));
+      asAnotherUser = [nobody] {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0)
+          _exit(125);
+      };
+    }
+    if (c.Folder == others) {
+      if (!root) {
+        std::printf("[ SKIPPED  ] %s: needs root, to give a folder away\n", c.Name);
+        continue;
+      }
+      ASSERT_TRUE(QDir().mkdir(others));
+      ASSERT_EQ(::chmod(QFile::encodeName(others).constData(), 0700), 0);
+      ASSERT_EQ(::chown(QFile::encodeName(others).constData(), nobody, nobody), 0);
+    }
+    const TToolResult start = RunTool(ScriptRunLauncher(), {"--resident"}, environment, {}, {},
+                                      60000, asAnotherUser);
+    if (c.Folder.isEmpty()) QDir().rmdir(sharedTemporary);
+    EXPECT_EQ(start.ExitCode, 1);
+    const QString said = QString::fromUtf8(start.Err);
+    EXPECT_TRUE(said.startsWith("scriptrun: no private folder for the resident runner: " + c.Said))
+        << said.toStdString();
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "tests/languages/script_expectations.h"
 #include "tests/platform/fixtures/qt_printers.h"
+#include "tests/tool_run.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +12,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
 
 namespace orv::test {
 namespace {
@@ -232,6 +236,61 @@ TEST_F(ScriptRun, TheForeignCallLibraryIsLoadedOnlyForACall) {
   EXPECT_EQ(calling.ExitCode, 0);
   EXPECT_EQ(calling.Out, "5\n");
   EXPECT_TRUE(calling.Err.contains(openedByUs));
+}
+
+// Standard output carries the results: a write to it that fails (a full disk, a file past
+// `ulimit -f`, a reader gone with SIGPIPE ignored) ends the script at once and the run with the
+// reason and the run-time error's exit code, never a quiet success with the output cut short.
+// With SIGPIPE's default a reader that goes away ends the run by the signal, quietly, as it
+// ends every program of a pipeline. The resident runner's report is checked as well.
+TEST_F(ScriptRun, AFailedWriteToStandardOutputEndsTheRunWithItsReason) {
+  // After its output fails the script goes no further: after.txt is never made.
+  const String printing = Write("print.psc",
+                                "var i, F;\n"
+                                "begin\n"
+                                "  for i := 1 to 3000 do PrintLn('line ' + IntToStr(i));\n"
+                                "  AssignFile(F, 'after.txt'); Rewrite(F); CloseFile(F);\n"
+                                "end.");
+  const String result = Write("result.psc", "Result := 42;");
+  const String message = Write("message.psc", "ShowMessage('shown');");
+  const struct {
+    const char* Name;
+    QStringList Arguments;
+    TOutputPlace Place;
+    int Error;  // 0: ended by SIGPIPE
+  } cases[] = {
+      {"Print on a full disk", {printing}, opFullDisk, ENOSPC},
+      {"Print past the file size limit", {printing}, opFilePastItsLimit, EFBIG},
+      {"Print to a reader gone", {printing}, opReaderGone, EPIPE},
+      {"Print to a reader gone, by the signal", {printing}, opReaderGoneBySignal, 0},
+      {"the main block's result", {result}, opFullDisk, ENOSPC},
+      {"a message", {message}, opFullDisk, ENOSPC},
+      {"a listing", {"--listing", result}, opFullDisk, ENOSPC},
+      {"the resident runner's report", {"--resident-status"}, opFullDisk, ENOSPC},
+  };
+  const String out = FDir.filePath("out.txt");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    QFile::remove(FDir.filePath("after.txt"));
+    const TToolResult run =
+        RunToolWithOutput(ScriptRunPath(), c.Arguments, c.Place, out,
+                          QProcessEnvironment::systemEnvironment(), FDir.path());
+    EXPECT_FALSE(QFileInfo::exists(FDir.filePath("after.txt")));
+    if (c.Error == 0) {
+      EXPECT_TRUE(run.Crashed);
+      EXPECT_EQ(run.ExitCode, SIGPIPE);
+      EXPECT_EQ(run.Err, "");
+      continue;
+    }
+    EXPECT_FALSE(run.Crashed) << "ended by signal " << run.ExitCode;
+    // The report's own exit code says whether a runner answered; any failure will do.
+    if (c.Arguments[0] == QLatin1String("--resident-status"))
+      EXPECT_NE(run.ExitCode, 0);
+    else
+      EXPECT_EQ(run.ExitCode, 3);
+    EXPECT_TRUE(run.Err.endsWith(OutputFailure("scriptrun", c.Error))) << run.Err.toStdString();
+    if (c.Place == opFilePastItsLimit) EXPECT_EQ(QFileInfo(out).size(), qint64(OutputSizeLimit));
+  }
 }
 
 }  // namespace

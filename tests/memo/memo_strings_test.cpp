@@ -287,6 +287,11 @@ TEST_F(MemoFiles, UneditedFilesAreSavedByteForByte) {
       {"Windows-1252 after UTF-8", "\xC3\xA9\n\xE9\n", {"\u00C3\u00A9", "\u00E9"}},
       {"UTF-16 LE", QByteArray("\xFF\xFE" "a\0\r\0\n\0b\0", 10), {"a", "b"}},
       {"UTF-16 BE", QByteArray("\xFE\xFF\0a\0\n", 6), {"a"}},
+      {"mixed CR LF and LF", "a\r\nb\nc\r\nd\n", {"a", "b", "c", "d"}},
+      {"mixed, LF first, no final break", "a\nb\r\n\r\nc", {"a", "b", "", "c"}},
+      {"a CR among LFs", "a\nb\rc\n", {"a", "b", "c"}},
+      {"mixed Windows-1252", "\xE9\r\nb\n\xE9\n", {"\u00E9", "b", "\u00E9"}},
+      {"mixed UTF-16 LE", QByteArray("\xFF\xFE" "a\0\r\0\n\0b\0\n\0", 12), {"a", "b"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -351,6 +356,53 @@ TEST_F(MemoFiles, LoadedLinesSurviveRandomEditsAndSaveExactly) {
   ASSERT_EQ(LinesOf(list), plain);
   list.SaveToFile(Dir.filePath("out"));
   EXPECT_EQ(Read(Dir.filePath("out")), (plain.join("\n") + "\n").toLatin1());
+}
+
+// In a file of mixed line breaks each line keeps its own through edits that split and merge
+// chunks: a changed line its break, a new line the file's (the first found).
+TEST_F(MemoFiles, MixedLineBreaksStayWithTheirLinesThroughEdits) {
+  std::mt19937 rng(17);
+  struct TLine {
+    QString Text;
+    QByteArray Break;
+  };
+  std::vector<TLine> plain;
+  QByteArray bytes;
+  for (int i = 0; i < 3000; ++i) {
+    const QByteArray lineBreak = i == 0 || rng() % 3 ? "\r\n" : rng() % 2 ? "\n" : "\r";
+    const QString text = i % 11 == 5 ? QString("N%1\t(\u00E9)").arg(i) : QString("N%1 X1").arg(i);
+    plain.push_back({text, lineBreak});
+    bytes += text.toUtf8() + lineBreak;
+  }
+  auto saved = [&] {
+    QByteArray out;
+    for (const TLine& line : plain) out += line.Text.toUtf8() + line.Break;
+    return out;
+  };
+  TScrMemoStrings list;
+  list.LoadFromFile(Write(bytes));
+  list.SaveToFile(Dir.filePath("out"));
+  ASSERT_EQ(Read(Dir.filePath("out")), bytes);
+  for (int step = 0; step < 6000; ++step) {
+    const int n = int(plain.size());
+    const int at = int(rng() % std::max(1, rng() % 2 ? n : n / 8));
+    switch (step < 3000 ? rng() % 3 : rng() % 3 == 0 ? 1 : 0) {
+      case 0:
+        list.Delete(at);
+        plain.erase(plain.begin() + at);
+        break;
+      case 1:
+        list.Insert(at, "new");
+        plain.insert(plain.begin() + at, {"new", "\r\n"});
+        break;
+      default:
+        list.SetStrings(at, QString("put %1").arg(step));
+        plain[size_t(at)].Text = QString("put %1").arg(step);
+        break;
+    }
+  }
+  list.SaveToFile(Dir.filePath("out"));
+  EXPECT_EQ(Read(Dir.filePath("out")), saved());
 }
 
 // Loaded, edited ASCII, non-ASCII and long lines, and the properties of lines, through edits

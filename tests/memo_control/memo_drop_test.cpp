@@ -112,4 +112,34 @@ TEST_F(MemoDrop, AFileDroppedOnADropTargetIsOfferedToTheHostFirst) {
   EXPECT_EQ(Memo->CurY(), 0);
 }
 
+// A read-only editor takes no file, as it takes no text: neither from the desktop's file
+// manager (AcceptFiles) nor as a drop target for files; a host's OnOleDropFile is not asked.
+TEST_F(MemoDrop, AReadOnlyEditorRefusesDroppedFiles) {
+  QTemporaryDir dir;
+  const String part = WriteFile(dir, "part.nc", "N10 G00 X0\r\n");
+  SetText({"one", "two"});
+  Memo->SetReadOnly(true);
+  TFileVeto veto;
+  Memo->OnOleDropFile = Bind<&TFileVeto::Drop>(&veto);
+  TDropLog log;
+  Memo->OnFileDrop = Bind<&TDropLog::Dropped>(&log);
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(part)});
+  for (bool ole : {false, true}) {
+    Memo->SetAcceptFiles(!ole);
+    Memo->SetOleDropTarget(ole ? TOleDropTarget{odtFile} : TOleDropTarget{});
+    EXPECT_FALSE(DropAt(&data, CellPoint(0, 0))) << ole;
+    EXPECT_EQ(Text(), QStringLiteral("one|two")) << ole;
+  }
+  EXPECT_TRUE(veto.Seen.isEmpty());
+  EXPECT_TRUE(log.Files.isEmpty());
+  // Called straight, the drop still leaves the text alone.
+  Memo->DoOleDropFile(0, 0, part);
+  EXPECT_EQ(Text(), QStringLiteral("one|two"));
+  // Writable again, the same drop loads the file.
+  Memo->SetReadOnly(false);
+  EXPECT_TRUE(DropAt(&data, CellPoint(0, 0)));
+  EXPECT_EQ(Text(), QStringLiteral("N10 G00 X0"));
+}
+
 }  // namespace

@@ -65,6 +65,30 @@ TEST_F(MemoScroll, KeysMoveTheBarAndTheWheelScrollsFourLines) {
   EXPECT_EQ(Memo->TopLine(), top + 4);
 }
 
+// A touchpad turns the wheel in small steps (a third of a notch here) or in pixels: the
+// editor scrolls four lines for every whole notch they make together.
+TEST_F(MemoScroll, ATouchpadsSmallStepsScrollByTheNotchesTheyMake) {
+  Numbered(1000);
+  const QPoint p = CellPoint(2, 0);
+  auto step = [&](QPoint Angle, QPoint Pixels, uint64_t Time) {
+    QWheelEvent wheel(p, Memo->Widget()->mapToGlobal(p), Pixels, Angle, Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    wheel.setTimestamp(Time);
+    QCoreApplication::sendEvent(Memo->Widget(), &wheel);
+  };
+  step({0, -40}, {}, 0);
+  step({0, -40}, {}, 10);
+  EXPECT_EQ(Memo->TopLine(), 0);
+  step({0, -40}, {}, 20);
+  EXPECT_EQ(Memo->TopLine(), 4);
+  for (int i = 0; i < 9; ++i) step({0, -40}, {}, 30 + uint64_t(i) * 10);
+  EXPECT_EQ(Memo->TopLine(), 16);
+  // Pixels only: 48 of them a notch.
+  step({}, {0, 24}, 200);
+  step({}, {0, 24}, 210);
+  EXPECT_EQ(Memo->TopLine(), 12);
+}
+
 TEST_F(MemoScroll, AShortTextHidesTheBarsAndResetsTheTopLine) {
   Numbered(1000);
   Memo->SetTopLine(500);

@@ -94,6 +94,56 @@ const TWordCase ParameterCases[] = {
 INSTANTIATE_TEST_SUITE_P(Parameters, ProgramLineTest, testing::ValuesIn(ParameterCases),
                          test::CaseName());
 
+// A sign, blanks, then a parameter or an expression (CAM output and hand-written macros) is one
+// value, as X-#2 is.
+const TWordCase SignedParameterCases[] = {
+    {"ReplaceSignBlankParameter", Replace("Z", -1.5), "G1 Z- #4 F200", "G1 Z-1.5 F200"},
+    {"ReplaceSignBlanksExpression", Replace("X", 2), "G0 X-  [1] Y0", "G0 X2.0 Y0"},
+    {"ReplacePlusSignParameter", Replace("Y", 3), "G1 X1 Y+ #<ystep>", "G1 X1 Y3.0"},
+    {"ReplaceTabAfterSign", Replace("Z", 1), "G1 Z-\t#4", "G1 Z1.0"},
+    {"RemoveSignBlankParameter", Remove("X"), "G1 X- #2 Y5", "G1 Y5"},
+    {"OffsetOtherWord", Offset("Y", 1), "G1 X- #2 Y5", "G1 X- #2 Y6."},
+    {"HasAddress", HasAddress("Z"), "G1 Z- #4", "True"},
+};
+INSTANTIATE_TEST_SUITE_P(SignedParameters, ProgramLineTest,
+                         testing::ValuesIn(SignedParameterCases), test::CaseName());
+
+// LinuxCNC's named O-words: the name is the O-word's value, and no edit reaches inside it.
+const TWordCase NamedOWordCases[] = {
+    {"OffsetZSkipsName", Offset("Z", -1.5), "o<probe_z_minus_sub> sub",
+     "o<probe_z_minus_sub> sub"},
+    {"OffsetZAfterCall", Offset("Z", -1.5), "o<probe_z> call [#1] Z2",
+     "o<probe_z> call [#1] Z0.5"},
+    {"ReplaceXSkipsName", Replace("X", 3), "O<x_home> endsub", "O<x_home> endsub"},
+    {"HasAddressInsideName", HasAddress("S"), "o<spindle_sub> sub", "False"},
+    {"HasAddressO", HasAddress("O"), "o<probe_z_minus_sub> sub", "True"},
+    {"ValueInsideName", Value("F"), "o<f100> call", "-9999.9999"},
+    {"ReplaceOReplacesTheName", Replace("O", 100), "o<probe> endsub", "o100.0 endsub"},
+    {"RemoveO", Remove("O"), "o<probe_z_minus_sub> endsub", "endsub"},
+    {"RenumberKeepsName", Renumber(30), "N25 o<probe_z_minus_sub> call",
+     "N30 o<probe_z_minus_sub> call"},
+    {"AddSpacesKeepsName", AddSpaces_S, "o<probe_z_minus_sub>call", "o<probe_z_minus_sub> call"},
+    {"StripSpacesKeepsName", StripSpaces_S, "o<probe z> call [1]", "o<probe z>call[1]"},
+    {"RotateSkipsName", Rotate(90), "o<x_y_move> call", "o<x_y_move> call"},
+    {"ChangeVSkipsName", ChangeV("Z", 0, 5, 1), "o<z_clear> sub", "o<z_clear> sub"},
+    // "<" after anything but an O of its own is no name.
+    {"LessThanInKeywordIsNoName", Value("X"), "IF X<5 GOTO10", "-9999.9999"},
+    {"NumberedOWord", Value("O"), "o100 sub", "100"},
+};
+INSTANTIATE_TEST_SUITE_P(NamedOWords, ProgramLineTest, testing::ValuesIn(NamedOWordCases),
+                         test::CaseName());
+
+// The rule the operations already keep: a letter next to another letter is no address, nor is
+// anything in brackets or in a named parameter.
+const TWordCase KeywordCases[] = {
+    {"IfKeyword", HasAddress("F"), "o101 if [#1 GT 0]", "False"},
+    {"EndsubKeyword", HasAddress("E"), "o101 endsub", "False"},
+    {"ExistsInBrackets", HasAddress("X"), "o102 if [EXISTS[#<_x>]]", "False"},
+    {"OffsetAfterKeyword", Offset("X", 1), "o103 while [#1 LT 5] X2", "o103 while [#1 LT 5] X3."},
+};
+INSTANTIATE_TEST_SUITE_P(Keywords, ProgramLineTest, testing::ValuesIn(KeywordCases),
+                         test::CaseName());
+
 // No floating-point noise in the words.
 const TWordCase NoiseCases[] = {
     {"OffsetToSmallValue", Offset("X", 10), "G0 X-9.999 Y0.501", "G0 X0.001 Y0.501"},
@@ -159,18 +209,21 @@ const TParameterError ParameterErrors[] = {
     {"ChangeVReformat", [](const String& L) { ChangeV_S(S("Z"), 0, 0, 5, L); }, "G1 Z[#1*2]",
      "Z[#1*2]"},
     {"GetValue", [](const String& L) { GetAddressValue(S("Z"), L); }, "G1 Z#2 ; DEPTH", "Z#2"},
-    {"Rotate",
-     [](const String& L) {
-       TNCModalPoint modal;
-       Rotate_S(90, L, modal);
-     },
-     "G1 X#1 Y5", "X#1"},
-    {"RotateArcCentre",
-     [](const String& L) {
-       TNCModalPoint modal;
-       Rotate_S(90, L, modal);
-     },
-     "g2 x1 y1 i[#3] j0", "i[#3]"},
+    {"Rotate", Rotate(90), "G1 X#1 Y5", "X#1"},
+    {"RotateArcCentre", Rotate(90), "g2 x1 y1 i[#3] j0", "i[#3]"},
+    {"GetValueSignBlankParameter", [](const String& L) { GetAddressValue(S("Z"), L); },
+     "G1 Z- #4 F200", "Z- #4"},
+    {"ChangeVSignBlankParameter", [](const String& L) { ChangeV_S(S("X"), 0, 0, 1, L); },
+     "G0 X- #2 Y1", "X- #2"},
+    {"ChangeVSignBlankExpression", [](const String& L) { ChangeV_S(S("X"), 0, 5, 0, L); },
+     "G0 X- [1] Y1", "X- [1]"},
+    {"OffsetSignBlankParameter", [](const String& L) { Offset_S(S("Z"), 1, L); }, "G1 Z-  #4",
+     "Z-  #4"},
+    {"RotateSignBlankParameter", Rotate(90), "G1 X- [1] Y5", "X- [1]"},
+    {"GetValueNamedOWord", [](const String& L) { GetAddressValue(S("O"), L); },
+     "o<probe_z_minus_sub> sub", "o<probe_z_minus_sub>"},
+    {"OffsetNamedOWord", [](const String& L) { Offset_S(S("O"), 1000, L); }, "O<home> call",
+     "O<home>"},
 };
 INSTANTIATE_TEST_SUITE_P(Edits, ParameterErrorTest, testing::ValuesIn(ParameterErrors),
                          test::CaseName());

@@ -56,7 +56,10 @@ TEST(NCResultList, WritesTheSameUtf8InBlocks) {
   longLine << "first" << QString(100000, u'x') << latin << QString(70000, QChar(0xE9)) << "last";
   const TListCase cases[] = {
       {"empty", {}},
+      // Empty lines alone leave the text pools unallocated: nothing may be copied from them
+      // (the sanitizers stop at a null source even for no bytes).
       {"one empty line", {""}},
+      {"only empty lines", {"", "", ""}},
       {"every kind of text", {"", "G01 X10.5", latin, wide, QString(1, QChar(0x100))}},
       {"many blocks", many},
       {"lines longer than a block", longLine},

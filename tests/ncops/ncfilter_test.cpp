@@ -15,6 +15,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
 #include <tuple>
@@ -339,6 +340,36 @@ TEST_F(NCFilterExitTest, AFailedRunWritesNoEditedFile) {
   EXPECT_FALSE(QFile::exists(edited));
   EXPECT_TRUE(run.Err.contains("NC line 2: G1 X#41 Y5")) << run.Err.toStdString();
   EXPECT_TRUE(run.Err.contains("Cannot compute with X#41")) << run.Err.toStdString();
+}
+
+// The result list that cannot reach standard output (a full disk, a file past `ulimit -f`, a
+// reader gone with SIGPIPE ignored) fails the run with the reason, and no edited file is left.
+TEST_F(NCFilterExitTest, AResultListThatCannotBeWrittenFailsTheRun) {
+  QByteArray program;
+  for (int line = 1; line <= 1000; ++line) program += "G1 X" + QByteArray::number(line) + "\n";
+  const QString nc = Write(QStringLiteral("long.nc"), program);
+  const QString script = Write(QStringLiteral("echo.psc"), "SetIOLine('result ' + CurrentLine);");
+  const QString edited = FWork.filePath(QStringLiteral("edited.nc"));
+  const QString out = FWork.filePath(QStringLiteral("out.txt"));
+  const struct {
+    const char* Name;
+    orv::test::TOutputPlace Place;
+    int Error;
+  } cases[] = {
+      {"a full disk", orv::test::opFullDisk, ENOSPC},
+      {"past the file size limit", orv::test::opFilePastItsLimit, EFBIG},
+      {"a reader gone", orv::test::opReaderGone, EPIPE},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TRun run = orv::test::RunToolWithOutput(orv::build::Path("ORV_NCFILTER"),
+                                                  {QStringLiteral("--out"), edited, script, nc},
+                                                  c.Place, out);
+    EXPECT_FALSE(run.Crashed) << "ended by signal " << run.ExitCode;
+    EXPECT_EQ(run.ExitCode, 3);
+    EXPECT_EQ(run.Err, orv::test::OutputFailure("ncfilter", c.Error));
+    EXPECT_FALSE(QFile::exists(edited));
+  }
 }
 
 }  // namespace

@@ -13,24 +13,32 @@
 
 #include <QFileInfo>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <span>
+#include <unistd.h>
 
 namespace orv::tools {
 
 namespace {
 
-void WriteNow(const String& AText) {
-  Write(stdout, AText);
-  std::fflush(stdout);
-}
-
 void PrintProc(void*, TatVirtualMachine* AMachine) {
-  WriteNow(ValueText(AMachine->GetInputArg(0)));
+  WriteResult(ValueText(AMachine->GetInputArg(0)));
 }
 
 void PrintLnProc(void*, TatVirtualMachine* AMachine) {
-  WriteNow(ValueText(AMachine->GetInputArg(0)) + u'\n');
+  WriteResult(ValueText(AMachine->GetInputArg(0)) + u'\n');
+}
+
+const char* ToolName = "orvantis-runner";
+int OutputError = 0;  // the reason standard output failed first, 0 while it works
+
+bool OutputFails(bool AFailed) {
+  if (AFailed && OutputError == 0) OutputError = errno != 0 ? errno : EIO;
+  return OutputError != 0;
 }
 
 // The runners' Print and PrintLn as a library of their own, added after the libraries every
@@ -55,6 +63,55 @@ ORV_IMPLEMENT_CLASS(TatRunnerOutputLibrary, "Tools")
 void Write(FILE* AStream, const String& AText) {
   const QByteArray bytes = AText.toUtf8();
   std::fwrite(bytes.constData(), 1, size_t(bytes.size()), AStream);
+}
+
+void WatchOutput(const char* ATool) {
+  ToolName = ATool;
+  struct sigaction current = {};
+  if (sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) {
+    struct sigaction quiet = {};
+    quiet.sa_handler = [](int) {};
+    quiet.sa_flags = SA_RESTART;
+    sigemptyset(&quiet.sa_mask);
+    sigaction(SIGXFSZ, &quiet, nullptr);
+  }
+  SetConsoleOutput(&WriteResult);
+}
+
+bool WriteOut(const char* AData, size_t ASize) {
+  if (OutputError != 0) return false;
+  errno = 0;
+  return !OutputFails(std::fwrite(AData, 1, ASize, stdout) != ASize);
+}
+
+void WriteResult(const String& AText) {
+  const QByteArray bytes = AText.toUtf8();
+  if (!WriteOut(bytes.constData(), size_t(bytes.size())) || !FlushOutput()) throw EOutputError();
+}
+
+bool FlushOutput() {
+  if (OutputError != 0) return false;
+  errno = 0;
+  return !OutputFails(std::fflush(stdout) != 0 || std::ferror(stdout));
+}
+
+int CloseOutput(int AExitCode) {
+  FlushOutput();
+  // A standard output closed from the start is no failure while nothing was written to it.
+  errno = 0;
+  if (close(STDOUT_FILENO) != 0 && errno != EBADF) OutputFails(true);
+  // Whatever still writes there (the GUI's last words) goes nowhere rather than to a file that
+  // takes the number.
+  const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (nowhere >= 0 && nowhere != STDOUT_FILENO) {
+    dup2(nowhere, STDOUT_FILENO);
+    close(nowhere);
+  }
+  if (OutputError == 0) return AExitCode;
+  std::fprintf(stderr, "%s: cannot write to standard output: %s\n", ToolName,
+               std::strerror(OutputError));
+  std::fflush(stderr);
+  return AExitCode == ecDone ? ecRuntimeError : AExitCode;
 }
 
 void WriteError(const String& AText) {
@@ -161,6 +218,8 @@ int FreeScriptObjects(TatScripter& AScripter, int AExitCode) {
 int RunGuarded(const std::function<int()>& ABody) {
   try {
     return ABody();
+  } catch (const EOutputError&) {
+    return ecRuntimeError;  // said when the output is closed
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return ecRuntimeError;
@@ -174,6 +233,7 @@ void (*RunEndReport)(int) = nullptr;
 void SetRunEndReport(void (*AReport)(int AExitCode)) { RunEndReport = AReport; }
 
 void FinishRun(int AExitCode) {
+  AExitCode = CloseOutput(AExitCode);
   std::fflush(nullptr);
   if (RunEndReport) RunEndReport(AExitCode);
   std::_Exit(AExitCode);

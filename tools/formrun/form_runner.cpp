@@ -158,10 +158,10 @@ int TFormRunner::RunMainBlock() {
   }
   try {
     const Variant result = FScripter->Execute();
-    if (!result.IsNull() && !result.IsEmpty()) {
-      tools::Write(stdout, tools::ValueText(result) + u'\n');
-      std::fflush(stdout);
-    }
+    if (!result.IsNull() && !result.IsEmpty())
+      tools::WriteResult(tools::ValueText(result) + u'\n');
+  } catch (const tools::EOutputError&) {
+    return tools::ecRuntimeError;
   } catch (const EAbort&) {
     // The script stopped itself without an error.
   } catch (const Exception& e) {
@@ -198,7 +198,8 @@ QList<TCustomForm*> TFormRunner::VisibleForms() const {
 }
 
 void TFormRunner::WaitWhileFormsOpen() {
-  while (!VisibleForms().isEmpty()) Application->HandleMessage();
+  // A handler whose output failed has ended the script's work: the forms close.
+  while (!VisibleForms().isEmpty() && tools::FlushOutput()) Application->HandleMessage();
 }
 
 void TFormRunner::CloseForms() {

@@ -12,10 +12,12 @@
 // answers from ANSWERS, one a line, as scriptrun's --input does. Native code (external
 // routines, LoadLibrary, ODBC drivers named by path) needs --allow-dll-calls. Exit codes as
 // scriptrun's: 0 done, 1 bad usage or a file that cannot be read, 2 compile error, 3 run-time
-// error (also one raised by an event handler; the message goes to standard error).
+// error (also one raised by an event handler; the message goes to standard error), also when
+// standard output cannot be written (the forms close then).
 
 #include "languages/libraries/dll_calls.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/qt_messages.h"
 #include "tools/formrun/form_runner.h"
 #include "tools/common/tool_support.h"
 #include "tools/gui_support/gui_on_demand.h"
@@ -66,13 +68,15 @@ int ParseArguments(int argc, char** argv, TFormRunOptions& AOptions) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  WatchOutput("formrun");
   TFormRunOptions options;
   const int problem = ParseArguments(argc, argv, options);
-  if (problem >= 0) return problem;
+  if (problem >= 0) return CloseOutput(problem);
   ChooseGuiPlatform();
+  IgnoreRuntimeFolderNotice();
   QApplication app(argc, argv);
-  return RunGuarded([&] {
+  return CloseOutput(RunGuarded([&] {
     TFormRunner runner(options);
     return runner.Run();
-  });
+  }));
 }

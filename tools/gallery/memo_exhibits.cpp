@@ -1,7 +1,8 @@
 // Exhibits of the code editor: a Pascal script with a breakpoint, the execution point, a
 // collapsed region and the completion list open; the NC view's plain mode; the editor's own
 // find and replace windows, a word's tool-tip, the completion list with its kind pictures, the
-// gutter numbering every ten lines, and the editor under two application styles.
+// gutter numbering every ten lines, the editor under two application styles, with the 3-D
+// frame and under a dark palette.
 
 #include "tools/gallery/gallery.h"
 
@@ -15,8 +16,11 @@
 #include "source/memo/control/memo_popups.h"
 #include "source/memo/memo_styler.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QPainter>
+#include <QPalette>
+#include <QStyle>
 
 namespace {
 
@@ -262,4 +266,51 @@ ORV_EXHIBIT(memo_app_style_office2003_blue) {
 
 ORV_EXHIBIT(memo_app_style_office2019_black) {
   return StyledEditor(Scope, orv::tsOffice2019Black);
+}
+
+// The 3-D frame: two pixels of sunken edge and the gutter's second, white line.
+ORV_EXHIBIT(memo_ctl3d) {
+  using namespace orv;
+  TScrMemo* memo = ScriptEditor(Scope, 420, 220);
+  memo->SetCtl3D(true);
+  memo->Core()->SetBreakPoint(16, true);
+  auto* form = static_cast<TForm*>(memo->Owner());
+  form->Show();
+  memo->SetCursor(0, 6);
+  QCoreApplication::processEvents();
+  return form->Widget();
+}
+
+namespace {
+
+// Puts the application's palette back when the exhibit has been rendered.
+struct TPaletteRestorer : orv::TObject {
+  ~TPaletteRestorer() override {
+    QApplication::setPalette(QApplication::style()->standardPalette());
+  }
+};
+
+}  // namespace
+
+// A dark palette set while the program runs: the editor takes its background, text,
+// selection, frame and gutter colours from it at once.
+ORV_EXHIBIT(memo_dark_palette) {
+  using namespace orv;
+  TScrMemo* memo = ScriptEditor(Scope, 420, 220);
+  auto* form = static_cast<TForm*>(memo->Owner());
+  form->Show();
+  memo->SetCursor(0, 6);
+  memo->Core()->SetSelStart(memo->Core()->TextFromPos(2, 7));
+  memo->Core()->SetSelLength(12);
+  Scope.Own(new TPaletteRestorer);
+  QPalette dark = QApplication::style()->standardPalette();
+  const std::pair<QPalette::ColorRole, QColor> roles[] = {
+      {QPalette::Window, QColor(0x2D, 0x2D, 0x30)}, {QPalette::WindowText, QColor(0xF0, 0xF0, 0xF0)},
+      {QPalette::Base, QColor(0x1E, 0x1E, 0x1E)},   {QPalette::Text, QColor(0xDC, 0xDC, 0xDC)},
+      {QPalette::Mid, QColor(0x3F, 0x3F, 0x46)},    {QPalette::Button, QColor(0x3C, 0x3C, 0x3C)},
+      {QPalette::Highlight, QColor(0x26, 0x4F, 0x78)}, {QPalette::HighlightedText, Qt::white}};
+  for (const auto& [role, color] : roles) dark.setColor(role, color);
+  QApplication::setPalette(dark);
+  QCoreApplication::processEvents();
+  return form->Widget();
 }

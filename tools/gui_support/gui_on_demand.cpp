@@ -2,6 +2,7 @@
 
 #include "bindings/frame/library_loading.h"
 #include "bindings/libraries/binding_libraries.h"
+#include "platform/rtl/qt_messages.h"
 #include "tools/gui_support/console_dialogs.h"
 
 #include <QApplication>
@@ -24,6 +25,7 @@ void ChooseGuiPlatform() {
 void MakeGuiApplication() {
   if (QCoreApplication::instance()) return;
   ChooseGuiPlatform();
+  IgnoreRuntimeFolderNotice();
   static int noArguments = 0;
   static char* noArgument[] = {nullptr};
   // Lives until the process ends: the runners end with the script.

@@ -15,6 +15,7 @@
 #include "platform/gui/dialogs.h"
 #include "platform/gui/forms.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/qt_messages.h"
 #include "tools/common/tool_support.h"
 #include "tools/ide/ide_program.h"
 #include "ide/ide_dialog.h"
@@ -25,6 +26,7 @@
 using namespace orv;
 
 int main(int argc, char** argv) {
+  IgnoreRuntimeFolderNotice();
   QApplication app(argc, argv);
   const bool allowDLLCalls = TakeAllowDLLCallsOption(argc, argv);
   if (argc > 2 || (argc == 2 && argv[1][0] == '-')) {

@@ -11,6 +11,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/filenames.h"
 #include "platform/rtl/sysutils.h"
+#include "source/core/virtual_machine.h"
 #include "source/vcl/scripter_init.h"
 #include "tools/common/tool_support.h"
 
@@ -98,6 +99,39 @@ public:
 
 ORV_IMPLEMENT_CLASS(TIDEErrorReport, "IDEProgram")
 
+// Keeps the window answering while a script runs, as the main program does: every machine that
+// starts a run (a unit's, a running form's) processes the window's messages from its exec hook
+// by the clock, which leaves the machine's fast paths on. Menus open, and Pause and Script reset
+// act, during any run; the idle step keeps the tool bars' buttons in step with the run.
+class TIDERunResponder : public TObject {
+  ORV_CLASS(TIDERunResponder, TObject)
+public:
+  void BeforeExecute(TatVirtualMachine* AMachine, const String&) {
+    if (!AMachine || AMachine->OnExecHook) return;
+    AMachine->OnExecHook = Bind<&TIDERunResponder::ExecHook>(this);
+    AMachine->SetExecHookInterval(PumpIntervalMs);
+    AMachine->SetCallExecHookEvent(true);
+  }
+
+private:
+  // Often enough for Pause and Stop to act at once and the views to repaint, rarely enough to
+  // cost the run nothing.
+  static constexpr int PumpIntervalMs = 40;
+
+  void ExecHook(TObject*) {
+    if (!Application) return;
+    // An error of the window's own must not become the script's.
+    try {
+      Application->ProcessMessages();
+      Application->DoApplicationIdle();
+    } catch (...) {
+      Application->HandleException(this);
+    }
+  }
+};
+
+ORV_IMPLEMENT_CLASS(TIDERunResponder, "IDEProgram")
+
 String IDESettingsFileName() {
   return IncludeTrailingPathDelimiter(
              QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)) +
@@ -131,6 +165,8 @@ TIDEProgram::TIDEProgram(const String& ABasePath) {
   FScripter->SetName(QStringLiteral("IDEScripter1"));
   tools::PrepareRunnerLibraries(*FScripter);
   FScripter->AddObject(QStringLiteral("Application"), Application);
+  FRunResponder = std::make_unique<TIDERunResponder>();
+  FScripter->OnBeforeExecute = Bind<&TIDERunResponder::BeforeExecute>(FRunResponder.get());
   FEngine = std::make_unique<TIDEEngine>(nullptr);
   FEngine->SetName(QStringLiteral("IDEEngine1"));
   FEngine->SetFileExtPascalUnit(QStringLiteral(".psc"));
@@ -155,6 +191,7 @@ TIDEProgram::~TIDEProgram() {
   FWindowPlace.reset();
   FEngine.reset();
   FScripter.reset();
+  FRunResponder.reset();
 }
 
 void TIDEProgram::KeepWindowPlace(const String& AFileName) {

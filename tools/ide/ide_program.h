@@ -1,8 +1,9 @@
 #pragma once
 // TIDEProgram: what build/bin/ide sets up, for the program and for tests that drive the IDE in
 // their own process: the script languages and libraries on the GUI machine, an IDE scripter
-// and engine with the host's file kinds (.psc, .bsc, .sfm, .ssproj; the engine registers the
-// standard palette pages itself), and the dialog component that opens the IDE window.
+// whose runs keep the window answering, an engine with the host's file kinds (.psc, .bsc,
+// .sfm, .ssproj; the engine registers the standard palette pages itself), and the dialog
+// component that opens the IDE window.
 //
 //   TIDEProgram program;
 //   program.Open(fileName);      // a project, or a script in a new project; "" a new project
@@ -20,6 +21,7 @@ class TIDEEngine;
 class TIDEScripter;
 class TIDEErrorReport;
 class TIDEWindowPlace;
+class TIDERunResponder;
 
 class TIDEProgram {
 public:
@@ -45,6 +47,7 @@ public:
   void ShowErrors();
 
 private:
+  std::unique_ptr<TIDERunResponder> FRunResponder;
   std::unique_ptr<TIDEScripter> FScripter;
   std::unique_ptr<TIDEEngine> FEngine;
   std::unique_ptr<TIDEDialog> FDialog;

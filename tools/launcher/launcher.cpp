@@ -170,25 +170,71 @@ bool OwnCoreIsApart() {
   _exit(128 + signal);
 }
 
+// Why the full runner runs here rather than the resident runner, on standard error when the
+// user asks (ORVANTIS_RUNNER_VERBOSE set); else nothing, as the run is the same either way.
+void SayWhy(const char* AReason) {
+  const char* asked = std::getenv("ORVANTIS_RUNNER_VERBOSE");
+  if (asked && *asked) std::fprintf(stderr, ORV_TOOL ": %s: running without it\n", AReason);
+}
+
+const char* RefusalText(int32_t ARefusal) {
+  switch (ARefusal) {
+    case rfIdentity:
+      return "the resident runner cannot take a run of this user, group or confinement";
+    case rfLoader: return "the resident runner was started with other loader settings";
+    case rfLimits: return "the resident runner cannot give this process's limits or priority";
+    case rfStopping: return "the resident runner is stopping";
+    case rfFork: return "the resident runner cannot start a run";
+    case rfTerminal:
+      return "the resident runner cannot take a run in the background of its terminal";
+    default: return "the resident runner refused the run";
+  }
+}
+
+void SayWhyNot(const TMessage& AReply) {
+  if (AReply.Kind == rpStale) SayWhy("the resident runner is of another build");
+  else if (AReply.Kind == rpRefused) SayWhy(RefusalText(AReply.Value));
+  else SayWhy("the resident runner gave an answer out of turn");
+}
+
+// The run's claim: a pipe holding one byte, read by whoever runs the tool (see runner_protocol.h).
+// Its read end, non-blocking; -1 when it cannot be made.
+int MakeClaim() {
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return -1;
+  const bool written = write(ends[1], "r", 1) == 1;
+  close(ends[1]);
+  if (!written) {
+    close(ends[0]);
+    return -1;
+  }
+  return ends[0];
+}
+
 // Runs the tool in a child of the resident runner. Returns (to run the full runner instead)
 // when no runner of this build takes the run; once it has, it never returns.
 void RunResident(const char* AFullRunner, int argc, char** argv) {
   char folder[PATH_MAX], socketPath[PATH_MAX];
   if (!ResidentFolder(folder, sizeof folder, false) ||
       !RunnerSocketPath(folder, AFullRunner, socketPath, sizeof socketPath))
-    return;
+    return SayWhy("no private folder for a resident runner");
   TRequest request;
   request.Kind = rkRun;
   if (!FileIdentityOf(AFullRunner, request.Runner)) return;
+  // Connected first: a runner's process accepts while this one gathers the request.
   TDescriptor socket(ConnectToRunner(socketPath));
-  if (!socket.Valid()) return;
+  if (!socket.Valid()) return SayWhy("no resident runner listens");
 
-  int descriptors[MaxPassedDescriptors + 1];
+  int descriptors[MaxAttachedDescriptors];
   unsigned inherited = 0;
   TDescriptor folderHere(open(".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+  TDescriptor claim(MakeClaim());
   descriptors[0] = folderHere.Get();
-  if (!folderHere.Valid() || !InheritedDescriptors(descriptors + 1, inherited)) return;
-  request.DescriptorCount = inherited + 1;
+  descriptors[1] = claim.Get();
+  if (!folderHere.Valid() || !claim.Valid() ||
+      !InheritedDescriptors(descriptors + FixedDescriptors, inherited))
+    return SayWhy("the request cannot carry this process's descriptors");
+  request.DescriptorCount = inherited + FixedDescriptors;
   AddInheritedSettings(request);
   const int groupCount = getgroups(0, nullptr);
   request.GroupCount = groupCount > 0 ? unsigned(groupCount) : 0;
@@ -202,11 +248,11 @@ void RunResident(const char* AFullRunner, int argc, char** argv) {
   }
   std::unique_ptr<char, void (*)(void*)> payload(
       size <= MaxPayload ? static_cast<char*>(std::malloc(size)) : nullptr, &std::free);
-  if (!payload) return;
+  if (!payload) return SayWhy("the request is too large");
   request.PayloadSize = uint32_t(size);
   char* at = payload.get();
   for (unsigned i = 0; i < inherited; ++i) {
-    const uint32_t number = uint32_t(descriptors[i + 1]);
+    const uint32_t number = uint32_t(descriptors[i + FixedDescriptors]);
     std::memcpy(at, &number, sizeof number);
     at += sizeof number;
   }
@@ -218,18 +264,40 @@ void RunResident(const char* AFullRunner, int argc, char** argv) {
   for (int i = 0; i < argc; ++i) at = Append(at, argv[i]);
   for (char** variable = environ; *variable; ++variable) at = Append(at, *variable);
 
-  // The header carries the descriptors; the payload follows on the stream.
-  const ssize_t sent = SendWithDescriptors(socket.Get(), &request, sizeof request, descriptors,
+  // The header alone, until the runner shows it is there to take the descriptors.
+  int left = AnswerMilliseconds;
+  TMessage reply;
+  if (!SendAll(socket.Get(), &request, sizeof request))
+    return SayWhy("the resident runner hung up");
+  switch (ReceiveWithin(socket.Get(), &reply, sizeof reply, left)) {
+    case rsLate: return SayWhy("the resident runner does not answer");
+    case rsEnded: return SayWhy("the resident runner hung up");
+    case rsReceived: break;
+  }
+  if (reply.Kind != rpReady) return SayWhyNot(reply);
+  // The descriptors go with the payload's first bytes.
+  const ssize_t sent = SendWithDescriptors(socket.Get(), payload.get(), size, descriptors,
                                            request.DescriptorCount);
-  const bool delivered = sent > 0 &&
-                         SendAll(socket.Get(), reinterpret_cast<char*>(&request) + sent,
-                                 sizeof request - size_t(sent)) &&
-                         SendAll(socket.Get(), payload.get(), size);
+  const bool delivered =
+      sent > 0 && SendAll(socket.Get(), payload.get() + sent, size - size_t(sent));
   payload.reset();
   folderHere.Reset();
-  TMessage reply;
-  if (!delivered || !ReceiveAll(socket.Get(), &reply, sizeof reply) || reply.Kind != rpRunning)
-    return;  // not started: another build's runner, or a process it cannot reproduce
+  if (!delivered) return SayWhy("the resident runner hung up");
+  switch (ReceiveWithin(socket.Get(), &reply, sizeof reply, left)) {
+    case rsLate: {
+      // Whoever takes the claim's byte runs the tool: taken here, the runner never will.
+      char byte;
+      if (read(claim.Get(), &byte, 1) == 1) return SayWhy("the resident runner does not answer");
+      // The runner has taken the run: its answer comes, however late.
+      if (!ReceiveAll(socket.Get(), &reply, sizeof reply))
+        return SayWhy("the resident runner hung up");
+      break;
+    }
+    case rsEnded: return SayWhy("the resident runner hung up");
+    case rsReceived: break;
+  }
+  if (reply.Kind != rpRunning) return SayWhyNot(reply);
+  claim.Reset();
 
   RunnerSocket = socket.Release();
   struct sigaction forward = {};

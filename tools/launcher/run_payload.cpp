@@ -9,14 +9,14 @@ namespace orv::runner {
 
 bool DecodeRunPayload(const TRequest& AHeader, size_t ADescriptors, char* APayload, size_t ASize,
                       TRunPayload& AOut) {
-  if (AHeader.DescriptorCount == 0 || AHeader.DescriptorCount != ADescriptors ||
-      AHeader.DescriptorCount > MaxPassedDescriptors + 1 || AHeader.ArgumentCount == 0 ||
+  if (AHeader.DescriptorCount < FixedDescriptors || AHeader.DescriptorCount != ADescriptors ||
+      AHeader.DescriptorCount > MaxAttachedDescriptors || AHeader.ArgumentCount == 0 ||
       AHeader.PayloadSize != ASize || ASize > MaxPayload || AHeader.GroupCount > 65536)
     return false;
-  const size_t numbers = (AHeader.DescriptorCount - 1) * sizeof(uint32_t);
+  const size_t numbers = (AHeader.DescriptorCount - FixedDescriptors) * sizeof(uint32_t);
   const size_t fixed = numbers + size_t(AHeader.GroupCount) * sizeof(gid_t);
   if (ASize <= fixed || APayload[ASize - 1] != 0) return false;
-  for (uint32_t i = 0; i + 1 < AHeader.DescriptorCount; ++i) {
+  for (uint32_t i = 0; i + FixedDescriptors < AHeader.DescriptorCount; ++i) {
     uint32_t number;
     std::memcpy(&number, APayload + i * sizeof number, sizeof number);
     if (number > uint32_t(INT_MAX)) return false;

@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -126,6 +128,34 @@ bool ReceiveAll(int ASocket, void* AData, size_t ASize) {
     ASize -= size_t(n);
   }
   return true;
+}
+
+TReceiveState ReceiveWithin(int ASocket, void* AData, size_t ASize, int& ALeft) {
+  char* data = static_cast<char*>(AData);
+  timespec start = {};
+  clock_gettime(CLOCK_MONOTONIC, &start);
+  const int budget = ALeft;
+  while (ASize > 0) {
+    pollfd watched = {ASocket, POLLIN, 0};
+    const int ready = poll(&watched, 1, ALeft > 0 ? ALeft : 0);
+    timespec now = {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const long long spent = (now.tv_sec - start.tv_sec) * 1000ll +
+                            (now.tv_nsec - start.tv_nsec) / 1000000;
+    ALeft = spent >= budget ? 0 : budget - int(spent);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0) return rsEnded;
+    if (ready == 0) {
+      if (ALeft == 0) return rsLate;
+      continue;
+    }
+    const ssize_t n = recv(ASocket, data, ASize, MSG_DONTWAIT);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n <= 0) return rsEnded;
+    data += n;
+    ASize -= size_t(n);
+  }
+  return rsReceived;
 }
 
 ssize_t SendWithDescriptors(int ASocket, const void* AData, size_t ASize,

@@ -3,12 +3,22 @@
 // user's private socket. Only the C library is used here: the launchers link nothing else, so
 // that their start costs no more than any small program's.
 //
-// A launcher connects and sends one request: the header, with descriptors attached (its working
-// folder first, then every descriptor a new program of its would inherit), then the payload.
-// The runner answers rpRunning and forks the child that runs the tool, or refuses (rpStale,
-// rpRefused) and the launcher runs the full runner itself. While the child runs, the launcher
-// sends the signals it gets (rkSignal) and the runner sends the child's wait status (rpExit) at
-// its end. A launcher that goes away takes its child with it.
+// A launcher connects and sends one request: the header alone first; once the runner has
+// answered rpReady, the payload with the descriptors attached (its working folder, the run's
+// claim, then every descriptor a new program of its would inherit). The runner answers
+// rpRunning and forks the child that runs the tool, or refuses (rpStale, rpRefused) and the
+// launcher runs the full runner itself. While the child runs, the launcher sends the signals it
+// gets (rkSignal) and the runner sends the child's wait status (rpExit) at its end. A launcher
+// that goes away takes its child with it.
+//
+// A runner that is stopped (kill -STOP, a frozen control group, a debugger) still has its
+// socket accept connections, and would keep a launcher waiting for ever. A launcher waits
+// AnswerMilliseconds for the answers and then runs the full runner itself. No descriptor of its
+// goes to a runner that has not answered rpReady (a stopped runner would hold them, and with
+// them the end of the launcher's output pipe). And a run is never done twice: the claim is a
+// pipe holding one byte, which the runner's child reads before it answers rpRunning and a
+// launcher whose time is up reads before it runs the full runner. One of them gets the byte;
+// a launcher that finds it gone waits for the run the runner has taken.
 
 #include <csignal>
 #include <cstddef>
@@ -31,8 +41,16 @@ inline constexpr char UserTunablesVariable[] = "ORV_USER_GLIBC_TUNABLES";
 // Seconds without a run after which a resident runner ends unless told otherwise.
 inline constexpr unsigned DefaultIdleSeconds = 30 * 60;
 
-// Descriptors a request may carry besides the working folder (the kernel passes 253 at most).
+// Descriptors a request may carry besides the working folder and the claim (the kernel passes
+// 253 at most).
 inline constexpr unsigned MaxPassedDescriptors = 250;
+// The descriptors every run's request carries first: the working folder, then the claim.
+inline constexpr unsigned FixedDescriptors = 2;
+
+// How long a launcher waits for a runner's answers before it runs the full runner itself, and
+// a management request (status, stop) for its reply. A runner that listens answers within a
+// few milliseconds, also while it readies the next run's process.
+inline constexpr int AnswerMilliseconds = 2000;
 
 // The largest payload a runner accepts: arguments and environment as the kernel limits them.
 inline constexpr uint32_t MaxPayload = 8u << 20;
@@ -79,6 +97,7 @@ enum TReplyKind : uint32_t {
   rpExit,         // the child ended (Value: its wait status)
   rpStatus,       // Value bytes of text follow
   rpStopping,     // the runner stops listening
+  rpReady,        // a run's header is taken: the payload and descriptors may follow
 };
 
 enum TRefusal : int32_t {
@@ -107,7 +126,7 @@ struct TRequest {
   uint32_t Magic = ProtocolMagic;
   uint32_t Kind = 0;
   uint32_t PayloadSize = 0;
-  uint32_t DescriptorCount = 0;  // passed descriptors, the working folder first
+  uint32_t DescriptorCount = 0;  // passed descriptors, the FixedDescriptors first
   TFileIdentity Runner;
   // What a program started by the launcher would inherit.
   uint32_t Umask = 0;
@@ -120,7 +139,7 @@ struct TRequest {
   uint32_t EnvironmentCount = 0;
   uint32_t HasAffinity = 0;
   uint64_t Affinity[16] = {};  // CPUs 0..1023
-  // Payload: the descriptors' numbers (uint32_t each, without the working folder's), the
+  // Payload: the descriptors' numbers (uint32_t each, without the FixedDescriptors'), the
   // supplementary groups (gid_t each), then NUL-ended strings: the tool's name, the arguments
   // (argv[0] first), the environment.
 };
@@ -136,7 +155,7 @@ void GetLimits(struct rlimit (&AOut)[RLIM_NLIMITS]);
 // A run's payload, checked against its header: pointers into it. (The launchers never read
 // one: the decoding lies apart, so that they link none of it.)
 struct TRunPayload {
-  const uint32_t* Numbers = nullptr;  // the passed descriptors' numbers, DescriptorCount - 1
+  const uint32_t* Numbers = nullptr;  // the inherited descriptors' numbers, after the fixed
   const gid_t* Groups = nullptr;      // GroupCount
   const char* Tool = nullptr;
   std::vector<char*> Arguments;    // argv[0] first, ended by nullptr
@@ -144,8 +163,8 @@ struct TRunPayload {
 };
 
 // False unless the payload holds what the header says, for ADescriptors descriptors received
-// (the working folder's among them): the counts, the descriptors' numbers and every string
-// ended within it.
+// (the fixed ones among them): the counts, the descriptors' numbers and every string ended
+// within it.
 bool DecodeRunPayload(const TRequest& AHeader, size_t ADescriptors, char* APayload, size_t ASize,
                       TRunPayload& AOut);
 
@@ -177,8 +196,13 @@ bool FileIdentityOf(int ADescriptor, TFileIdentity& AOut);
 bool SendAll(int ASocket, const void* AData, size_t ASize);
 bool ReceiveAll(int ASocket, void* AData, size_t ASize);
 
+// ReceiveAll within the milliseconds left in ALeft (counted down): rsReceived, rsEnded (an
+// error or the end of the stream) or rsLate once ALeft is used up.
+enum TReceiveState { rsReceived, rsEnded, rsLate };
+TReceiveState ReceiveWithin(int ASocket, void* AData, size_t ASize, int& ALeft);
+
 // One message with descriptors attached. The largest number of descriptors is a request's.
-inline constexpr size_t MaxAttachedDescriptors = MaxPassedDescriptors + 1;
+inline constexpr size_t MaxAttachedDescriptors = MaxPassedDescriptors + FixedDescriptors;
 
 // Sends the first bytes of AData (at least one) with the ACount descriptors of ADescriptors;
 // the number of bytes sent, -1 on an error. Retried after signals.

@@ -31,7 +31,8 @@
 // --allow-dll-calls.
 //
 // Exit codes: 0 done, 1 bad usage or a file that cannot be read or written, 2 compile error,
-// 3 run-time error (the message, with the NC line the script ran on, goes to standard error).
+// 3 run-time error (the message, with the NC line the script ran on, goes to standard error),
+// also when the result list cannot be written to standard output.
 
 #include "languages/libraries/console_machine.h"
 #include "languages/libraries/dll_calls.h"
@@ -202,10 +203,12 @@ int Run(const TOptions& AOptions) {
 
   code = FreeScriptObjects(scripter, code);
 
-  // Written in blocks straight from the list's pools: no string per result line.
+  // Written in blocks straight from the list's pools: no string per result line. A result list
+  // that did not reach standard output fails the run (reported at its end), and leaves no
+  // edited file either.
   session.Results().WriteUtf8Lines(
-      [](const char* AData, size_t ASize) { std::fwrite(AData, 1, ASize, stdout); });
-  std::fflush(stdout);
+      [](const char* AData, size_t ASize) { WriteOut(AData, ASize); });
+  if (!FlushOutput()) return code == ecDone ? ecRuntimeError : code;
 
   // A run that failed leaves no edited file: half an edit is no program to give a machine.
   if (!AOptions.Out.isEmpty() && code == ecDone) {
@@ -222,6 +225,7 @@ int Run(const TOptions& AOptions) {
 }  // namespace
 
 void orv::tools::NCFilterMain(int argc, char** argv) {
+  WatchOutput("ncfilter");
   // The NC text, the result list and the run's values are built once and kept to the end.
   UseHugePageHeap();
   TOptions options;

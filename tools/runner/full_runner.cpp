@@ -6,6 +6,7 @@
 //
 // argv[0] stays the launcher's, so that scripts see the command as it was typed.
 
+#include "tools/common/tool_support.h"
 #include "tools/launcher/runner_protocol.h"
 #include "tools/runner/resident_runner.h"
 #include "tools/runner/runner_tools.h"
@@ -42,9 +43,12 @@ int main(int argc, char** argv) {
     std::fputs("usage: orvantis-runner scriptrun|ncfilter [ARGUMENTS...]\n", stderr);
     return 1;
   }
-  if (argc > 2 && std::strncmp(argv[2], "--resident", 10) == 0)
-    return orv::runner::ManageResident(argv[1], argc - 2, argv + 2, &FindTool,
-                                           &orv::tools::PrepareResidentRuns);
+  if (argc > 2 && std::strncmp(argv[2], "--resident", 10) == 0) {
+    // The status report is a result like any other: its writes are checked.
+    orv::tools::WatchOutput(argv[1]);
+    return orv::tools::CloseOutput(orv::runner::ManageResident(
+        argv[1], argc - 2, argv + 2, &FindTool, &orv::tools::PrepareResidentRuns));
+  }
   // The tool's arguments follow the program's name, as the launcher had them.
   argv[1] = argv[0];
   tool(argc - 1, argv + 1);

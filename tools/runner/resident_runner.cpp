@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <map>
 #include <poll.h>
+#include <pwd.h>
 #include <sched.h>
 #include <string>
 #include <sys/file.h>
@@ -356,6 +357,42 @@ struct THandoff {
   uint32_t ReadyFaults = 0;
 };
 
+// Takes the run's claim (see runner_protocol.h) and leaves the descriptors as the run's
+// process takes them over: the working folder, then the inherited ones. False when the
+// launcher has taken the claim back to run the tool itself.
+bool TakeClaim(std::vector<TDescriptor>& ADescriptors) {
+  char byte;
+  ssize_t n;
+  // A claim that waited would keep the spare from its next run.
+  fcntl(ADescriptors[1].Get(), F_SETFL, O_NONBLOCK);
+  do n = read(ADescriptors[1].Get(), &byte, 1);
+  while (n < 0 && errno == EINTR);
+  ADescriptors.erase(ADescriptors.begin() + 1);
+  return n == 1;
+}
+
+// Why AFolder cannot hold a runner: what makes it not private to the user.
+std::string WhyNotPrivate(const char* AFolder, int AError) {
+  struct stat info;
+  if (lstat(AFolder, &info) != 0) return std::string(AFolder) + ": " + std::strerror(errno);
+  char text[PATH_MAX + 160];
+  if (S_ISLNK(info.st_mode)) {
+    std::snprintf(text, sizeof text, "%s is a symbolic link", AFolder);
+  } else if (!S_ISDIR(info.st_mode)) {
+    std::snprintf(text, sizeof text, "%s is not a folder", AFolder);
+  } else if (info.st_uid != getuid()) {
+    const passwd* owner = getpwuid(info.st_uid);
+    std::snprintf(text, sizeof text, "%s belongs to another user (uid %u%s%s)", AFolder,
+                  unsigned(info.st_uid), owner ? ", " : "", owner ? owner->pw_name : "");
+  } else if ((info.st_mode & 077) != 0) {
+    std::snprintf(text, sizeof text, "%s is open to other users (mode %03o)", AFolder,
+                  unsigned(info.st_mode & 0777));
+  } else {
+    std::snprintf(text, sizeof text, "%s: %s", AFolder, std::strerror(AError));
+  }
+  return text;
+}
+
 class TResidentRunner {
 public:
   TResidentRunner(TToolFinder AFindTool, unsigned AIdleSeconds)
@@ -425,7 +462,8 @@ bool TResidentRunner::Open(const char* ATool, const char* AFolder, const char* A
   struct stat info;
   if (!FFolder.Valid() || fstat(FFolder.Get(), &info) != 0 || info.st_uid != getuid() ||
       (info.st_mode & 077) != 0) {
-    AError = std::string(ATool) + ": no private folder for the resident runner (" + AFolder + ")";
+    AError = std::string(ATool) + ": no private folder for the resident runner: " +
+             WhyNotPrivate(AFolder, FFolder.Valid() ? EPERM : errno);
     return false;
   }
   FSocketName = std::strrchr(path, '/') + 1;
@@ -517,6 +555,9 @@ void TResidentRunner::Serve() {
   sigprocmask(SIG_BLOCK, &handled, nullptr);
   signal(SIGPIPE, SIG_IGN);
   FSignals.Reset(signalfd(-1, &handled, SFD_CLOEXEC | SFD_NONBLOCK));
+  // Whoever finds this runner silent names it by the number in its lock file.
+  const std::string pid = std::to_string(getpid()) + '\n';
+  if (ftruncate(FLock.Get(), 0) == 0) (void)!pwrite(FLock.Get(), pid.data(), pid.size(), 0);
   FPresent = PresentPages();
   ForkSpare();
 
@@ -596,6 +637,8 @@ void TResidentRunner::ServeAsSpare(int AChannel, pid_t ARunner) {
     TToolMain tool = nullptr;
     THandoff handoff = TakeRequest(connection.Get(), request, run, tool);
     if (handoff.Kind == 0) continue;
+    // A launcher whose time ran out may have taken the claim and run the tool itself.
+    if (handoff.Kind == hoRunning && !TakeClaim(request.Descriptors)) continue;
     handoff.ReadyMicroseconds = uint32_t(Microseconds(ready));
     handoff.ReadyFaults = uint32_t(ready.ru_minflt + ready.ru_majflt);
     // A launcher gone before its answer takes nothing with it: the spare waits for the next.
@@ -620,21 +663,11 @@ THandoff TResidentRunner::TakeRequest(int AConnection, TReceived& ARequest,
   const timeval patience = {5, 0};
   setsockopt(AConnection, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
 
-  int fds[MaxAttachedDescriptors];
-  size_t count = 0;
-  bool truncated = false;
-  const ssize_t received = ReceiveWithDescriptors(AConnection, &ARequest.Header,
-                                                  sizeof ARequest.Header, fds, count, truncated);
-  if (received <= 0) return {};
-  for (size_t i = 0; i < count; ++i) ARequest.Descriptors.emplace_back(fds[i]);
+  // The header comes alone: descriptors sent with it are dropped by the kernel.
+  if (!ReceiveAll(AConnection, &ARequest.Header, sizeof ARequest.Header)) return {};
   const TRequest& header = ARequest.Header;
   THandoff handoff{hoOther, rfMalformed, header.Kind};
-  if (truncated ||
-      !ReceiveAll(AConnection, reinterpret_cast<char*>(&ARequest.Header) + received,
-                  sizeof ARequest.Header - size_t(received)) ||
-      header.Magic != ProtocolMagic)
-    return handoff;
-  handoff.RequestKind = header.Kind;
+  if (header.Magic != ProtocolMagic) return handoff;
   // A launcher of a new build finds this runner stale: it runs the new full runner itself, and
   // this runner makes way.
   if ((header.Kind == rkRun || header.Kind == rkStatus) && !(header.Runner == FIdentity)) {
@@ -645,9 +678,20 @@ THandoff TResidentRunner::TakeRequest(int AConnection, TReceived& ARequest,
     handoff.Refusal = header.Kind == rkStatus || header.Kind == rkStop ? 0 : rfMalformed;
     return handoff;
   }
-  if (header.PayloadSize > MaxPayload) return handoff;
+  if (header.PayloadSize == 0 || header.PayloadSize > MaxPayload) return handoff;
+  // A launcher gone before it hears this takes nothing with it.
+  if (!Reply(AConnection, rpReady, 0)) return {};
   ARequest.Payload.resize(header.PayloadSize);
-  if (!ReceiveAll(AConnection, ARequest.Payload.data(), ARequest.Payload.size()) ||
+  int fds[MaxAttachedDescriptors];
+  size_t count = 0;
+  bool truncated = false;
+  const ssize_t received = ReceiveWithDescriptors(AConnection, ARequest.Payload.data(),
+                                                  ARequest.Payload.size(), fds, count, truncated);
+  if (received <= 0) return {};
+  for (size_t i = 0; i < count; ++i) ARequest.Descriptors.emplace_back(fds[i]);
+  if (truncated ||
+      !ReceiveAll(AConnection, ARequest.Payload.data() + received,
+                  ARequest.Payload.size() - size_t(received)) ||
       !DecodeRunPayload(header, ARequest.Descriptors.size(), ARequest.Payload.data(),
                         ARequest.Payload.size(), ARun) ||
       !(ATool = FFindTool(ARun.Tool)))
@@ -679,9 +723,10 @@ THandoff TResidentRunner::TakeRequest(int AConnection, TReceived& ARequest,
   bool known = false;
   const unsigned long long terminal = BackgroundTerminal(ARequest.Peer.pid, known);
   bool usesTerminal = false;
-  for (size_t i = 1; i < ARequest.Descriptors.size() && terminal != 0; ++i) {
+  for (size_t i = FixedDescriptors; i < ARequest.Descriptors.size() && terminal != 0; ++i) {
     struct stat info;
-    if (ARun.Numbers[i - 1] <= 2 && fstat(ARequest.Descriptors[i].Get(), &info) == 0 &&
+    if (ARun.Numbers[i - FixedDescriptors] <= 2 &&
+        fstat(ARequest.Descriptors[i].Get(), &info) == 0 &&
         S_ISCHR(info.st_mode) && (unsigned long long)info.st_rdev == terminal)
       usesTerminal = true;
   }
@@ -791,21 +836,34 @@ std::string TResidentRunner::StatusText() const {
   return text + Usage("ended runs", RUSAGE_CHILDREN) + ready + Usage("runner", RUSAGE_SELF);
 }
 
-// Sends a request without a payload and gives the reply; false when no runner answers.
-bool Ask(const char* ASocketPath, uint32_t AKind, TMessage& AReply, std::string* AText = nullptr) {
+enum TAnswer { anReplied, anNoRunner, anSilent };
+
+// Sends a request without a payload and takes the reply. A runner that has not replied within
+// AnswerMilliseconds is silent (stopped, frozen).
+TAnswer Ask(const char* ASocketPath, uint32_t AKind, TMessage& AReply,
+            std::string* AText = nullptr) {
   TDescriptor socket(ConnectToRunner(ASocketPath));
-  if (!socket.Valid()) return false;
+  if (!socket.Valid()) return anNoRunner;
   TRequest request;
   request.Kind = AKind;
   FileIdentityOf("/proc/self/exe", request.Runner);
-  if (!SendAll(socket.Get(), &request, sizeof request) ||
-      !ReceiveAll(socket.Get(), &AReply, sizeof AReply))
-    return false;
-  if (AReply.Kind == rpStatus && AText && AReply.Value > 0) {
+  if (!SendAll(socket.Get(), &request, sizeof request)) return anNoRunner;
+  int left = AnswerMilliseconds;
+  TReceiveState state = ReceiveWithin(socket.Get(), &AReply, sizeof AReply, left);
+  if (state == rsReceived && AReply.Kind == rpStatus && AText && AReply.Value > 0) {
     AText->resize(size_t(AReply.Value));
-    if (!ReceiveAll(socket.Get(), AText->data(), AText->size())) return false;
+    state = ReceiveWithin(socket.Get(), AText->data(), AText->size(), left);
   }
-  return true;
+  return state == rsReceived ? anReplied : state == rsLate ? anSilent : anNoRunner;
+}
+
+// A silent runner named by the process number in its lock file (the socket's peer is the
+// process that started it, gone since).
+void SaySilent(const char* ATool, const char* ASocketPath) {
+  bool read = true;
+  const std::string pid = ReadSmallFile(std::string(ASocketPath) + LockSuffix, read);
+  std::fprintf(stderr, "%s: the resident runner (process %s) does not answer\n", ATool,
+               read && !pid.empty() ? pid.substr(0, pid.find('\n')).c_str() : "?");
 }
 
 int Start(const char* ATool, const char* AFolder, const char* AProgram, const char* ASocketPath,
@@ -819,7 +877,12 @@ int Start(const char* ATool, const char* AFolder, const char* AProgram, const ch
   TResidentRunner runner(AFindTool, AIdleSeconds);
   std::string error;
   for (;;) {
-    if (Ask(ASocketPath, rkStatus, reply) && reply.Kind == rpStatus) return 0;
+    const TAnswer answer = Ask(ASocketPath, rkStatus, reply);
+    if (answer == anReplied && reply.Kind == rpStatus) return 0;
+    if (answer == anSilent) {
+      SaySilent(ATool, ASocketPath);
+      return 1;
+    }
     error.clear();
     if (runner.Open(ATool, AFolder, AProgram, error)) break;
     if (Now() > deadline) {
@@ -892,8 +955,8 @@ int ManageResident(const char* ATool, int ACount, char** AArguments, TToolFinder
       if (option == "--resident-status") std::printf("no resident runner\n");
       return option == "--resident-status" ? 1 : 0;
     }
-    std::fprintf(stderr, "%s: no private folder for the resident runner (%s): %s\n", ATool,
-                 folder, std::strerror(errno));
+    std::fprintf(stderr, "%s: no private folder for the resident runner: %s\n", ATool,
+                 WhyNotPrivate(folder, errno).c_str());
     return 1;
   }
   if (!RunnerSocketPath(folder, program, socketPath, sizeof socketPath)) {
@@ -903,12 +966,15 @@ int ManageResident(const char* ATool, int ACount, char** AArguments, TToolFinder
   if (start) return Start(ATool, folder, program, socketPath, idle, AFindTool, APrepare);
 
   TMessage reply;
-  if (option == "--resident-stop") {
-    Ask(socketPath, rkStop, reply);
-    return 0;
-  }
   std::string text;
-  if (Ask(socketPath, rkStatus, reply, &text) && reply.Kind == rpStatus) {
+  const TAnswer answer = option == "--resident-stop" ? Ask(socketPath, rkStop, reply)
+                                                     : Ask(socketPath, rkStatus, reply, &text);
+  if (answer == anSilent) {
+    SaySilent(ATool, socketPath);
+    return 1;
+  }
+  if (option == "--resident-stop") return 0;
+  if (answer == anReplied && reply.Kind == rpStatus) {
     std::fwrite(text.data(), 1, text.size(), stdout);
     return 0;
   }

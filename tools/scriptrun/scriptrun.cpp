@@ -20,7 +20,8 @@
 //
 // Exit codes: 0 done, 1 bad usage or a file that cannot be read or written, 2 compile error,
 // 3 run-time error (the message goes to standard error), also when a file the script left open
-// cannot be written out at the end.
+// cannot be written out at the end, and when standard output cannot be written (the script
+// ends at the failed write).
 
 #include "app/start/core_script_libraries.h"
 #include "languages/libraries/dll_calls.h"
@@ -110,12 +111,10 @@ int RunScript(TatScripter& AScripter, int ARuns) {
   for (int run = 0; run < ARuns; ++run) {
     try {
       const Variant result = AScripter.Execute();
-      if (!result.IsNull() && !result.IsEmpty()) {
-        Write(stdout, ValueText(result) + u'\n');
-        std::fflush(stdout);
-      }
+      if (!result.IsNull() && !result.IsEmpty()) WriteResult(ValueText(result) + u'\n');
     } catch (const EAbort&) {
-      // The script stopped itself without an error.
+      // The script stopped itself without an error (or its output failed, which the run's end
+      // reports).
       return ecDone;
     } catch (const Exception& e) {
       WriteError(e.Message());
@@ -144,7 +143,7 @@ int Run(const TOptions& AOptions) {
   SearchBesideScript(scripter, AOptions.File);
   if (const int failed = LoadScript(scripter, AOptions.File); failed >= 0) return failed;
   if (AOptions.Listing) {
-    Write(stdout, ListingText(scripter.CurrentScript()->Instructions()) + u'\n');
+    WriteResult(ListingText(scripter.CurrentScript()->Instructions()) + u'\n');
     return ecDone;
   }
   if (!AOptions.CompileTo.isEmpty()) {
@@ -185,6 +184,7 @@ void orv::tools::PrepareResidentRuns() {
 }
 
 void orv::tools::ScriptRunMain(int argc, char** argv) {
+  WatchOutput("scriptrun");
   ReturnFreedBulkMemory();
   TOptions options;
   const int problem = ParseArguments(argc, argv, options);

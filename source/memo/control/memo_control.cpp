@@ -166,7 +166,8 @@ ORV_MESSAGE_MAP(TScrCustomMemo, TCustomControl,
   ORV_MESSAGE(EM_GETSEL, EMGetSel),
   ORV_MESSAGE(CM_HINTSHOW, CMHintShow),
   ORV_MESSAGE(WM_THEMECHANGED, WMThemeChanged),
-  ORV_MESSAGE(CM_SYSFONTCHANGED, WMThemeChanged))
+  ORV_MESSAGE(CM_SYSFONTCHANGED, WMThemeChanged),
+  ORV_MESSAGE(CM_STYLECHANGED, CMStyleChanged))
 
 TScrCustomMemo::TScrCustomMemo(TComponent* AOwner)
     : TCustomControl(AOwner),
@@ -301,6 +302,18 @@ void TScrCustomMemo::ChangeScale(int M, int D) {
 
 void TScrCustomMemo::SetBorderStyle(TBorderStyle Value) {
   FBorderStyle = Value;
+  FrameChanged();
+}
+
+void TScrCustomMemo::SetCtl3D(bool Value) {
+  FCtl3D = Value;
+  FrameChanged();
+}
+
+void TScrCustomMemo::FrameChanged() {
+  // The gutter's place follows the frame (GetGutterRect); the text area's size changes with it.
+  if (FCore->WordWrap() == wwClientWidth) FCore->WrapLines();
+  ScheduleScrollBars();
   Invalidate();
 }
 
@@ -645,6 +658,8 @@ void TScrCustomMemo::Resize() {
 void TScrCustomMemo::CreateWnd() {
   TCustomControl::CreateWnd();
   ApplyPlacedStyle();
+  if (!ComponentState().Contains(csDesigning) && !ComponentState().Contains(csLoading))
+    UpdateStyleColors(false);
   // A new widget: the drop filter went with the old one.
   FDropFilter = nullptr;
   if (!FOleDropTarget.Empty() || FAcceptFiles) UpdateDropTarget();
@@ -667,15 +682,21 @@ TRect TScrCustomMemo::GetGutterRect() const {
   return TRect(cr.Left + b, cr.Top + b, cr.Left + b + w, cr.Bottom - b);
 }
 
+int TScrCustomMemo::FrameWidth() const {
+  if (FBorderStyle != bsSingle) return 0;
+  return FCtl3D ? 2 : 1;
+}
+
 TRect TScrCustomMemo::GetFoldRect() const {
   const TRect g = GetGutterRect();
-  return TRect(g.Right, g.Top, g.Right + (FoldColumnShown() ? 16 : 0), g.Bottom);
+  const int left = std::max(g.Right, ClientRect().Left + FrameWidth());
+  return TRect(left, g.Top, left + (FoldColumnShown() ? 16 : 0), g.Bottom);
 }
 
 TRect TScrCustomMemo::GetTextRect() const {
   const TRect cr = ClientRect();
   const TRect f = GetFoldRect();
-  const int b = FBorderStyle == bsSingle ? 1 : 0;
+  const int b = FrameWidth();
   return TRect(f.Right, cr.Top + b, std::max(f.Right, cr.Right - b), cr.Bottom - b);
 }
 

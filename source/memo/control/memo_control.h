@@ -294,6 +294,17 @@ public:
   void SetColorTones(const TColorTones& Tones) override;
   TVeskarnStyle UIStyle() const { return FUIStyle; }
   void SetUIStyle(TVeskarnStyle Value) { SetComponentStyle(Value); }
+  // Under a look of the application's own (a palette other than its style's, a dark one
+  // say; not while designing) the background, border, text, selection and gutter colours come
+  // from it. Otherwise ApplyDefaults puts back the classic ones (clWindow, clHighlight on
+  // clHighlightText, a clBtnFace gutter ...); without it nothing changes. The window's
+  // creation applies it without defaults, a change of the application's look with them.
+  void UpdateStyleColors(bool ApplyDefaults);
+  // The colours came from the application's look at the last UpdateStyleColors.
+  bool UseVCLStyles() const { return FUseVCLStyles; }
+  // A frame of two pixels, outer edge then inner: kind 0 raised, 1 sunken, 2 and 3 the outer
+  // edges of those alone.
+  static void DrawFrame3D(TCanvas* ACanvas, const TRect& Rect, int Kind);
 
   // ---- the published settings. The objects are views of the settings above (see
   // memo_published.h); assigning one copies the given object's values.
@@ -383,6 +394,8 @@ public:
   TRect GetTextRect() const;
   TRect GetGutterRect() const;
   TRect GetFoldRect() const;
+  // The frame's pixels on each side: two for the 3-D one (Ctl3D), one for the flat one.
+  int FrameWidth() const;
   bool FoldColumnShown() const;
   int VisibleRowCount() const;
   int VisibleColCount() const;
@@ -630,6 +643,8 @@ protected:
   void CMHintShow(TMessage& Message);
   // The desktop's theme changed: with AutoThemeAdapt the gutter takes its colours.
   void WMThemeChanged(TMessage& Message);
+  // The application's look changed (palette or style).
+  void CMStyleChanged(TMessage& Message);
   // An editor a designer has just placed takes its form's styler's style (else Office 2019
   // White) and then keeps it as its own colours (tsCustom).
   void ApplyPlacedStyle();
@@ -641,6 +656,8 @@ private:
 
   struct TRowPainter;
   void PaintGutter(TCanvas* C);
+  // After a change of BorderStyle or Ctl3D.
+  void FrameChanged();
   void PaintFoldColumn(TCanvas* C, int Row, int Line);
   void PaintRow(TRowPainter& P, int Row, int Line);
   // The colours and font style a run of the styler takes (the line's own colours aside).
@@ -699,6 +716,7 @@ private:
   std::unique_ptr<TViews> FViews;
   TSrcCustomMemoStylerManager* FStylerManager = nullptr;
   bool FCtl3D = false;
+  bool FUseVCLStyles = false;
   mutable std::unique_ptr<TMemoImages> FImages;
   std::unique_ptr<TAdvGutter> FGutter;
   std::unique_ptr<TAdvActiveLineSettings> FActiveLineSettings;

@@ -84,11 +84,11 @@ public:
 
 private:
   bool OleFiles() const { return FMemo->OleDropTarget().Contains(odtFile); }
+  // A read-only editor takes no drop: a file would replace its text as a text would change it.
   bool Wanted(const QMimeData* Data) const {
-    if (!Data) return false;
-    if (Data->hasUrls() && (FMemo->AcceptFiles() || OleFiles())) return true;
-    return Data->hasText() && !Data->hasUrls() &&
-           FMemo->OleDropTarget().Contains(odtText) && !FMemo->ReadOnly();
+    if (!Data || FMemo->ReadOnly()) return false;
+    if (Data->hasUrls()) return FMemo->AcceptFiles() || OleFiles();
+    return Data->hasText() && FMemo->OleDropTarget().Contains(odtText);
   }
   void Drop(const QMimeData* Data, QPoint P, bool Copy) {
     const TPoint at = FMemo->MouseToCursor(P.x(), P.y());
@@ -162,7 +162,7 @@ void TScrCustomMemo::DoOleDropText(int X, int Y, String& Text) {
 void TScrCustomMemo::DoOleDropFile(int X, int Y, const String& FileName) {
   bool allow = true;
   if (OnOleDropFile) OnOleDropFile(this, X, Y, FileName, allow);
-  if (!allow) return;
+  if (!allow || ReadOnly()) return;
   Lines()->LoadFromFile(FileName);
   SetCursor(0, 0);
   Invalidate();

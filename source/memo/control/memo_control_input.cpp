@@ -305,7 +305,7 @@ void TScrCustomMemo::KeyDown(uint16_t& Key, TShiftState Shift) {
       else Key = key;
       break;
     case 'Z':
-      if (ctrl && !alt) Undo();
+      if (ctrl && !alt && !ReadOnly()) Undo();
       else Key = key;
       break;
     case VK_F3:

@@ -147,7 +147,9 @@ void TScrCustomMemo::Paint() {
   if (FoldColumnShown()) {
     for (int r = 0; r < rows; ++r) PaintFoldColumn(c, r, RowToLine(r));
   }
-  if (FBorderStyle == bsSingle) {
+  if (FBorderStyle == bsSingle && FCtl3D) {
+    DrawFrame3D(c, cr, 1);
+  } else if (FBorderStyle == bsSingle) {
     // The frame as four bands of one pixel, without rasterising an outline over the whole
     // editor: at a whole-pixel scale the pixels of a one-pixel pen's outline; scaled, a band as
     // wide as a pixel all round.
@@ -159,6 +161,29 @@ void TScrCustomMemo::Paint() {
     c->Pen()->SetWidth(1);
     c->Pen()->SetColor(BorderColor);
   }
+}
+
+void TScrCustomMemo::DrawFrame3D(TCanvas* ACanvas, const TRect& Rect, int Kind) {
+  // Outer top-left, inner top-left, inner bottom-right, outer bottom-right; kinds 2 and 3 have
+  // no inner edges.
+  static constexpr int32_t Colors[4][4] = {{0xD0D0D0, 0xFFFFFF, 0x808080, 0x000000},
+                                           {0x808080, 0x000000, 0xD0D0D0, 0xFFFFFF},
+                                           {0xFFFFFF, clNone, clNone, 0x808080},
+                                           {0x808080, clNone, clNone, 0xFFFFFF}};
+  if (Kind < 0 || Kind > 3) return;
+  const int32_t* c = Colors[Kind];
+  // The bottom-right colour takes the top-right and bottom-left corners, as the platform's
+  // edges have it.
+  auto edge = [ACanvas](const TRect& R, int32_t TopLeft, int32_t BottomRight) {
+    if (R.Width() <= 0 || R.Height() <= 0) return;
+    FillRectWith(ACanvas, TRect(R.Left, R.Top, R.Left + 1, R.Bottom - 1), TopLeft);
+    FillRectWith(ACanvas, TRect(R.Left, R.Top, R.Right - 1, R.Top + 1), TopLeft);
+    FillRectWith(ACanvas, TRect(R.Right - 1, R.Top, R.Right, R.Bottom), BottomRight);
+    FillRectWith(ACanvas, TRect(R.Left, R.Bottom - 1, R.Right, R.Bottom), BottomRight);
+  };
+  edge(Rect, c[0], c[3]);
+  if (Kind <= 1)
+    edge(TRect(Rect.Left + 1, Rect.Top + 1, Rect.Right - 1, Rect.Bottom - 1), c[1], c[2]);
 }
 
 void TScrCustomMemo::PaintRow(TRowPainter& P, int Row, int Line) {
@@ -386,6 +411,7 @@ void TScrCustomMemo::PaintGutter(TCanvas* C) {
   else
     FillGradient(C, TColor(s.Gutter.GutterColor), TColor(s.Gutter.GutterColorTo), true, g, 48);
   VerticalLine(C, g.Right - 1, g.Top, g.Bottom, s.Gutter.BorderColor, 1);
+  if (FCtl3D) VerticalLine(C, g.Right - 3, g.Top, g.Bottom, clWhite, 1);
   C->SetClipRect(TRect(g.Left, g.Top, g.Right - 1, g.Bottom));
   const int rows = VisibleRowCount() + 1;
   for (int row = 0; row < rows; ++row) {

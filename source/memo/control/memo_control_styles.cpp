@@ -73,6 +73,45 @@ void TScrCustomMemo::SetColorTones(const TColorTones& Tones) {
   SettingsChanged();
 }
 
+void TScrCustomMemo::UpdateStyleColors(bool ApplyDefaults) {
+  TScrMemoSettings& s = Settings();
+  TMemoGutterSettings& gutter = s.Gutter;
+  const TCustomStyleServices* style = StyleServices();
+  FUseVCLStyles = !ComponentState().Contains(csDesigning) && style->IsCustomStyleActive();
+  if (FUseVCLStyles) {
+    s.BkColor = style->GetStyleColor(scEdit);
+    BorderColor = style->GetStyleColor(scBorder);
+    gutter.BorderColor = BorderColor;
+    s.Font.Color = style->GetStyleColor(scEditText);
+    gutter.LineNumberTextColor = s.Font.Color;
+    SelBkColor = style->GetStyleColor(scHighlight);
+    SelColor = style->GetStyleColor(scHighlightText);
+    gutter.GutterColor = style->GetStyleColor(scPanel);
+    gutter.GutterColorTo = clNone;
+  } else if (ApplyDefaults) {
+    SetColor(clWindow);
+    s.BkColor = clWindow;
+    BorderColor = TColor(0x808080);
+    s.Font.Color = clBlack;
+    SelBkColor = clHighlight;
+    SelColor = clHighlightText;
+    gutter.GutterColor = clBtnFace;
+    gutter.GutterColorTo = clBtnFace;
+    gutter.Font.Color = clWindowText;
+    gutter.LineNumberTextColor = clWindowText;
+    gutter.BorderColor = 0x808080;
+  } else {
+    return;
+  }
+  FBackupTopLine = -1;
+  Invalidate();
+}
+
+void TScrCustomMemo::CMStyleChanged(TMessage& Message) {
+  DispatchInherited(TWinControl::OrvMessageMap, Message);
+  UpdateStyleColors(true);
+}
+
 void TScrCustomMemo::ApplyPlacedStyle() {
   if (FPlacedStyleChecked) return;
   FPlacedStyleChecked = true;

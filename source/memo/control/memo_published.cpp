@@ -382,11 +382,6 @@ void TScrCustomMemo::SetHiddenCaret(bool Value) {
   PlaceCaret();
 }
 
-void TScrCustomMemo::SetCtl3D(bool Value) {
-  FCtl3D = Value;
-  Invalidate();
-}
-
 void RegisterMemoControls() {
   RegisterClasses({TScrMemo::StaticClass(), TSrcCustomMemoStylerManager::StaticClass(),
                    TScrPascalMemoStyler::StaticClass(), TScrBasicMemoStyler::StaticClass(),

@@ -198,6 +198,25 @@ String TCustomStyleServices::Name() const {
   return name;
 }
 
+bool TCustomStyleServices::IsCustomStyleActive() const {
+  return Enabled() && QApplication::palette() != QApplication::style()->standardPalette();
+}
+
+TColor TCustomStyleServices::GetStyleColor(TStyleColor Color) const {
+  if (!qGuiApp) return clBlack;
+  const QPalette palette = QGuiApplication::palette();
+  QPalette::ColorRole role = QPalette::Base;
+  switch (Color) {
+    case scEdit: role = QPalette::Base; break;
+    case scEditText: role = QPalette::Text; break;
+    case scBorder: role = QPalette::Mid; break;
+    case scHighlight: role = QPalette::Highlight; break;
+    case scHighlightText: role = QPalette::HighlightedText; break;
+    case scPanel: role = QPalette::Window; break;
+  }
+  return QColorToColor(palette.color(QPalette::Active, role));
+}
+
 TCustomStyleServices* StyleServices() {
   static TCustomStyleServices services;
   return &services;

@@ -89,6 +89,10 @@ int ScaleCanvasFont(TCanvas* Canvas, TFont* Font, float Factor);
 // The style of the first enabled form styler with a style on a component's form, else Default.
 TVeskarnStyle GetFormStylerStyle(TComponent* AComponent, TVeskarnStyle Default);
 
+// The colours of the application's look that a styled control takes: an edit field's fill,
+// text and border, the selection's fill and text, a panel's fill.
+enum TStyleColor : uint8_t { scEdit, scEditText, scBorder, scHighlight, scHighlightText, scPanel };
+
 // The application's style engine: the widget toolkit's application style, named as the
 // toolkit's style factory names it ("Fusion", "Windows"). Enabled while a GUI application
 // with a style runs.
@@ -97,6 +101,12 @@ public:
   virtual ~TCustomStyleServices() = default;
   virtual bool Enabled() const;
   virtual String Name() const;
+  // The application wears a look of its own: its palette is not the one its style comes with
+  // (the desktop's theme or the program set another, a dark one say). Controls then take
+  // their colours from it instead of the classic system colours.
+  virtual bool IsCustomStyleActive() const;
+  // A colour of the application's palette, as RGB.
+  virtual TColor GetStyleColor(TStyleColor Color) const;
 };
 // The application's style services.
 TCustomStyleServices* StyleServices();

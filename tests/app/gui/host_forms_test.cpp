@@ -367,6 +367,33 @@ TEST_P(MessageFormTest, ShowsTheSetAndAnswersTheButtonPressed) {
   EXPECT_EQ(result, c.Expected);
 }
 
+// A run-time error's message with its place and NC line is shown whole: the box grows and its
+// buttons stay under the text.
+TEST(MessageForm, ALongBodyMakesTheBoxTallerWithTheButtonsUnderIt) {
+  TMy form(nullptr);
+  String body;
+  for (int i = 1; i <= 8; ++i) body += QStringLiteral("line %1 of a long message\r\n").arg(i);
+  body += QStringLiteral("NC line 8: G1 X#41 Y#42 F300");
+  int textBottom = 0, buttonTop = 0, clientHeight = 0, lastLineInk = 0;
+  Drive(
+      &form, [&] { return TModalResult(form.Mess(QStringLiteral("Run-time Error"), body, 0)); },
+      [&] {
+        textBottom = form.BodyLabel->Top() + form.BodyLabel->Height();
+        buttonTop = form.Button3->Top();
+        clientHeight = form.ClientHeight();
+        // The last line is painted: dark pixels in the label's last text row.
+        const QImage image = form.GrabImage();
+        for (int y = textBottom - 14; y < textBottom; ++y)
+          for (int x = form.BodyLabel->Left(); x < form.BodyLabel->Left() + 120; ++x)
+            if (y >= 0 && y < image.height() && qGray(image.pixel(x, y)) < 100) ++lastLineInk;
+        QTest::mouseClick(form.Button3->Widget(), Qt::LeftButton);
+      });
+  EXPECT_GT(clientHeight, 180);
+  EXPECT_LE(textBottom, buttonTop);
+  EXPECT_LE(buttonTop + form.Button3->Height(), clientHeight);
+  EXPECT_GT(lastLineInk, 10);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Types, MessageFormTest,
     testing::Values(TMessFormCase{"OkPressed", 0, {"", "", "OK"}, 0, 2, mrOk},

@@ -4,6 +4,8 @@
 
 #include "app/gui/host_start.h"
 #include "app/gui/main_form.h"
+#include "app/gui/message_form.h"
+#include "app/gui/settings_form.h"
 #include "ide/ide_watch_dialog.h"
 #include "ncops/nc_host.h"
 #include "platform/gui/actions.h"
@@ -27,19 +29,57 @@ inline void WriteBytes(const String& FileName, const QByteArray& Bytes) {
   file.write(Bytes);
 }
 
+// Answers the modal windows other than the host's message box as they show: Act gets each one
+// and answers it (a click, a key). One still up on the next look is closed with Cancel and
+// reported, so that nothing waits.
+class TModalFormAnswers {
+public:
+  explicit TModalFormAnswers(std::function<void(TCustomForm*)> Act) : FAct(std::move(Act)) {
+    QObject::connect(&FTimer, &QTimer::timeout, [this] { Poll(); });
+    FTimer.start(5);
+  }
+  // The captions of the windows answered, in order; "!" before one that ignored its answer.
+  const QStringList& Seen() const { return FSeen; }
+
+private:
+  void Poll() {
+    auto* form = Is<TCustomForm>(ControlOfWidget(QApplication::activeModalWidget()));
+    if (!form || Is<TMy>(form) || form->ModalResult() != mrNone) return;
+    if (form == FLast) {
+      FSeen.last().prepend(u'!');
+      form->SetModalResult(mrCancel);
+      return;
+    }
+    FLast = form;
+    FSeen << form->Caption();
+    FAct(form);
+    if (form->ModalResult() != mrNone) FLast = nullptr;
+  }
+
+  std::function<void(TCustomForm*)> FAct;
+  QTimer FTimer;
+  TCustomForm* FLast = nullptr;
+  QStringList FSeen;
+};
+
+// The host state as the program starts with it: no files, no file type, no flags.
+inline void ResetHostState() {
+  TNCHostState& host = HostState();
+  host.LastNCFile.clear();
+  host.LastScriptFile.clear();
+  host.LastProjectFile.clear();
+  host.FileType = 0;
+  host.StartAtCurrentLine = false;
+  host.LineJumped = false;
+}
+
 class MainFormTest : public HostDialogsTest {
 protected:
   static void SetUpTestSuite() { InitializeHostScripting(); }
   void SetUp() override {
     HostDialogsTest::SetUp();
     ASSERT_TRUE(Dir.isValid());
-    TNCHostState& host = HostState();
-    host.LastNCFile.clear();
-    host.LastScriptFile.clear();
-    host.LastProjectFile.clear();
-    host.FileType = 0;
-    host.StartAtCurrentLine = false;
-    host.LineJumped = false;
+    ResetHostState();
     Folder = Dir.path() + u'/';
     Form = new TMainForm(nullptr, Folder);
   }
@@ -66,6 +106,20 @@ protected:
     Run("Open Script");
   }
   QStringList Results() const { return Form->ResultLines(); }
+  // Types into the script editor as a user does.
+  void TypeInScript(const QString& Text) {
+    QWidget* editor = Form->ScriptEditor()->Widget();
+    editor->setFocus();
+    QTest::keyClicks(editor, Text);
+  }
+  // New Unit from the tool bar, its settings dialog answered with OK.
+  void NewUnitAsAUser() {
+    TModalFormAnswers ok([](TCustomForm* Form) {
+      if (auto* settings = Is<TSettingsForm>(Form))
+        QTest::mouseClick(settings->BitBtn1->Widget(), Qt::LeftButton);
+    });
+    ClickToolButton("New Unit");
+  }
   // A tool button clicked as a user clicks it (the window shown): an exception of its command
   // goes the way of every window message's, to the application's exception handling.
   void ClickToolButton(const char* Caption) {
@@ -110,6 +164,18 @@ protected:
   QTemporaryDir Dir;
   String Folder;
   TMainForm* Form = nullptr;
+};
+
+// The window on screen, as a user meets it; new scripts are Pascal (without a settings file
+// they would be Basic).
+class MainFormShownTest : public MainFormTest {
+protected:
+  void SetUp() override {
+    WriteBytes(Dir.path() + QStringLiteral("/Orvantis.ini"), "[Orvantis]\r\nLanguageType=0\r\n");
+    MainFormTest::SetUp();
+    Form->Show();
+    QApplication::processEvents();
+  }
 };
 
 }  // namespace orv

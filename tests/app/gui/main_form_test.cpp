@@ -298,7 +298,7 @@ TEST_F(MainFormTest, LoadReloadAndSaveAsKeepEncodingAndLineEnds) {
   Dialogs->AnswerFile({copy});
   Run("Save NC As");
   EXPECT_EQ(ReadFileBytes(copy), latin1);
-  EXPECT_EQ(Form->FilenameDisplayBox->Caption(), QStringLiteral("copy.nc"));
+  EXPECT_EQ(Form->FilenameDisplayBox->Caption(), copy);
   EXPECT_EQ(HostState().LastNCFile, copy);
 }
 
@@ -335,18 +335,56 @@ INSTANTIATE_TEST_SUITE_P(
         TNCFileCase{"Utf8WithBomAndLf", "\xEF\xBB\xBFN1 (\xC3\x98 10)\nN2 X1\n", "N1 (\xC3\x98 10)"},
         TNCFileCase{"Utf8CrLfWithoutLastLineEnd", "N1 (\xC3\x98 10)\r\nN2 X1", "N1 (\xC3\x98 10)"},
         TNCFileCase{"Windows1252CrLf", "N1 (Fr\xE4se)\r\nN2\r\n", "N1 (Fr\xC3\xA4se)"},
-        TNCFileCase{"Utf16LittleEndianWithBom", QByteArray("\xFF\xFEN\0" "1\0\r\0\n\0", 10), "N1"}),
+        TNCFileCase{"Utf16LittleEndianWithBom", QByteArray("\xFF\xFEN\0" "1\0\r\0\n\0", 10), "N1"},
+        TNCFileCase{"MixedCrLfAndLf", "N1 X1\r\nN2 X2\nN3 X3\r\n\nN4\n", "N1 X1"}),
     test::CaseName());
 
-TEST_F(MainFormTest, CtrlF6ReloadsTheNCFileOverTheUsersEdits) {
+TEST_F(MainFormTest, SaveAsKeepsTheLineEndOfEachLineAFilterEdits) {
+  LoadNC("N1 X1\r\nN2 X2\nN3 X3\r\nN4 X4\n");
+  OpenScript("Offset('X', 10);");
+  Run("Run Filter On File");
+  const String copy = Folder + QStringLiteral("copy.nc");
+  Dialogs->AnswerFile({copy});
+  Run("Save NC As");
+  EXPECT_EQ(ReadFileBytes(copy), "N1 X11.\r\nN2 X12.\nN3 X13.\r\nN4 X14.\n");
+}
+
+// Reload NC asks about the user's edits as Exit does: Cancel (also by Escape) keeps them, Yes
+// saves them first, No reloads over them.
+TEST_F(MainFormTest, CtrlF6AsksBeforeReloadingOverTheUsersEdits) {
   Form->Show();
   LoadNC("N1 X1\r\nN2 X2\r\n");
   QWidget* view = Form->NCView()->Widget();
   view->setFocus();
   QTest::keyClicks(view, QStringLiteral("edit "));
   ASSERT_EQ(Form->NCLine(0), QStringLiteral("edit N1 X1"));
+  Boxes->Answer(mrCancel);
+  QTest::keyClick(view, Qt::Key_F6, Qt::ControlModifier);
+  EXPECT_EQ(Boxes->Last().Title, QStringLiteral("Save the changes to the NC file?"));
+  EXPECT_EQ(Boxes->Last().Body, Folder + QStringLiteral("part.nc"));
+  EXPECT_EQ(Boxes->Last().Buttons, QStringList({"Yes", "No", "Cancel"}));
+  EXPECT_EQ(Form->NCLine(0), QStringLiteral("edit N1 X1"));
+  // Escape in the box is Cancel.
+  QTimer escape;
+  QObject::connect(&escape, &QTimer::timeout, [] {
+    if (QWidget* box = QApplication::activeModalWidget()) QTest::keyClick(box, Qt::Key_Escape);
+  });
+  escape.start(5);
+  Boxes.reset();
+  QTest::keyClick(view, Qt::Key_F6, Qt::ControlModifier);
+  escape.stop();
+  Boxes = std::make_unique<THostBoxAnswers>();
+  EXPECT_EQ(Form->NCLine(0), QStringLiteral("edit N1 X1"));
+  Boxes->Answer(mrNo);
   QTest::keyClick(view, Qt::Key_F6, Qt::ControlModifier);
   EXPECT_EQ(Form->NCLine(0), QStringLiteral("N1 X1"));
+  EXPECT_EQ(ReadFileBytes(Folder + QStringLiteral("part.nc")), "N1 X1\r\nN2 X2\r\n");
+  QTest::keyClicks(view, QStringLiteral("kept "));
+  Boxes->Answer(mrYes);
+  QTest::keyClick(view, Qt::Key_F6, Qt::ControlModifier);
+  EXPECT_EQ(Form->NCLine(0), QStringLiteral("kept N1 X1"));
+  EXPECT_EQ(ReadFileBytes(Folder + QStringLiteral("part.nc")), "kept N1 X1\r\nN2 X2\r\n");
+  EXPECT_FALSE(Form->NCTextModified());
 }
 
 TEST_F(MainFormTest, CancelledDialogsChangeNothing) {

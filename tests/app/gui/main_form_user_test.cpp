@@ -30,16 +30,8 @@ QByteArray ReadBytes(const String& FileName) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-class MainFormUserTest : public MainFormTest {
+class MainFormUserTest : public MainFormShownTest {
 protected:
-  void SetUp() override {
-    // New scripts are Pascal here; without a settings file they would be Basic.
-    WriteBytes(Dir.path() + QStringLiteral("/Orvantis.ini"),
-               "[Orvantis]\r\nLanguageType=0\r\n");
-    MainFormTest::SetUp();
-    Form->Show();
-    QApplication::processEvents();
-  }
   void PressInNCView(Qt::Key Key, Qt::KeyboardModifiers Modifiers = {}) {
     QWidget* view = Form->NCView()->Widget();
     view->setFocus();

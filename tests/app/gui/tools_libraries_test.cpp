@@ -6,6 +6,7 @@
 #include "tests/tool_run.h"
 #include "tools/build_paths.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -169,6 +170,59 @@ TEST_F(ToolLibraries, FormrunWritesTheResultAndTakesTheDllOption) {
   const TToolRun refused = RunTool("ORV_FORMRUN", {QStringLiteral("--bogus"), script});
   EXPECT_EQ(refused.ExitCode, 1);
   EXPECT_TRUE(refused.Err.contains(QStringLiteral("--allow-dll-calls")));
+}
+
+// A run from a cron job or an ssh session, without XDG_RUNTIME_DIR, is as clean as from a
+// desktop: nothing on standard error, also where the GUI is made. Qt's other messages still
+// come (here: a runtime folder with the wrong permissions).
+TEST_F(ToolLibraries, ARunWithoutXdgRuntimeDirPrintsNothingOnStandardError) {
+  QTemporaryDir temp;  // Qt makes its runtime folder in the temporary folder
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"})
+    environment.remove(QString::fromLatin1(name));
+  environment.insert(QStringLiteral("TMPDIR"), temp.path());
+  const String nc = Write("part.nc", "N10\n");
+  String printing = QString::fromLatin1(GraphicsScript);
+  printing.replace(QStringLiteral("SetIOLine("), QStringLiteral("PrintLn("));
+  const String gui = Write("gui.psc", GraphicsScript);
+  const String printed = Write("printed.psc", printing.toUtf8());
+  const struct {
+    const char* Program;
+    QStringList Arguments;
+  } runs[] = {{"ORV_NCFILTER", {gui, nc}},
+              {"ORV_SCRIPTRUN", {printed}},
+              {"ORV_FORMRUN", {printed}}};
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run.Program);
+    const test::TToolResult done =
+        test::RunTool(orv::build::Path(run.Program), run.Arguments, environment);
+    EXPECT_EQ(done.ExitCode, 0) << done.Err.toStdString();
+    EXPECT_EQ(done.Out, "offscreen 255\n");
+    EXPECT_EQ(done.Err, "");
+  }
+  const String open = temp.filePath(QStringLiteral("open"));
+  ASSERT_TRUE(QDir().mkdir(open));
+  ASSERT_TRUE(QFile::setPermissions(open, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                              QFile::ReadOther | QFile::ExeOther));
+  environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), open);
+  const test::TToolResult warned =
+      test::RunTool(orv::build::Path("ORV_SCRIPTRUN"), {printed}, environment);
+  EXPECT_EQ(warned.ExitCode, 0) << warned.Err.toStdString();
+  EXPECT_TRUE(warned.Err.contains("wrong permissions on runtime directory")) << warned.Err.data();
+}
+
+// formrun's results go to standard output as scriptrun's: a write that fails fails the run.
+TEST_F(ToolLibraries, FormrunReportsAFailedWriteToStandardOutput) {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+    environment.remove(QString::fromLatin1(name));
+  const test::TToolResult run = test::RunToolWithOutput(
+      orv::build::Path("ORV_FORMRUN"), {Write("print.psc", "PrintLn('lost'); Result := 1;")},
+      test::opFullDisk, {}, environment);
+  EXPECT_FALSE(run.Crashed);
+  EXPECT_EQ(run.ExitCode, 3);
+  // The reason in the words of the system's language, which the GUI application takes on.
+  EXPECT_TRUE(run.Err.contains("formrun: cannot write to standard output: ")) << run.Err.data();
 }
 
 }  // namespace

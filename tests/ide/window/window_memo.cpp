@@ -4,6 +4,8 @@
 #include "tests/ide/window/window_memo.h"
 #include "ide/ide_engine.h"
 #include "source/memo/control/memo_popups.h"
+#include "source/memo/memo_settings.h"
+#include "source/memo/memo_source.h"
 
 #include "platform/gui/forms.h"
 
@@ -62,6 +64,52 @@ std::string ShownParameterHint(const TIDEEngine* AEngine) {
   if (!memo->ParameterHintVisible()) return {};
   const TMemoParameterHint* hint = memo->ParameterHint();
   return (hint->Part1() + u'[' + hint->Part2() + u']' + hint->Part3()).toStdString();
+}
+
+void TypeLines(const TIDEEngine* AEngine, std::initializer_list<const char*> ALines) {
+  FocusEditor(AEngine);
+  PressInEditor(AEngine, Qt::Key_Home, Qt::ControlModifier);
+  PressInEditor(AEngine, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+  PressInEditor(AEngine, Qt::Key_Delete);
+  bool first = true;
+  for (const char* line : ALines) {
+    if (!first) PressInEditor(AEngine, Qt::Key_Return);
+    first = false;
+    PressInEditor(AEngine, Qt::Key_Home);
+    PressInEditor(AEngine, Qt::Key_Home, Qt::ShiftModifier);
+    TypeInEditor(AEngine, line);
+  }
+}
+
+// "begin" on a line of its own would have the editor add its "end".
+void TypeEndlessLoop(const TIDEEngine* AEngine) {
+  TypeLines(AEngine, {EndlessLoopMarker, "var i: Integer;", "begin i := 0;", "while i >= 0 do",
+                      "i := (i + 1) mod 1000;", "end;"});
+}
+
+bool BreakpointMarked(const TIDEEngine* AEngine, int ALine) {
+  return AEngine->Memo()->BreakPoint(ALine);
+}
+
+int ShownExecutionLine(const TIDEEngine* AEngine) {
+  TIDEMemo* memo = AEngine->Memo();
+  return memo->Settings().ActiveLineSettings.ShowActiveLineIndicator ? memo->ActiveLine() : -1;
+}
+
+std::string UnitText(const TIDEProjectFile* AFile) {
+  TStrings* lines = AFile->MemoInfo()->Source()->Lines();
+  QStringList text;
+  for (int i = 0; i < lines->Count(); ++i) text << lines->Strings(i);
+  return text.join(u'|').toStdString();
+}
+
+std::vector<std::string> ShownCompletion(const TIDEEngine* AEngine) {
+  TIDEMemo* memo = AEngine->Memo();
+  std::vector<std::string> entries;
+  if (!memo->CompletionListVisible()) return entries;
+  for (int i = 0; i < memo->Completion()->Count(); ++i)
+    entries.push_back(memo->Completion()->Item(i).trimmed().toStdString());
+  return entries;
 }
 
 int EditorTopLine(const TIDEEngine* AEngine) { return AEngine->Memo()->TopLine(); }

@@ -6,11 +6,14 @@
 
 #include <QtCore/qnamespace.h>
 
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace orv {
 class TForm;
 class TIDEEngine;
+class TIDEProjectFile;
 }
 
 namespace orv::idetest {
@@ -30,6 +33,22 @@ void PressInEditor(const TIDEEngine* AEngine, Qt::Key AKey,
                    Qt::KeyboardModifiers AModifiers = Qt::NoModifier);
 // The parameter hint the editor shows, "before[current]after", or "" when none shows.
 std::string ShownParameterHint(const TIDEEngine* AEngine);
+// Replaces the editor's text with the lines, typed: each begins at the margin, whatever the
+// editor's indenting.
+void TypeLines(const TIDEEngine* AEngine, std::initializer_list<const char*> ALines);
+// The endless loop of the reports, typed as the user types it: the marker comment first, the
+// loop's body on a line of its own.
+void TypeEndlessLoop(const TIDEEngine* AEngine);
+inline constexpr const char* EndlessLoopMarker = "{ typed loop }";
+inline constexpr int EndlessLoopBodyLine = 4;  // 0-based
+// The gutter's breakpoint mark on a line (0-based).
+bool BreakpointMarked(const TIDEEngine* AEngine, int ALine);
+// The line (0-based) the editor shows as where a paused script stands; -1 when it shows none.
+int ShownExecutionLine(const TIDEEngine* AEngine);
+// What a unit holds: its editor document's lines, joined by "|".
+std::string UnitText(const TIDEProjectFile* AFile);
+// The entries of the completion list the editor shows, trimmed; none when it shows none.
+std::vector<std::string> ShownCompletion(const TIDEEngine* AEngine);
 // The first line the engine's editor shows.
 int EditorTopLine(const TIDEEngine* AEngine);
 

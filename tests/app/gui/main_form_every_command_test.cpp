@@ -1,0 +1,544 @@
+// Every command of the main window (menu items, tool buttons, shortcuts and the clicks a user
+// makes on the window) in each state a user reaches, with every question answered Yes, No and
+// Cancel in turn. Each cell checks that the window still responds (a menu opens) and that no
+// typed script text and no changed NC text is gone unless a question naming it was answered No.
+// A cell whose command asks nothing runs once: its other answers would repeat it.
+
+#include "ide/ide_engine.h"
+#include "ide/ide_memo.h"
+#include "ide/ide_scripter.h"
+#include "ncops/nc_host.h"
+#include "platform/gui/comctrls.h"
+#include "platform/gui/comctrls_tabs.h"
+#include "platform/gui/stdctrls_lists.h"
+#include "platform/rtl/shell.h"
+#include "source/core/script.h"
+#include "source/core/scripter.h"
+#include "tests/app/gui/main_form_fixture.h"
+
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QListView>
+#include <QMenu>
+#include <QMenuBar>
+
+#include <functional>
+
+namespace orv {
+namespace {
+
+enum TUserState {
+  usNothingOpen,
+  usOneTypedUnit,
+  usSeveralChangedUnits,
+  usChangedNC,
+  usFilterRunning,
+  usPausedAtBreakpoint,
+};
+
+enum TUserAnswer { anYes, anNo, anCancel };
+
+const char* AnswerName(TUserAnswer A) { return A == anYes ? "Yes" : A == anNo ? "No" : "Cancel"; }
+
+// How a user gives the command.
+enum TGesture { gMenu, gButton, gKey, gClick };
+
+struct TCommand {
+  TGesture Gesture;
+  const char* Caption;  // menu item, tool button or the place clicked
+  Qt::Key Key = Qt::Key_unknown;
+  Qt::KeyboardModifiers Modifiers = {};
+};
+
+// What a user reaches every command through.
+const std::vector<TCommand>& Commands() {
+  static const std::vector<TCommand> commands = [] {
+    std::vector<TCommand> list;
+    for (const char* caption :
+         {"Open Script", "New Script", "Close Script", "Save Script", "Save Script As",
+          "Compile Script", "Load NC", "Reload NC", "Save NC As", "Exit", "Cut", "Copy", "Paste",
+          "Select All", "DNC Utilities", "Settings", "Run Script", "Pause Script", "Stop Script",
+          "Step Into", "Step Over", "ToggleBreakpoint", "Clear All Breakpoints", "Add Watch",
+          "Run Compiled Script", "Index", "About..."})
+      list.push_back({gMenu, caption});
+    for (const char* caption :
+         {"Open Script", "New Unit", "Save File", "Save All", "Load NC", "Cut", "Copy", "Paste",
+          "Run Script Once", "Run Filter On File", "Run On Button", "Pause Script",
+          "Reset Script", "Step Into", "Step Over", "Toggle Breakpoint", "Add Watch"})
+      list.push_back({gButton, caption});
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+    list.push_back({gKey, "Ctrl+F6", Qt::Key_F6, ctrl});
+    list.push_back({gKey, "Ctrl+F2", Qt::Key_F2, ctrl});
+    list.push_back({gKey, "F7", Qt::Key_F7});
+    list.push_back({gKey, "F8", Qt::Key_F8});
+    list.push_back({gKey, "F9", Qt::Key_F9});
+    list.push_back({gKey, "F10", Qt::Key_F10});
+    list.push_back({gKey, "Ctrl+F9", Qt::Key_F9, ctrl});
+    list.push_back({gKey, "F1", Qt::Key_F1});
+    for (const char* place : {"the busy indicator", "the gutter's first row", "the unit tabs",
+                              "an NC file in the file list", "the window's close button"})
+      list.push_back({gClick, place});
+    return list;
+  }();
+  return commands;
+}
+
+// Typed text or NC edits that must not go without a question naming them.
+struct TWork {
+  String Mark;           // a text only this piece of work holds
+  QStringList Names;     // what a question about it names (unit name, file)
+};
+
+// Dialogs of the provider, answered by the cell's answer: a file dialog takes a name (Yes, No)
+// or is cancelled; a message takes the matching button, or its only one.
+class TCellDialogs : public TScriptedDialogs {
+public:
+  TCellDialogs(TUserAnswer Answer, String Folder) : FAnswer(Answer), FFolder(std::move(Folder)) {}
+  // Names the next open dialogs take, before the cell's answers (the state's set-up).
+  QStringList SetUpFiles;
+  QStringList Asked;
+
+  TModalResult MessageDlg(const TMessageRequest& Request) override {
+    Asked << Request.Caption + QStringLiteral(": ") + Request.Text;
+    const std::pair<TMsgDlgBtn, TModalResult> wanted[] = {
+        {FAnswer == anYes ? mbYes : FAnswer == anNo ? mbNo : mbCancel,
+         FAnswer == anYes ? mrYes : FAnswer == anNo ? mrNo : mrCancel},
+        {mbOK, mrOk}, {mbCancel, mrCancel}};
+    for (const auto& [button, result] : wanted)
+      if (Request.Buttons.Contains(button)) return result;
+    return mrCancel;
+  }
+  bool SelectFile(TFileRequest& Request) override {
+    if (!SetUpFiles.isEmpty()) {
+      Request.FileNames = {SetUpFiles.takeFirst()};
+      return true;
+    }
+    Asked << QStringLiteral("file: ") + Request.Title;
+    if (FAnswer == anCancel) return false;
+    const String ext = Request.DefaultExt.isEmpty() ? QStringLiteral("txt") : Request.DefaultExt;
+    if (Request.Save) {
+      Request.FileNames = {FFolder + QStringLiteral("saved%1.").arg(++FSaved) + ext};
+      return true;
+    }
+    const String wanted = Request.Filter.contains(QStringLiteral("*.psc")) ? QStringLiteral("psc")
+                                                                           : ext;
+    Request.FileNames = {FFolder + QStringLiteral("other.") + wanted};
+    return true;
+  }
+  bool InputQuery(TInputRequest& Request) override {
+    Asked << QStringLiteral("input: ") + Request.Caption;
+    return false;
+  }
+
+private:
+  TUserAnswer FAnswer;
+  String FFolder;
+  int FSaved = 0;
+};
+
+// The window's own modal boxes and forms, answered as a user answers them: the host's box by
+// the button of the answer (or its only one), the settings dialog by OK or Escape, any other
+// window by Escape, which each must take.
+class TCellForms {
+public:
+  explicit TCellForms(TUserAnswer Answer) : FAnswer(Answer) {
+    QObject::connect(&FTimer, &QTimer::timeout, [this] { Poll(); });
+    FTimer.start(2);
+  }
+  QStringList Asked;   // "title|body" of each box, the caption of each form
+  QStringList Errors;  // boxes titled "Error"
+  QStringList Faults;
+
+private:
+  void Poll() {
+    auto* form = Is<TCustomForm>(ControlOfWidget(QApplication::activeModalWidget()));
+    if (!form || form->ModalResult() != mrNone) return;
+    if (auto* box = Is<TMy>(form)) {
+      Asked << box->TitleLabel->Caption() + u'|' + box->BodyLabel->Caption();
+      if (box->TitleLabel->Caption() == QStringLiteral("Error"))
+        Errors << box->BodyLabel->Caption();
+      const TModalResult wanted =
+          FAnswer == anYes ? mrYes : FAnswer == anNo ? mrNo : mrCancel;
+      TButton* only = nullptr;
+      for (TButton* button : {box->Button1, box->Button2, box->Button3}) {
+        if (!button->Visible()) continue;
+        if (button->ModalResult() == wanted) {
+          QTest::mouseClick(button->Widget(), Qt::LeftButton);
+          return;
+        }
+        only = button;
+      }
+      // The box offers one button (OK): that is the answer.
+      if (only) QTest::mouseClick(only->Widget(), Qt::LeftButton);
+      return;
+    }
+    if (form == FLast) {
+      Faults << QStringLiteral("the window \"%1\" stays up after Escape").arg(form->Caption());
+      form->SetModalResult(mrCancel);
+      return;
+    }
+    FLast = form;
+    Asked << form->Caption();
+    auto* settings = Is<TSettingsForm>(form);
+    if (settings && FAnswer != anCancel)
+      QTest::mouseClick(settings->BitBtn1->Widget(), Qt::LeftButton);
+    else
+      QTest::keyClick(form->Widget(), Qt::Key_Escape);
+    if (form->ModalResult() != mrNone) FLast = nullptr;
+  }
+
+  TUserAnswer FAnswer;
+  QTimer FTimer;
+  TCustomForm* FLast = nullptr;
+};
+
+// Error boxes a command may rightly show: the user asked for what is not there.
+bool ExpectedError(const String& Body) {
+  return Body == QStringLiteral("No NC file has been loaded");
+}
+
+// The script of the run states: a loop that never ends, so the command comes during the run.
+const char* EndlessScript =
+    "var i: Integer; // %1\n"
+    "begin\n"
+    "  SetIOLine(GetIOLine);\n"
+    "  i := 0;\n"
+    "  while i >= 0 do\n"
+    "    i := (i + 1) mod 1000;\n"
+    "end.\n";
+constexpr int EndlessLoopBodyLine = 5;
+
+struct TCellResult {
+  bool Asked = false;
+  bool Skipped = false;
+};
+
+class MainWindowEveryCommandTest : public testing::TestWithParam<TUserState> {
+protected:
+  static void SetUpTestSuite() { InitializeHostScripting(); }
+
+  String Folder;
+  TMainForm* Form = nullptr;
+  TCellDialogs* Dialogs = nullptr;
+  std::vector<TWork> Work;
+
+  String WriteFile(const char* Name, const QByteArray& Bytes) {
+    const String name = Folder + QString::fromLatin1(Name);
+    WriteBytes(name, Bytes);
+    return name;
+  }
+  void TypeIn(TWinControl* Control, const QString& Text) {
+    Control->Widget()->setFocus();
+    QTest::keyClicks(Control->Widget(), Text);
+  }
+  // The unit just made active gets a line typed at its top naming it.
+  void TypeMarkIntoActiveUnit(const String& Code) {
+    TIDEProjectFile* file = Form->IDEEngine1->ActiveFile();
+    const String mark = QStringLiteral("mark-") + file->UnitName();
+    TypeIn(Form->ScriptEditor(), Code + QStringLiteral(" // ") + mark + u' ');
+    TWork work{mark, {file->UnitName()}};
+    if (file->Saved()) work.Names << file->GetScriptFileName(false);
+    Work.push_back(work);
+  }
+  void LoadAndChangeNC() {
+    Form->LoadNCFile(Folder + QStringLiteral("part.nc"));
+    HostState().LastNCFile = Folder + QStringLiteral("part.nc");
+    Form->display_filename(HostState().LastNCFile);
+    TypeIn(Form->NCView(), QStringLiteral("(MARKNC) "));
+    Work.push_back({QStringLiteral("(MARKNC)"),
+                    {HostState().LastNCFile, QStringLiteral("Save the changes to the NC file?")}});
+  }
+
+  void SetUpState(TUserState State) {
+    switch (State) {
+      case usNothingOpen:
+        Form->CloseScript1Click(Form);
+        break;
+      case usOneTypedUnit:
+        TypeMarkIntoActiveUnit(QStringLiteral("SetIOLine(GetIOLine);"));
+        break;
+      case usSeveralChangedUnits:
+        Dialogs->SetUpFiles << Folder + QStringLiteral("named.psc");
+        Form->OpenFile1Click(Form);
+        TypeMarkIntoActiveUnit(QStringLiteral("SetIOLine('changed');"));
+        for (int i = 0; i < 2; ++i) {
+          Form->IDEEngine1->NewUnit(slPascal, true);
+          TypeMarkIntoActiveUnit(QStringLiteral("SetIOLine('new');"));
+        }
+        break;
+      case usChangedNC:
+        Dialogs->SetUpFiles << Folder + QStringLiteral("named.psc");
+        Form->OpenFile1Click(Form);
+        LoadAndChangeNC();
+        break;
+      case usFilterRunning:
+      case usPausedAtBreakpoint: {
+        LoadAndChangeNC();
+        const String mark = QStringLiteral("mark-Unit1");
+        Form->SetScriptText(QString::fromLatin1(EndlessScript).arg(mark));
+        Work.push_back({mark, {QStringLiteral("Unit1")}});
+        if (State == usPausedAtBreakpoint) {
+          Form->SetScriptCaretLine(EndlessLoopBodyLine);
+          Form->ToggleBreakpoint1Click(Form);
+        }
+        break;
+      }
+    }
+  }
+
+  TSpeedButton* ToolButton(const char* Caption) const {
+    for (int i = 0; i < Form->ComponentCount(); ++i)
+      if (auto* button = Is<TSpeedButton>(Form->Components(i));
+          button && button->Visible() && button->Caption() == QString::fromLatin1(Caption))
+        return button;
+    return nullptr;
+  }
+  void Click(TControl* Control) {
+    QTest::mouseClick(Control->Parent()->Widget(), Qt::LeftButton, {},
+                      QPoint(Control->Left() + Control->Width() / 2,
+                             Control->Top() + Control->Height() / 2));
+  }
+
+  // Gives the command as a user does; false when it cannot be given in this state (and why).
+  bool Perform(const TCommand& C, String& WhyNot) {
+    switch (C.Gesture) {
+      case gMenu:
+        for (QAction* action : Form->Widget()->findChildren<QAction*>())
+          if (action->menu() == nullptr &&
+              action->text().section(u'\t', 0, 0).remove(u'&') == QString::fromLatin1(C.Caption)) {
+            action->trigger();
+            return true;
+          }
+        ADD_FAILURE() << "no menu item " << C.Caption;
+        return false;
+      case gButton:
+        if (TSpeedButton* button = ToolButton(C.Caption)) {
+          Click(button);
+          return true;
+        }
+        if (Form->AdvWiiProgressBar1->Visible() &&
+            QString::fromLatin1(C.Caption) == Form->RunButtonImage->Caption()) {
+          WhyNot = QStringLiteral("the busy indicator stands in its place while a run goes on");
+          return false;
+        }
+        ADD_FAILURE() << "no tool button " << C.Caption;
+        return false;
+      case gKey:
+        Form->ScriptEditor()->Widget()->setFocus();
+        QTest::keyClick(Form->ScriptEditor()->Widget(), C.Key, C.Modifiers);
+        return true;
+      case gClick:
+        break;
+    }
+    const String place = QString::fromLatin1(C.Caption);
+    if (place == QStringLiteral("the busy indicator")) {
+      if (!Form->AdvWiiProgressBar1->Visible()) {
+        WhyNot = QStringLiteral("the busy indicator shows only while a run goes on");
+        return false;
+      }
+      Click(Form->AdvWiiProgressBar1);
+    } else if (place == QStringLiteral("the gutter's first row")) {
+      QTest::mouseClick(Form->ScriptEditor()->Widget(), Qt::LeftButton, {},
+                        QPoint(4, Form->ScriptFirstCharPoint().Y));
+    } else if (place == QStringLiteral("the unit tabs")) {
+      QTest::mouseClick(Form->UnitTabControl1->Widget(), Qt::LeftButton, {}, QPoint(20, 6));
+    } else if (place == QStringLiteral("an NC file in the file list")) {
+      Form->AdvOfficePager1->SetActivePage(Form->AdvOfficePager1->Pages(1));
+      QApplication::processEvents();
+      const int row = Form->FileList->Items()->IndexOf(QStringLiteral("other.nc"));
+      if (row < 0) {
+        ADD_FAILURE() << "other.nc is not in the file list";
+        return false;
+      }
+      auto* list = static_cast<QListView*>(Form->FileList->Widget());
+      QTest::mouseDClick(list->viewport(), Qt::LeftButton, {},
+                         list->visualRect(list->model()->index(row, 0)).center());
+    } else {
+      Form->Widget()->close();
+    }
+    return true;
+  }
+
+  // A menu of the menu bar still opens.
+  void ExpectResponding(const char* When) {
+    if (!Form->Visible()) return;
+    QApplication::processEvents();
+    auto* bar = Form->Widget()->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    QMenu* menu = bar->actions().value(0) ? bar->actions()[0]->menu() : nullptr;
+    ASSERT_NE(menu, nullptr);
+    menu->popup(Form->Widget()->mapToGlobal(QPoint(10, 10)));
+    QApplication::processEvents();
+    EXPECT_TRUE(menu->isVisible()) << "no menu opens " << When;
+    menu->hide();
+  }
+
+  bool InWindow(const String& Mark) const {
+    // A closed window has ended the program: what only it held is gone.
+    if (!Form->Visible()) return false;
+    TIDEEngine* engine = Form->IDEEngine1;
+    for (int i = 0; i < engine->Files()->Count(); ++i)
+      if (engine->Files()->Items(i)->Script()->SourceCode()->Text().contains(Mark)) return true;
+    if (Form->ScriptText().contains(Mark)) return true;
+    for (int i = 0; i < Form->NCLineCount(); ++i)
+      if (Form->NCLine(i).contains(Mark)) return true;
+    return false;
+  }
+  bool OnDisk(const String& Mark) const {
+    QDirIterator files(Folder, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+      QFile file(files.next());
+      if (file.open(QIODevice::ReadOnly) && file.readAll().contains(Mark.toUtf8())) return true;
+    }
+    return false;
+  }
+
+  TCellResult RunCell(TUserState State, const TCommand& C, TUserAnswer Answer) {
+    TCellResult result;
+    QTemporaryDir dir;
+    Folder = dir.path() + u'/';
+    WriteFile("Orvantis.ini", "[Orvantis]\r\nLanguageType=0\r\n");
+    WriteFile("named.psc", "SetIOLine('named');\r\n");
+    WriteFile("other.psc", "SetIOLine('other');\r\n");
+    WriteFile("other.nc", "%\nO1001\nN10 G0 X0\n%\n");
+    WriteFile("part.nc", "G21 G90 ; metric\n#41 = 10.5\nG1 X#41 Y2 F300\nG0 Z5\nM2\n");
+    WriteFile("other.ssproj", "[Files]\r\nFile1=other.psc\r\nLanguage1=0\r\nFileCount=1\r\n"
+                              "MainUnit=other\r\n");
+    QFile::copy(CompiledScript(), Folder + QStringLiteral("other.pcu"));
+    ResetHostState();
+    Work.clear();
+
+    auto dialogs = std::make_unique<TCellDialogs>(Answer, Folder);
+    Dialogs = dialogs.get();
+    auto previousDialogs = SetDialogProvider(std::move(dialogs));
+    TShellProviderScope shell(std::make_unique<TRecordingShell>());
+    Form = new TMainForm(nullptr, Folder);
+    Form->Show();
+    QApplication::processEvents();
+    SetUpState(State);
+
+    TCellForms forms(Answer);
+    // A cell that hangs is ended: the run stopped, any modal window cancelled.
+    bool finished = false;
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [&] {
+      if (finished) return;
+      ADD_FAILURE() << "the cell hangs";
+      if (auto* modal = Is<TCustomForm>(ControlOfWidget(QApplication::activeModalWidget())))
+        modal->SetModalResult(mrCancel);
+      Form->StopScript1Click(Form);
+      watchdog.start(1000);
+    });
+    watchdog.start(20000);
+
+    String whyNot;
+    if (State == usFilterRunning || State == usPausedAtBreakpoint) {
+      bool given = false;
+      QTimer trigger;
+      QObject::connect(&trigger, &QTimer::timeout, [&] {
+        TatCustomScripter* scripter = Form->IDEScripter1;
+        const bool ready = scripter->Running() &&
+                           (State == usPausedAtBreakpoint ? scripter->Paused()
+                                                          : !scripter->Paused() &&
+                                                                Form->MessagePumps() > 0);
+        if (given || !ready) return;
+        given = true;
+        trigger.stop();
+        if (!Perform(C, whyNot)) result.Skipped = true;
+        ExpectResponding("during the run");
+        // The loop never ends: the user stops it, unless the command did.
+        if (Form->Visible() && Form->IDEScripter1->Running()) Click(ToolButton("Reset Script"));
+      });
+      trigger.start(2);
+      Click(ToolButton("Run Filter On File"));
+      EXPECT_TRUE(given) << "the run ended before the command";
+    } else {
+      // A step leaves the script paused where it stands: the user looks, then stops it.
+      QTimer stopper;
+      QObject::connect(&stopper, &QTimer::timeout, [&] {
+        if (!Form->IDEScripter1->Running() || !Form->IDEScripter1->Paused()) return;
+        stopper.stop();
+        ExpectResponding("while the script is paused");
+        Click(ToolButton("Reset Script"));
+      });
+      stopper.start(2);
+      if (!Perform(C, whyNot)) result.Skipped = true;
+    }
+    finished = true;
+    ExpectResponding("after the command");
+    EXPECT_FALSE(Form->IDEScripter1->Running());
+    if (result.Skipped && !whyNot.isEmpty())
+      std::printf("[ SKIPPED  ] %s: %s\n", C.Caption, whyNot.toUtf8().constData());
+
+    const QStringList asked = forms.Asked + Dialogs->Asked;
+    result.Asked = !asked.isEmpty();
+    for (const TWork& work : Work) {
+      if (InWindow(work.Mark) || OnDisk(work.Mark)) continue;
+      bool named = false;
+      for (const String& question : asked)
+        for (const String& name : work.Names) named = named || question.contains(name);
+      EXPECT_TRUE(named && Answer == anNo)
+          << work.Mark.toStdString() << " is gone; asked: " << asked.join(u'/').toStdString();
+    }
+    for (const String& error : forms.Errors)
+      EXPECT_TRUE(ExpectedError(error)) << "error box: " << error.toStdString();
+    for (const String& fault : forms.Faults) ADD_FAILURE() << fault.toStdString();
+
+    Form->StopScript1Click(Form);
+    delete Form;
+    Form = nullptr;
+    SetDialogProvider(std::move(previousDialogs));
+    return result;
+  }
+
+  // A compiled script for Run Compiled Script, made once.
+  static String CompiledScript() {
+    static QTemporaryDir dir;
+    static const String name = [] {
+      const String file = dir.path() + QStringLiteral("/other.pcu");
+      TatScripter scripter(nullptr);
+      TatScript* script = scripter.AddScript(slPascal);
+      script->SourceCode()->SetText(QStringLiteral("SetIOLine('compiled');"));
+      scripter.SetCurrentScript(script);
+      scripter.Compile();
+      scripter.SaveCodeToFile(file);
+      return file;
+    }();
+    return name;
+  }
+};
+
+TEST_P(MainWindowEveryCommandTest, TheWindowRespondsAndNothingIsLostUnasked) {
+  QElapsedTimer clock;
+  clock.start();
+  int cells = 0;
+  for (const TCommand& command : Commands()) {
+    for (TUserAnswer answer : {anYes, anNo, anCancel}) {
+      SCOPED_TRACE(std::string(command.Caption) + (command.Gesture == gMenu     ? " (menu)"
+                                                   : command.Gesture == gButton ? " (button)"
+                                                   : command.Gesture == gKey    ? " (key)"
+                                                                                : " (click)") +
+                   ", answered " + AnswerName(answer));
+      const TCellResult cell = RunCell(GetParam(), command, answer);
+      ++cells;
+      if (HasFatalFailure()) return;
+      if (cell.Skipped || !cell.Asked) break;
+    }
+  }
+  std::printf("%d cells in %lld ms\n", cells, static_cast<long long>(clock.elapsed()));
+}
+
+std::string StateName(const testing::TestParamInfo<TUserState>& Info) {
+  static const char* const names[] = {"NothingOpen", "OneTypedUnit", "SeveralChangedUnits",
+                                      "ChangedNC",   "FilterRunning", "PausedAtBreakpoint"};
+  return names[Info.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(States, MainWindowEveryCommandTest,
+                         testing::Values(usNothingOpen, usOneTypedUnit, usSeveralChangedUnits,
+                                         usChangedNC, usFilterRunning, usPausedAtBreakpoint),
+                         StateName);
+
+}  // namespace
+}  // namespace orv

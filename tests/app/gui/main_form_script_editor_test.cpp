@@ -1,0 +1,115 @@
+// The main window's script editor as a user meets it: completion in a unit with a form, a Basic
+// call typed without parentheses and run, and a script from another system saved with its own
+// line ends.
+
+#include "ide/ide_engine.h"
+#include "ide/ide_memo.h"
+#include "platform/gui/stdctrls.h"
+#include "source/memo/control/memo_popups.h"
+#include "tests/app/gui/main_form_fixture.h"
+
+namespace orv {
+namespace {
+
+class MainFormScriptEditorTest : public MainFormTest {
+protected:
+  void SetUp() override {
+    MainFormTest::SetUp();
+    Form->Show();
+    QApplication::processEvents();
+  }
+  // The caret to the end of the script's line, the editor focused.
+  void CaretToLineEnd(int Line) {
+    TIDEMemo* editor = Form->IDEMemo1;
+    editor->SetFocus();
+    editor->SetCursor(int(editor->Lines()->Strings(Line).size()), Line);
+    QApplication::processEvents();
+  }
+  void Type(const QString& Text) {
+    QTest::keyClicks(Form->IDEMemo1->Widget(), Text);
+    QApplication::processEvents();
+  }
+  void Press(Qt::Key Key, Qt::KeyboardModifiers Modifiers = {}) {
+    QTest::keyClick(Form->IDEMemo1->Widget(), Key, Modifiers);
+    QApplication::processEvents();
+  }
+  int LineOf(const QString& Text) const {
+    TStrings* lines = Form->IDEMemo1->Lines();
+    for (int i = 0; i < lines->Count(); ++i)
+      if (lines->Strings(i).trimmed() == Text) return i;
+    return -1;
+  }
+  static QByteArray SavedBytes(const String& FileName) {
+    QFile file(FileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+  QStringList ShownCompletion() const {
+    TIDEMemo* editor = Form->IDEMemo1;
+    QStringList entries;
+    if (!editor->CompletionListVisible()) return entries;
+    for (int i = 0; i < editor->Completion()->Count(); ++i)
+      entries << editor->Completion()->Item(i);
+    return entries;
+  }
+};
+
+// A script with a form, saved elsewhere with an edit on it, opened by Open Script: "Edit1."
+// and Ctrl+Space list the edit's members.
+TEST_F(MainFormScriptEditorTest, CompletionAfterAFormComponentsNameListsItsMembers) {
+  const String script = Folder + QStringLiteral("Entry.psc");
+  {
+    TIDEProjectFile* unit = Form->IDEEngine1->NewFormUnit(slPascal);
+    auto* edit = new TEdit(unit->Form());
+    edit->SetName(QStringLiteral("Edit1"));
+    edit->SetParent(static_cast<TWinControl*>(unit->Form()));
+    unit->ChangeFileName(script, false);
+    unit->Save();
+  }
+  Dialogs->AnswerFile({script});
+  Run("Open Script");
+  ASSERT_TRUE(Form->IDEEngine1->ActiveFile() && Form->IDEEngine1->ActiveFile()->IsForm());
+  const int begin = LineOf(QStringLiteral("begin"));
+  ASSERT_GE(begin, 0) << Form->ScriptText().toStdString();
+  CaretToLineEnd(begin);
+  Press(Qt::Key_Return);
+  Type(QStringLiteral("Edit1."));
+  Press(Qt::Key_Space, Qt::ControlModifier);
+  const QStringList entries = ShownCompletion();
+  EXPECT_FALSE(entries.filter(QStringLiteral("property Text")).isEmpty()) << entries.join(u'|').toStdString();
+  Press(Qt::Key_Escape);
+}
+
+// A Basic call typed without the parentheses around its arguments: the compile error says how
+// to write it, at the line and column of the first argument.
+TEST_F(MainFormScriptEditorTest, ABasicCallWithoutParenthesesSaysHowToWriteIt) {
+  LoadNC("N10 G1 X1\n");
+  Dialogs->AnswerFile({File("calls.bsc", "")});
+  Run("Open Script");
+  CaretToLineEnd(0);
+  Type(QStringLiteral("ReplaceValue \"X\", 10"));
+  Boxes->Answer(mrOk);
+  ClickToolButton("Run Script Once");
+  ASSERT_EQ(Boxes->Asked().size(), 1u);
+  EXPECT_EQ(Boxes->Last().Title, QStringLiteral("Compile Error"));
+  const String body = Boxes->Last().Body;
+  EXPECT_TRUE(body.contains(QStringLiteral(
+      "Syntax error: a call's arguments go in parentheses, as in ReplaceValue(\"X\", 10)")))
+      << body.toStdString();
+  EXPECT_TRUE(body.endsWith(QStringLiteral("line 1, column 14"))) << body.toStdString();
+}
+
+// A script with LF line ends, opened, changed and saved: it keeps them.
+TEST_F(MainFormScriptEditorTest, AScriptWithLFLineEndsIsSavedWithThem) {
+  const String script = File("lf.psc", "begin\n  SetIOLine(GetIOLine);\nend.\n");
+  Dialogs->AnswerFile({script});
+  Run("Open Script");
+  CaretToLineEnd(0);
+  Press(Qt::Key_Return);
+  Type(QStringLiteral("  // kept"));
+  ChooseMenuItem("Save Script");
+  EXPECT_EQ(SavedBytes(script), QByteArray("begin\n  // kept\n  SetIOLine(GetIOLine);\nend.\n"));
+  EXPECT_FALSE(Form->ScriptEditorModified());
+}
+
+}  // namespace
+}  // namespace orv

@@ -1,0 +1,503 @@
+// Every menu command, tool-bar button and shortcut of the IDE program, tried in each state a
+// user reaches: nothing open; one new unit with typed text; several changed units, some named,
+// some not; a script running on that never ends; a run paused at a breakpoint; a form a run
+// shows. Each cell runs the command as the user gives it, answering every question Yes, and
+// again No and Cancel when it asked anything. After it the program still runs and answers (its
+// File menu opens), nothing the user typed is gone unless a question named its unit, a Cancel
+// closed nothing, and no error reached the user.
+//
+// The test program runs in shards (CMake): each cell starts the program afresh.
+
+#include "ide/ide_actions.h"
+#include "ide/ide_editor_form.h"
+#include "ide/ide_engine.h"
+#include "platform/gui/actions.h"
+#include "platform/gui/comctrls_bars.h"
+#include "platform/gui/forms.h"
+#include "platform/gui/shortcuts.h"
+#include "platform/rtl/filenames.h"
+#include "source/core/script.h"
+#include "tests/ide/window/window_memo.h"
+#include "tests/ide/window/window_session.h"
+#include "tests/ide/window/window_user.h"
+#include "tools/ide/ide_program.h"
+
+#include <QApplication>
+#include <QDirIterator>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRegularExpression>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace orv::idetest {
+namespace {
+
+// ---- the states -----------------------------------------------------------------------------
+
+enum class TState { Nothing, OneUnit, SeveralChanged, Running, Paused, FormRunning };
+
+const char* StateName(TState AState) {
+  switch (AState) {
+    case TState::Nothing: return "NothingOpen";
+    case TState::OneUnit: return "OneNewUnitTyped";
+    case TState::SeveralChanged: return "SeveralChangedUnits";
+    case TState::Running: return "RunningOn";
+    case TState::Paused: return "PausedAtBreakpoint";
+    case TState::FormRunning: return "FormRunning";
+  }
+  return "";
+}
+
+// ---- the commands ---------------------------------------------------------------------------
+
+enum class TTrigger { Menu, Button, Key };
+
+struct TCommand {
+  TTrigger Trigger;
+  const char* Menu;  // Menu: the menu's title
+  const char* Item;  // Menu: the item's caption; Button: the button's hint; Key: the keys
+};
+
+constexpr TCommand Commands[] = {
+    {TTrigger::Menu, "&File", "New Unit..."},
+    {TTrigger::Menu, "&File", "New Form..."},
+    {TTrigger::Menu, "&File", "New project..."},
+    {TTrigger::Menu, "&File", "Open project..."},
+    {TTrigger::Menu, "&File", "Open (add to project)..."},
+    {TTrigger::Menu, "&File", "Remove from project"},
+    {TTrigger::Menu, "&File", "Save"},
+    {TTrigger::Menu, "&File", "Save as..."},
+    {TTrigger::Menu, "&File", "Save project as..."},
+    {TTrigger::Menu, "&File", "Save all"},
+    {TTrigger::Menu, "&File", "Close file"},
+    {TTrigger::Menu, "&File", "Close all"},
+    {TTrigger::Menu, "&File", "Exit"},
+    {TTrigger::Menu, "Edit", "Undo"},
+    {TTrigger::Menu, "Edit", "Redo"},
+    {TTrigger::Menu, "Edit", "Cut"},
+    {TTrigger::Menu, "Edit", "Copy"},
+    {TTrigger::Menu, "Edit", "Paste"},
+    {TTrigger::Menu, "Edit", "Delete"},
+    {TTrigger::Menu, "Edit", "Select All"},
+    {TTrigger::Menu, "Edit", "Find"},
+    {TTrigger::Menu, "Edit", "Replace"},
+    {TTrigger::Menu, "Edit", "Search again"},
+    {TTrigger::Menu, "Edit", "Align to Grid"},
+    {TTrigger::Menu, "Edit", "Bring to Front"},
+    {TTrigger::Menu, "Edit", "Send to Back"},
+    {TTrigger::Menu, "Edit", "Align..."},
+    {TTrigger::Menu, "Edit", "Size..."},
+    {TTrigger::Menu, "Edit", "Tab Order..."},
+    {TTrigger::Menu, "Edit", "Lock controls"},
+    {TTrigger::Menu, "View", "Object Inspector"},
+    {TTrigger::Menu, "View", "Tool Palette"},
+    {TTrigger::Menu, "View", "Watches"},
+    {TTrigger::Menu, "View", "Library Browser"},
+    {TTrigger::Menu, "View", "Toggle Form/Unit"},
+    {TTrigger::Menu, "&Run", "Run"},
+    {TTrigger::Menu, "&Run", "Compile"},
+    {TTrigger::Menu, "&Run", "Step over"},
+    {TTrigger::Menu, "&Run", "Trace into"},
+    {TTrigger::Menu, "&Run", "Run to cursor"},
+    {TTrigger::Menu, "&Run", "Run until return"},
+    {TTrigger::Menu, "&Run", "Pause"},
+    {TTrigger::Menu, "&Run", "Script reset"},
+    {TTrigger::Menu, "&Run", "Add watch"},
+    {TTrigger::Menu, "&Run", "Toggle breakpoint"},
+    {TTrigger::Menu, "Project", "Select Main Unit..."},
+    {TTrigger::Menu, "Tools", "Designer Options..."},
+    {TTrigger::Button, nullptr, "New project"},
+    {TTrigger::Button, nullptr, "Open project"},
+    {TTrigger::Button, nullptr, "Save all"},
+    {TTrigger::Button, nullptr, "New unit"},
+    {TTrigger::Button, nullptr, "New form"},
+    {TTrigger::Button, nullptr, "Open file"},
+    {TTrigger::Button, nullptr, "Save file"},
+    {TTrigger::Button, nullptr, "Cut"},
+    {TTrigger::Button, nullptr, "Copy"},
+    {TTrigger::Button, nullptr, "Paste"},
+    {TTrigger::Button, nullptr, "Run"},
+    {TTrigger::Button, nullptr, "Pause"},
+    {TTrigger::Button, nullptr, "Script reset"},
+    {TTrigger::Button, nullptr, "Trace into"},
+    {TTrigger::Button, nullptr, "Step over"},
+    {TTrigger::Button, nullptr, "Toggle breakpoint"},
+    {TTrigger::Button, nullptr, "Add watch"},
+    {TTrigger::Key, nullptr, "Ctrl+S"},
+    {TTrigger::Key, nullptr, "Shift+Ctrl+S"},
+    {TTrigger::Key, nullptr, "Ctrl+F9"},
+    {TTrigger::Key, nullptr, "F9"},
+    {TTrigger::Key, nullptr, "F8"},
+    {TTrigger::Key, nullptr, "F7"},
+    {TTrigger::Key, nullptr, "F4"},
+    {TTrigger::Key, nullptr, "Shift+F11"},
+    {TTrigger::Key, nullptr, "Shift+F9"},
+    {TTrigger::Key, nullptr, "Ctrl+F2"},
+    {TTrigger::Key, nullptr, "Ctrl+F7"},
+    {TTrigger::Key, nullptr, "Ctrl+F5"},
+    {TTrigger::Key, nullptr, "F5"},
+    {TTrigger::Key, nullptr, "F12"},
+    {TTrigger::Key, nullptr, "Ctrl+C"},
+    {TTrigger::Key, nullptr, "Ctrl+X"},
+    {TTrigger::Key, nullptr, "Ctrl+V"},
+    {TTrigger::Key, nullptr, "Ctrl+Del"},
+    {TTrigger::Key, nullptr, "Shift+Ctrl+Z"},
+    {TTrigger::Key, nullptr, "Ctrl+Z"},
+    {TTrigger::Key, nullptr, "Ctrl+F"},
+    {TTrigger::Key, nullptr, "Ctrl+R"},
+    {TTrigger::Key, nullptr, "F3"},
+    {TTrigger::Key, nullptr, "F11"},
+    {TTrigger::Key, nullptr, "Ctrl+Alt+P"},
+    {TTrigger::Key, nullptr, "Ctrl+Alt+W"},
+};
+
+std::string CommandName(const TCommand& ACommand) {
+  std::string text;
+  switch (ACommand.Trigger) {
+    case TTrigger::Menu: text = std::string("Menu ") + ACommand.Menu + ' ' + ACommand.Item; break;
+    case TTrigger::Button: text = std::string("Button ") + ACommand.Item; break;
+    case TTrigger::Key: text = std::string("Key ") + ACommand.Item; break;
+  }
+  std::string name;
+  for (char c : text)
+    if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+    else if (c == ' ' || c == '+' || c == '/') name += '_';
+  return name;
+}
+
+// The keys of a shortcut text as Qt gives them.
+void QtKeys(const char* AText, int& AKey, int& AModifiers) {
+  uint16_t vk = 0;
+  TShiftState shift;
+  ShortCutToKey(TextToShortCut(QString::fromLatin1(AText)), vk, shift);
+  AKey = vk >= VK_F1 && vk <= VK_F12 ? Qt::Key_F1 + (vk - VK_F1)
+         : vk == VK_DELETE           ? int(Qt::Key_Delete)
+                                     : int(Qt::Key_A) + (vk - 'A');
+  AModifiers = (shift.Contains(ssCtrl) ? int(Qt::ControlModifier) : 0) |
+               (shift.Contains(ssShift) ? int(Qt::ShiftModifier) : 0) |
+               (shift.Contains(ssAlt) ? int(Qt::AltModifier) : 0);
+}
+
+// ---- the cells --------------------------------------------------------------------------------
+
+struct TCell {
+  TState State;
+  const TCommand* Command;
+};
+
+void PrintTo(const TCell& ACell, std::ostream* AStream) {
+  *AStream << StateName(ACell.State) << ' ' << CommandName(*ACell.Command);
+}
+
+// Undo and Redo take back the user's own typing: what goes is no loss.
+bool TakesBackTyping(const TCommand& ACommand) {
+  const std::string item = ACommand.Item;
+  return item == "Undo" || item == "Redo" || item == "Ctrl+Z" || item == "Shift+Ctrl+Z";
+}
+
+std::vector<TCell> AllCells() {
+  std::vector<TCell> cells;
+  for (TState state : {TState::Nothing, TState::OneUnit, TState::SeveralChanged, TState::Running,
+                       TState::Paused, TState::FormRunning})
+    for (const TCommand& command : Commands) cells.push_back({state, &command});
+  return cells;
+}
+
+// What the sound behaviour of a cell awaits, when it is not there yet: a failure names it.
+const char* Awaits(const TCell& ACell) {
+  const std::string item = ACell.Command->Item;
+  const bool replacesProject = item.starts_with("New project") || item.starts_with("Open project");
+  if (replacesProject && ACell.State != TState::Nothing)
+    return "the per-unit questions before a project is replaced (the branch wip/mainwin)";
+  return nullptr;
+}
+
+struct TTyped {
+  std::string Marker;
+  String Unit;
+};
+
+class IdeCommandTable : public testing::TestWithParam<TCell> {
+protected:
+  // Runs the cell with every question answered AAnswer; true when the command asked anything.
+  bool RunCell(TUserAnswer AAnswer);
+
+private:
+  void BuildState(TProgramUnderTest& AIde, std::vector<TTyped>& ATyped);
+  void Trigger(TProgramUnderTest& AIde);
+};
+
+void TypeAtStart(TIDEEngine* AEngine, const char* AText) {
+  FocusEditor(AEngine);
+  PressInEditor(AEngine, Qt::Key_Home, Qt::ControlModifier);
+  TypeInEditor(AEngine, AText);
+}
+
+void IdeCommandTable::BuildState(TProgramUnderTest& AIde, std::vector<TTyped>& ATyped) {
+  TUserSession& session = AIde.Session();
+  TIDEEngine* engine = AIde.Engine();
+  auto typed = [&ATyped, engine](const char* AMarker) {
+    TypeAtStart(engine, AMarker);
+    ATyped.push_back({AMarker, engine->ActiveFile()->UnitName()});
+  };
+  auto menu = [&AIde](const char* ATitle, const char* AItem) {
+    EXPECT_TRUE(UserChoosesMenuItem(AIde.Window(), QString::fromLatin1(ATitle),
+                                    QString::fromLatin1(AItem)));
+  };
+  switch (GetParam().State) {
+    case TState::Nothing:
+    case TState::OneUnit:
+      session.Then("File > Close all", [=] { menu("&File", "Close all"); });
+      if (GetParam().State == TState::Nothing) break;
+      session.Then("File > New Unit", [=] { menu("&File", "New Unit..."); });
+      session.Then("typed", [=] { typed("{ typed in a new unit } begin end;"); });
+      break;
+    case TState::SeveralChanged:
+      session.Then("typed in the main unit", [=] { typed("{ typed in the main unit } "); });
+      session.Then("File > Open (add to project)",
+                   [=] { menu("&File", "Open (add to project)..."); });
+      session.Then("typed in the opened file", [=] { typed("{ typed in a file } "); });
+      session.Then("File > New Unit", [=] { menu("&File", "New Unit..."); });
+      session.Then("typed in a new unit", [=] { typed("{ typed in Unit3 } begin end;"); });
+      break;
+    case TState::Running:
+    case TState::Paused:
+      session.Then("the loop typed", [&ATyped, engine, this] {
+        TypeEndlessLoop(engine);
+        ATyped.push_back({EndlessLoopMarker, engine->ActiveFile()->UnitName()});
+        if (GetParam().State != TState::Paused) return;
+        PlaceCaret(engine, 2, EndlessLoopBodyLine);
+        PressInEditor(engine, Qt::Key_F5);
+      });
+      session.Then("F9", [] { UserKey(Qt::Key_F9); });
+      break;
+    case TState::FormRunning:
+      session.Then("typed in the main unit", [=] { typed("{ typed in the main unit } "); });
+      session.Then("F9", [] { UserKey(Qt::Key_F9); });
+      break;
+  }
+}
+
+void IdeCommandTable::Trigger(TProgramUnderTest& AIde) {
+  const TCommand& command = *GetParam().Command;
+  TIDEEditorForm* window = AIde.Window();
+  switch (command.Trigger) {
+    case TTrigger::Menu:
+      EXPECT_TRUE(UserChoosesMenuItem(window, QString::fromLatin1(command.Menu),
+                                      QString::fromLatin1(command.Item)))
+          << "no such menu item";
+      break;
+    case TTrigger::Button: {
+      TControl* button = nullptr;
+      for (TToolBar* bar : {window->ToolBar1, window->ToolBar2, window->ToolBar3,
+                            window->ToolBar4})
+        for (int i = 0; i < bar->ButtonCount() && !button; ++i)
+          if (bar->Buttons(i)->Hint() == QString::fromLatin1(command.Item))
+            button = bar->Buttons(i);
+      ASSERT_NE(button, nullptr) << "no such button";
+      UserClick(button, QPoint(button->Width() / 2, button->Height() / 2));
+      break;
+    }
+    case TTrigger::Key: {
+      // The user gives the IDE window the keys: a form a run shows may have had them.
+      if (QGuiApplication::focusWindow() != window->Widget()->windowHandle()) {
+        window->Widget()->activateWindow();
+        QApplication::processEvents();
+      }
+      int key = 0, modifiers = 0;
+      QtKeys(command.Item, key, modifiers);
+      UserKey(key, modifiers);
+      break;
+    }
+  }
+}
+
+// A unit's text, in the project (open or closed) or in a file of the folder.
+bool TextKept(TProgramUnderTest& AIde, const std::string& AMarker) {
+  TIDEEngine* engine = AIde.Engine();
+  for (int i = 0; i < engine->Files()->Count(); ++i) {
+    TIDEProjectFile* file = engine->Files()->Items(i);
+    if (UnitText(file).find(AMarker) != std::string::npos) return true;
+    if (file->Script() &&
+        file->Script()->SourceCode()->Text().contains(QString::fromStdString(AMarker)))
+      return true;
+  }
+  QDirIterator files(AIde.Path(""), QDir::Files, QDirIterator::Subdirectories);
+  while (files.hasNext()) {
+    QFile file(files.next());
+    if (file.open(QIODevice::ReadOnly) && file.readAll().contains(AMarker.c_str())) return true;
+  }
+  return false;
+}
+
+bool Named(const QStringList& AAsked, const String& AUnit) {
+  const QRegularExpression word(QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(AUnit)));
+  for (const String& line : AAsked)
+    if (line.contains(word)) return true;
+  return false;
+}
+
+QStringList OpenUnits(TIDEEngine* AEngine) {
+  QStringList names;
+  for (int i = 0; i < AEngine->VisibleFileCount(); ++i)
+    names << AEngine->VisibleFiles(i)->UnitName();
+  return names;
+}
+
+bool IdeCommandTable::RunCell(TUserAnswer AAnswer) {
+  const TCell& cell = GetParam();
+  TProgramUnderTest ide;
+  TRuleDialogs& dialogs = ide.Dialogs();
+  TUserSession& session = ide.Session();
+  TIDEEngine* engine = ide.Engine();
+  std::vector<TTyped> typed;
+  BuildState(ide, typed);
+
+  std::function<bool()> stateReached;
+  switch (cell.State) {
+    case TState::Running:
+      stateReached = [engine] { return engine->ScripterRunning(); };
+      break;
+    case TState::Paused:
+      stateReached = [engine] { return engine->ScripterPaused(); };
+      break;
+    case TState::FormRunning:
+      stateReached = HeldFor([engine] { return !engine->ScripterRunning() && engine->HasRunForms(); });
+      break;
+    default:
+      break;
+  }
+  qsizetype askedBefore = 0;
+  QStringList unitsBefore;
+  bool checked = false;
+  // The text of the unit a run stands in, which no command may edit while the run goes on.
+  TIDEProjectFile* running = nullptr;
+  std::string runningText;
+  session.Then(
+      "the command",
+      [&] {
+        askedBefore = dialogs.Asked.size();
+        unitsBefore = OpenUnits(engine);
+        dialogs.Errors.clear();
+        dialogs.Rule = AAnswer;
+        dialogs.Cancelled = false;
+        if (engine->ScripterRunning() && engine->ActiveFile()) {
+          running = engine->ActiveFile();
+          runningText = UnitText(running);
+        }
+        Trigger(ide);
+      },
+      stateReached);
+  // Once the program has settled: a command put off until a run unwound has gone on, a run or
+  // step the command started stands.
+  auto settled = HeldFor([engine, last = std::string()]() mutable {
+    const std::string now = std::to_string(engine->ScripterRunning()) +
+                            std::to_string(engine->ScripterPaused()) +
+                            std::to_string(engine->Files()->Count()) +
+                            std::to_string(engine->RunForms().size());
+    const bool same = now == last;
+    last = now;
+    return same && !QApplication::activePopupWidget();
+  }, 100);
+  session.Then(
+      "the program answers",
+      [&] {
+        dialogs.Rule = TUserAnswer::Yes;
+        checked = true;
+        EXPECT_NE(UserOpensMenu(ide.Window(), QStringLiteral("&File")), nullptr)
+            << "the File menu does not open";
+        CloseMenus();
+        if (dialogs.Cancelled) {
+          EXPECT_EQ(OpenUnits(engine), unitsBefore) << "a Cancel closed units";
+        }
+        if (running && engine->ScripterRunning() && engine->HasFile(running)) {
+          EXPECT_EQ(UnitText(running), runningText) << "the running unit's text was edited";
+        }
+        session.CloseWindow();
+      },
+      settled);
+
+  const bool ended = session.Run(10000);
+  const QStringList asked = dialogs.Asked.mid(askedBefore);
+  const std::string log = asked.join(u'\n').toStdString();
+  const bool exits = std::string(cell.Command->Item) == "Exit";
+  EXPECT_TRUE(ended) << "the program ended: " << session.Escaped().toStdString() << "\n" << log;
+  if (!checked && !(exits && !dialogs.Cancelled)) ADD_FAILURE() << "the window closed";
+  if (dialogs.Cancelled && exits) {
+    EXPECT_TRUE(checked) << "Cancel did not keep the window";
+  }
+  EXPECT_TRUE(dialogs.Errors.isEmpty())
+      << "errors shown:\n" << dialogs.Errors.join(u'\n').toStdString() << "\nasked:\n" << log;
+  for (const TTyped& text : typed) {
+    if (TakesBackTyping(*cell.Command)) continue;
+    EXPECT_TRUE(TextKept(ide, text.Marker) || Named(asked, text.Unit))
+        << "the text typed into " << text.Unit.toStdString()
+        << " is gone, and no question named it; asked:\n" << log;
+  }
+  return !asked.isEmpty();
+}
+
+TEST_P(IdeCommandTable, TheProgramAnswersAndKeepsWhatWasTyped) {
+  const TCell& cell = GetParam();
+  if (const char* awaits = Awaits(cell))
+    RecordProperty("Awaits", awaits);
+  std::vector<TUserAnswer> answers{TUserAnswer::Yes};
+  for (size_t i = 0; i < answers.size(); ++i) {
+    SCOPED_TRACE(std::string("every question answered ") + AnswerName(answers[i]) +
+                 (Awaits(cell) ? std::string(" (awaits ") + Awaits(cell) + ")" : ""));
+    const bool asked = RunCell(answers[i]);
+    if (i == 0 && asked) answers = {TUserAnswer::Yes, TUserAnswer::No, TUserAnswer::Cancel};
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cells, IdeCommandTable, testing::ValuesIn(AllCells()),
+                         [](const testing::TestParamInfo<TCell>& AInfo) {
+                           return std::string(StateName(AInfo.param.State)) + '_' +
+                                  CommandName(*AInfo.param.Command);
+                         });
+
+// ---- the table covers the window ------------------------------------------------------------
+
+// Every menu item, tool button and shortcut of the window is a command of the table.
+TEST(IdeCommandTableCoverage, TheTableHoldsEveryMenuItemButtonAndShortcut) {
+  TProgramUnderTest ide;
+  ide.Session().Then("look", [&] {
+    TIDEEditorForm* window = ide.Window();
+    std::set<std::string> table;
+    for (const TCommand& c : Commands)
+      table.insert(std::to_string(int(c.Trigger)) + (c.Menu ? c.Menu : "") + '|' + c.Item);
+    auto expect = [&](TTrigger ATrigger, const String& AMenu, const String& AItem) {
+      const std::string key = std::to_string(int(ATrigger)) + AMenu.toStdString() + '|' +
+                              AItem.toStdString();
+      EXPECT_TRUE(table.count(key)) << "not in the table: " << key;
+    };
+    for (QAction* title : MenuBarOf(window)->actions())
+      for (QAction* item : title->menu()->actions())
+        if (!item->isSeparator()) {
+          String caption = item->text().section(u'\t', 0, 0);
+          caption.remove(u'&');
+          // The Undo and Redo captions name the designer's next step.
+          expect(TTrigger::Menu, title->text(), caption);
+        }
+    for (TToolBar* bar : {window->ToolBar1, window->ToolBar2, window->ToolBar3,
+                          window->ToolBar4})
+      for (int i = 0; i < bar->ButtonCount(); ++i)
+        if (bar->Buttons(i)->Style() != tbsSeparator)
+          expect(TTrigger::Button, String(), bar->Buttons(i)->Hint());
+    for (TActionList* list : {window->ActionList1, window->IDEActions()->ActionList1})
+      for (int i = 0; i < list->ActionCount(); ++i)
+        if (auto* action = Is<TAction>(list->Actions(i)); action && action->ShortCut())
+          expect(TTrigger::Key, String(), ShortCutToText(action->ShortCut()));
+    ide.Session().CloseWindow();
+  });
+  EXPECT_TRUE(ide.Session().Run());
+}
+
+}  // namespace
+}  // namespace orv::idetest

@@ -1,0 +1,325 @@
+// The IDE program as a user meets it, through the window's menus, keys and buttons only:
+// closing every unit, a script that never ends, a paused run whose units are closed, a form a
+// run shows and the user closes, and the editing commands while a run stands paused.
+
+#include "ide/ide_actions.h"
+#include "ide/ide_editor_form.h"
+#include "ide/ide_engine.h"
+#include "ide/ide_scripter.h"
+#include "platform/gui/actions.h"
+#include "platform/gui/comctrls_tabs.h"
+#include "platform/gui/forms.h"
+#include "tests/ide/window/window_memo.h"
+#include "tests/ide/window/window_session.h"
+#include "tests/ide/window/window_user.h"
+#include "tools/ide/ide_program.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QWidget>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+namespace orv::idetest {
+namespace {
+
+class IdeSession : public testing::Test {
+protected:
+  TIDEEngine* Engine() const { return FIde.Engine(); }
+  TIDEEditorForm* Window() const { return FIde.Window(); }
+  TdmIDEActions* Actions() const { return Window()->IDEActions(); }
+  void Then(const std::string& AName, std::function<void()> AStep,
+            std::function<bool()> AReady = {}) {
+    FIde.Session().Then(AName, std::move(AStep), std::move(AReady));
+  }
+  void RunSession(int ATimeoutMs = 20000) {
+    EXPECT_TRUE(FIde.Session().Run(ATimeoutMs))
+        << "the program ended: " << FIde.Session().Escaped().toStdString();
+    EXPECT_TRUE(FIde.Dialogs().Errors.isEmpty())
+        << FIde.Dialogs().Errors.join(u'\n').toStdString();
+  }
+  // The menu bar answers: the File menu opens, and closes again.
+  void ExpectMenuOpens() {
+    EXPECT_NE(UserOpensMenu(Window(), QStringLiteral("&File")), nullptr)
+        << "the File menu does not open";
+    CloseMenus();
+  }
+  bool Enabled(TAction* AAction) {
+    Actions()->UpdateActions();
+    return AAction->Enabled();
+  }
+  bool Running() const { return Engine()->ScripterRunning(); }
+  std::function<bool()> WhenRunning() {
+    return [this] { return Running(); };
+  }
+  std::function<bool()> WhenPaused() {
+    return [this] { return Engine()->ScripterPaused(); };
+  }
+  // Nothing runs, and what waited for the run to unwind has gone on.
+  std::function<bool()> WhenRunOver() {
+    return HeldFor([this] { return !Running(); });
+  }
+
+  TProgramUnderTest FIde;
+};
+
+// ---- closing every unit --------------------------------------------------------------
+
+class IdeClosingEveryUnit : public IdeSession, public testing::WithParamInterface<int> {};
+
+// Straight after a fresh start (a main unit and a form unit, nothing changed), File > Close all
+// or File > Close file twice leaves no unit; the IDE then makes a new unit, opens a file,
+// closes that unit when it is the last, and exits.
+TEST_P(IdeClosingEveryUnit, LeavesAnIDEWithoutUnitsThatStaysUsable) {
+  const bool closeAll = GetParam() == 0;
+  if (closeAll) {
+    Then("File > Close all", [&] { UserChoosesMenuItem(Window(), "&File", "Close all"); });
+  } else {
+    Then("File > Close file", [&] { UserChoosesMenuItem(Window(), "&File", "Close file"); });
+    Then("File > Close file on the last unit",
+         [&] { UserChoosesMenuItem(Window(), "&File", "Close file"); });
+  }
+  Then("nothing is open", [&] {
+    EXPECT_EQ(Engine()->Files()->Count(), 0);
+    EXPECT_EQ(Engine()->ActiveFile(), nullptr);
+    ExpectMenuOpens();
+    EXPECT_FALSE(Enabled(Actions()->acRun));
+    EXPECT_FALSE(Enabled(Actions()->acReset));
+  });
+  Then("File > New Unit", [&] { UserChoosesMenuItem(Window(), "&File", "New Unit"); });
+  Then("a unit to type in", [&] {
+    ASSERT_EQ(Engine()->Files()->Count(), 1);
+    EXPECT_TRUE(EditorFocused(Engine())) << "the new unit's editor has the keys";
+    TypeLines(Engine(), {"{ kept }", "begin end;"});
+    EXPECT_TRUE(Enabled(Actions()->acRun));
+  });
+  Then("File > Close file, not saved", [&] {
+    FIde.Dialogs().Rule = TUserAnswer::No;
+    UserChoosesMenuItem(Window(), "&File", "Close file");
+    FIde.Dialogs().Rule = TUserAnswer::Yes;
+  });
+  Then("File > Open (add to project)", [&] {
+    EXPECT_EQ(Engine()->Files()->Count(), 0);
+    UserChoosesMenuItem(Window(), "&File", "Open (add to project)");
+  });
+  Then("the file is open", [&] {
+    ASSERT_NE(Engine()->ActiveFile(), nullptr);
+    EXPECT_EQ(Engine()->ActiveFile()->UnitName().toStdString(), "Extra");
+    ExpectMenuOpens();
+  });
+  Then("File > Exit", [&] { UserChoosesMenuItem(Window(), "&File", "Exit"); });
+  RunSession();
+  EXPECT_EQ(Window(), nullptr) << "the program ended at Exit";
+  EXPECT_TRUE(FIde.Dialogs().Asked.contains(
+      QStringLiteral("message: Confirm: Save changes to Unit1? [No]")))
+      << FIde.Dialogs().Asked.join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, IdeClosingEveryUnit, testing::Values(0, 1),
+                         [](const testing::TestParamInfo<int>& AInfo) {
+                           return std::string(AInfo.param == 0 ? "CloseAll" : "CloseFileTwice");
+                         });
+
+// ---- a script that never ends --------------------------------------------------------
+
+// F9 on an endless loop: the menus still open, Shift+F9 pauses it where it stands, F9 goes on,
+// Ctrl+F2 stops it; then the IDE is as before the run.
+TEST_F(IdeSession, AnEndlessLoopLeavesTheWindowAnsweringAndPauseAndResetAct) {
+  Then("the loop typed", [&] { TypeEndlessLoop(Engine()); });
+  Then("F9", [&] { UserKey(Qt::Key_F9); });
+  Then(
+      "running: the menu opens",
+      [&] {
+        ExpectMenuOpens();
+        EXPECT_TRUE(Enabled(Actions()->acPause));
+        EXPECT_TRUE(Enabled(Actions()->acReset));
+        EXPECT_FALSE(Enabled(Actions()->acRun));
+      },
+      WhenRunning());
+  Then("Shift+F9", [&] { UserKey(Qt::Key_F9, Qt::ShiftModifier); });
+  Then(
+      "paused in the loop",
+      [&] {
+        const int line = ShownExecutionLine(Engine());
+        EXPECT_TRUE(line == EndlessLoopBodyLine - 1 || line == EndlessLoopBodyLine) << line;
+        EXPECT_TRUE(Enabled(Actions()->acRun));
+        EXPECT_FALSE(Enabled(Actions()->acPause));
+        ExpectMenuOpens();
+      },
+      WhenPaused());
+  Then("F9 goes on", [&] { UserKey(Qt::Key_F9); });
+  Then(
+      "running again",
+      [&] {
+        EXPECT_TRUE(Running());
+        EXPECT_EQ(ShownExecutionLine(Engine()), -1);
+        EXPECT_TRUE(Enabled(Actions()->acPause));
+      },
+      [&] { return !Engine()->ScripterPaused(); });
+  Then("Ctrl+F2", [&] { UserKey(Qt::Key_F2, Qt::ControlModifier); });
+  Then(
+      "stopped",
+      [&] {
+    EXPECT_EQ(ShownExecutionLine(Engine()), -1);
+    EXPECT_TRUE(Enabled(Actions()->acRun));
+    EXPECT_FALSE(Enabled(Actions()->acReset));
+    EXPECT_EQ(UnitText(Engine()->ActiveFile()).find(EndlessLoopMarker), 0u);
+      },
+      WhenRunOver());
+  Then("closed", [&] { FIde.Session().CloseWindow(); });
+  // Without the window answering, the session cannot end: the watchdog ends the process.
+  RunSession(5000);
+}
+
+// ---- closing the units of a paused or running script ----------------------------------
+
+struct TClosingCase {
+  const char* Name;
+  const char* Menu;
+  const char* Item;
+  bool Paused;
+  // The project after the command: the units open, the window still open.
+  int UnitsLeft;
+  bool WindowOpen;
+};
+
+class IdeClosingARunsUnits : public IdeSession,
+                             public testing::WithParamInterface<TClosingCase> {};
+
+// The loop paused at a breakpoint on its body (or running on), then a command that closes,
+// removes or replaces its unit, every question answered OK, Yes, and saved: the run stops
+// first, as Stop stops it, and the command goes on.
+TEST_P(IdeClosingARunsUnits, StopTheRunFirstAndGoOn) {
+  const TClosingCase& c = GetParam();
+  Then("the loop typed", [&] {
+    TypeEndlessLoop(Engine());
+    if (!c.Paused) return;
+    PlaceCaret(Engine(), 2, EndlessLoopBodyLine);
+    PressInEditor(Engine(), Qt::Key_F5);
+    EXPECT_TRUE(BreakpointMarked(Engine(), EndlessLoopBodyLine));
+  });
+  Then("F9", [&] { UserKey(Qt::Key_F9); });
+  Then(
+      std::string(c.Menu) + " > " + c.Item,
+      [&] {
+        EXPECT_EQ(Engine()->ScripterPaused(), c.Paused);
+        UserChoosesMenuItem(Window(), QString::fromLatin1(c.Menu), QString::fromLatin1(c.Item));
+      },
+      c.Paused ? WhenPaused() : WhenRunning());
+  Then(
+      "the run has ended and the command gone on",
+      [&] {
+        EXPECT_EQ(Engine()->VisibleFileCount(), c.UnitsLeft)
+            << FIde.Dialogs().Asked.join(u'\n').toStdString();
+        ExpectMenuOpens();
+        EXPECT_TRUE(Enabled(Actions()->acRun) || Engine()->Files()->Count() == 0);
+        FIde.Session().CloseWindow();
+      },
+      WhenRunOver());
+  RunSession();
+  EXPECT_EQ(FIde.Dialogs().Cancelled, false);
+  if (!c.WindowOpen) {
+    EXPECT_EQ(Window(), nullptr);
+  }
+}
+
+const TClosingCase ClosingCases[] = {
+    {"PausedRemoveFromProject", "&File", "Remove from project", true, 1, true},
+    {"PausedCloseAll", "&File", "Close all", true, 0, true},
+    {"PausedCloseFile", "&File", "Close file", true, 1, true},
+    {"PausedNewProject", "&File", "New project", true, 2, true},
+    {"PausedOpenProject", "&File", "Open project", true, 1, true},
+    {"PausedExit", "&File", "Exit", true, 2, false},
+    {"RunningCloseAll", "&File", "Close all", false, 0, true},
+    {"RunningNewProject", "&File", "New project", false, 2, true},
+    {"RunningExit", "&File", "Exit", false, 2, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Commands, IdeClosingARunsUnits, testing::ValuesIn(ClosingCases),
+                         [](const testing::TestParamInfo<TClosingCase>& AInfo) {
+                           return std::string(AInfo.param.Name);
+                         });
+
+// ---- a form the run shows --------------------------------------------------------------
+
+// F9 on a new project shows its form over the window's work area, below its menus and tool bars;
+// closed with its own close button, the run is over: Script reset disabled, Run enabled.
+TEST_F(IdeSession, AFormTheRunShowsOpensOverTheWorkAreaAndClosingItEndsTheRun) {
+  TCustomForm* form = nullptr;
+  Then("F9", [&] {
+    Engine()->SetActiveFile(Engine()->MainUnit());
+    FocusEditor(Engine());
+    UserKey(Qt::Key_F9);
+  });
+  Then(
+      "the form shows", [&] {
+    ASSERT_EQ(Engine()->RunForms().size(), 1u);
+    form = Engine()->RunForms()[0];
+    EXPECT_TRUE(Enabled(Actions()->acReset));
+    const TRect area = Window()->TabControl1->ClientRect();
+    const TPoint origin = Window()->TabControl1->ClientToScreen(TPoint{area.Left, area.Top});
+    EXPECT_GE(form->Top(), origin.Y) << "the form covers the window's menus and tool bars";
+    EXPECT_GE(form->Left(), origin.X);
+      },
+      [&] { return !Running(); });
+  Then("its close button", [&] {
+    ASSERT_NE(form, nullptr);
+    QCloseEvent close;
+    QApplication::sendEvent(form->Widget()->windowHandle(), &close);
+  });
+  Then("the run is over", [&] {
+    EXPECT_TRUE(Engine()->RunForms().empty());
+    EXPECT_FALSE(Enabled(Actions()->acReset));
+    EXPECT_TRUE(Enabled(Actions()->acRun));
+    FIde.Session().CloseWindow();
+  });
+  RunSession();
+}
+
+// ---- editing while paused --------------------------------------------------------------
+
+// Paused at a breakpoint, no editing command of the Edit menu or its keys changes the running
+// unit's text, its breakpoint mark or where the run stands; the run goes on afterwards.
+TEST_F(IdeSession, WhileARunIsPausedNoEditingCommandTouchesItsText) {
+  std::string text;
+  Then("the loop typed, a breakpoint in it", [&] {
+    TypeEndlessLoop(Engine());
+    PlaceCaret(Engine(), 2, EndlessLoopBodyLine);
+    PressInEditor(Engine(), Qt::Key_F5);
+    text = UnitText(Engine()->ActiveFile());
+  });
+  Then("F9", [&] { UserKey(Qt::Key_F9); });
+  Then(
+      "paused",
+      [&] {
+    EXPECT_FALSE(Enabled(Actions()->acUndo));
+    EXPECT_FALSE(Enabled(Actions()->acRedo));
+    EXPECT_FALSE(Enabled(Actions()->acReplace));
+    EXPECT_FALSE(Enabled(Actions()->acCutClipboard));
+    EXPECT_FALSE(Enabled(Actions()->acPasteClipboard));
+      },
+      WhenPaused());
+  Then("Edit > Undo", [&] { UserChoosesMenuItem(Window(), "Edit", "Undo"); });
+  Then("Edit > Redo", [&] { UserChoosesMenuItem(Window(), "Edit", "Redo"); });
+  Then("Ctrl+Z", [&] { UserKey(Qt::Key_Z, Qt::ControlModifier); });
+  Then("Ctrl+Shift+Z", [&] { UserKey(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); });
+  Then("Edit > Replace", [&] { UserChoosesMenuItem(Window(), "Edit", "Replace"); });
+  Then("Ctrl+R", [&] { UserKey(Qt::Key_R, Qt::ControlModifier); });
+  Then("Ctrl+X, Ctrl+V", [&] {
+    UserKey(Qt::Key_X, Qt::ControlModifier);
+    UserKey(Qt::Key_V, Qt::ControlModifier);
+  });
+  Then("nothing changed", [&] {
+    EXPECT_EQ(UnitText(Engine()->ActiveFile()), text);
+    EXPECT_TRUE(BreakpointMarked(Engine(), EndlessLoopBodyLine));
+    EXPECT_TRUE(Engine()->ScripterPaused()) << "the run goes on";
+    EXPECT_EQ(ShownExecutionLine(Engine()), EndlessLoopBodyLine);
+    UserKey(Qt::Key_F2, Qt::ControlModifier);
+  });
+  Then("stopped", [&] { FIde.Session().CloseWindow(); }, WhenRunOver());
+  RunSession();
+}
+
+}  // namespace
+}  // namespace orv::idetest
