@@ -38,18 +38,9 @@ int32_t ControlTextBuf(TControl* AControl, const String& ABuffer, int32_t ABufSi
 }
 
 bool HintMsg(THintWindow* AWindow, TWinMsg& AMsg) {
-  TMsg msg;
-  msg.hwnd = HWND(AMsg.hwnd);
-  msg.message = AMsg.message;
-  msg.wParam = WPARAM(AMsg.wParam);
-  msg.lParam = AMsg.lParam;
-  msg.time = AMsg.time;
+  TMsg msg = win::MsgOf(AMsg);
   const bool result = AWindow->IsHintMsg(msg);
-  AMsg.hwnd = uint32_t(msg.hwnd);
-  AMsg.message = msg.message;
-  AMsg.wParam = uint32_t(msg.wParam);
-  AMsg.lParam = int32_t(msg.lParam);
-  AMsg.time = msg.time;
+  AMsg = win::WinMsgOf(msg);
   return result;
 }
 

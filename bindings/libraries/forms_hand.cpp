@@ -19,14 +19,7 @@ Variant TatEventValue<Exception*>::ToVariant(Exception* AValue) {
 
 Variant TatEventValue<TMsg>::ToVariant(const TMsg& AValue) {
   thread_local std::unique_ptr<tagMSGWrapper> last;
-  TWinMsg record;
-  record.hwnd = uint32_t(AValue.hwnd);
-  record.message = AValue.message;
-  record.wParam = uint32_t(AValue.wParam);
-  record.lParam = AValue.lParam;
-  record.time = AValue.time;
-  record.pt = AValue.pt;
-  last = std::make_unique<tagMSGWrapper>(record);
+  last = std::make_unique<tagMSGWrapper>(win::WinMsgOf(AValue));
   return ObjectToVar(last.get());
 }
 

@@ -62,6 +62,28 @@ bool ClipboardOpen = false;
 
 }  // namespace
 
+TWinMsg WinMsgOf(const TMsg& AMsg) {
+  TWinMsg record;
+  record.hwnd = uint32_t(AMsg.hwnd);
+  record.message = AMsg.message;
+  record.wParam = uint32_t(AMsg.wParam);
+  record.lParam = AMsg.lParam;
+  record.time = AMsg.time;
+  record.pt = AMsg.pt;
+  return record;
+}
+
+TMsg MsgOf(const TWinMsg& AMsg) {
+  TMsg msg;
+  msg.hwnd = HWND(AMsg.hwnd);
+  msg.message = AMsg.message;
+  msg.wParam = WPARAM(AMsg.wParam);
+  msg.lParam = AMsg.lParam;
+  msg.time = AMsg.time;
+  msg.pt = AMsg.pt;
+  return msg;
+}
+
 // ---- Device contexts ------------------------------------------------------------------------
 
 namespace {
@@ -98,11 +120,18 @@ namespace {
 
 constexpr int ERROR_CAN_NOT_COMPLETE = 1003;
 
-// A path call on the canvas of a device context, failing as the platform does.
-bool OnPath(int32_t ADC, bool (TCanvas::*ACall)()) {
+// A call on the canvas of a device context; false for a number that names none.
+template <class F>
+bool OnCanvas(int32_t ADC, F ACall) {
   TCanvas* canvas = CanvasOf(ADC);
-  if (!canvas) return false;
-  return (canvas->*ACall)() || Fail(ERROR_CAN_NOT_COMPLETE);
+  return canvas && ACall(canvas);
+}
+
+// A path call, failing as the platform does when the path is not in the state it needs.
+bool OnPath(int32_t ADC, bool (TCanvas::*ACall)()) {
+  return OnCanvas(ADC, [ACall](TCanvas* ACanvas) {
+    return (ACanvas->*ACall)() || Fail(ERROR_CAN_NOT_COMPLETE);
+  });
 }
 
 QRegion* RegionOf(int32_t AHandle) {
@@ -114,19 +143,19 @@ QRegion* RegionOf(int32_t AHandle) {
 }  // namespace
 
 bool BeginPath(int32_t hdc) {
-  TCanvas* canvas = CanvasOf(hdc);
-  if (!canvas) return false;
-  canvas->BeginPath();
-  return true;
+  return OnCanvas(hdc, [](TCanvas* ACanvas) {
+    ACanvas->BeginPath();
+    return true;
+  });
 }
 
 bool EndPath(int32_t hdc) { return OnPath(hdc, &TCanvas::EndPath); }
 
 bool AbortPath(int32_t hdc) {
-  TCanvas* canvas = CanvasOf(hdc);
-  if (!canvas) return false;
-  canvas->AbortPath();
-  return true;
+  return OnCanvas(hdc, [](TCanvas* ACanvas) {
+    ACanvas->AbortPath();
+    return true;
+  });
 }
 
 bool CloseFigure(int32_t hdc) { return OnPath(hdc, &TCanvas::CloseFigure); }
@@ -137,10 +166,10 @@ bool WidenPath(int32_t hdc) { return OnPath(hdc, &TCanvas::WidenPath); }
 bool FlattenPath(int32_t hdc) { return OnPath(hdc, &TCanvas::FlattenPath); }
 
 bool SelectClipPath(int32_t hdc, int32_t iMode) {
-  TCanvas* canvas = CanvasOf(hdc);
-  if (!canvas) return false;
-  if (iMode < RGN_AND || iMode > RGN_COPY) return Fail(ERROR_INVALID_PARAMETER);
-  return canvas->SelectClipPath(iMode) || Fail(ERROR_CAN_NOT_COMPLETE);
+  return OnCanvas(hdc, [iMode](TCanvas* ACanvas) {
+    if (iMode < RGN_AND || iMode > RGN_COPY) return Fail(ERROR_INVALID_PARAMETER);
+    return ACanvas->SelectClipPath(iMode) || Fail(ERROR_CAN_NOT_COMPLETE);
+  });
 }
 
 int32_t PathToRegion(int32_t hdc) {

@@ -10,6 +10,8 @@
 
 namespace orv {
 
+struct TMsg;
+
 class TatCustomScripter;
 
 // The Windows records that scripts reach, with the fields this platform fills; the fields the
@@ -140,6 +142,10 @@ public:
 }  // namespace orv
 
 namespace orv::win {
+
+// The GUI layer's loop message as the platform's record, and back.
+TWinMsg WinMsgOf(const TMsg& AMsg);
+TMsg MsgOf(const TWinMsg& AMsg);
 
 inline constexpr int ERROR_CALL_NOT_IMPLEMENTED = 120;
 

@@ -49,34 +49,19 @@ void TCanvas::PathLineTo(int X, int Y) {
 
 QPainterPath* TCanvas::EndedPath() { return FPathState == pathEnded ? FPath.get() : nullptr; }
 
-bool TCanvas::StrokePath() {
-  QPainterPath* path = EndedPath();
-  if (!path) return false;
-  QPainter* p = Prepare(uPen);
-  Changing();
-  p->strokePath(*path, p->pen());
-  DiscardPath();
-  Changed();
-  return true;
-}
+bool TCanvas::StrokePath() { return PaintPath(uPen); }
+bool TCanvas::FillPath() { return PaintPath(uBrush); }
+bool TCanvas::StrokeAndFillPath() { return PaintPath(uPen | uBrush); }
 
-bool TCanvas::FillPath() {
+// The pen strokes the path, the brush fills it, both do both.
+bool TCanvas::PaintPath(int AUses) {
   QPainterPath* path = EndedPath();
   if (!path) return false;
-  QPainter* p = Prepare(uBrush);
+  QPainter* p = Prepare(AUses);
   Changing();
-  p->fillPath(*path, p->brush());
-  DiscardPath();
-  Changed();
-  return true;
-}
-
-bool TCanvas::StrokeAndFillPath() {
-  QPainterPath* path = EndedPath();
-  if (!path) return false;
-  QPainter* p = Prepare(uPen | uBrush);
-  Changing();
-  p->drawPath(*path);
+  if (AUses == uPen) p->strokePath(*path, p->pen());
+  else if (AUses == uBrush) p->fillPath(*path, p->brush());
+  else p->drawPath(*path);
   DiscardPath();
   Changed();
   return true;

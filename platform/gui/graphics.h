@@ -529,6 +529,7 @@ private:
   void PathLineTo(int X, int Y);
   // The ended path, or nullptr (and false from the callers) without one.
   QPainterPath* EndedPath();
+  bool PaintPath(int Uses);
   void DiscardPath();
   QRegion DeviceToLogical(const QRegion& Region);
 

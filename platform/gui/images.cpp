@@ -193,15 +193,20 @@ bool IsMetafileFormat(uint16_t AFormat) {
   throw EInvalidGraphic(QStringLiteral("Unsupported clipboard format"));
 }
 
-// The graphic of kind C that a handle names; EInvalidGraphic for a number that names none
-// (forged, or the handle of a graphic since freed). AKind names the kind with its article.
+// A graphic takes a copy of the graphic of its kind that a handle names (0 empties it);
+// EInvalidGraphic for a number that names none (forged, or the handle of a graphic since
+// freed). AKind names the kind with its article.
 template <class C>
-C* GraphicOfHandle(int AHandle, const char* AKind) {
-  auto* graphic = static_cast<C*>(HandleToObject(AHandle, C::StaticClass()));
-  if (!graphic)
+void TakeHandle(C* AGraphic, int AHandle, const char* AKind) {
+  if (AHandle == 0) {
+    AGraphic->Assign(nullptr);
+    return;
+  }
+  auto* source = static_cast<C*>(HandleToObject(AHandle, C::StaticClass()));
+  if (!source)
     throw EInvalidGraphic(
         QStringLiteral("%1 is not the handle of %2").arg(AHandle).arg(QLatin1String(AKind)));
-  return graphic;
+  if (source != AGraphic) AGraphic->Assign(source);
 }
 
 QImage ClipboardImage() {
@@ -351,14 +356,7 @@ void TBitmap::SetHandleType(TBitmapHandleType Value) {
   Changed(this);
 }
 
-void TBitmap::SetHandle(int Value) {
-  if (Value == 0) {
-    Assign(nullptr);
-    return;
-  }
-  TBitmap* source = GraphicOfHandle<TBitmap>(Value, "a bitmap");
-  if (source != this) Assign(source);
-}
+void TBitmap::SetHandle(int Value) { TakeHandle(this, Value, "a bitmap"); }
 
 void TBitmap::LoadFromClipboardFormat(uint16_t AFormat, int AData, int) {
   if (!IsBitmapFormat(AFormat)) UnsupportedClipboardFormat();
@@ -525,14 +523,7 @@ void TBitmapCanvas::CreateHandle() {
 
 int TIcon::Handle() const { return Empty() ? 0 : ObjectToHandle(const_cast<TIcon*>(this)); }
 
-void TIcon::SetHandle(int Value) {
-  if (Value == 0) {
-    Assign(nullptr);
-    return;
-  }
-  TIcon* source = GraphicOfHandle<TIcon>(Value, "an icon");
-  if (source != this) Assign(source);
-}
+void TIcon::SetHandle(int Value) { TakeHandle(this, Value, "an icon"); }
 
 void TIcon::LoadFromResourceName(int, const String& ResName) {
   throw EInvalidGraphic(QStringLiteral("Resource %1 not found").arg(ResName));
@@ -625,14 +616,7 @@ int TMetafile::Handle() const {
   return Empty() ? 0 : ObjectToHandle(const_cast<TMetafile*>(this));
 }
 
-void TMetafile::SetHandle(int Value) {
-  if (Value == 0) {
-    Clear();
-    return;
-  }
-  TMetafile* source = GraphicOfHandle<TMetafile>(Value, "a metafile");
-  if (source != this) Assign(source);
-}
+void TMetafile::SetHandle(int Value) { TakeHandle(this, Value, "a metafile"); }
 
 void TMetafile::LoadFromClipboardFormat(uint16_t AFormat, int AData, int) {
   if (!IsMetafileFormat(AFormat)) UnsupportedClipboardFormat();

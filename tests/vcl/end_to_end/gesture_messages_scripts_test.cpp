@@ -41,16 +41,26 @@ const char* const GestureScript =
     "  F.Touch.InteractiveGestures := [igZoom, igRotate]; F.OnGesture := 'Gesture';\n"
     "  Application.OnMessage := 'AppMessage'; F.Show; end.";
 
+// The script's form of that name and its gesture engine, once two fingers have spread apart
+// on it (a zoom).
+TForm* Zoomed(const char* AForm, TCustomGestureEngine*& AEngine) {
+  auto* form = Is<TForm>(Application->FindComponent(QString::fromLatin1(AForm)));
+  AEngine = form ? form->Touch()->GestureEngine() : nullptr;
+  if (!AEngine) {
+    ADD_FAILURE() << "no form " << AForm << " taking gestures";
+    return nullptr;
+  }
+  AEngine->TouchPoints({{20, 50}, {60, 50}});
+  AEngine->TouchPoints({{10, 50}, {70, 50}});
+  return form;
+}
+
 TEST(ScriptGestures, MessagesCarryHandlesTheScriptReadsAndCloses) {
-  String after;
   const TGuiScriptRun run = RunGuiScript(GestureScript, "", [&](TFormRunner&) {
-    auto* form = Is<TForm>(Application->FindComponent(QStringLiteral("Touched")));
-    ASSERT_TRUE(form);
-    TCustomGestureEngine* engine = form->Touch()->GestureEngine();
-    ASSERT_TRUE(engine);
-    // Two fingers: spread apart (a zoom), then turned (a rotation the script takes).
-    engine->TouchPoints({{20, 50}, {60, 50}});
-    engine->TouchPoints({{10, 50}, {70, 50}});
+    TCustomGestureEngine* engine = nullptr;
+    TForm* form = Zoomed("Touched", engine);
+    if (!form) return;
+    // The fingers turned: a rotation, which the script takes.
     engine->TouchPoints({{40, 20}, {40, 80}});
     engine->TouchPoints({});
     // A finger on the window: WM_TOUCH with one point.
@@ -84,12 +94,9 @@ TEST(ScriptGestures, TheControlClosesWhatItHandles) {
       "  F.Touch.InteractiveGestures := [igZoom]; F.OnClick := 'Check';\n"
       "  Application.OnMessage := 'AppMessage'; F.Show; end.",
       "", [&](TFormRunner&) {
-        auto* form = Is<TForm>(Application->FindComponent(QStringLiteral("Handled")));
-        ASSERT_TRUE(form);
-        TCustomGestureEngine* engine = form->Touch()->GestureEngine();
-        ASSERT_TRUE(engine);
-        engine->TouchPoints({{20, 50}, {60, 50}});
-        engine->TouchPoints({{10, 50}, {70, 50}});
+        TCustomGestureEngine* engine = nullptr;
+        TForm* form = Zoomed("Handled", engine);
+        if (!form) return;
         engine->TouchPoints({});
         form->Click();
       });
