@@ -308,6 +308,8 @@ ORV_MESSAGE_MAP(TControl, TNoMessages,
   ORV_MESSAGE(CM_HITTEST, CMHitTest),
   ORV_MESSAGE(CM_TEXTCHANGED, CMTextChanged),
   ORV_MESSAGE(CM_GESTURE, CMGesture),
+  ORV_MESSAGE(WM_GESTURE, WMGesture),
+  ORV_MESSAGE(WM_TOUCH, WMTouch),
   ORV_MESSAGE(CM_DRAG, CMDrag))
 
 TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {

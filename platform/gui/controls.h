@@ -642,6 +642,8 @@ protected:
   void CMHitTest(TMessage& Message);
   void CMTextChanged(TMessage& Message);
   void CMGesture(TMessage& Message);
+  void WMGesture(TMessage& Message);
+  void WMTouch(TMessage& Message);
 
   TWinControl* FParent = nullptr;
   int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;

@@ -40,6 +40,7 @@ struct TNativeCodePath {
 const TNativeCodePath NativeCodePaths[] = {
     {"LoadLibrary", "uses Windows; begin LoadLibrary('%1'); end.", "LoadLibrary"},
     {"LoadLibraryInBasic", "uses Windows\nDim H\nH = LoadLibrary(\"%1\")\n", "LoadLibrary"},
+    {"SafeLoadLibrary", "uses SysUtils; begin SafeLoadLibrary('%1'); end.", "SafeLoadLibrary"},
     {"OdbcDriver",
      "uses ADODB; var C: TADOConnection; begin C := TADOConnection.Create(nil);"
      " try C.ConnectionString := 'Provider=MSDASQL;Driver=%1'; C.Connected := True;"
