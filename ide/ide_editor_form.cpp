@@ -548,22 +548,10 @@ void TIDEEditorForm::EngineProjNameChanged(TObject*) { UpdateCaption(); }
 
 void TIDEEditorForm::ScreenActiveFormChange(TObject* Sender) {
   if (FEngine && FAttached) {
-    for (TCustomForm* form : FEngine->RunForms()) {
-      const int handle = ObjectToHandle(form);
-      if (std::find(FPlacedRunForms.begin(), FPlacedRunForms.end(), handle) !=
-          FPlacedRunForms.end())
-        continue;
-      FPlacedRunForms.push_back(handle);
-      PlaceRunForm(form);
-    }
-    std::erase_if(FPlacedRunForms, [](int AHandle) { return !HandleToObject(AHandle); });
+    if (Visible()) FEngine->PlaceNewRunForms(FPlacedRunForms, TabControl1);
     FEngine->EndRunOfClosedForms();
   }
   if (FOldActiveFormChange) FOldActiveFormChange(Sender);
-}
-
-void TIDEEditorForm::PlaceRunForm(TCustomForm* AForm) {
-  if (Visible()) TIDEEngine::PlaceRunForm(AForm, TabControl1);
 }
 
 // ---- caption and tabs --------------------------------------------------------------------------

@@ -333,6 +333,9 @@ public:
   // offset, inside the screen's work area, rather than at the screen's corner over the
   // window's menus.
   static void PlaceRunForm(TCustomForm* AForm, TCustomTabControl* AArea);
+  // Places each form the runs show once, as it first comes up: APlaced keeps the handles of
+  // those placed so far.
+  void PlaceNewRunForms(std::vector<int>& APlaced, TCustomTabControl* AArea) const;
   // A command that closes, removes or replaces units stops a run first, as Stop does. When
   // the run stands below the command (it came in through the run's own message processing,
   // the run paused or running on), the command goes on only once the run has unwound: AGoOn

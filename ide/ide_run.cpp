@@ -280,6 +280,16 @@ void TIDEEngine::PlaceRunForm(TCustomForm* AForm, TCustomTabControl* AArea) {
   AForm->SetBounds(left, top, width, height);
 }
 
+void TIDEEngine::PlaceNewRunForms(std::vector<int>& APlaced, TCustomTabControl* AArea) const {
+  for (TCustomForm* form : RunForms()) {
+    const int handle = ObjectToHandle(form);
+    if (std::find(APlaced.begin(), APlaced.end(), handle) != APlaced.end()) continue;
+    APlaced.push_back(handle);
+    PlaceRunForm(form, AArea);
+  }
+  std::erase_if(APlaced, [](int AHandle) { return !HandleToObject(AHandle); });
+}
+
 void TIDEEngine::StopRunBeforeUnitsChange() {
   if (ScripterRunning() || HasRunForms()) DebugReset();
 }

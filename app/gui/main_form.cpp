@@ -637,16 +637,7 @@ void TMainForm::FileListDblClick(TObject*) {
 }
 
 void TMainForm::ScreenActiveFormChange(TObject* Sender) {
-  // Each form a run shows is placed once, when it first comes up.
-  for (TCustomForm* form : IDEEngine1->RunForms()) {
-    const int handle = ObjectToHandle(form);
-    if (std::find(FPlacedRunForms.begin(), FPlacedRunForms.end(), handle) !=
-        FPlacedRunForms.end())
-      continue;
-    FPlacedRunForms.push_back(handle);
-    TIDEEngine::PlaceRunForm(form, UnitTabControl1);
-  }
-  std::erase_if(FPlacedRunForms, [](int Handle) { return !HandleToObject(Handle); });
+  IDEEngine1->PlaceNewRunForms(FPlacedRunForms, UnitTabControl1);
   if (FPreviousActiveFormChange) FPreviousActiveFormChange(Sender);
 }
 

@@ -47,6 +47,14 @@ protected:
     view->setFocus();
     QTest::keyClicks(view, Text);
   }
+  // Compile Script into Pcu, then Run Compiled Script on it, both through the menu.
+  void CompileAndRunCompiled(const String& Pcu) {
+    Dialogs->AnswerFile({Pcu});
+    ChooseMenuItem("Compile Script");
+    ASSERT_TRUE(FileExists(Pcu));
+    Dialogs->AnswerFile({Pcu});
+    ChooseMenuItem("Run Compiled Script");
+  }
 };
 
 // ---- every library in the window -------------------------------------------------------------
@@ -290,12 +298,8 @@ TEST_F(MainFormUserTest, CompiledScriptsErrorsNameTheFileAndWhatToDo) {
   // A run-time error of the compiled code: the box names the compiled file and the place.
   OpenScript("uses SysUtils;\nbegin\n  SetIOLine(IntToStr(StrToInt('abc')));\nend.\n");
   const String pcu = Folder + QStringLiteral("failing.pcu");
-  Dialogs->AnswerFile({pcu});
-  Run("Compile Script");
-  ASSERT_TRUE(FileExists(pcu));
-  Dialogs->AnswerFile({pcu});
   Boxes->Answer(mrOk);
-  ChooseMenuItem("Run Compiled Script");
+  CompileAndRunCompiled(pcu);
   ASSERT_EQ(Boxes->Asked().size(), 1u);
   EXPECT_EQ(Boxes->Last().Title, QStringLiteral("Run-time Error"));
   EXPECT_TRUE(Boxes->Last().Body.contains(QStringLiteral("'abc' is not a valid integer value")))
@@ -319,11 +323,7 @@ TEST_F(MainFormUserTest, CompiledScriptsErrorsNameTheFileAndWhatToDo) {
 
   // A compiled run that ends well says so.
   OpenScript("SetIOLine('compiled');");
-  const String good = Folder + QStringLiteral("good.pcu");
-  Dialogs->AnswerFile({good});
-  Run("Compile Script");
-  Dialogs->AnswerFile({good});
-  ChooseMenuItem("Run Compiled Script");
+  CompileAndRunCompiled(Folder + QStringLiteral("good.pcu"));
   EXPECT_EQ(Form->StatusText(), QStringLiteral("Script finished"));
 
   // A script that does not compile is reported at its place, and nothing is written.
@@ -353,11 +353,7 @@ TEST_F(MainFormUserTest, AFormUnitRunCompiledBesideItselfLeavesTheUnitWhole) {
                             "procedure Button1Click(Sender: TObject);\r\nbegin\r\n"
                             "  ReplaceValue('F', 1000);\r\nend;\r\n\r\nbegin\r\nend.\r\n")});
   Run("Open Script");
-  const String pcu = Folder + QStringLiteral("feed.pcu");
-  Dialogs->AnswerFile({pcu});
-  Run("Compile Script");
-  Dialogs->AnswerFile({pcu});
-  ChooseMenuItem("Run Compiled Script");
+  CompileAndRunCompiled(Folder + QStringLiteral("feed.pcu"));
   EXPECT_EQ(Form->StatusText(), QStringLiteral("Script finished"));
   // The open form unit still compiles and runs, and goes when another script is opened.
   ClickToolButton("Run On Button");
