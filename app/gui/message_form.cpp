@@ -109,8 +109,9 @@ void TMy::Prepare(const String& Title, const String& Body, int MessageType) {
   BodyLabel->SetCaption(BreakBeforeBackslashes(Body));
   const TMessageBoxLayout layout = MessageBoxLayout(MessageType);
   TButton* buttons[3] = {Button1, Button2, Button3};
-  const int shown = int(std::count_if(std::begin(layout.Buttons), std::end(layout.Buttons),
-                                      [](const TMessageButton& b) { return !b.Caption.isEmpty(); }));
+  const auto shownButton = [](const TMessageButton& b) { return !b.Caption.isEmpty(); };
+  const int shown =
+      int(std::count_if(std::begin(layout.Buttons), std::end(layout.Buttons), shownButton));
   bool first = true;
   for (int i = 0; i < 3; ++i) {
     const TMessageButton& b = layout.Buttons[i];

@@ -29,11 +29,6 @@ public:
   // Prepares and shows the form modally: the pressed button's result, Cancel when the window
   // was closed otherwise.
   int Mess(const String& Title, const String& Body, int MessageType);
-
-private:
-  // Escape closes a box that offers no Cancel button (OK alone, Yes and No) as its close
-  // button does: answered Cancel, never with an answer that could drop work.
-  void FormKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
 };
 
 }  // namespace orv
