@@ -156,10 +156,6 @@ QStringList TNCFolderList::SelectedFileNames() const {
 }
 
 void TNCFolderList::Refresh() {
-  // The picks stay picked when their entries are still there: a refresh shows the folder as it
-  // is now, it does not undo what the user chose.
-  QStringList picked;
-  for (int index : FSelection) picked << FEntries[size_t(index)].Name;
   FEntries.clear();
   FSelection.clear();
   if (!FFolder.isEmpty()) {
@@ -175,8 +171,6 @@ void TNCFolderList::Refresh() {
       if (A.Folder != B.Folder) return A.Folder;
       return CompareNatural(A.Name, B.Name) < 0;
     });
-    for (int i = 0; i < int(FEntries.size()); ++i)
-      if (picked.contains(FEntries[size_t(i)].Name)) FSelection.insert(i);
   }
   Changed();
 }

@@ -645,7 +645,12 @@ void TMainForm::PagerChange(TObject*) {
   // Files come and go while the list is out of sight (Save NC As, the scripts' output files,
   // other programs): the list shows the folder as it is when it comes to the front. Not under
   // a run, whose scripts walk the list.
-  if (AdvOfficePager1->ActivePageIndex() == 1 && FRunDepth == 0) FFolder->Refresh();
+  if (AdvOfficePager1->ActivePageIndex() != 1 || FRunDepth > 0) return;
+  // What the user picked stays picked.
+  const QStringList picked = FFolder->SelectedFileNames();
+  FFolder->Refresh();
+  for (int i = 0; i < FFolder->Count(); ++i)
+    if (picked.contains(FFolder->Entry(i).Name)) FFolder->SetItemSelected(i, true);
 }
 
 void TMainForm::ShowStartFolder() {

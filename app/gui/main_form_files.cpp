@@ -137,7 +137,10 @@ TScriptDialogKind ScriptDialogKind(bool Basic) {
 void TMainForm::SaveFile1Click(TObject*) {
   if (!IDEEngine1->ActiveFile()) {
     const String text = IDEMemo1->Lines()->Text();
-    if (text.trimmed().isEmpty()) return;
+    if (text.trimmed().isEmpty()) {
+      display_status(QStringLiteral("Nothing to save: open a script or type one"));
+      return;
+    }
     // Typed before any script was opened: it becomes a script file of its own.
     const TScriptDialogKind kind = ScriptDialogKind(DefaultLanguageIsBasic());
     String fileName;
@@ -159,34 +162,34 @@ void TMainForm::SaveFile1Click(TObject*) {
 
 void TMainForm::SaveFileAs1Click(TObject*) {
   TIDEProjectFile* file = IDEEngine1->ActiveFile();
+  // Without a unit there is only what was typed into the editor: saved as Save Script saves
+  // it (a name chosen for nothing would save nothing).
+  if (!file) {
+    SaveFile1Click(this);
+    return;
+  }
   // The unit's own name and language: with several units open, the last script opened is
   // another unit's file, and saving this one under it would overwrite that unit.
-  const TScriptDialogKind kind =
-      ScriptDialogKind(file ? file->Language() == slBasic : DefaultLanguageIsBasic());
-  const String initialName =
-      file ? file->GetScriptFileName(false) : ExtractFileName(HostState().LastScriptFile);
+  const TScriptDialogKind kind = ScriptDialogKind(file->Language() == slBasic);
   String fileName;
-  SelectSaveFileName(kind.Name, kind.Ext, String(), fileName, true, initialName);
+  SelectSaveFileName(kind.Name, kind.Ext, String(), fileName, true,
+                     file->GetScriptFileName(false));
   if (!fileName.isEmpty()) {
-    if (!file) {
-      IDEEngine1->NewProject();
+    SyncScriptFromEditor();
+    // The name is chosen: saved under it without a second dialog. Another unit of that name
+    // would make two units one.
+    const String unitName = ChangeFileExt(ExtractFileName(fileName), String());
+    TIDEProjectFile* other = IDEEngine1->Files()->FindByUnitName(unitName);
+    if (other && other != file) {
+      ShowMessageBox(QStringLiteral("Save Script As"),
+                     QStringLiteral("A unit named \"%1\" is open already: choose another name "
+                                    "or close that unit first.")
+                         .arg(other->UnitName()),
+                     0);
     } else {
-      SyncScriptFromEditor();
-      // The name is chosen: saved under it without a second dialog. Another unit of that name
-      // would make two units one.
-      const String unitName = ChangeFileExt(ExtractFileName(fileName), String());
-      TIDEProjectFile* other = IDEEngine1->Files()->FindByUnitName(unitName);
-      if (other && other != file) {
-        ShowMessageBox(QStringLiteral("Save Script As"),
-                       QStringLiteral("A unit named \"%1\" is open already: choose another "
-                                      "name or close that unit first.")
-                           .arg(other->UnitName()),
-                       0);
-      } else {
-        IDEEngine1->SaveFileUnder(file, fileName);
-        HostState().LastScriptFile = fileName;
-        SetScriptEditorModified(false);
-      }
+      IDEEngine1->SaveFileUnder(file, fileName);
+      HostState().LastScriptFile = fileName;
+      SetScriptEditorModified(false);
     }
   }
   set_title();

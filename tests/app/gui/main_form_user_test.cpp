@@ -281,6 +281,27 @@ TEST_F(MainFormUserTest, SaveScriptAsOffersTheActiveUnitsOwnName) {
   EXPECT_EQ(Form->IDEEngine1->ActiveFile()->UnitName(), QStringLiteral("chosen"));
 }
 
+// With every unit closed, the save commands say there is nothing to save, or save what was
+// typed into the editor; no dialog asks for a name that would save nothing.
+TEST_F(MainFormUserTest, SaveCommandsWithoutAUnitSaveWhatWasTypedOrSayThereIsNothing) {
+  ChooseMenuItem("Close Script");
+  ASSERT_EQ(Form->IDEEngine1->ActiveFile(), nullptr);
+  for (const char* command : {"Save Script", "Save Script As"}) {
+    SCOPED_TRACE(command);
+    ChooseMenuItem(command);
+    EXPECT_TRUE(Form->StatusText().startsWith(QStringLiteral("Nothing to save")))
+        << Form->StatusText().toStdString();
+  }
+  EXPECT_TRUE(Dialogs->Log().isEmpty()) << Dialogs->Log().join(u'|').toStdString();
+  TypeInScript(QStringLiteral("SetIOLine('typed');"));
+  const String saved = Folder + QStringLiteral("typed.psc");
+  Dialogs->AnswerFile({saved});
+  ChooseMenuItem("Save Script As");
+  EXPECT_EQ(ReadBytes(saved), QByteArray("SetIOLine('typed');\r\n"));
+  ASSERT_NE(Form->IDEEngine1->ActiveFile(), nullptr);
+  EXPECT_EQ(Form->IDEEngine1->ActiveFile()->UnitName(), QStringLiteral("typed"));
+}
+
 // ---- compiled scripts --------------------------------------------------------------------------
 
 TEST_F(MainFormUserTest, ClosingTheLastUnitTakesTheCodeFormStripAway) {
