@@ -548,35 +548,10 @@ void TIDEEditorForm::EngineProjNameChanged(TObject*) { UpdateCaption(); }
 
 void TIDEEditorForm::ScreenActiveFormChange(TObject* Sender) {
   if (FEngine && FAttached) {
-    for (TCustomForm* form : FEngine->RunForms()) {
-      const int handle = ObjectToHandle(form);
-      if (std::find(FPlacedRunForms.begin(), FPlacedRunForms.end(), handle) !=
-          FPlacedRunForms.end())
-        continue;
-      FPlacedRunForms.push_back(handle);
-      PlaceRunForm(form);
-    }
-    std::erase_if(FPlacedRunForms, [](int AHandle) { return !HandleToObject(AHandle); });
+    if (Visible()) FEngine->PlaceNewRunForms(FPlacedRunForms, TabControl1);
     FEngine->EndRunOfClosedForms();
   }
   if (FOldActiveFormChange) FOldActiveFormChange(Sender);
-}
-
-// A form whose place is the system's to choose opens where the designer showed it: over the
-// work area of this window at its designed offset, inside the screen's work area, rather than
-// at the screen's corner over this window's menus.
-void TIDEEditorForm::PlaceRunForm(TCustomForm* AForm) {
-  if (AForm->Position() != poDefault && AForm->Position() != poDefaultPosOnly) return;
-  if (!Visible() || !TabControl1->HandleAllocated()) return;
-  // Inside the unit tabs: the form's title bar, which the window system adds above it, lies on
-  // the tabs rather than on the tool bars.
-  const TRect display = TabControl1->DisplayRect();
-  const TPoint origin = TabControl1->ClientToScreen(TPoint{display.Left, display.Top});
-  const TRect area = Screen->WorkAreaRect();
-  const int width = AForm->Width(), height = AForm->Height();
-  const int left = std::max(area.Left, std::min(origin.X + AForm->Left(), area.Right - width));
-  const int top = std::max(area.Top, std::min(origin.Y + AForm->Top(), area.Bottom - height));
-  AForm->SetBounds(left, top, width, height);
 }
 
 // ---- caption and tabs --------------------------------------------------------------------------

@@ -134,7 +134,6 @@ private:
   // The screen's active form changed: a form a run has just shown is placed over the window's
   // work area, and a run whose forms were all closed ends.
   void ScreenActiveFormChange(TObject* Sender);
-  void PlaceRunForm(TCustomForm* AForm);
   void UnhookScreen();
 
   TdmIDEActions* FIDEActions = nullptr;

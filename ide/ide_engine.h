@@ -48,6 +48,7 @@ class TCodeInsightContext;
 class TAdvCustomFormDesigner;
 class TControl;
 class TCustomForm;
+class TCustomTabControl;
 class TIDEFormDesignControl;
 class TIDEFormDesigner;
 class TIDEInspector;
@@ -327,6 +328,14 @@ public:
   // A run whose forms the user has all closed, its script having nothing more to do, has
   // ended: what is left of it goes as at Stop.
   void EndRunOfClosedForms();
+  // A run's form whose place is the system's to choose opens where the designer showed it:
+  // over AArea (the window's unit tabs, whose display rect holds the designer) at its designed
+  // offset, inside the screen's work area, rather than at the screen's corner over the
+  // window's menus.
+  static void PlaceRunForm(TCustomForm* AForm, TCustomTabControl* AArea);
+  // Places each form the runs show once, as it first comes up: APlaced keeps the handles of
+  // those placed so far.
+  void PlaceNewRunForms(std::vector<int>& APlaced, TCustomTabControl* AArea) const;
   // A command that closes, removes or replaces units stops a run first, as Stop does. When
   // the run stands below the command (it came in through the run's own message processing,
   // the run paused or running on), the command goes on only once the run has unwound: AGoOn
@@ -394,6 +403,9 @@ public:
   bool DlgSaveActiveFile() { return DlgSaveFile(FActiveFile); }
   bool DlgSaveFileAs(TIDEProjectFile* AFile);
   bool DlgSaveActiveFileAs() { return DlgSaveFileAs(FActiveFile); }
+  // What the save dialog's choice does: AFile takes AFileName (form header included) and is
+  // saved there; a failed save leaves it under its old name.
+  void SaveFileUnder(TIDEProjectFile* AFile, const String& AFileName);
   bool DlgSaveAll();
   TIDECloseFileResult DlgCloseFile(TIDEProjectFile* AFile);
   TIDECloseFileResult DlgCloseActiveFile() { return DlgCloseFile(FActiveFile); }

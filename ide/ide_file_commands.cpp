@@ -182,8 +182,13 @@ bool TIDEEngine::DlgSaveFileAs(TIDEProjectFile* AFile) {
         QStringLiteral("A unit name \"%1\" already exists in project.").arg(other->UnitName()));
   }
   if (!ok) return false;
+  SaveFileUnder(AFile, name);
+  return true;
+}
+
+void TIDEEngine::SaveFileUnder(TIDEProjectFile* AFile, const String& AFileName) {
   const String oldName = AFile->GetScriptFileName(false);
-  AFile->ChangeFileName(name, true);
+  AFile->ChangeFileName(AFileName, true);
   try {
     AFile->UpdateFormHeader();
     AFile->Save();
@@ -194,7 +199,6 @@ bool TIDEEngine::DlgSaveFileAs(TIDEProjectFile* AFile) {
   }
   if (AFile == FActiveFile) LoadMemoFromScript(true);
   UpdateUnitTabs();
-  return true;
 }
 
 bool TIDEEngine::DlgSaveAll() {

@@ -6,6 +6,7 @@
 #include "ide/ide_memo.h"
 #include "ide/ide_watch_list.h"
 #include "platform/classes/strings.h"
+#include "platform/gui/comctrls_tabs.h"
 #include "platform/gui/forms.h"
 #include "platform/gui/timer.h"
 #include "source/core/code_insight.h"
@@ -20,6 +21,8 @@
 #include "source/memo/memo_strings.h"
 #include "platform/rtl/scope_guard.h"
 #include "platform/rtl/identifiers.h"
+
+#include <algorithm>
 
 namespace orv {
 
@@ -261,6 +264,30 @@ void TIDEEngine::CloseRunForms() {
 
 void TIDEEngine::EndRunOfClosedForms() {
   if (FTrackingRunForms && !ScripterRunning() && !HasRunForms()) CloseRunForms();
+}
+
+void TIDEEngine::PlaceRunForm(TCustomForm* AForm, TCustomTabControl* AArea) {
+  if (AForm->Position() != poDefault && AForm->Position() != poDefaultPosOnly) return;
+  if (!AArea->HandleAllocated()) return;
+  // Inside the display rect: the form's title bar, which the window system adds above it, lies
+  // on the tabs rather than on the tool bars.
+  const TRect display = AArea->DisplayRect();
+  const TPoint origin = AArea->ClientToScreen(TPoint{display.Left, display.Top});
+  const TRect area = Screen->WorkAreaRect();
+  const int width = AForm->Width(), height = AForm->Height();
+  const int left = std::max(area.Left, std::min(origin.X + AForm->Left(), area.Right - width));
+  const int top = std::max(area.Top, std::min(origin.Y + AForm->Top(), area.Bottom - height));
+  AForm->SetBounds(left, top, width, height);
+}
+
+void TIDEEngine::PlaceNewRunForms(std::vector<int>& APlaced, TCustomTabControl* AArea) const {
+  for (TCustomForm* form : RunForms()) {
+    const int handle = ObjectToHandle(form);
+    if (std::find(APlaced.begin(), APlaced.end(), handle) != APlaced.end()) continue;
+    APlaced.push_back(handle);
+    PlaceRunForm(form, AArea);
+  }
+  std::erase_if(APlaced, [](int AHandle) { return !HandleToObject(AHandle); });
 }
 
 void TIDEEngine::StopRunBeforeUnitsChange() {

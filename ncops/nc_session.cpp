@@ -49,18 +49,20 @@ TNCRunSession::~TNCRunSession() {
   HostState().SpreadsheetConnection = TNCSpreadsheet::scNoApplication;
 }
 
-void TNCRunSession::PrepareScripter() {
-  FScripter->AddLibrary<TatVBScriptLibrary>(true);
+void TNCRunSession::PrepareScripter() { PrepareScripter(FScripter); }
+
+void TNCRunSession::PrepareScripter(TatCustomScripter* AScripter) {
+  AScripter->AddLibrary<TatVBScriptLibrary>(true);
   // The NC operations win name clashes with the general routine libraries (FormatNumber,
   // CloseFile): an NC script means the NC operation. The library added last wins, so it goes
   // to the end of the list.
   const TatScripterLibraryClass ops = LibraryClassOf<TatOrvantisOpsLibrary>();
-  if (TatScripterLibrary* library = FScripter->FindLibraryByClass(ops)) {
-    if (FScripter->LibInstances().back() == library) return;
-    FScripter->RemoveLibraryInstance(library, ops->LibraryName());
+  if (TatScripterLibrary* library = AScripter->FindLibraryByClass(ops)) {
+    if (AScripter->LibInstances().back() == library) return;
+    AScripter->RemoveLibraryInstance(library, ops->LibraryName());
     library->Free();
   }
-  FScripter->AddLibrary(ops, true);
+  AScripter->AddLibrary(ops, true);
 }
 
 void TNCRunSession::DisplayStatus(const String& Text) {

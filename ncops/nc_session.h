@@ -34,6 +34,8 @@ public:
   // unless the scripter left its libraries for later: its owner calls this once they are
   // registered (the scripter's OnLibrariesLoaded).
   void PrepareScripter();
+  // The same for a scripter of its own that runs over this session (a compiled script's).
+  static void PrepareScripter(TatCustomScripter* AScripter);
 
   // ---- the run commands
   void RunScriptOnce();

@@ -101,6 +101,8 @@ TMainForm::TMainForm(TComponent* AOwner, const String& UserFilesFolder) : TForm(
   IDEScripter1->OnCompileError = Bind<&TMainForm::ScripterCompileError>(this);
   FPreviousExceptionHandler = Application->OnException;
   Application->OnException = Bind<&TMainForm::ApplicationException>(this);
+  FPreviousActiveFormChange = Screen->OnActiveFormChange;
+  Screen->OnActiveFormChange = Bind<&TMainForm::ScreenActiveFormChange>(this);
 
   OnCloseQuery = Bind<&TMainForm::FormCloseQuery>(this);
   OnClose = Bind<&TMainForm::FormClose>(this);
@@ -117,11 +119,15 @@ TMainForm::TMainForm(TComponent* AOwner, const String& UserFilesFolder) : TForm(
 
 TMainForm::~TMainForm() {
   if (Application->OnException.Data == this) Application->OnException = FPreviousExceptionHandler;
+  if (Screen && Screen->OnActiveFormChange.Data == this)
+    Screen->OnActiveFormChange = FPreviousActiveFormChange;
   IDEScripter1->OnLibrariesLoaded = {};
   // The editor and the inspector outlive this part of the window while the form's components
   // are freed: nothing of theirs may call back into it.
   IDEMemo1->WindowProc = FScriptEditorWindowProc;
   ForgetInspectorNotification();
+  // Its scripts call the NC operations through the session.
+  FCompiledScripter.reset();
   // The session is the NC operations' host only while the view it runs over lives.
   FSession.reset();
   if (FFolder) FFolder->OnChange = nullptr;
@@ -169,6 +175,7 @@ void TMainForm::CreateComponents() {
   ActionList1->SetName(QStringLiteral("ActionList1"));
 
   auto* toolBar = NewPanel(this, this, "ToolBar1", alTop, 34);
+  FToolBar = toolBar;
 
   AdvOfficeStatusBar1 = new TStatusBar(this);
   AdvOfficeStatusBar1->SetName(QStringLiteral("AdvOfficeStatusBar1"));
@@ -224,6 +231,7 @@ void TMainForm::CreateComponents() {
   FileList->SetMultiSelect(true);
   FileList->OnClick = Bind<&TMainForm::FileListClick>(this);
   FileList->OnDblClick = Bind<&TMainForm::FileListDblClick>(this);
+  AdvOfficePager1->OnChange = Bind<&TMainForm::PagerChange>(this);
   FFolder = std::make_unique<TNCFolderList>();
   FFolder->OnChange = [this] { FolderChanged(); };
 
@@ -314,6 +322,33 @@ void TMainForm::CreateToolBar(TPanel* Bar) {
   AddToolButton(Bar, "Toggle Breakpoint", Bind<&TMainForm::ToggleBreakpoint1Click>(this),
                 left);
   AddToolButton(Bar, "Add Watch", Bind<&TMainForm::AddWatch1Click>(this), left);
+  Bar->OnResize = Bind<&TMainForm::ToolBarResize>(this);
+}
+
+void TMainForm::ToolBarResize(TObject*) {
+  // A window too narrow for one row of buttons gets a second: none is cut off (Run Filter On
+  // File and Run On Button are on no menu).
+  constexpr int Margin = 4, Gap = 2, RowHeight = 28;
+  const int right = FToolBar->ClientWidth() - Margin;
+  int left = Margin, top = Margin;
+  for (int i = 0; i < FToolBar->ControlCount(); ++i) {
+    TControl* button = FToolBar->Controls(i);
+    // The busy indicator stands in the run button's place.
+    if (button == AdvWiiProgressBar1 || (!button->Visible() && button != RunButtonImage))
+      continue;
+    if (left > Margin && left + button->Width() > right) {
+      left = Margin;
+      top += RowHeight;
+    }
+    button->SetLeft(left);
+    button->SetTop(top);
+    if (button == RunButtonImage) {
+      AdvWiiProgressBar1->SetLeft(left);
+      AdvWiiProgressBar1->SetTop(top + 4);
+    }
+    left += button->Width() + Gap;
+  }
+  if (FToolBar->Height() != top + RowHeight + 6) FToolBar->SetHeight(top + RowHeight + 6);
 }
 
 void TMainForm::CreateMenus() {
@@ -335,6 +370,7 @@ void TMainForm::CreateMenus() {
   AddAction("Select All", Bind<&TMainForm::SelectAll1Click>(this));
   AddAction("DNC Utilities", Bind<&TMainForm::DNCUtilities1Click>(this));
   AddAction("Settings", Bind<&TMainForm::Settings1Click>(this));
+  AddAction("Run Script", Bind<&TMainForm::RunScript1Click>(this), key(VK_F9));
   AddAction("Pause Script", Bind<&TMainForm::PauseScript1Click>(this));
   AddAction("Stop Script", Bind<&TMainForm::StopScript1Click>(this), key(VK_F2, {ssCtrl}));
   AddAction("Step Into", Bind<&TMainForm::StepInto1Click>(this), key(VK_F7));
@@ -395,11 +431,7 @@ void TMainForm::CreateMenus() {
   AddMenuItem(edit, "DNC Utilities");
   AddMenuItem(edit, "Settings");
   TMenuItem* test = top("Test");
-  // "Run Script" shows F9 and has no command of its own.
-  auto* run = new TMenuItem(this);
-  run->SetCaption(QStringLiteral("Run Script"));
-  run->SetShortCut(key(VK_F9));
-  test->Add(run);
+  AddMenuItem(test, "Run Script");
   AddMenuItem(test, "Pause Script");
   AddMenuItem(test, "Stop Script");
   AddMenuItem(test, "Step Into");
@@ -504,6 +536,8 @@ void TMainForm::UpdateNCGutterWidth() {
 
 void TMainForm::EngineActiveFileChanged(TObject*) {
   set_title();
+  // With every unit closed there is no form to switch to.
+  if (!IDEEngine1->ActiveFile()) AdvOfficeTabSet1->SetVisible(false);
   ShowActiveView();
 }
 
@@ -598,6 +632,25 @@ void TMainForm::FileListDblClick(TObject*) {
   LoadNCFile(FFolder->Path(index));
   HostState().LastNCFile = FFolder->Path(index);
   display_filename(FFolder->Path(index));
+  // The user sees the text the double click loaded.
+  AdvOfficePager1->SetActivePage(AdvOfficePager1->Pages(0));
+}
+
+void TMainForm::ScreenActiveFormChange(TObject* Sender) {
+  IDEEngine1->PlaceNewRunForms(FPlacedRunForms, UnitTabControl1);
+  if (FPreviousActiveFormChange) FPreviousActiveFormChange(Sender);
+}
+
+void TMainForm::PagerChange(TObject*) {
+  // Files come and go while the list is out of sight (Save NC As, the scripts' output files,
+  // other programs): the list shows the folder as it is when it comes to the front. Not under
+  // a run, whose scripts walk the list.
+  if (AdvOfficePager1->ActivePageIndex() != 1 || FRunDepth > 0) return;
+  // What the user picked stays picked.
+  const QStringList picked = FFolder->SelectedFileNames();
+  FFolder->Refresh();
+  for (int i = 0; i < FFolder->Count(); ++i)
+    if (picked.contains(FFolder->Entry(i).Name)) FFolder->SetItemSelected(i, true);
 }
 
 void TMainForm::ShowStartFolder() {
@@ -854,6 +907,13 @@ void TMainForm::ShowStartUpErrors() {
 
 namespace {
 
+bool HasScript(TatCustomScripter* Scripter, const TatScript* Script) {
+  TatScripts* scripts = Scripter->Scripts();
+  for (int i = 0; scripts && i < scripts->Count(); ++i)
+    if (scripts->Items(i) == Script) return true;
+  return false;
+}
+
 String UnitNameOf(TatScript* Script) {
   if (!Script) return String();
   return Script->UnitName().isEmpty() ? Script->ScriptInfo()->UnitName() : Script->UnitName();
@@ -891,19 +951,28 @@ void TMainForm::ApplicationException(TObject*, Exception* E) {
   std::fflush(stderr);
   String title = QStringLiteral("Error");
   String body = message;
-  // The first line of anything else.
+  // The first line of anything else; an engine error's first line only names its kind
+  // ("INTERNAL ERROR"): the line that says what went wrong goes with it.
   String status = message.section(u'\n', 0, 0).trimmed();
+  if (status.endsWith(QStringLiteral("ERROR")))
+    status += QStringLiteral(": ") + message.section(u'\n', 1, 1).trimmed();
   if (auto* runtime = dynamic_cast<EatScripterRuntime*>(E)) {
-    const String place =
-        PlaceText(UnitNameOf(runtime->Script()), runtime->Row(), runtime->Col());
+    // The error may outlive its script (a unit closed meanwhile): only a live one is read.
+    TatScript* script = runtime->Script();
+    const bool compiled =
+        script && FCompiledScripter && HasScript(FCompiledScripter.get(), script);
+    if (!compiled && !HasScript(IDEScripter1, script)) script = nullptr;
+    String place = PlaceText(compiled ? String() : UnitNameOf(script), runtime->Row(),
+                             runtime->Col());
+    if (compiled)
+      place = QStringLiteral("Compiled script ") + FCompiledFileName + QStringLiteral(", ") + place;
     const String what = WithoutSourcePosition(runtime->OriginalMessage());
     title = QStringLiteral("Run-time Error");
     body = what + QStringLiteral("\r\n") + place;
     status = StatusOfScriptError(what, place);
     // The editor goes to the failing line, as it does for a compile error.
-    if (runtime->Script() && IDEEngine1->Files()->FindByScript(runtime->Script()))
-      IDEEngine1->ShowCompileError(what, runtime->Row(), runtime->Col(),
-                                   runtime->Script());
+    if (script && !compiled && IDEEngine1->Files()->FindByScript(script))
+      IDEEngine1->ShowCompileError(what, runtime->Row(), runtime->Col(), script);
   } else if (E->InheritsFrom(QStringLiteral("EatCompileError")) && FCompileError.Row > 0) {
     const String place = PlaceText(String(), FCompileError.Row, FCompileError.Col);
     title = QStringLiteral("Compile Error");

@@ -16,12 +16,15 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace orv {
 
 class TAction;
 class TActionList;
+class TatScript;
 class TatScriptDebugger;
+class TatScripter;
 class TIDEComponentComboBox;
 class TIDEDialog;
 class TIDEEngine;
@@ -136,6 +139,8 @@ public:
   int NCCellWidth() const;
   // Exec hook calls that processed window messages (the GUI stays alive during a run).
   int MessagePumps() const { return FMessagePumps; }
+  // A run command (or a step's run) is on the stack.
+  bool RunCommandActive() const { return FRunDepth > 0; }
   String StatusText() const;
   // The NC text changed since it was loaded or saved (by the user or by a run).
   bool NCTextModified() const;
@@ -159,6 +164,8 @@ public:
   void RunAllButtonClick(TObject* Sender);
   void OneTimeButtonClick(TObject* Sender);
   void StopScript1Click(TObject* Sender);
+  // F9: goes on with a paused run (the item has no run of its own to start).
+  void RunScript1Click(TObject* Sender);
   void PauseScript1Click(TObject* Sender);
   void StepInto1Click(TObject* Sender);
   void StepOver1Click(TObject* Sender);
@@ -223,6 +230,7 @@ private:
   void BindIDEParts();
   void CreateMenus();
   void CreateToolBar(TPanel* Bar);
+  void ToolBarResize(TObject* Sender);
   TAction* AddAction(const char* Caption, TNotifyEvent Handler, TShortCut ShortCut = 0);
   void AddMenuItem(TMenuItem* Parent, const char* Caption, bool Visible = true);
   void AddToolButton(TPanel* Bar, const char* Caption, TNotifyEvent Handler, int& Left,
@@ -269,6 +277,9 @@ private:
   void ShowStartFolder();
   void FileListClick(TObject* Sender);
   void FileListDblClick(TObject* Sender);
+  void PagerChange(TObject* Sender);
+  // A form a run shows opens over the unit tabs, where the designer shows it.
+  void ScreenActiveFormChange(TObject* Sender);
   void FolderChanged();
   void IDEScripter1ExecHook(TObject* Sender);
   void ShowResults();
@@ -276,6 +287,7 @@ private:
   void RunEngineScript();
   // On the machine of every unit: a project's main unit calls into the others.
   void InstallExecHook();
+  void InstallExecHook(TatScript* Script);
   bool RunRequestRefused();
   // A run command's body, refused during a run, with the busy indicator and the result list
   // shown after, the status bar telling what happens and the NC text's changes one undo step;
@@ -299,6 +311,8 @@ private:
   // A debug command that may start a run outside the run commands (a step, the busy
   // indicator's click): such a run counts as the window's, so a close waits for it.
   void DebugCommand(const std::function<void()>& Body);
+  // Why a step command does nothing now, in the status bar; true when it cannot step.
+  bool StepRefused();
   // A watch for a selection of 1 to 29 characters; false for anything else.
   bool AddSelectionWatch();
 
@@ -321,7 +335,10 @@ private:
     String Message;
     int Row = 0, Col = 0;
   } FCompileError;
+  TPanel* FToolBar = nullptr;
   TExceptionEvent FPreviousExceptionHandler;
+  TNotifyEvent FPreviousActiveFormChange;
+  std::vector<int> FPlacedRunForms;  // handles of the run forms placed so far
   // The current run command's count of lines and state, for the status bar.
   int FNCGutterDigits = 0;
   bool FFileListClicking = false;
@@ -350,6 +367,10 @@ private:
   std::vector<String> FStartUpErrors;
   bool FRunActiveUnitOnly = false;
   TWndMethod FScriptEditorWindowProc;
+  // The last Run Compiled Script's scripter: kept until the next one, so that an error of the
+  // run can still name its place once the run has unwound.
+  std::unique_ptr<TatScripter> FCompiledScripter;
+  String FCompiledFileName;
 };
 
 }  // namespace orv

@@ -13,6 +13,7 @@
 #include "platform/rtl/fileio.h"
 #include "platform/rtl/shell.h"
 #include "platform/rtl/filenames.h"
+#include "source/core/script.h"
 #include "source/core/scripter.h"
 #include "source/memo/control/memo_control.h"
 #include "source/memo/memo_core.h"
@@ -136,7 +137,10 @@ TScriptDialogKind ScriptDialogKind(bool Basic) {
 void TMainForm::SaveFile1Click(TObject*) {
   if (!IDEEngine1->ActiveFile()) {
     const String text = IDEMemo1->Lines()->Text();
-    if (text.trimmed().isEmpty()) return;
+    if (text.trimmed().isEmpty()) {
+      display_status(QStringLiteral("Nothing to save: open a script or type one"));
+      return;
+    }
     // Typed before any script was opened: it becomes a script file of its own.
     const TScriptDialogKind kind = ScriptDialogKind(DefaultLanguageIsBasic());
     String fileName;
@@ -157,22 +161,35 @@ void TMainForm::SaveFile1Click(TObject*) {
 }
 
 void TMainForm::SaveFileAs1Click(TObject*) {
-  const TScriptDialogKind kind = ScriptDialogKind(DefaultLanguageIsBasic());
+  TIDEProjectFile* file = IDEEngine1->ActiveFile();
+  // Without a unit there is only what was typed into the editor: saved as Save Script saves
+  // it (a name chosen for nothing would save nothing).
+  if (!file) {
+    SaveFile1Click(this);
+    return;
+  }
+  // The unit's own name and language: with several units open, the last script opened is
+  // another unit's file, and saving this one under it would overwrite that unit.
+  const TScriptDialogKind kind = ScriptDialogKind(file->Language() == slBasic);
   String fileName;
   SelectSaveFileName(kind.Name, kind.Ext, String(), fileName, true,
-                     ExtractFileName(HostState().LastScriptFile));
+                     file->GetScriptFileName(false));
   if (!fileName.isEmpty()) {
-    TIDEProjectFile* file = IDEEngine1->ActiveFile();
-    if (!file) {
-      IDEEngine1->NewProject();
+    SyncScriptFromEditor();
+    // The name is chosen: saved under it without a second dialog. Another unit of that name
+    // would make two units one.
+    const String unitName = ChangeFileExt(ExtractFileName(fileName), String());
+    TIDEProjectFile* other = IDEEngine1->Files()->FindByUnitName(unitName);
+    if (other && other != file) {
+      ShowMessageBox(QStringLiteral("Save Script As"),
+                     QStringLiteral("A unit named \"%1\" is open already: choose another name "
+                                    "or close that unit first.")
+                         .arg(other->UnitName()),
+                     0);
     } else {
-      SyncScriptFromEditor();
-      file->ChangeFileName(fileName, false);
-      file->UpdateFormHeader();
-      if (IDEEngine1->DlgSaveActiveFile()) {
-        HostState().LastScriptFile = fileName;
-        SetScriptEditorModified(false);
-      }
+      IDEEngine1->SaveFileUnder(file, fileName);
+      HostState().LastScriptFile = fileName;
+      SetScriptEditorModified(false);
     }
   }
   set_title();
@@ -196,7 +213,12 @@ void TMainForm::SaveCompiledFile1Click(TObject*) {
                      fileName, true, name + QStringLiteral(".pcu"));
   if (fileName.isEmpty()) return;
   SyncScriptFromEditor();
-  if (TatScript* script = IDEEngine1->ActiveScript()) IDEScripter1->SetCurrentScript(script);
+  TatScript* script = IDEEngine1->ActiveScript();
+  if (!script) return;
+  // A script that does not compile is reported as a compile error at its place; the save
+  // would only say that it could not write the file.
+  if (!IDEScripter1->Running() && !script->Compiled()) script->Compile();
+  IDEScripter1->SetCurrentScript(script);
   IDEScripter1->SaveCodeToFile(fileName);
 }
 

@@ -59,17 +59,18 @@ void TMainForm::ScripterPauseChanged(TObject*) {
   if (IDEScripter1->Running() && !IDEScripter1->Paused()) progress_wheel(true);
 }
 
+void TMainForm::InstallExecHook(TatScript* Script) {
+  TatVirtualMachine* machine = Script ? Script->VirtualMachine() : nullptr;
+  if (!machine) return;
+  machine->OnExecHook = Bind<&TMainForm::IDEScripter1ExecHook>(this);
+  machine->SetExecHookInterval(PumpIntervalMs);
+  machine->SetCallExecHookEvent(true);
+}
+
 void TMainForm::InstallExecHook() {
-  const auto install = [this](TatScript* Script) {
-    TatVirtualMachine* machine = Script ? Script->VirtualMachine() : nullptr;
-    if (!machine) return;
-    machine->OnExecHook = Bind<&TMainForm::IDEScripter1ExecHook>(this);
-    machine->SetExecHookInterval(PumpIntervalMs);
-    machine->SetCallExecHookEvent(true);
-  };
   for (int i = 0; i < IDEEngine1->Files()->Count(); ++i)
-    install(IDEEngine1->Files()->Items(i)->Script());
-  install(IDEScripter1->CurrentScript());
+    InstallExecHook(IDEEngine1->Files()->Items(i)->Script());
+  InstallExecHook(IDEScripter1->CurrentScript());
 }
 
 void TMainForm::clear_script_vars() { HostState().ClearScriptVars(); }
@@ -162,6 +163,9 @@ void TMainForm::RunCommand(const std::function<void()>& Body, bool FilterLoop,
   // while a filter's scripts edit it: no typing into the lines under the loop.
   const bool editorReadOnly = IDEMemo1->ReadOnly();
   IDEMemo1->SetReadOnly(true);
+  // The highlighted line is where a paused script stands: it does not follow the caret.
+  const bool activeLineAtCursor = IDEMemo1->ActiveLineAtCursor();
+  IDEMemo1->SetActiveLineAtCursor(false);
   if (FilterLoop) Memo1->SetReadOnly(true);
   progress_wheel(FilterLoop || FSession->HasActiveFile);
   {
@@ -174,6 +178,7 @@ void TMainForm::RunCommand(const std::function<void()>& Body, bool FilterLoop,
       progress_wheel(false);
       ShowResults();
       IDEMemo1->SetReadOnly(editorReadOnly);
+      IDEMemo1->SetActiveLineAtCursor(activeLineAtCursor);
       ReportRunEnd(FilterLoop);
       FLinesToRun = 0;
       --FRunDepth;
@@ -218,6 +223,7 @@ void TMainForm::StopScript1Click(TObject*) {
   if (FRunDepth > 0) FStoppedDuringRun = true;
   HostState().StopRequested = true;
   IDEEngine1->DebugReset();
+  if (FCompiledScripter && FCompiledScripter->Running()) FCompiledScripter->Halt();
   turn_off_watches();
   FSession->StopCommand();
   progress_wheel(false);
@@ -225,7 +231,23 @@ void TMainForm::StopScript1Click(TObject*) {
   turn_on_watches();
 }
 
+void TMainForm::RunScript1Click(TObject*) {
+  // A run paused at a breakpoint or by a step goes on, as F9 does in the debugger; there is no
+  // other run to start from here, and the status bar says which commands start one.
+  if (IDEScripter1->CurrentMachine() && IDEScripter1->Running() && IDEScripter1->Paused()) {
+    IDEScripter1->SetPaused(false);
+    return;
+  }
+  display_status(QStringLiteral("Run Script goes on with a paused script; to run the script "
+                                "choose Run Script Once, Run Filter On File or Run On Button"));
+}
+
 void TMainForm::PauseScript1Click(TObject*) {
+  if (FCompiledScripter && FCompiledScripter->Running()) {
+    // Its code is not a unit of the editor: there is no line to stand on.
+    display_status(QStringLiteral("A compiled script cannot be paused: Stop ends it"));
+    return;
+  }
   if (IDEScripter1->Running()) IDEEngine1->DebugPause();
   progress_wheel(false);
 }
@@ -235,10 +257,15 @@ void TMainForm::DebugCommand(const std::function<void()>& Body) {
   if (starts) ++FRunDepth;
   // A step goes on with the run (or starts one): the indicator stays while the run lasts.
   progress_wheel(true);
+  const bool activeLineAtCursor = IDEMemo1->ActiveLineAtCursor();
+  if (starts) IDEMemo1->SetActiveLineAtCursor(false);
   {
     const auto finish = ScopeExit([&] {
       progress_wheel(IDEScripter1->Running());
-      if (starts) --FRunDepth;
+      if (starts) {
+        IDEMemo1->SetActiveLineAtCursor(activeLineAtCursor);
+        --FRunDepth;
+      }
     });
     Body();
   }
@@ -247,15 +274,25 @@ void TMainForm::DebugCommand(const std::function<void()>& Body) {
 
 // A step starts the script paused before its first line when it is not running; the run then
 // goes on inside the step's call, as the engine's runs do.
+bool TMainForm::StepRefused() {
+  if (!IDEScripter1->Running() && FRunDepth > 0) {
+    // A run of code that is no unit (a compiled script) is going: a step would start a second
+    // run inside it.
+    display_status(QStringLiteral("A script is running: stop it before stepping"));
+    return true;
+  }
+  return !IDEScripter1->Running() && ExplainNothingToRun(false);
+}
+
 void TMainForm::StepInto1Click(TObject*) {
-  if (!IDEScripter1->Running() && ExplainNothingToRun(false)) return;
+  if (StepRefused()) return;
   SyncScriptFromEditor();
   IDEScripter1->SetOptionExplicit(false);
   DebugCommand([this] { IDEEngine1->DebugTraceInto(rmMainUnit); });
 }
 
 void TMainForm::StepOver1Click(TObject*) {
-  if (!IDEScripter1->Running() && ExplainNothingToRun(false)) return;
+  if (StepRefused()) return;
   SyncScriptFromEditor();
   IDEScripter1->SetOptionExplicit(false);
   DebugCommand([this] { IDEEngine1->DebugStepOver(rmMainUnit); });
@@ -283,17 +320,25 @@ void TMainForm::RunCompiledScript1Click(TObject*) {
   if (fileName.isEmpty()) return;
   RunCommand(
       [&] {
-        // A script of its own: the open unit's code and compiled state stay as they are.
-        TatScript* previous = IDEScripter1->CurrentScript();
-        TatScript* compiled = IDEScripter1->AddScript(IDEScripter1->DefaultLanguage());
-        const auto restore = ScopeExit([&] {
-          IDEScripter1->SetCurrentScript(previous);
-          compiled->Free();
-        });
-        IDEScripter1->SetCurrentScript(compiled);
-        IDEScripter1->LoadCodeFromFile(fileName);
-        InstallExecHook();
-        IDEScripter1->Execute();
+        // A scripter of its own: the compiled code's classes and forms never meet the open
+        // units' (a form unit compiled from an open one defines the same class), and the
+        // script outlives the run, so that its error can still be shown.
+        FCompiledScripter.reset();
+        FCompiledScripter = std::make_unique<TatScripter>(nullptr);
+        FCompiledFileName = fileName;
+        TNCRunSession::PrepareScripter(FCompiledScripter.get());
+        FCompiledScripter->SetOptionExplicit(false);
+        try {
+          FCompiledScripter->LoadCodeFromFile(fileName);
+        } catch (const Exception& E) {
+          throw Exception(E.Message() + QStringLiteral("\r\nRun Compiled Script cannot run ") +
+                          fileName +
+                          QStringLiteral(": choose a compiled script (.pcu) written by Compile "
+                                         "Script."));
+        }
+        InstallExecHook(FCompiledScripter->CurrentScript());
+        ++FLinesRun;
+        FCompiledScripter->Execute();
       },
       false, false);
 }

@@ -109,14 +109,18 @@ void TMy::Prepare(const String& Title, const String& Body, int MessageType) {
   BodyLabel->SetCaption(BreakBeforeBackslashes(Body));
   const TMessageBoxLayout layout = MessageBoxLayout(MessageType);
   TButton* buttons[3] = {Button1, Button2, Button3};
+  const auto shownButton = [](const TMessageButton& b) { return !b.Caption.isEmpty(); };
+  const int shown =
+      int(std::count_if(std::begin(layout.Buttons), std::end(layout.Buttons), shownButton));
   bool first = true;
   for (int i = 0; i < 3; ++i) {
     const TMessageButton& b = layout.Buttons[i];
     buttons[i]->SetVisible(!b.Caption.isEmpty());
     buttons[i]->SetCaption(b.Caption);
     buttons[i]->SetModalResult(b.Result);
-    // Escape answers Cancel where the box offers it, as users expect of a question.
-    buttons[i]->SetCancel(b.Result == mrCancel);
+    // Escape answers Cancel where the box offers it, as users expect of a question; a box with
+    // one button (an error's OK) takes Escape as that button.
+    buttons[i]->SetCancel(b.Result == mrCancel || (shown == 1 && !b.Caption.isEmpty()));
     buttons[i]->SetDefault(false);
     if (!b.Caption.isEmpty() && first) {
       buttons[i]->SetDefault(true);

@@ -83,9 +83,17 @@ void TInplaceEdit::KeyDown(uint16_t& Key, TShiftState Shift) {
     case VK_UP: Key = 0; grid->EditorDone(true, -1); break;
     case VK_DOWN: Key = 0; grid->EditorDone(true, 1); break;
     case VK_TAB:
-      if (!grid->Options().Contains(goTabs)) break;
       Key = 0;
-      grid->EditorTab(Shift.Contains(ssShift));
+      if (grid->Options().Contains(goTabs)) {
+        grid->EditorTab(Shift.Contains(ssShift));
+        break;
+      }
+      // Tab leaves a grid that takes no tabs, as it does from the grid itself: the text is
+      // kept, and the focus goes on to the form's next control (the editor would otherwise
+      // hand it back to the grid, whose typing then replaces the cell).
+      grid->EditorDone(true, 0);
+      if (TCustomForm* form = GetParentForm(grid))
+        form->SelectNext(grid, !Shift.Contains(ssShift), true);
       break;
     default: break;
   }

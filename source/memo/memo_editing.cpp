@@ -228,16 +228,22 @@ bool TScrMemoCore::AutoBlockClose() {
   if (!MatchesKeyword(WordTillCursor(), styler->BlockStart)) return false;
   TScrMemoStrings* lines = Lines();
   const int indent = LeadingBlanks(LineText(FCurY));
+  // Both walks read a line without its trailing delimiters: the block above ends with "end;"
+  // as often as the one below, and a routine closed above must stop the count.
+  const auto blockText = [&](int Y) {
+    String t = LineText(Y).trimmed();
+    while (!t.isEmpty() && IsDelimiter(t.back())) t.chop(1);
+    return t;
+  };
   int opened = 0;
   for (int y = FCurY - 1; y >= 0; --y) {
-    const String t = LineText(y).trimmed();
+    const String t = blockText(y);
     if (MatchesKeyword(t, styler->BlockEnd)) break;
     if (MatchesKeyword(t, styler->BlockStart)) ++opened;
   }
   int closed = 0;
   for (int y = FCurY + 1; y < lines->Count(); ++y) {
-    String t = LineText(y).trimmed();
-    while (!t.isEmpty() && IsDelimiter(t.back())) t.chop(1);
+    const String t = blockText(y);
     if (MatchesKeyword(t, styler->BlockStart)) break;
     if (MatchesKeyword(t, styler->BlockEnd)) ++closed;
   }

@@ -138,7 +138,7 @@ TEST_F(MemoTyping, AutomaticBlockClosing) {
   styler.BlockStart = "begin";
   styler.BlockEnd = "end";
   styler.LineDelimiter = ";";
-  styler.AddStyle(stSymbol, "Symbols")->SetSymbols(";");
+  styler.AddStyle(stSymbol, "Symbols")->SetSymbols(";.");
   M.SetSyntaxStyles(&styler);
   M.AutoExpand = true;
   SetText({"  begin"});
@@ -152,6 +152,18 @@ TEST_F(MemoTyping, AutomaticBlockClosing) {
   Caret(7, 0);
   M.KeyPress('\r');
   EXPECT_EQ(Text(), QStringList({"  begin", "  ", "  end;"})) << "already closed: a plain Enter";
+
+  // The main block after a routine: the routine's "end;" above closes its own begin.
+  SetText({"procedure P;", "begin", "end;", "", "begin", "end."});
+  Caret(5, 4);
+  M.KeyPress('\r');
+  EXPECT_EQ(Text(), QStringList({"procedure P;", "begin", "end;", "", "begin", "", "end."}));
+  // A second routine begun below a closed one still gets its end.
+  SetText({"procedure P;", "begin", "end;", "procedure Q;", "begin"});
+  Caret(5, 4);
+  M.KeyPress('\r');
+  EXPECT_EQ(Text(), QStringList({"procedure P;", "begin", "end;", "procedure Q;", "begin", "  ",
+                                 "end;"}));
   M.SetSyntaxStyles(nullptr);
 }
 

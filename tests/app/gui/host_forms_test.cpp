@@ -243,6 +243,25 @@ TEST_F(UtilitiesFormTest, TypedRowsAreSavedAndAnEmptiedRowLosesItsKey) {
   EXPECT_TRUE(Model.Rows[0].IsEmpty());
 }
 
+// Typed into a cell, then Tab, then typing on: the name stays, the focus is past the grid.
+TEST_F(UtilitiesFormTest, TabAfterTypingInACellKeepsTheTextAndLeavesTheGrid) {
+  const TModalResult result = Run([&] {
+    TStringGrid* grid = Form->StringGrid1;
+    SelectCell(1, 5);
+    // The first key opens the cell's editor, which takes the rest.
+    QTest::keyClicks(grid->Widget(), QStringLiteral("D"));
+    ASSERT_TRUE(grid->EditorMode());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("rill"));
+    QTest::keyClick(grid->InplaceEditor()->Widget(), Qt::Key_Tab);
+    EXPECT_FALSE(grid->EditorMode());
+    EXPECT_TRUE(Form->BrowseButton->Focused());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("/u/x.pcu"));
+    EXPECT_EQ(Cell(1, 5), QStringLiteral("Drill"));
+    Click(Form->BitBtn2);
+  });
+  EXPECT_EQ(result, mrCancel);
+}
+
 TEST_F(UtilitiesFormTest, CommaInANameWarnsAndKeepsTheDialogOpenAndTheGridAsLeft) {
   const String before = Text(Model.FileName());
   const TModalResult result = Run([&] {
@@ -356,8 +375,11 @@ TEST_P(MessageFormTest, ShowsTheSetAndAnswersTheButtonPressed) {
           EXPECT_EQ(pictures[i]->Visible(), i == c.Picture) << i;
         }
         if (c.Press == -2) {
+          // The key goes where the box's focus is (a window left from an earlier test may
+          // still hold the application's).
           QWidget* focused = QApplication::focusWidget();
-          QTest::keyClick(focused ? focused : form.Widget(), Qt::Key_Escape);
+          if (!focused || focused->window() != form.Widget()->window()) focused = form.Widget();
+          QTest::keyClick(focused, Qt::Key_Escape);
         } else if (c.Press < 0) {
           form.Close();
         } else {
@@ -398,6 +420,8 @@ INSTANTIATE_TEST_SUITE_P(
     Types, MessageFormTest,
     testing::Values(TMessFormCase{"OkPressed", 0, {"", "", "OK"}, 0, 2, mrOk},
                     TMessFormCase{"OkClosed", 0, {"", "", "OK"}, 0, -1, mrCancel},
+                    // Escape takes the only button of an error's box.
+                    TMessFormCase{"OkEscapeAnswersOk", 0, {"", "", "OK"}, 0, -2, mrOk},
                     TMessFormCase{"YesNoNo", 1, {"", "Yes", "No"}, 2, 2, mrNo},
                     TMessFormCase{"YesNoCancelYes", 2, {"Yes", "No", "Cancel"}, 2, 0, mrYes},
                     TMessFormCase{"YesNoCancelEscapeCancels", 2, {"Yes", "No", "Cancel"}, 2, -2,

@@ -10,6 +10,7 @@
 #include "ncops/nc_host.h"
 #include "platform/gui/comctrls.h"
 #include "platform/gui/comctrls_tabs.h"
+#include "platform/gui/stdctrls.h"
 #include "platform/gui/stdctrls_lists.h"
 #include "platform/rtl/shell.h"
 #include "source/core/script.h"
@@ -34,7 +35,15 @@ enum TUserState {
   usChangedNC,
   usFilterRunning,
   usPausedAtBreakpoint,
+  usStepping,        // paused by Step Into, before the script's first line
+  usCompiledRunning, // Run Compiled Script of a loop that never ends
+  usFormShowing,     // a form a run showed stays up, its button bound to the script
 };
+
+bool RunGoesOn(TUserState State) {
+  return State == usFilterRunning || State == usPausedAtBreakpoint || State == usStepping ||
+         State == usCompiledRunning;
+}
 
 enum TUserAnswer { anYes, anNo, anCancel };
 
@@ -208,6 +217,24 @@ const char* EndlessScript =
     "end.\n";
 constexpr int EndlessLoopBodyLine = 5;
 
+// The script of the form state: a form with a button whose click edits the NC text.
+const char* FormScript =
+    "uses Forms, StdCtrls; // %1\n"
+    "var F: TForm; B: TButton;\n"
+    "procedure Clicked(Sender: TObject);\n"
+    "begin\n"
+    "  SetLine(0, GetLine(0) + ' (CLICKED)');\n"
+    "end;\n"
+    "begin\n"
+    "  F := TForm.Create(Application);\n"
+    "  F.Name := 'RunForm';\n"
+    "  B := TButton.Create(F);\n"
+    "  B.Parent := F;\n"
+    "  B.Name := 'RunFormButton';\n"
+    "  B.OnClick := 'Clicked';\n"
+    "  F.Show;\n"
+    "end.\n";
+
 struct TCellResult {
   bool Asked = false;
   bool Skipped = false;
@@ -272,7 +299,9 @@ protected:
         LoadAndChangeNC();
         break;
       case usFilterRunning:
-      case usPausedAtBreakpoint: {
+      case usPausedAtBreakpoint:
+      case usStepping:
+      case usCompiledRunning: {
         LoadAndChangeNC();
         const String mark = QStringLiteral("mark-Unit1");
         Form->SetScriptText(QString::fromLatin1(EndlessScript).arg(mark));
@@ -281,9 +310,28 @@ protected:
           Form->SetScriptCaretLine(EndlessLoopBodyLine);
           Form->ToggleBreakpoint1Click(Form);
         }
+        if (State == usCompiledRunning) {
+          Dialogs->SetUpFiles << Folder + QStringLiteral("endless.pcu");
+          Form->SaveCompiledFile1Click(Form);
+          Dialogs->SetUpFiles << Folder + QStringLiteral("endless.pcu");
+        }
+        break;
+      }
+      case usFormShowing: {
+        LoadAndChangeNC();
+        const String mark = QStringLiteral("mark-Unit1");
+        Form->SetScriptText(QString::fromLatin1(FormScript).arg(mark));
+        Work.push_back({mark, {QStringLiteral("Unit1")}});
+        Click(ToolButton("Run On Button"));
+        EXPECT_NE(RunForm(), nullptr) << "the run shows no form";
         break;
       }
     }
+  }
+
+  static TForm* RunForm() {
+    auto* form = Is<TForm>(Application->FindComponent(QStringLiteral("RunForm")));
+    return form && form->Visible() ? form : nullptr;
   }
 
   TSpeedButton* ToolButton(const char* Caption) const {
@@ -433,25 +481,34 @@ protected:
     watchdog.start(20000);
 
     String whyNot;
-    if (State == usFilterRunning || State == usPausedAtBreakpoint) {
+    if (RunGoesOn(State)) {
       bool given = false;
       QTimer trigger;
       QObject::connect(&trigger, &QTimer::timeout, [&] {
         TatCustomScripter* scripter = Form->IDEScripter1;
-        const bool ready = scripter->Running() &&
-                           (State == usPausedAtBreakpoint ? scripter->Paused()
-                                                          : !scripter->Paused() &&
-                                                                Form->MessagePumps() > 0);
+        const bool paused = State == usPausedAtBreakpoint || State == usStepping;
+        const bool ready =
+            State == usCompiledRunning
+                ? Form->RunCommandActive() && Form->MessagePumps() > 0
+                : scripter->Running() && (paused ? scripter->Paused()
+                                                 : !scripter->Paused() &&
+                                                       Form->MessagePumps() > 0);
         if (given || !ready) return;
         given = true;
         trigger.stop();
         if (!Perform(C, whyNot)) result.Skipped = true;
         ExpectResponding("during the run");
         // The loop never ends: the user stops it, unless the command did.
-        if (Form->Visible() && Form->IDEScripter1->Running()) Click(ToolButton("Reset Script"));
+        if (Form->Visible() && (Form->IDEScripter1->Running() || Form->RunCommandActive()))
+          Click(ToolButton("Reset Script"));
       });
       trigger.start(2);
-      Click(ToolButton("Run Filter On File"));
+      if (State == usStepping)
+        Click(ToolButton("Step Into"));
+      else if (State == usCompiledRunning)
+        Form->RunCompiledScript1Click(Form);
+      else
+        Click(ToolButton("Run Filter On File"));
       EXPECT_TRUE(given) << "the run ended before the command";
     } else {
       // A step leaves the script paused where it stands: the user looks, then stops it.
@@ -464,10 +521,16 @@ protected:
       });
       stopper.start(2);
       if (!Perform(C, whyNot)) result.Skipped = true;
+      // A form left up by the run is still a form the user clicks.
+      if (State == usFormShowing && Form->Visible())
+        if (TForm* shown = RunForm())
+          if (auto* button = Is<TButton>(shown->FindComponent(QStringLiteral("RunFormButton"))))
+            QTest::mouseClick(button->Widget(), Qt::LeftButton);
     }
     finished = true;
     ExpectResponding("after the command");
     EXPECT_FALSE(Form->IDEScripter1->Running());
+    EXPECT_FALSE(Form->Visible() && Form->RunCommandActive());
     if (result.Skipped && !whyNot.isEmpty())
       std::printf("[ SKIPPED  ] %s: %s\n", C.Caption, whyNot.toUtf8().constData());
 
@@ -530,14 +593,17 @@ TEST_P(MainWindowEveryCommandTest, TheWindowRespondsAndNothingIsLostUnasked) {
 }
 
 std::string StateName(const testing::TestParamInfo<TUserState>& Info) {
-  static const char* const names[] = {"NothingOpen", "OneTypedUnit", "SeveralChangedUnits",
-                                      "ChangedNC",   "FilterRunning", "PausedAtBreakpoint"};
+  static const char* const names[] = {
+      "NothingOpen",        "OneTypedUnit", "SeveralChangedUnits", "ChangedNC",
+      "FilterRunning",      "PausedAtBreakpoint", "Stepping",      "CompiledRunning",
+      "FormShowing"};
   return names[Info.param];
 }
 
 INSTANTIATE_TEST_SUITE_P(States, MainWindowEveryCommandTest,
                          testing::Values(usNothingOpen, usOneTypedUnit, usSeveralChangedUnits,
-                                         usChangedNC, usFilterRunning, usPausedAtBreakpoint),
+                                         usChangedNC, usFilterRunning, usPausedAtBreakpoint,
+                                         usStepping, usCompiledRunning, usFormShowing),
                          StateName);
 
 }  // namespace

@@ -111,5 +111,19 @@ TEST_F(MainFormScriptEditorTest, AScriptWithLFLineEndsIsSavedWithThem) {
   EXPECT_FALSE(Form->ScriptEditorModified());
 }
 
+// A statement added to the main block of a script with a routine: Enter after its "begin"
+// opens a line and adds no second "end", and the script still compiles and runs.
+TEST_F(MainFormScriptEditorTest, EnterAfterTheMainBlocksBeginAddsNoSecondEnd) {
+  LoadNC("N10\n");
+  OpenScript("procedure Mark;\nbegin\n  SetIOLine('marked');\nend;\n\nbegin\nend.\n");
+  CaretToLineEnd(5);
+  Press(Qt::Key_Return);
+  Type(QStringLiteral("Mark;"));
+  EXPECT_EQ(Form->IDEMemo1->Lines()->Text().count(QStringLiteral("end")), 2)
+      << Form->IDEMemo1->Lines()->Text().toStdString();
+  Run("Run Script Once");
+  EXPECT_EQ(Form->ResultLines(), QStringList({"marked"})) << Form->StatusText().toStdString();
+}
+
 }  // namespace
 }  // namespace orv

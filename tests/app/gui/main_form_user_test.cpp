@@ -47,6 +47,14 @@ protected:
     view->setFocus();
     QTest::keyClicks(view, Text);
   }
+  // Compile Script into Pcu, then Run Compiled Script on it, both through the menu.
+  void CompileAndRunCompiled(const String& Pcu) {
+    Dialogs->AnswerFile({Pcu});
+    ChooseMenuItem("Compile Script");
+    ASSERT_TRUE(FileExists(Pcu));
+    Dialogs->AnswerFile({Pcu});
+    ChooseMenuItem("Run Compiled Script");
+  }
 };
 
 // ---- every library in the window -------------------------------------------------------------
@@ -232,6 +240,148 @@ TEST_F(MainFormUserTest, FileErrorsOfTheNCCommandsShowABox) {
   EXPECT_EQ(Boxes->Asked().size(), 4u);
   EXPECT_TRUE(Boxes->Last().Body.contains(QStringLiteral("gone.psc")))
       << Boxes->Last().Body.toStdString();
+}
+
+// Save Script As offers the active unit's own name and language, not the last script opened,
+// which with several units open is another unit's file.
+TEST_F(MainFormUserTest, SaveScriptAsOffersTheActiveUnitsOwnName) {
+  const String basic = File("first.bsc", "SetIOLine(\"basic\")\r\n");
+  Dialogs->AnswerFile({basic});
+  Run("Open Script");
+  NewUnitAsAUser();
+  TypeInScript(QStringLiteral("SetIOLine('pascal');"));
+  Dialogs->AnswerFile({}, false);
+  ChooseMenuItem("Save Script As");
+  const TIDEProjectFile* unit = Form->IDEEngine1->ActiveFile();
+  ASSERT_NE(unit, nullptr);
+  EXPECT_EQ(ExtractFileName(Dialogs->LastFile().FileNames.value(0)),
+            unit->UnitName() + QStringLiteral(".psc"));
+  EXPECT_EQ(Dialogs->LastFile().DefaultExt, QStringLiteral("psc"));
+  // The Basic unit in front: its own file, as Basic.
+  Form->IDEEngine1->SetActiveFile(Form->IDEEngine1->Files()->Items(0));
+  Dialogs->AnswerFile({}, false);
+  ChooseMenuItem("Save Script As");
+  EXPECT_EQ(Dialogs->LastFile().FileNames.value(0), basic);
+  EXPECT_EQ(Dialogs->LastFile().DefaultExt, QStringLiteral("bsc"));
+
+  // The name chosen, the unit is saved under it at once: no second dialog asks for it again.
+  Form->IDEEngine1->SetActiveFile(Form->IDEEngine1->Files()->Items(1));
+  const String chosen = Folder + QStringLiteral("chosen.psc");
+  Dialogs->AnswerFile({chosen});
+  ChooseMenuItem("Save Script As");
+  EXPECT_EQ(Dialogs->Pending(), 0);
+  EXPECT_EQ(ReadBytes(chosen), QByteArray("SetIOLine('pascal');\r\n"));
+  EXPECT_EQ(Form->IDEEngine1->ActiveFile()->UnitName(), QStringLiteral("chosen"));
+  // Under the name of the other open unit it would make two units one: refused, said so.
+  Dialogs->AnswerFile({Folder + QStringLiteral("first.psc")});
+  Boxes->Answer(mrOk);
+  ChooseMenuItem("Save Script As");
+  EXPECT_TRUE(Boxes->Last().Body.contains(QStringLiteral("first")))
+      << Boxes->Last().Body.toStdString();
+  EXPECT_EQ(Form->IDEEngine1->ActiveFile()->UnitName(), QStringLiteral("chosen"));
+}
+
+// With every unit closed, the save commands say there is nothing to save, or save what was
+// typed into the editor; no dialog asks for a name that would save nothing.
+TEST_F(MainFormUserTest, SaveCommandsWithoutAUnitSaveWhatWasTypedOrSayThereIsNothing) {
+  ChooseMenuItem("Close Script");
+  ASSERT_EQ(Form->IDEEngine1->ActiveFile(), nullptr);
+  for (const char* command : {"Save Script", "Save Script As"}) {
+    SCOPED_TRACE(command);
+    ChooseMenuItem(command);
+    EXPECT_TRUE(Form->StatusText().startsWith(QStringLiteral("Nothing to save")))
+        << Form->StatusText().toStdString();
+  }
+  EXPECT_TRUE(Dialogs->Log().isEmpty()) << Dialogs->Log().join(u'|').toStdString();
+  TypeInScript(QStringLiteral("SetIOLine('typed');"));
+  const String saved = Folder + QStringLiteral("typed.psc");
+  Dialogs->AnswerFile({saved});
+  ChooseMenuItem("Save Script As");
+  EXPECT_EQ(ReadBytes(saved), QByteArray("SetIOLine('typed');\r\n"));
+  ASSERT_NE(Form->IDEEngine1->ActiveFile(), nullptr);
+  EXPECT_EQ(Form->IDEEngine1->ActiveFile()->UnitName(), QStringLiteral("typed"));
+}
+
+// ---- compiled scripts --------------------------------------------------------------------------
+
+TEST_F(MainFormUserTest, ClosingTheLastUnitTakesTheCodeFormStripAway) {
+  File("dialog.sfm", "object Form1: TForm1\n  Width = 200\n  Height = 100\nend\n");
+  Dialogs->AnswerFile({File("dialog.psc", "{$FORM TForm1, dialog.sfm}\r\nbegin\r\nend.\r\n")});
+  Run("Open Script");
+  EXPECT_TRUE(Form->AdvOfficeTabSet1->Visible());
+  ChooseMenuItem("Close Script");
+  EXPECT_EQ(Form->IDEEngine1->ActiveFile(), nullptr);
+  EXPECT_FALSE(Form->AdvOfficeTabSet1->Visible());
+}
+
+TEST_F(MainFormUserTest, CompiledScriptsErrorsNameTheFileAndWhatToDo) {
+  LoadNC("A\n");
+  // A run-time error of the compiled code: the box names the compiled file and the place.
+  OpenScript("uses SysUtils;\nbegin\n  SetIOLine(IntToStr(StrToInt('abc')));\nend.\n");
+  const String pcu = Folder + QStringLiteral("failing.pcu");
+  Boxes->Answer(mrOk);
+  CompileAndRunCompiled(pcu);
+  ASSERT_EQ(Boxes->Asked().size(), 1u);
+  EXPECT_EQ(Boxes->Last().Title, QStringLiteral("Run-time Error"));
+  EXPECT_TRUE(Boxes->Last().Body.contains(QStringLiteral("'abc' is not a valid integer value")))
+      << Boxes->Last().Body.toStdString();
+  EXPECT_TRUE(Boxes->Last().Body.endsWith(QStringLiteral("Compiled script ") + pcu +
+                                          QStringLiteral(", line 3, column 37")))
+      << Boxes->Last().Body.toStdString();
+  EXPECT_TRUE(Form->StatusText().contains(pcu)) << Form->StatusText().toStdString();
+
+  // A file that is no compiled script: the box says which file and what to choose instead.
+  const String notCompiled = File("part.pcu", "N10 G0 X0\n");
+  Dialogs->AnswerFile({notCompiled});
+  Boxes->Answer(mrOk);
+  ChooseMenuItem("Run Compiled Script");
+  ASSERT_EQ(Boxes->Asked().size(), 2u);
+  EXPECT_TRUE(Boxes->Last().Body.contains(notCompiled)) << Boxes->Last().Body.toStdString();
+  EXPECT_TRUE(Boxes->Last().Body.contains(QStringLiteral("Compile Script")));
+  // The status line goes on past the engine's "INTERNAL ERROR" to what went wrong.
+  EXPECT_TRUE(Form->StatusText().startsWith(QStringLiteral("INTERNAL ERROR: ")))
+      << Form->StatusText().toStdString();
+
+  // A compiled run that ends well says so.
+  OpenScript("SetIOLine('compiled');");
+  CompileAndRunCompiled(Folder + QStringLiteral("good.pcu"));
+  EXPECT_EQ(Form->StatusText(), QStringLiteral("Script finished"));
+
+  // A script that does not compile is reported at its place, and nothing is written.
+  OpenScript("begin\n  SetIOLine('x');\n  Undeclared(1);\nend.\n");
+  const String broken = Folder + QStringLiteral("broken.pcu");
+  Dialogs->AnswerFile({broken});
+  Boxes->Answer(mrOk);
+  ChooseMenuItem("Compile Script");
+  ASSERT_EQ(Boxes->Asked().size(), 3u);
+  EXPECT_EQ(Boxes->Last().Title, QStringLiteral("Compile Error"));
+  EXPECT_TRUE(Boxes->Last().Body.contains(QStringLiteral("Undeclared")))
+      << Boxes->Last().Body.toStdString();
+  EXPECT_TRUE(Boxes->Last().Body.contains(QStringLiteral("line 3")));
+  EXPECT_TRUE(Form->ScriptErrorLineShown());
+  EXPECT_FALSE(FileExists(broken));
+}
+
+TEST_F(MainFormUserTest, AFormUnitRunCompiledBesideItselfLeavesTheUnitWhole) {
+  LoadNC("N10 F300\n");
+  File("feed.sfm",
+       "object Form1: TForm1\n  Left = 200\n  Top = 150\n  Width = 320\n  Height = 180\n"
+       "  Caption = 'Feed'\n  object Button1: TButton\n    Left = 80\n    Top = 50\n"
+       "    Width = 90\n    Height = 28\n    Caption = 'Apply'\n"
+       "    OnClick = Button1Click\n  end\nend\n");
+  Dialogs->AnswerFile({File("feed.psc",
+                            "{$FORM TForm1, feed.sfm}\r\n\r\n"
+                            "procedure Button1Click(Sender: TObject);\r\nbegin\r\n"
+                            "  ReplaceValue('F', 1000);\r\nend;\r\n\r\nbegin\r\nend.\r\n")});
+  Run("Open Script");
+  CompileAndRunCompiled(Folder + QStringLiteral("feed.pcu"));
+  EXPECT_EQ(Form->StatusText(), QStringLiteral("Script finished"));
+  // The open form unit still compiles and runs, and goes when another script is opened.
+  ClickToolButton("Run On Button");
+  EXPECT_EQ(Form->StatusText(), QStringLiteral("Script finished"));
+  OpenScript("SetIOLine('next');");
+  ClickToolButton("Run Script Once");
+  EXPECT_EQ(Results(), QStringList({"next"}));
 }
 
 // ---- the first script -------------------------------------------------------------------------
@@ -600,6 +750,131 @@ TEST_F(MainFormUserTest, TheFileListShowsTheUserFilesAtStartAndCountsWhatTheUser
   const QRect up = view->visualRect(view->model()->index(0, 0));
   QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, up.center());
   EXPECT_EQ(Form->Folder()->FolderPath(), QDir(Folder).absolutePath() + u'/');
+}
+
+TEST_F(MainFormUserTest, TheFileListShowsWhatWasSavedMeanwhileAndADoubleClickShowsTheFile) {
+  ASSERT_TRUE(QDir(Folder).mkpath(QStringLiteral("list")));
+  for (const char* name : {"list/a.nc", "list/b.nc"}) File(name, "N10 G0 X0\n");
+  Form->Folder()->SetFolder(Folder + QStringLiteral("list"));
+  auto* pager = Form->AdvOfficePager1;
+  const auto clickPage = [&](int Page) {
+    QTest::mouseClick(pager->Widget(), Qt::LeftButton, {}, ToQRect(pager->TabRect(Page)).center());
+  };
+  auto* view = static_cast<QListView*>(Form->FileList->Widget());
+  const auto rowRect = [&](int Row) { return view->visualRect(view->model()->index(Row, 0)); };
+  clickPage(1);
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rowRect(2).center());  // b.nc
+  // Saved into the listed folder while the NC page is in front.
+  clickPage(0);
+  LoadNC("N20\n");
+  Dialogs->AnswerFile({Folder + QStringLiteral("list/c.nc")});
+  ChooseMenuItem("Save NC As");
+  clickPage(1);
+  EXPECT_EQ(Form->FileList->Items()->Text(), QStringLiteral("[..]\r\na.nc\r\nb.nc\r\nc.nc\r\n"));
+  EXPECT_EQ(Form->Folder()->SelectedFileNames(), QStringList({"b.nc"}));
+  // A double click loads the file and shows it.
+  QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, rowRect(1).center());  // a.nc
+  EXPECT_EQ(pager->ActivePageIndex(), 0);
+  EXPECT_EQ(Form->NCLine(0), QStringLiteral("N10 G0 X0"));
+  EXPECT_EQ(Form->FilenameDisplayBox->Caption(), Folder + QStringLiteral("list/a.nc"));
+}
+
+TEST_F(MainFormUserTest, AFormARunShowsOpensOverTheUnitTabs) {
+  OpenScript("uses Forms;\nvar F: TForm;\nbegin\n  F := TForm.Create(Application);\n"
+             "  F.Name := 'RunWindow';\n  F.SetBounds(5, 5, 200, 100);\n  F.Show;\nend.\n");
+  ClickToolButton("Run On Button");
+  QApplication::processEvents();
+  auto* shown = Is<TForm>(Application->FindComponent(QStringLiteral("RunWindow")));
+  ASSERT_NE(shown, nullptr);
+  const TRect display = Form->UnitTabControl1->DisplayRect();
+  const TPoint origin =
+      Form->UnitTabControl1->ClientToScreen(TPoint{display.Left, display.Top});
+  // Not at the screen's corner over the window's menus: at its offset inside the tabs.
+  EXPECT_EQ(shown->Left(), origin.X + 5);
+  EXPECT_EQ(shown->Top(), origin.Y + 5);
+  Run("Stop Script");
+}
+
+TEST_F(MainFormUserTest, F9GoesOnFromABreakpointAndOtherwiseSaysWhatRunsAScript) {
+  PressInNCView(Qt::Key_F9);
+  EXPECT_TRUE(Form->StatusText().contains(QStringLiteral("Run Script Once")))
+      << Form->StatusText().toStdString();
+  LoadNC("A\n");
+  OpenScript("var X;\nbegin\n  X := 1;\n  SetIOLine(GetIOLine + ' ' + IntToStr(X));\nend.\n");
+  Form->SetScriptCaretLine(2);
+  Run("ToggleBreakpoint");
+  int stoppedAt = -2;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (!Form->IDEScripter1->Paused() || stoppedAt != -2) return;
+    stoppedAt = Form->ScriptExecutionLine();
+    PressInNCView(Qt::Key_F9);
+  });
+  watch.start(10);
+  // A run that F9 leaves standing is stopped, so that the test fails instead of waiting.
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [&] {
+    if (Form->IDEScripter1->Running()) Run("Stop Script");
+  });
+  guard.start(3000);
+  QElapsedTimer clock;
+  clock.start();
+  ClickToolButton("Run Script Once");
+  EXPECT_LT(clock.elapsed(), 2500);
+  EXPECT_EQ(stoppedAt, 2);
+  EXPECT_EQ(Results(), QStringList({"A 1"}));
+  EXPECT_FALSE(Form->IDEScripter1->Running());
+}
+
+// Paused at a breakpoint, a click elsewhere in the script moves the caret, not the line that
+// shows where the script stands.
+TEST_F(MainFormUserTest, AClickInAPausedScriptLeavesTheExecutionPointWhereItIs) {
+  LoadNC("A\n");
+  OpenScript("var X;\nbegin\n  X := 1;\n  X := 2;\n  SetIOLine(GetIOLine);\nend.\n");
+  Form->SetScriptCaretLine(2);
+  Run("ToggleBreakpoint");
+  int shownAfterClick = -2, caretAfterClick = -2;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (!Form->IDEScripter1->Paused() || shownAfterClick != -2) return;
+    QWidget* editor = Form->ScriptEditor()->Widget();
+    const TPoint first = Form->ScriptFirstCharPoint();
+    const int rowHeight = Form->IDEMemo1->RowRect(1).Top - Form->IDEMemo1->RowRect(0).Top;
+    QTest::mouseClick(editor, Qt::LeftButton, {}, QPoint(first.X + 10, first.Y + 4 * rowHeight));
+    shownAfterClick = Form->ScriptExecutionLine();
+    caretAfterClick = Form->ScriptCaretLine();
+    Run("Stop Script");
+  });
+  watch.start(10);
+  ClickToolButton("Run Script Once");
+  EXPECT_EQ(caretAfterClick, 4);
+  EXPECT_EQ(shownAfterClick, 2);
+}
+
+// A narrow window puts the tool bar's buttons in more rows: every one stays within the window.
+TEST_F(MainFormUserTest, ANarrowWindowWrapsTheToolBarInsteadOfCuttingButtonsOff) {
+  const auto buttonsFit = [&] {
+    for (int i = 0; i < Form->ComponentCount(); ++i) {
+      auto* button = Is<TSpeedButton>(Form->Components(i));
+      if (!button || !button->Visible()) continue;
+      const TPoint right = button->Parent()->ClientToScreen(
+          TPoint{button->Left() + button->Width(), button->Top() + button->Height()});
+      const TPoint windowRight = Form->ClientToScreen(TPoint{Form->ClientWidth(), 0});
+      if (right.X > windowRight.X) return button->Caption();
+    }
+    return String();
+  };
+  Form->SetWidth(640);
+  QApplication::processEvents();
+  EXPECT_EQ(buttonsFit(), String());
+  LoadNC("N10\n");
+  OpenScript("SetIOLine('narrow');");
+  ClickToolButton("Run On Button");
+  EXPECT_EQ(Form->StatusText(), QStringLiteral("Script finished"));
+  Form->SetWidth(1240);
+  QApplication::processEvents();
+  EXPECT_EQ(buttonsFit(), String());
 }
 
 // ---- the NC view ------------------------------------------------------------------------------
