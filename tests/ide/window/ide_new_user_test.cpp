@@ -1,0 +1,124 @@
+// The IDE program as a new user meets it, through the mouse and the keys only: the tool bars,
+// the palette's own buttons, the file dialogs, the debugger on loops, and the states a user
+// reaches while stepping or with a changed form in design.
+
+#include "designer/form_designer.h"
+#include "ide/ide_actions.h"
+#include "ide/ide_editor_form.h"
+#include "ide/ide_engine.h"
+#include "ide/ide_panel_forms.h"
+#include "ide/ide_tool_palette.h"
+#include "platform/gui/actions.h"
+#include "platform/gui/comctrls_bars.h"
+#include "platform/gui/forms.h"
+#include "tests/ide/window/window_memo.h"
+#include "tests/ide/window/window_session.h"
+#include "tests/ide/window/window_user.h"
+#include "tools/ide/ide_program.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+namespace orv::idetest {
+namespace {
+
+class IdeNewUser : public testing::Test {
+protected:
+  TIDEEngine* Engine() const { return FIde.Engine(); }
+  TIDEEditorForm* Window() const { return FIde.Window(); }
+  TdmIDEActions* Actions() const { return Window()->IDEActions(); }
+  void Then(const std::string& AName, std::function<void()> AStep,
+            std::function<bool()> AReady = {}) {
+    FIde.Session().Then(AName, std::move(AStep), std::move(AReady));
+  }
+  void RunSession(int ATimeoutMs = 20000) {
+    EXPECT_TRUE(FIde.Session().Run(ATimeoutMs))
+        << "the program ended: " << FIde.Session().Escaped().toStdString();
+    EXPECT_TRUE(FIde.Dialogs().Errors.isEmpty())
+        << FIde.Dialogs().Errors.join(u'\n').toStdString();
+  }
+
+  TProgramUnderTest FIde;
+};
+
+// The hints of a tool bar's buttons as they stand from left to right ("|" a separator).
+std::vector<std::string> HintsLeftToRight(TToolBar* ABar) {
+  std::vector<TToolButton*> buttons;
+  for (int i = 0; i < ABar->ButtonCount(); ++i) buttons.push_back(ABar->Buttons(i));
+  std::stable_sort(buttons.begin(), buttons.end(),
+                   [](TToolButton* A, TToolButton* B) { return A->Left() < B->Left(); });
+  std::vector<std::string> hints;
+  for (TToolButton* button : buttons)
+    hints.push_back(button->Style() == tbsSeparator ? "|" : button->Hint().toStdString());
+  return hints;
+}
+
+// ---- the tool bars ---------------------------------------------------------------------
+
+TEST_F(IdeNewUser, TheToolButtonsStandInTheOrderOfTheirCommands) {
+  Then("look", [&] {
+    using V = std::vector<std::string>;
+    EXPECT_EQ(HintsLeftToRight(Window()->ToolBar1), V({"New project", "Open project", "Save all"}));
+    EXPECT_EQ(HintsLeftToRight(Window()->ToolBar2),
+              V({"New unit", "New form", "Open file", "Save file"}));
+    EXPECT_EQ(HintsLeftToRight(Window()->ToolBar3), V({"Cut", "Copy", "Paste"}));
+    EXPECT_EQ(HintsLeftToRight(Window()->ToolBar4),
+              V({"Run", "Pause", "Script reset", "|", "Trace into", "Step over", "|",
+                 "Toggle breakpoint", "Add watch"}));
+    FIde.Session().CloseWindow();
+  });
+  RunSession();
+}
+
+// The palette's tool bar offers the arrow that disarms the class chosen and the filter.
+TEST_F(IdeNewUser, ThePalettesArrowDisarmsTheClassAndItsFunnelFilters) {
+  TfmToolPalette* palette = nullptr;
+  TToolButton* arrow = nullptr;
+  TToolButton* funnel = nullptr;
+  Then("the form in design, TButton chosen in the palette", [&] {
+    TIDEProjectFile* formUnit = Engine()->Files()->Items(1);
+    ASSERT_TRUE(formUnit->IsForm());
+    Engine()->SetActiveFile(formUnit);
+    formUnit->SetViewMode(vmForm);
+    palette = Window()->PaletteForm();
+    const std::vector<std::string> hints = HintsLeftToRight(palette->ToolBar1);
+    ASSERT_EQ(hints.size(), 3u);
+    EXPECT_EQ(hints[1], "Deselect current item");
+    EXPECT_EQ(hints[2], "Filter/unfilter current items");
+    for (int i = 0; i < palette->ToolBar1->ButtonCount(); ++i) {
+      TToolButton* button = palette->ToolBar1->Buttons(i);
+      if (button->Hint() == "Deselect current item") arrow = button;
+      if (button->Hint() == "Filter/unfilter current items") funnel = button;
+    }
+    ASSERT_TRUE(arrow && funnel);
+    TIDEPaletteButtons* buttons = palette->PaletteButtons();
+    TIDEPaletteButtonItem* item = buttons->FindButton(GetClass(QStringLiteral("TButton")));
+    ASSERT_NE(item, nullptr);
+    const TRect r = buttons->GetButtonRect(item);
+    UserClick(buttons, Centre(r.Left, r.Top, r.Right, r.Bottom));
+  });
+  Then("armed; the arrow clicked", [&] {
+    ASSERT_NE(Engine()->Designer(), nullptr);
+    EXPECT_NE(Engine()->Designer()->PlacedComponentClass(), nullptr);
+    UpdateActionLists(palette);
+    EXPECT_FALSE(arrow->Down()) << "the arrow is down while nothing is armed";
+    UserClick(arrow, QPoint(arrow->Width() / 2, arrow->Height() / 2));
+  });
+  Then("nothing armed; the funnel clicked", [&] {
+    EXPECT_EQ(Engine()->Designer()->PlacedComponentClass(), nullptr);
+    UpdateActionLists(palette);
+    EXPECT_TRUE(arrow->Down());
+    UserClick(funnel, QPoint(funnel->Width() / 2, funnel->Height() / 2));
+  });
+  Then("filtering", [&] {
+    EXPECT_TRUE(palette->PaletteButtons()->Filtered());
+    UpdateActionLists(palette);
+    EXPECT_TRUE(funnel->Down());
+    FIde.Session().CloseWindow();
+  });
+  RunSession();
+}
+
+}  // namespace
+}  // namespace orv::idetest
