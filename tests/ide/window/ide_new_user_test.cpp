@@ -17,6 +17,10 @@
 #include "tools/ide/ide_program.h"
 
 #include <QApplication>
+#include <QMouseEvent>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -115,6 +119,57 @@ TEST_F(IdeNewUser, ThePalettesArrowDisarmsTheClassAndItsFunnelFilters) {
     EXPECT_TRUE(palette->PaletteButtons()->Filtered());
     UpdateActionLists(palette);
     EXPECT_TRUE(funnel->Down());
+    FIde.Session().CloseWindow();
+  });
+  RunSession();
+}
+
+// ---- the form in design ------------------------------------------------------------------
+
+// The press, the moves and the release of a drag through the window system, the button held.
+void UserDrag(TControl* AControl, QPoint AFrom, QPoint ATo) {
+  QWidget* widget = AControl->IsWindowed() ? static_cast<TWinControl*>(AControl)->Widget()
+                                           : AControl->Parent()->Widget();
+  const QPoint offset = AControl->IsWindowed() ? QPoint() : QPoint(AControl->Left(), AControl->Top());
+  QWindow* window = widget->window()->windowHandle();
+  const QPoint from = widget->mapTo(widget->window(), AFrom + offset);
+  const QPoint to = widget->mapTo(widget->window(), ATo + offset);
+  QTest::mousePress(window, Qt::LeftButton, {}, from);
+  QApplication::processEvents();
+  for (int i = 1; i <= 4; ++i) {
+    const QPoint at = from + (to - from) * i / 4;
+    QMouseEvent move(QEvent::MouseMove, at, window->mapToGlobal(at), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &move);
+    QApplication::processEvents();
+  }
+  QTest::mouseRelease(window, Qt::LeftButton, {}, to);
+  QApplication::processEvents();
+}
+
+// A control placed on the form is sized by dragging its corner handle with the mouse.
+TEST_F(IdeNewUser, DraggingAGrabHandleSizesTheControl) {
+  TControl* button = nullptr;
+  Then("a button placed on the form in design", [&] {
+    TIDEProjectFile* formUnit = Engine()->Files()->Items(1);
+    Engine()->SetActiveFile(formUnit);
+    formUnit->SetViewMode(vmForm);
+    auto* form = static_cast<TForm*>(formUnit->Form());
+    Actions()->Designer()->PlaceComponentClassName(QStringLiteral("TButton"));
+    UserClick(form, QPoint(40, 40));
+    button = Is<TControl>(form->FindComponent(QStringLiteral("Button1")));
+    ASSERT_NE(button, nullptr);
+  });
+  Then("its corner handle dragged", [&] {
+    TGrabHandle* corner = Engine()->Designer()->GrabHandles()->Item(gpRightBottom);
+    ASSERT_TRUE(corner->Visible());
+    UserDrag(corner, QPoint(2, 2), QPoint(42, 22));
+  });
+  Then("sized", [&] {
+    // The edges dragged snap to the grid of 8.
+    EXPECT_NEAR(button->Width(), 75 + 40, 5);
+    EXPECT_NEAR(button->Height(), 25 + 20, 5);
+    EXPECT_TRUE(Engine()->Designer()->GrabHandles()->Item(gpRightBottom)->Visible());
     FIde.Session().CloseWindow();
   });
   RunSession();
