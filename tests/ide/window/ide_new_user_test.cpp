@@ -2,6 +2,7 @@
 // the palette's own buttons, the file dialogs, the debugger on loops, and the states a user
 // reaches while stepping or with a changed form in design.
 
+#include "designer/design_surface.h"
 #include "designer/form_designer.h"
 #include "ide/ide_actions.h"
 #include "ide/ide_editor_form.h"
@@ -126,6 +127,13 @@ TEST_F(IdeNewUser, ThePalettesArrowDisarmsTheClassAndItsFunnelFilters) {
 
 // ---- the form in design ------------------------------------------------------------------
 
+// The frame of the design surface rings the form.
+TRect ExpectedFrame(TControl* AForm, TControlDesignerFrame* AFrame) {
+  const int b = AFrame->Border();
+  const TRect r = AForm->BoundsRect();
+  return TRect{r.Left - b, r.Top - b, r.Right + b, r.Bottom + b};
+}
+
 // The press, the moves and the release of a drag through the window system, the button held.
 void UserDrag(TControl* AControl, QPoint AFrom, QPoint ATo) {
   QWidget* widget = AControl->IsWindowed() ? static_cast<TWinControl*>(AControl)->Widget()
@@ -170,6 +178,32 @@ TEST_F(IdeNewUser, DraggingAGrabHandleSizesTheControl) {
     EXPECT_NEAR(button->Width(), 75 + 40, 5);
     EXPECT_NEAR(button->Height(), 25 + 20, 5);
     EXPECT_TRUE(Engine()->Designer()->GrabHandles()->Item(gpRightBottom)->Visible());
+    FIde.Session().CloseWindow();
+  });
+  RunSession();
+}
+
+// The form sized by the frame around it, then Edit > Undo: the form and its frame go back.
+TEST_F(IdeNewUser, UndoingAFormResizeTakesItsFrameBack) {
+  TForm* form = nullptr;
+  TControlDesignerFrame* frame = nullptr;
+  Then("the form in design sized by its frame's corner", [&] {
+    TIDEProjectFile* formUnit = Engine()->Files()->Items(1);
+    Engine()->SetActiveFile(formUnit);
+    formUnit->SetViewMode(vmForm);
+    form = static_cast<TForm*>(formUnit->Form());
+    frame = Window()->IDEFormDesignControl1->Frame();
+    ASSERT_EQ(frame->BoundsRect(), ExpectedFrame(form, frame));
+    const QPoint corner(frame->Width() - frame->Border() / 2, frame->Height() - frame->Border() / 2);
+    UserDrag(frame, corner, corner + QPoint(60, 40));
+  });
+  Then("Edit > Undo", [&] {
+    EXPECT_EQ(form->Width(), 320 + 60);
+    UserChoosesMenuItem(Window(), "Edit", "Undo");
+  });
+  Then("back", [&] {
+    EXPECT_EQ(form->Width(), 320);
+    EXPECT_EQ(frame->BoundsRect(), ExpectedFrame(form, frame)) << "the frame stays where the form was";
     FIde.Session().CloseWindow();
   });
   RunSession();
