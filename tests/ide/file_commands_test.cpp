@@ -12,6 +12,8 @@
 #include "tests/platform/fixtures/error_text.h"
 #include "tests/platform/fixtures/fixture_classes.h"
 
+#include <QCoreApplication>
+
 namespace orv::idetest {
 namespace {
 
@@ -53,9 +55,14 @@ TEST_F(FileCommands, SaveAsRefusesANameAnotherUnitHas) {
   TIDEProjectFile* second = FEngine->NewUnit(slPascal);
   FDialogs->AnswerFile({Path("sub/unit1.psc")}).AnswerMessage(mrOk).AnswerFile({}, false);
   EXPECT_FALSE(FEngine->DlgSaveFileAs(second));
+  // A plain message: the program's title over it.
+  const std::string title = (Application && !Application->Title().isEmpty()
+                                 ? Application->Title()
+                                 : QCoreApplication::applicationName())
+                                .toStdString();
   EXPECT_EQ(Log(),
             "file: Save Unit2 as\n"
-            "message: : A unit name \"Unit1\" already exists in project.\n"
+            "message: " + title + ": A unit name \"Unit1\" already exists in project.\n"
             "file: Save Unit2 as");
   EXPECT_EQ(second->UnitName().toStdString(), "Unit2");
   EXPECT_FALSE(second->Saved());
