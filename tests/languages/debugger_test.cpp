@@ -401,6 +401,29 @@ TEST_F(Debugger, PausingFromTheExecHookStopsAtTheNextInstruction) {
   EXPECT_GE(Session.Lines[0], hook.PausedAt) << "the pause comes after one more instruction";
 }
 
+// A run started paused first runs the global part, whose exec hook handles the user's input:
+// a step given then stops in the main block, as it would once the run stood at its first line.
+TEST_F(Debugger, AStepGivenWhileTheGlobalPartRunsStopsInTheMainBlock) {
+  struct THook : public TObject {
+    bool Stepped = false;
+    void Exec(TObject* ASender) {
+      auto* machine = static_cast<TatVirtualMachine*>(ASender);
+      if (Stepped || !machine->Paused()) return;
+      Stepped = true;
+      machine->DebugStepOverLine();
+    }
+  } hook;
+  Prepare();
+  Machine()->OnExecHook = Bind<&THook::Exec>(&hook);
+  Machine()->SetCallExecHookEvent(true);
+  S->SetPaused(true);
+  EXPECT_EQ(S->Execute(), Variant(int64_t(FinalTotal)));
+  ASSERT_TRUE(hook.Stepped);
+  ASSERT_FALSE(Session.Lines.empty()) << "the run went on without a stop";
+  EXPECT_GE(Session.Lines[0], 14);
+  EXPECT_LE(Session.Lines[0], 15);
+}
+
 TEST_F(Debugger, HaltEndsThePausedRun) {
   Script()->Breaks()->ToggleBreak(16);
   String message;
