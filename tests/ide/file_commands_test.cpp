@@ -284,6 +284,22 @@ TEST_F(FileCommands, OpeningTheSameFileTwiceAndAClashingName) {
   EXPECT_EQ(FEngine->OpenFile(Path("missing.psc")), nullptr);
 }
 
+// Only a file with a unit's extension opens as a unit: its name is where the unit lives.
+TEST_F(FileCommands, AFileWithoutAUnitsExtensionIsRefusedByItsOwnName) {
+  WriteFile(Path("O1001.nc"), "%\r\nO1001\r\nG0 X0\r\n");
+  WriteFile(Path("O1002"), "G0 X0\r\n");
+  WriteFile(Path("Upper.PSC"), "begin end;\r\n");
+  WriteFile(Path("Lower.bsc"), "Dim a\r\n");
+  const String units = QString::fromStdString(Units());
+  for (const char* name : {"O1001.nc", "O1002", "Upper.PSC"}) {
+    EXPECT_EQ(ErrorText([&] { FEngine->OpenFile(Path(name)); }),
+              "EIDEException: Cannot open \"" + Path(name).toStdString() +
+                  "\" as a unit: the file of a unit ends in .psc (Pascal) or .bsc (Basic).");
+    EXPECT_EQ(QString::fromStdString(Units()), units) << "no unit is left behind";
+  }
+  ASSERT_NE(FEngine->OpenFile(Path("Lower.bsc")), nullptr);
+}
+
 TEST_F(FileCommands, FormUnitRoundTripAndADamagedFormFile) {
   FEngine->SetBasePath(Path());
   TIDEProjectFile* unit = FEngine->NewFormUnit(slPascal);

@@ -125,6 +125,31 @@ TEST_F(IdeNewUser, ThePalettesArrowDisarmsTheClassAndItsFunnelFilters) {
   RunSession();
 }
 
+// ---- opening files ----------------------------------------------------------------------
+
+// An NC program chosen in File > Open (add to project) under "Any file": the error names the
+// file chosen and says which files open as units, and no unit is added.
+TEST_F(IdeNewUser, AnNCProgramChosenAsAUnitIsRefusedByItsOwnName) {
+  FIde.WriteFile("O1001.nc", "%\r\nO1001\r\nG0 X0 Y0\r\nM30\r\n%\r\n");
+  FIde.Dialogs().OpenFiles[QStringLiteral("Open")] = FIde.Path("O1001.nc");
+  int units = 0;
+  Then("File > Open (add to project)", [&] {
+    units = Engine()->Files()->Count();
+    UserChoosesMenuItem(Window(), "&File", "Open (add to project)");
+  });
+  Then("refused", [&] {
+    EXPECT_EQ(Engine()->Files()->Count(), units);
+    ASSERT_EQ(FIde.Dialogs().Errors.size(), 1);
+    const std::string error = FIde.Dialogs().Errors[0].toStdString();
+    EXPECT_NE(error.find("O1001.nc"), std::string::npos) << error;
+    EXPECT_NE(error.find(".psc"), std::string::npos) << error;
+    EXPECT_EQ(error.find("O1001.psc"), std::string::npos) << "a file the user never chose";
+    FIde.Dialogs().Errors.clear();
+    FIde.Session().CloseWindow();
+  });
+  RunSession();
+}
+
 // ---- the form in design ------------------------------------------------------------------
 
 // The frame of the design surface rings the form.
