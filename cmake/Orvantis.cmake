@@ -91,12 +91,13 @@ set(ORV_TEST_ENVIRONMENT
   "ORVANTIS_RUNNER_DIR=/dev/null/no-runner")
 # Under the sanitizers a report ends the test with the whole stack; leaks are not looked for, as
 # Qt and the font libraries keep caches for the life of the process. The suppression files name
-# the few faults that lie in those libraries.
+# the few faults that lie in those libraries. The fuzz build's test programs run with these too.
+set(sanitizer_dir ${CMAKE_CURRENT_LIST_DIR}/../tests/sanitizers)
+set(ORV_SANITIZER_TEST_ENVIRONMENT
+  "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:suppressions=${sanitizer_dir}/asan.supp"
+  "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=${sanitizer_dir}/ubsan.supp")
 if(ORV_SANITIZE)
-  set(sanitizer_dir ${CMAKE_CURRENT_LIST_DIR}/../tests/sanitizers)
-  list(APPEND ORV_TEST_ENVIRONMENT
-    "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:suppressions=${sanitizer_dir}/asan.supp"
-    "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=${sanitizer_dir}/ubsan.supp")
+  list(APPEND ORV_TEST_ENVIRONMENT ${ORV_SANITIZER_TEST_ENVIRONMENT})
 endif()
 
 # Test programs that spend most of their time waiting (on the database server, on Calc, on the
@@ -164,8 +165,14 @@ function(orv_fuzzer name)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   set(corpus ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name})
   set(work ${CMAKE_CURRENT_BINARY_DIR}/corpus-${name})
+  # A target's dictionary (tests/fuzz/NAME.dict), where it has one, gives the mutations the words
+  # of its format.
+  set(dict "")
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${name}.dict)
+    set(dict "-dict='${CMAKE_CURRENT_SOURCE_DIR}/${name}.dict'")
+  endif()
   add_test(NAME ${name}
-    COMMAND sh -c "mkdir -p '${work}' && exec '$<TARGET_FILE:${name}>' -max_total_time=${A_SECONDS} -timeout=60 -rss_limit_mb=2048 -print_final_stats=0 '${work}' '${corpus}'")
+    COMMAND sh -c "mkdir -p '${work}' && exec '$<TARGET_FILE:${name}>' -max_total_time=${A_SECONDS} -timeout=60 -rss_limit_mb=2048 -print_final_stats=0 ${dict} '${work}' '${corpus}'")
   set_tests_properties(${name} PROPERTIES ENVIRONMENT
     "${ORV_TEST_ENVIRONMENT};LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/fuzz/lsan.supp")
 endfunction()

@@ -69,7 +69,10 @@ std::string CaseNameOf(const std::tuple<TParts...>& AParts) {
 enum TCaseNumbering { cnPlain, cnNumbered };
 
 struct CaseName {
-  TCaseNumbering Numbering = cnPlain;
+  // A constructor rather than an aggregate: clang 14 has no aggregates made with parentheses.
+  constexpr CaseName(TCaseNumbering ANumbering = cnPlain) : Numbering(ANumbering) {}
+
+  TCaseNumbering Numbering;
 
   template <class TCase>
   std::string operator()(const testing::TestParamInfo<TCase>& AInfo) const {

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds, and runs every test: the unit and script tests, then a short
-# run of each fuzz target (a separate clang build with libFuzzer). The data tests also run
-# against a private PostgreSQL server that this script starts and stops.
+# run of each fuzz target (a separate clang build with libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer), which also builds and runs the test programs of the headless
+# layers (run-time and class library, engine, languages, NC operations, editor model) under
+# both sanitizers: a report fails the test. The data tests also run against a private
+# PostgreSQL server that this script starts and stops.
 # --sanitize (or ORV_SANITIZE=1) builds into build-asan with AddressSanitizer and
 # UndefinedBehaviorSanitizer and runs every test program there, the command-line and GUI runners
 # included; the fuzz build is left out, as its targets always run under both sanitizers.
@@ -48,8 +51,9 @@ source "$root/tools/pg_server.sh"
 trap pg_server_stop EXIT
 pg_server_start
 
-# The fuzz runs keep a core busy each, while the unit tests spend much of their time waiting on
-# windows and timers: both run at once, and the fuzz runs' report follows the unit tests'.
+# The fuzz runs and the sanitized headless tests keep a core busy each, while the unit tests
+# spend much of their time waiting on windows and timers: both run at once, and the fuzz build's
+# report follows the unit tests'.
 status=0
 fuzz_pid=
 if [ "$sanitize" != 1 ]; then

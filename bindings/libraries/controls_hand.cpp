@@ -1,6 +1,7 @@
 // The Controls wrappers that are not mechanical.
 
 #include "bindings/controls_library.h"
+#include "platform/gui/forms.h"
 #include "platform/gui/graphics.h"
 #include "platform/gui/messages.h"
 
@@ -37,18 +38,9 @@ int32_t ControlTextBuf(TControl* AControl, const String& ABuffer, int32_t ABufSi
 }
 
 bool HintMsg(THintWindow* AWindow, TWinMsg& AMsg) {
-  TMsg msg;
-  msg.hwnd = HWND(AMsg.hwnd);
-  msg.message = AMsg.message;
-  msg.wParam = WPARAM(AMsg.wParam);
-  msg.lParam = AMsg.lParam;
-  msg.time = AMsg.time;
+  TMsg msg = win::MsgOf(AMsg);
   const bool result = AWindow->IsHintMsg(msg);
-  AMsg.hwnd = uint32_t(msg.hwnd);
-  AMsg.message = msg.message;
-  AMsg.wParam = uint32_t(msg.wParam);
-  AMsg.lParam = int32_t(msg.lParam);
-  AMsg.time = msg.time;
+  AMsg = win::WinMsgOf(msg);
   return result;
 }
 
@@ -87,7 +79,12 @@ int32_t InitWndProc(int32_t AWindow, uint32_t AMsg, int32_t AWParam, int32_t ALP
   return control ? control->Perform(AMsg, AWParam, ALParam) : 0;
 }
 
-int32_t SendAppMessage(uint32_t, int32_t, int32_t) { return 0; }
+int32_t SendAppMessage(uint32_t AMsg, int32_t AWParam, int32_t ALParam) {
+  if (!Application) return 0;
+  TMessage message{AMsg, AWParam, ALParam, 0};
+  Application->WndProc(message);
+  return message.Result;
+}
 
 void MoveWindowOrg(int32_t ADC, int32_t ADX, int32_t ADY) {
   if (TCanvas* canvas = CanvasOfDC(ADC)) canvas->Painter()->translate(ADX, ADY);

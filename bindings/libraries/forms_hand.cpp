@@ -1,6 +1,7 @@
 // The Forms wrappers that are not mechanical.
 
 #include "bindings/forms_library.h"
+#include "bindings/windows_library.h"
 #include "platform/gui/dialogs.h"
 #include "platform/rtl/scope_guard.h"
 
@@ -14,6 +15,23 @@ Variant TatEventValue<Exception*>::ToVariant(Exception* AValue) {
   if (!AValue) return ObjectToVar(nullptr);
   last = std::make_unique<sysobj::Exception>(AValue->Message());
   return ObjectToVar(last.get());
+}
+
+Variant TatEventValue<TMsg>::ToVariant(const TMsg& AValue) {
+  thread_local std::unique_ptr<tagMSGWrapper> last;
+  last = std::make_unique<tagMSGWrapper>(win::WinMsgOf(AValue));
+  return ObjectToVar(last.get());
+}
+
+// A wrapper a nested message has replaced meanwhile names nothing any more: the message stays
+// as it is.
+void TatEventValue<TMsg>::FromVariant(const Variant& AValue, TMsg& ATarget) {
+  auto* wrapper = static_cast<tagMSGWrapper*>(
+      HandleToObject(VarToInteger(AValue), tagMSGWrapper::StaticClass()));
+  if (!wrapper) return;
+  ATarget.message = wrapper->message;
+  ATarget.wParam = int32_t(wrapper->wParam);
+  ATarget.lParam = wrapper->lParam;
 }
 
 namespace binding {

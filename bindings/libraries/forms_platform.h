@@ -1,7 +1,7 @@
 #pragma once
 // What the Forms library adds to the GUI layer for scripts: a form's image as a bitmap the
-// script owns, the application's message box with its default flags, and exceptions as event
-// arguments.
+// script owns, the application's message box with its default flags, and exceptions and loop
+// messages as event arguments.
 
 #include "bindings/libraries/sysutils_platform.h"
 #include "platform/gui/forms.h"
@@ -17,6 +17,15 @@ struct TatEventValue<Exception*> {
   static Variant ToVariant(Exception* AValue);
   // The host's exception is not replaced by what a routine assigns.
   static void FromVariant(const Variant&, Exception*&) {}
+};
+
+// A message of the loop (Application.OnMessage) reaches the routine as a tagMSGWrapper of the
+// Windows library; what the routine sets in it (a message number 0 swallows it) goes back into
+// the message. The object lives until the next message event makes its own.
+template <>
+struct TatEventValue<TMsg> {
+  static Variant ToVariant(const TMsg& AValue);
+  static void FromVariant(const Variant& AValue, TMsg& ATarget);
 };
 
 }  // namespace orv

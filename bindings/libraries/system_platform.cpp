@@ -43,10 +43,6 @@ TObject* CreateObject(TatVirtualMachine* M) {
   return cls->Create();
 }
 
-bool MonitorEnter(TObject*, uint32_t) { return true; }
-void MonitorExit(TObject*) {}
-bool MonitorWait(TObject*, uint32_t) { return false; }
-
 THeapStatus GetHeapStatus() {
   const struct mallinfo2 info = mallinfo2();
   THeapStatus status;

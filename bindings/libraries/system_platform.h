@@ -65,10 +65,6 @@ extern int32_t MultiByteConversionCodePage;
 TClass HostClass(TatVirtualMachine* M);
 // A new object of that class; EAbstractError for a class that cannot be made (an abstract one).
 TObject* CreateObject(TatVirtualMachine* M);
-bool MonitorEnter(TObject* AObject, uint32_t Timeout = UINT32_MAX);
-void MonitorExit(TObject* AObject);
-// No other thread can pulse: the wait times out at once.
-bool MonitorWait(TObject* AObject, uint32_t Timeout);
 THeapStatus GetHeapStatus();
 void GetMemoryManagerState(TMemoryManagerState& AState);
 void ChDir(const String& S);

@@ -3,6 +3,7 @@
 #include "bindings/libraries/windows_platform.h"
 
 #include "platform/classes/interfaces.h"
+#include "platform/gui/dialogs.h"
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/filenames.h"
 #include "source/core/class_registry.h"
@@ -552,7 +553,7 @@ String GetModuleName(int Module) {
 
 void Abort() { throw orv::EAbort(QStringLiteral("Operation aborted")); }
 void OutOfMemoryError() { throw orv::EOutOfMemory(QStringLiteral("Out of memory")); }
-void Beep() {}
+void Beep() { MessageBeep(0); }
 
 void RaiseLastOSError() {
   // Only what a failed routine of the system recorded counts: errno may be left over from any
@@ -574,7 +575,9 @@ void RCS() {}
 void RPR() {}
 uint32_t GDAL() { return 0; }
 
-int SafeLoadLibrary(const String&, uint32_t) { return win::NotImplemented(0); }
+int SafeLoadLibrary(const String& FileName, uint32_t) {
+  return win::LoadLibrary(FileName, "SafeLoadLibrary");
+}
 
 String GetEnvironmentVariable(const String& Name) { return qEnvironmentVariable(qPrintable(Name)); }
 

@@ -209,6 +209,7 @@ void Sleep(uint32_t Milliseconds);
 String GetModuleName(int Module);
 [[noreturn]] void Abort();
 [[noreturn]] void OutOfMemoryError();
+// The desktop's bell, through the dialog provider (tests hear it in their log).
 void Beep();
 [[noreturn]] void RaiseLastOSError();
 [[noreturn]] void RaiseLastWin32Error();
@@ -217,8 +218,8 @@ bool CallTerminateProcs();
 void RCS();
 // No licence limit applies: 0.
 uint32_t GDAL();
-// Native libraries are not loaded into the scripting process: 0 with the last error set to
-// ERROR_CALL_NOT_IMPLEMENTED.
+// LoadLibrary of the Windows library, under the same switch for native code. The error mode
+// has nothing to keep quiet here: no loader shows boxes of its own.
 int SafeLoadLibrary(const String& FileName, uint32_t ErrorMode = 0x8000);
 void RPR();
 String GetEnvironmentVariable(const String& Name);

@@ -6,6 +6,7 @@
 #include "bindings/libraries/windows_platform.h"
 #include "bindings/types_library.h"
 #include "bindings/windows_library.h"
+#include "platform/classes/typinfo.h"
 #include "platform/gui/clipboard.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/controls_qt.h"
@@ -14,6 +15,8 @@
 #include "platform/gui/graphics.h"
 #include "platform/gui/messages.h"
 #include "platform/gui/mouse_moves.h"
+#include "platform/gui/regions.h"
+#include "platform/gui/widgetset.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -28,6 +31,7 @@
 #include <map>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <utility>
 
 namespace orv::win {
 
@@ -43,15 +47,42 @@ TWinControl* Window(int32_t AHandle) {
 
 QRect QtRect(const TRect& R) { return QRect(R.Left, R.Top, R.Right - R.Left, R.Bottom - R.Top); }
 
-// Values of GWLP_USERDATA, per window handle.
-std::map<int32_t, int32_t>& UserData() {
-  static std::map<int32_t, int32_t> values;
+// What a window keeps beside its control's state: GWLP_USERDATA and GWL_ID, per window handle.
+struct TWindowLongs {
+  int32_t UserData = 0;
+  int32_t Id = 0;
+};
+
+std::map<int32_t, TWindowLongs>& WindowLongs() {
+  static std::map<int32_t, TWindowLongs> values;
   return values;
 }
 
 bool ClipboardOpen = false;
 
 }  // namespace
+
+TWinMsg WinMsgOf(const TMsg& AMsg) {
+  TWinMsg record;
+  record.hwnd = uint32_t(AMsg.hwnd);
+  record.message = AMsg.message;
+  record.wParam = uint32_t(AMsg.wParam);
+  record.lParam = AMsg.lParam;
+  record.time = AMsg.time;
+  record.pt = AMsg.pt;
+  return record;
+}
+
+TMsg MsgOf(const TWinMsg& AMsg) {
+  TMsg msg;
+  msg.hwnd = HWND(AMsg.hwnd);
+  msg.message = AMsg.message;
+  msg.wParam = WPARAM(AMsg.wParam);
+  msg.lParam = AMsg.lParam;
+  msg.time = AMsg.time;
+  msg.pt = AMsg.pt;
+  return msg;
+}
 
 // ---- Device contexts ------------------------------------------------------------------------
 
@@ -83,19 +114,142 @@ bool OffsetWindowOrgEx(int32_t DC, int32_t X, int32_t Y, TPoint& Points) {
   return OffsetOrigin(DC, X, Y, Points, &TCanvas::WindowOrg, &TCanvas::SetWindowOrg);
 }
 
-// The canvases keep no path brackets (no routine of the library begins one) and no region
-// objects: EndPath finds no path open and GetRandomRgn no region to copy into.
-bool EndPath(int32_t hdc) {
-  constexpr int ERROR_CAN_NOT_COMPLETE = 1003;
-  if (!CanvasOf(hdc)) return false;
-  return Fail(ERROR_CAN_NOT_COMPLETE);
+// ---- Paths and regions ----------------------------------------------------------------------
+
+namespace {
+
+constexpr int ERROR_CAN_NOT_COMPLETE = 1003;
+
+// A call on the canvas of a device context; false for a number that names none.
+template <class F>
+bool OnCanvas(int32_t ADC, F ACall) {
+  TCanvas* canvas = CanvasOf(ADC);
+  return canvas && ACall(canvas);
+}
+
+// A path call, failing as the platform does when the path is not in the state it needs.
+bool OnPath(int32_t ADC, bool (TCanvas::*ACall)()) {
+  return OnCanvas(ADC, [ACall](TCanvas* ACanvas) {
+    return (ACanvas->*ACall)() || Fail(ERROR_CAN_NOT_COMPLETE);
+  });
+}
+
+QRegion* RegionOf(int32_t AHandle) {
+  QRegion* region = FindRegion(AHandle);
+  if (!region) sysutils::SetLastError(ERROR_INVALID_HANDLE);
+  return region;
+}
+
+}  // namespace
+
+bool BeginPath(int32_t hdc) {
+  return OnCanvas(hdc, [](TCanvas* ACanvas) {
+    ACanvas->BeginPath();
+    return true;
+  });
+}
+
+bool EndPath(int32_t hdc) { return OnPath(hdc, &TCanvas::EndPath); }
+
+bool AbortPath(int32_t hdc) {
+  return OnCanvas(hdc, [](TCanvas* ACanvas) {
+    ACanvas->AbortPath();
+    return true;
+  });
+}
+
+bool CloseFigure(int32_t hdc) { return OnPath(hdc, &TCanvas::CloseFigure); }
+bool StrokePath(int32_t hdc) { return OnPath(hdc, &TCanvas::StrokePath); }
+bool FillPath(int32_t hdc) { return OnPath(hdc, &TCanvas::FillPath); }
+bool StrokeAndFillPath(int32_t hdc) { return OnPath(hdc, &TCanvas::StrokeAndFillPath); }
+bool WidenPath(int32_t hdc) { return OnPath(hdc, &TCanvas::WidenPath); }
+bool FlattenPath(int32_t hdc) { return OnPath(hdc, &TCanvas::FlattenPath); }
+
+bool SelectClipPath(int32_t hdc, int32_t iMode) {
+  return OnCanvas(hdc, [iMode](TCanvas* ACanvas) {
+    if (iMode < RGN_AND || iMode > RGN_COPY) return Fail(ERROR_INVALID_PARAMETER);
+    return ACanvas->SelectClipPath(iMode) || Fail(ERROR_CAN_NOT_COMPLETE);
+  });
+}
+
+int32_t PathToRegion(int32_t hdc) {
+  TCanvas* canvas = CanvasOf(hdc);
+  if (!canvas) return 0;
+  QRegion region;
+  if (!canvas->PathToRegion(region)) return Failed(ERROR_CAN_NOT_COMPLETE, 0);
+  return NewRegion(region);
+}
+
+int32_t CreateRectRgn(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  return NewRegion(QRegion(QtRect(TRect(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2),
+                                        std::max(y1, y2)))));
+}
+
+int32_t CombineRgn(int32_t hrgnDst, int32_t hrgnSrc1, int32_t hrgnSrc2, int32_t iMode) {
+  QRegion* target = RegionOf(hrgnDst);
+  QRegion* first = RegionOf(hrgnSrc1);
+  // RGN_COPY reads no second region.
+  QRegion* second = iMode == RGN_COPY ? first : RegionOf(hrgnSrc2);
+  if (!target || !first || !second) return RGN_ERROR;
+  if (iMode < RGN_AND || iMode > RGN_COPY) return Failed(ERROR_INVALID_PARAMETER, RGN_ERROR);
+  *target = CombineRegions(*first, *second, iMode);
+  return RegionKind(*target);
+}
+
+int32_t GetRgnBox(int32_t hrgn, TRect& lprc) {
+  QRegion* region = RegionOf(hrgn);
+  if (!region) return RGN_ERROR;
+  const QRect box = region->boundingRect();
+  lprc = region->isEmpty() ? TRect() : TRect(box.left(), box.top(), box.right() + 1,
+                                             box.bottom() + 1);
+  return RegionKind(*region);
+}
+
+bool PtInRegion(int32_t hrgn, int32_t x, int32_t y) {
+  QRegion* region = RegionOf(hrgn);
+  return region && region->contains(QPoint(x, y));
+}
+
+int32_t SelectClipRgn(int32_t hdc, int32_t hrgn) {
+  TCanvas* canvas = CanvasOf(hdc);
+  if (!canvas) return RGN_ERROR;
+  if (hrgn == 0) {
+    canvas->SelectClipRegion(nullptr);
+    return SIMPLEREGION;
+  }
+  QRegion* region = RegionOf(hrgn);
+  if (!region) return RGN_ERROR;
+  canvas->SelectClipRegion(region);
+  return RegionKind(*region);
+}
+
+bool DeleteObject(int32_t ho) {
+  return DeleteRegion(ho) || Fail(ERROR_INVALID_HANDLE);
 }
 
 int32_t GetRandomRgn(int32_t hdc, int32_t hrgn, int32_t i) {
-  (void)hrgn;
-  (void)i;
-  if (CanvasOf(hdc)) sysutils::SetLastError(ERROR_INVALID_HANDLE);
-  return -1;
+  constexpr int32_t CLIPRGN = 1, METARGN = 2, APIRGN = 3, SYSRGN = 4;
+  TCanvas* canvas = CanvasOf(hdc);
+  if (!canvas) return -1;
+  QRegion* target = RegionOf(hrgn);
+  if (!target) return -1;
+  switch (i) {
+    case CLIPRGN:
+    case APIRGN: return canvas->GetClipRegion(*target) ? 1 : 0;
+    case METARGN: return 0;
+    case SYSRGN: {
+      // A window's device is its client area on the screen.
+      auto* controlCanvas = Is<TControlCanvas>(canvas);
+      if (TControl* control = controlCanvas ? controlCanvas->Control() : nullptr) {
+        const TPoint origin = control->ClientToScreen(TPoint(0, 0));
+        *target = QRegion(origin.X, origin.Y, control->ClientWidth(), control->ClientHeight());
+      } else {
+        *target = canvas->DeviceRegion();
+      }
+      return 1;
+    }
+    default: return Failed(ERROR_INVALID_PARAMETER, -1);
+  }
 }
 
 int32_t GetWindowDC(int32_t hWnd) {
@@ -187,6 +341,8 @@ bool GetWindowDisplayAffinity(int32_t hWnd, int32_t& pdwAffinity) {
   return true;
 }
 
+// Neither X11 nor Wayland (nor Qt above them) lets a program keep a window out of screen
+// captures: only WDA_NONE can be had.
 bool SetWindowDisplayAffinity(int32_t hWnd, uint32_t dwAffinity) {
   if (!Window(hWnd)) return false;
   return dwAffinity == 0 ? true : NotImplemented(false);
@@ -195,6 +351,11 @@ bool SetWindowDisplayAffinity(int32_t hWnd, uint32_t dwAffinity) {
 bool EndDialog(int32_t hDlg, int32_t nResult) {
   TWinControl* control = Window(hDlg);
   if (!control) return false;
+  // A common dialog's window closes as its OK button or its Cancel would.
+  if (TDialogWindow* dialog = Is<TDialogWindow>(control)) {
+    dialog->EndDialog(nResult == IDOK);
+    return true;
+  }
   TCustomForm* form = Is<TCustomForm>(control);
   if (!form || !form->FormState().Contains(fsModal)) return Fail(ERROR_INVALID_PARAMETER);
   form->SetModalResult(TModalResult(nResult));
@@ -205,14 +366,15 @@ bool InvalidateRect(int32_t hWnd, const TRect& lpRect, bool bErase) {
   (void)bErase;  // the widget paints its background itself
   TWinControl* control = Window(hWnd);
   if (!control) return false;
-  control->Widget()->update(QtRect(lpRect));
+  ws::Invalidate(control->Widget(), &lpRect);
   return true;
 }
 
 bool ValidateRect(int32_t hWnd, const TRect& lpRect) {
-  (void)lpRect;
-  if (!Window(hWnd)) return false;
-  return NotImplemented(false);  // a pending paint cannot be taken back
+  TWinControl* control = Window(hWnd);
+  if (!control) return false;
+  ws::Validate(control->Widget(), &lpRect);
+  return true;
 }
 
 bool RedrawWindow(int32_t hWnd, const TRect& lprcUpdate, int32_t hrgnUpdate, uint32_t flags) {
@@ -222,7 +384,7 @@ bool RedrawWindow(int32_t hWnd, const TRect& lprcUpdate, int32_t hrgnUpdate, uin
   if (!control) return false;
   QWidget* widget = control->Widget();
   if (flags & RDW_UPDATENOW) widget->repaint(QtRect(lprcUpdate));
-  else if (flags & RDW_INVALIDATE) widget->update(QtRect(lprcUpdate));
+  else if (flags & RDW_INVALIDATE) ws::Invalidate(widget, &lprcUpdate);
   return true;
 }
 
@@ -264,31 +426,136 @@ bool CalculatePopupWindowPosition(const TPoint& anchorPoint, const TSize& window
   return true;
 }
 
+namespace {
+
+constexpr int32_t GWLP_WNDPROC = -4, GWLP_HINSTANCE = -6, GWLP_HWNDPARENT = -8, GWL_ID = -12,
+                  GWL_STYLE = -16, GWL_EXSTYLE = -20, GWLP_USERDATA = -21;
+constexpr uint32_t WS_POPUP = 0x80000000u, WS_CHILD = 0x40000000u, WS_MINIMIZE = 0x20000000u,
+                   WS_VISIBLE = 0x10000000u, WS_DISABLED = 0x08000000u,
+                   WS_CLIPSIBLINGS = 0x04000000u, WS_CLIPCHILDREN = 0x02000000u,
+                   WS_MAXIMIZE = 0x01000000u, WS_CAPTION = 0x00C00000u, WS_BORDER = 0x00800000u,
+                   WS_DLGFRAME = 0x00400000u, WS_SYSMENU = 0x00080000u,
+                   WS_THICKFRAME = 0x00040000u, WS_MINIMIZEBOX = 0x00020000u,
+                   WS_MAXIMIZEBOX = 0x00010000u, WS_TABSTOP = 0x00010000u;
+constexpr uint32_t WS_EX_DLGMODALFRAME = 0x1, WS_EX_TOPMOST = 0x8, WS_EX_TOOLWINDOW = 0x80,
+                   WS_EX_CLIENTEDGE = 0x200, WS_EX_CONTROLPARENT = 0x10000;
+
+// The single border a control other than a form has (its published BorderStyle).
+bool HasSingleBorder(TWinControl* AControl) {
+  PPropInfo info = GetPropInfo(AControl, QStringLiteral("BorderStyle"));
+  return info && PropKind(info) == tkEnumeration && GetOrdProp(AControl, info) == bsSingle;
+}
+
+uint32_t FormStyleBits(TCustomForm* AForm) {
+  uint32_t style = 0;
+  switch (AForm->BorderStyle()) {
+    case bsNone: style |= WS_POPUP; break;
+    case bsSingle: case bsToolWindow: style |= WS_CAPTION; break;
+    case bsSizeable: case bsSizeToolWin: style |= WS_CAPTION | WS_THICKFRAME; break;
+    case bsDialog: style |= WS_POPUP | WS_CAPTION; break;
+  }
+  const TBorderIcons icons = AForm->BorderIcons();
+  if (icons.Contains(biSystemMenu)) style |= WS_SYSMENU;
+  if (icons.Contains(biMinimize)) style |= WS_MINIMIZEBOX;
+  if (icons.Contains(biMaximize)) style |= WS_MAXIMIZEBOX;
+  if (AForm->WindowState() == wsMinimized) style |= WS_MINIMIZE;
+  if (AForm->WindowState() == wsMaximized) style |= WS_MAXIMIZE;
+  return style;
+}
+
+// The window's style from the control's state.
+uint32_t StyleOf(TWinControl* AControl) {
+  uint32_t style = WS_CLIPCHILDREN;
+  if (AControl->Visible()) style |= WS_VISIBLE;
+  if (!AControl->Enabled()) style |= WS_DISABLED;
+  if (TCustomForm* form = Is<TCustomForm>(AControl); form && !form->Parent()) {
+    style |= FormStyleBits(form);
+  } else {
+    style |= WS_CHILD | WS_CLIPSIBLINGS;
+    if (AControl->TabStop()) style |= WS_TABSTOP;
+  }
+  return style;
+}
+
+uint32_t ExStyleOf(TWinControl* AControl) {
+  uint32_t style = 0;
+  if (AControl->ControlStyle().Contains(csAcceptsControls)) style |= WS_EX_CONTROLPARENT;
+  if (TCustomForm* form = Is<TCustomForm>(AControl)) {
+    if (form->FormStyle() == fsStayOnTop) style |= WS_EX_TOPMOST;
+    if (form->BorderStyle() == bsDialog) style |= WS_EX_DLGMODALFRAME;
+    if (form->BorderStyle() == bsToolWindow || form->BorderStyle() == bsSizeToolWin)
+      style |= WS_EX_TOOLWINDOW;
+  } else if (HasSingleBorder(AControl)) {
+    style |= WS_EX_CLIENTEDGE;
+  }
+  return style;
+}
+
+// A new style reaches the control's state where the state has a place for it; the other bits
+// are the platform's and stay as the state makes them.
+void ApplyStyle(TWinControl* AControl, uint32_t AStyle) {
+  AControl->SetEnabled(!(AStyle & WS_DISABLED));
+  if (TCustomForm* form = Is<TCustomForm>(AControl); form && !form->Parent()) {
+    TBorderIcons icons = form->BorderIcons();
+    auto set = [&](TBorderIcon AIcon, uint32_t ABit) {
+      if (AStyle & ABit) icons.Include(AIcon);
+      else icons.Exclude(AIcon);
+    };
+    set(biSystemMenu, WS_SYSMENU);
+    set(biMinimize, WS_MINIMIZEBOX);
+    set(biMaximize, WS_MAXIMIZEBOX);
+    form->SetBorderIcons(icons);
+  } else {
+    AControl->SetTabStop(AStyle & WS_TABSTOP);
+  }
+  AControl->SetVisible(AStyle & WS_VISIBLE);
+}
+
+void ApplyExStyle(TWinControl* AControl, uint32_t AStyle) {
+  TCustomForm* form = Is<TCustomForm>(AControl);
+  if (!form) return;
+  if (AStyle & WS_EX_TOPMOST) form->SetFormStyle(fsStayOnTop);
+  else if (form->FormStyle() == fsStayOnTop) form->SetFormStyle(fsNormal);
+}
+
+}  // namespace
+
 int32_t GetWindowLong(int32_t hWnd, int32_t nIndex) {
-  constexpr int32_t GWL_STYLE = -16, GWLP_USERDATA = -21;
   TWinControl* control = Window(hWnd);
   if (!control) return 0;
-  if (nIndex == GWLP_USERDATA) {
-    const auto it = UserData().find(hWnd);
-    return it == UserData().end() ? 0 : it->second;
+  switch (nIndex) {
+    case GWLP_USERDATA: return WindowLongs()[hWnd].UserData;
+    case GWL_ID: return WindowLongs()[hWnd].Id;
+    case GWL_STYLE: return int32_t(StyleOf(control));
+    case GWL_EXSTYLE: return int32_t(ExStyleOf(control));
+    case GWLP_HWNDPARENT:
+      if (TWinControl* parent = control->Parent()) return int32_t(parent->Handle());
+      return int32_t(control->ParentWindow());
+    // Window procedures are no addresses a script could hold, and a program instance has no
+    // handle here.
+    case GWLP_WNDPROC: case GWLP_HINSTANCE: return NotImplemented(0);
+    default: return Failed(ERROR_INVALID_PARAMETER, 0);
   }
-  if (nIndex == GWL_STYLE) {
-    uint32_t style = 0;
-    if (control->Visible()) style |= 0x10000000u;   // WS_VISIBLE
-    if (!control->Enabled()) style |= 0x08000000u;  // WS_DISABLED
-    if (control->Parent()) style |= 0x40000000u;    // WS_CHILD
-    return int32_t(style);
-  }
-  return NotImplemented(0);
 }
 
 int32_t SetWindowLong(int32_t hWnd, int32_t nIndex, int32_t dwNewLong) {
-  constexpr int32_t GWLP_USERDATA = -21;
-  if (!Window(hWnd)) return 0;
-  if (nIndex != GWLP_USERDATA) return NotImplemented(0);
-  int32_t& value = UserData()[hWnd];
-  const int32_t old = value;
-  value = dwNewLong;
+  TWinControl* control = Window(hWnd);
+  if (!control) return 0;
+  int32_t old = 0;
+  switch (nIndex) {
+    case GWLP_USERDATA: old = std::exchange(WindowLongs()[hWnd].UserData, dwNewLong); break;
+    case GWL_ID: old = std::exchange(WindowLongs()[hWnd].Id, dwNewLong); break;
+    case GWL_STYLE:
+      old = int32_t(StyleOf(control));
+      ApplyStyle(control, uint32_t(dwNewLong));
+      break;
+    case GWL_EXSTYLE:
+      old = int32_t(ExStyleOf(control));
+      ApplyExStyle(control, uint32_t(dwNewLong));
+      break;
+    case GWLP_WNDPROC: case GWLP_HINSTANCE: case GWLP_HWNDPARENT: return NotImplemented(0);
+    default: return Failed(ERROR_INVALID_PARAMETER, 0);
+  }
   sysutils::SetLastError(0);  // so that a previous value of 0 reads as success
   return old;
 }

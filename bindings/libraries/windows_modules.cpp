@@ -48,9 +48,9 @@ TModules& Modules() {
 
 }  // namespace
 
-int32_t LoadLibrary(const String& lpLibFileName) {
+int32_t LoadLibrary(const String& lpLibFileName, const char* ARoutine) {
   // A library brings native code into the process: only with the script's consent.
-  CheckNativeCodeAllowed(QStringLiteral("LoadLibrary"));
+  CheckNativeCodeAllowed(QLatin1String(ARoutine));
   TModules& modules = Modules();
   const String name = NormalizePathDelimiters(lpLibFileName);
   QStringList candidates;

@@ -5,6 +5,7 @@
 #include "bindings/libraries/windows_errors.h"
 #include "platform/classes/registry_store.h"
 #include "platform/classes/timer_queues.h"
+#include "platform/gui/gesture_input.h"
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/filenames.h"
 
@@ -857,9 +858,29 @@ bool UnregisterWait(int32_t, int32_t) { return Failed(ERROR_INVALID_HANDLE, fals
 // platform answers the same to programs without them.
 bool BlockInput(bool) { return Failed(ERROR_ACCESS_DENIED, false); }
 
-// The gesture layer hands gestures to controls as records (CM_GESTURE, OnGesture), never by
-// gesture-information or touch-input handle: no such handle exists to read or close.
-bool GetGestureInfo(int32_t, TGestureInfo&) { return Failed(ERROR_INVALID_HANDLE, false); }
-bool CloseInputHandle(int32_t) { return Failed(ERROR_INVALID_HANDLE, false); }
+// The handles WM_GESTURE and WM_TOUCH carry (the GUI layer's gesture input).
+bool GetGestureInfo(int32_t hGestureInfo, TGestureInfo& pGestureInfo) {
+  TGestureInfoRecord record;
+  if (!orv::GetGestureInfo(hGestureInfo, record)) return Failed(ERROR_INVALID_HANDLE, false);
+  pGestureInfo.cbSize = 48;  // the platform's record in 32 bits
+  pGestureInfo.dwFlags = record.Flags;
+  pGestureInfo.dwID = record.ID;
+  pGestureInfo.hwndTarget = uint32_t(record.Target);
+  pGestureInfo.ptsLocation[0] = int16_t(record.Location.X);
+  pGestureInfo.ptsLocation[1] = int16_t(record.Location.Y);
+  pGestureInfo.dwInstanceID = record.InstanceID;
+  pGestureInfo.dwSequenceID = record.SequenceID;
+  pGestureInfo.ullArguments = record.Arguments;
+  pGestureInfo.cbExtraArgs = 0;
+  return true;
+}
+
+bool CloseGestureInfoHandle(int32_t hGestureInfo) {
+  return orv::CloseGestureInfoHandle(hGestureInfo) || Fail(ERROR_INVALID_HANDLE);
+}
+
+bool CloseTouchInputHandle(int32_t hTouchInput) {
+  return orv::CloseTouchInputHandle(hTouchInput) || Fail(ERROR_INVALID_HANDLE);
+}
 
 }  // namespace orv::win

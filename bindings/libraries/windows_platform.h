@@ -10,6 +10,8 @@
 
 namespace orv {
 
+struct TMsg;
+
 class TatCustomScripter;
 
 // The Windows records that scripts reach, with the fields this platform fills; the fields the
@@ -141,6 +143,10 @@ public:
 
 namespace orv::win {
 
+// The GUI layer's loop message as the platform's record, and back.
+TWinMsg WinMsgOf(const TMsg& AMsg);
+TMsg MsgOf(const TWinMsg& AMsg);
+
 inline constexpr int ERROR_CALL_NOT_IMPLEMENTED = 120;
 
 inline int32_t MAKELANGID(uint16_t p, uint16_t s) { return uint16_t((s << 10) | p); }
@@ -258,8 +264,11 @@ bool AdjustTokenPrivileges(int32_t TokenHandle, bool DisableAllPrivileges,
                            TTokenPrivileges& PreviousState, int32_t& ReturnLength);
 bool UnregisterWait(int32_t WaitHandle, int32_t CompletionEvent);
 bool BlockInput(bool fBlockIt);
+// The handles of WM_GESTURE and WM_TOUCH: false with ERROR_INVALID_HANDLE for a number that
+// names none (never given, or closed already).
 bool GetGestureInfo(int32_t hGestureInfo, TGestureInfo& pGestureInfo);
-bool CloseInputHandle(int32_t AHandle);
+bool CloseGestureInfoHandle(int32_t hGestureInfo);
+bool CloseTouchInputHandle(int32_t hTouchInput);
 
 // ---- File transactions (windows_transactions.cpp) --------------------------------------------
 // The transacted routines check a change when it is asked for and make it at CommitTransaction
@@ -304,7 +313,8 @@ int32_t FoldString(uint32_t dwMapFlags, const String& lpSrcStr, int32_t cchSrc,
 // Shared libraries by handle of a table; the module stays loaded for the process (routines
 // declared by scripts may point into it). A bare name is looked for first in the directory
 // SetDllDirectory set (an empty text clears it). 0 with ERROR_MOD_NOT_FOUND when not found.
-int32_t LoadLibrary(const String& lpLibFileName);
+// ARoutine names the routine in the refusal when native code is not allowed.
+int32_t LoadLibrary(const String& lpLibFileName, const char* ARoutine = "LoadLibrary");
 bool FreeLibrary(int32_t hLibModule);
 bool SetDllDirectory(const String& lpPathName);
 // The directory into lpBuffer when it fits with its terminator (its length), else the length
@@ -419,7 +429,32 @@ bool MessageBeep(uint32_t uType);
 bool SystemParametersInfo(TatCustomScripter* AScripter, uint32_t uiAction, uint32_t uiParam,
                           int32_t& pvParam, uint32_t fWinIni);
 bool RegisterTouchWindow(int32_t hwnd, bool ARegister);
+// Paths of the canvases: false with ERROR_INVALID_HANDLE for a number that names no device
+// context, with ERROR_CAN_NOT_COMPLETE when the path is not in the state the call needs.
+bool BeginPath(int32_t hdc);
 bool EndPath(int32_t hdc);
+bool AbortPath(int32_t hdc);
+bool CloseFigure(int32_t hdc);
+bool StrokePath(int32_t hdc);
+bool FillPath(int32_t hdc);
+bool StrokeAndFillPath(int32_t hdc);
+bool WidenPath(int32_t hdc);
+bool FlattenPath(int32_t hdc);
+bool SelectClipPath(int32_t hdc, int32_t iMode);
+// A new region of the ended path, owned by the script (DeleteObject); 0 without a path.
+int32_t PathToRegion(int32_t hdc);
+// Regions by handle: the kinds NULLREGION to COMPLEXREGION, 0 (ERROR) with ERROR_INVALID_HANDLE
+// for a number that names no region. DeleteObject deletes regions; other objects belong to
+// their graphics objects and are not deleted (false).
+int32_t CreateRectRgn(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+int32_t CombineRgn(int32_t hrgnDst, int32_t hrgnSrc1, int32_t hrgnSrc2, int32_t iMode);
+int32_t GetRgnBox(int32_t hrgn, TRect& lprc);
+bool PtInRegion(int32_t hrgn, int32_t x, int32_t y);
+int32_t SelectClipRgn(int32_t hdc, int32_t hrgn);
+bool DeleteObject(int32_t ho);
+// Copies a region of the device context into hrgn: 1 (its clip region, also for APIRGN), 2 (no
+// meta region here: 0) or SYSRGN 4 (the device's area, a window's in screen coordinates).
+// 1 when copied, 0 for no such region, -1 with the last error set for bad handles.
 int32_t GetRandomRgn(int32_t hdc, int32_t hrgn, int32_t i);
 // The moves of the mouse the GUI layer recorded: lppt (its time 0 or the time of that move)
 // found among the last 64, the newest such move into lpptBuf (which holds one point); -1 with

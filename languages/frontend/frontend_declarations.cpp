@@ -23,6 +23,10 @@ void LoadUsedUnits(TatFrontEndScript& AScript, const TNoTerminalNode* ANode, int
       throw;
     } catch (const EAbort&) {
       throw;
+    } catch (const EatDamagedCode& e) {
+      // A unit's compiled file: the compile error names it.
+      failed = true;
+      failure = DamagedCodeText(e);
     } catch (const Exception& e) {
       failed = true;
       failure = e.Message();

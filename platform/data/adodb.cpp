@@ -2,6 +2,7 @@
 
 #include "platform/classes/strings.h"
 #include "platform/data/connectionstring.h"
+#include "platform/data/odbc_drivers.h"
 #include "platform/data/sqlcatalog.h"
 #include "platform/data/sqlnotices.h"
 #include "platform/data/sqlvalues.h"
@@ -190,8 +191,14 @@ void TADOConnection::DoConnect() {
     OnLogin(this, ConnectionStringValue(pairs, QStringLiteral("User ID")),
             ConnectionStringValue(pairs, QStringLiteral("Password")));
   }
-  const TSqlConnectionSettings settings = MapConnectionString(connectionString);
-  if (!settings.NativeLibrary.isEmpty()) CheckNativeCodeAllowed(settings.NativeLibrary);
+  TSqlConnectionSettings settings = MapConnectionString(connectionString);
+  if (settings.DriverName == QLatin1String("QODBC") && !NativeCodeAllowed()) {
+    // Only a driver of the system's list, pinned in the text the driver manager gets.
+    settings.DatabaseName = SystemDriverConnectionText(
+        settings.OdbcAttributes, settings.UserName, settings.Password, TOdbcFiles::OfEnvironment());
+    settings.UserName.clear();
+    settings.Password.clear();
+  }
   sql::TSqlSupport& support = sql::SqlSupport();
   if (!support.IsDriverAvailable(settings.DriverName))
     throw EDatabaseError(

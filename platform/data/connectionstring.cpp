@@ -1,9 +1,12 @@
 #include "platform/data/connectionstring.h"
 
 #include "platform/data/db.h"
+#include "platform/data/odbc_drivers.h"
 
 #include <QDir>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace orv {
 
@@ -117,22 +120,21 @@ TSqlConnectionSettings MapConnectionString(const String& text) {
     settings.DatabaseName = value("Initial Catalog");
   } else if (IsOneOf(provider, {"MSDASQL", "ODBC"})) {
     settings.DriverName = QStringLiteral("QODBC");
-    // The driver manager loads a driver named by path as it stands, and a file DSN names one.
-    const String driver = value("Driver");
-    if (driver.contains(u'/') || driver.contains(u'\\') || driver.contains(QLatin1String(".so")))
-      settings.NativeLibrary = driver;
-    if (!value("FILEDSN").isEmpty()) settings.NativeLibrary = value("FILEDSN");
-    const String dsn = value("DSN");
-    if (!dsn.isEmpty()) {
-      settings.DatabaseName = dsn;
-    } else {
-      // Everything but the provider goes to the ODBC driver manager as it stands.
-      QStringList parts;
-      for (const auto& [k, v] : pairs)
-        if (k.compare(QLatin1String("Provider"), Qt::CaseInsensitive) != 0)
-          parts << k + u'=' + v;
-      settings.DatabaseName = parts.join(u';');
+    auto& attributes = settings.OdbcAttributes;
+    for (const auto& pair : pairs) {
+      if (IsOneOf(pair.first, {"Provider", "User ID", "Password"})) continue;
+      auto same = [&pair](const auto& A) {
+        return A.first.compare(pair.first, Qt::CaseInsensitive) == 0;
+      };
+      if (auto it = std::find_if(attributes.begin(), attributes.end(), same);
+          it != attributes.end())
+        it->second = pair.second;
+      else
+        attributes.push_back(pair);
     }
+    const String dsn = value("DSN");
+    // Everything but the provider's keys goes to the ODBC driver manager.
+    settings.DatabaseName = dsn.isEmpty() ? OdbcConnectionText(settings.OdbcAttributes) : dsn;
   } else {
     throw EDatabaseError(
         QStringLiteral("Provider '%1' is not available here").arg(settings.Provider));

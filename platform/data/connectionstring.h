@@ -33,14 +33,16 @@ struct TSqlConnectionSettings {
   String UserName;
   String Password;
   bool ReadOnly = false;
-  // A driver library or file DSN that an ODBC string names by path: native code the string
-  // brings into the process, which needs consent (platform/rtl/native_code.h).
-  String NativeLibrary;
+  // ODBC: the string's keys but the provider's (Provider, User ID, Password), each once with its
+  // last value. Without consent to native code the driver manager gets them with the driver
+  // pinned to the system's list (platform/data/odbc_drivers.h).
+  std::vector<std::pair<String, String>> OdbcAttributes;
 };
 
 // Maps the providers: SQLite (the default when none is named: Data Source is a file, a
 // relative one taken from the current folder), PostgreSQL (Data Source HOST[:PORT], Initial
-// Catalog, User ID, Password), MSDASQL or ODBC (DSN, or the whole string for the driver).
+// Catalog, User ID, Password), MSDASQL or ODBC (DSN, or the whole string for the driver, each
+// value braced where it needs to be).
 // "Mode=Read" opens read-only. EDatabaseError "Provider '%s' is not available here" for any
 // other provider.
 TSqlConnectionSettings MapConnectionString(const String& text);

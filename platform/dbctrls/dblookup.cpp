@@ -231,7 +231,7 @@ void TDBLookupListBox::SetRowCount(int Value) {
 // The height is always a whole number of rows (plus the border).
 void TDBLookupListBox::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   const int rowHeight = ItemHeight();
-  if (AHeight > 0) FRowCount = std::max(1, (AHeight - 4) / rowHeight);
+  if (AHeight > 0) FRowCount = std::max(1, (ClampedExtent(AHeight) - 4) / rowHeight);
   TDBLookupControl::SetBounds(ALeft, ATop, AWidth, FRowCount * rowHeight + 4);
 }
 

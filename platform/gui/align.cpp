@@ -7,6 +7,7 @@
 #include "platform/rtl/scope_guard.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace orv {
@@ -56,61 +57,68 @@ int Sequence(TWinControl* Parent, const std::vector<TControl*>& Graphic,
   return count;
 }
 
+// Sizes and margins are held within MaxControlExtent, but a strip's edges move by every control
+// of the alignment and a centre scales by the parent's size: both are worked out in 64 bits and
+// held, as SetBounds would hold them.
 void PlaceAnchored(TControl* C, const TRect& Client) {
   const TRect origin = C->AnchorOrigin();
   const TPoint parentSize = C->OriginalParentSize();
   const TAnchors anchors = C->Anchors();
-  const int dw = Client.Width() - parentSize.X;
-  const int dh = Client.Height() - parentSize.Y;
-  int left = origin.Left, top = origin.Top, width = origin.Width(), height = origin.Height();
+  const int64_t dw = int64_t(Client.Width()) - parentSize.X;
+  const int64_t dh = int64_t(Client.Height()) - parentSize.Y;
+  int64_t left = origin.Left, top = origin.Top, width = origin.Width(), height = origin.Height();
   if (anchors.Contains(akRight)) {
     if (anchors.Contains(akLeft)) width += dw;
     else left += dw;
   } else if (!anchors.Contains(akLeft)) {
     // Anchored to neither side: the centre keeps its proportion of the parent's width.
-    const int centre = (origin.Left + origin.Width() / 2) * Client.Width() / parentSize.X;
+    const int64_t centre = (left + width / 2) * Client.Width() / parentSize.X;
     left = centre - width / 2;
   }
   if (anchors.Contains(akBottom)) {
     if (anchors.Contains(akTop)) height += dh;
     else top += dh;
   } else if (!anchors.Contains(akTop)) {
-    const int centre = (origin.Top + origin.Height() / 2) * Client.Height() / parentSize.Y;
+    const int64_t centre = (top + height / 2) * Client.Height() / parentSize.Y;
     top = centre - height / 2;
   }
-  C->SetAlignedBounds(left, top, std::max(width, 0), std::max(height, 0));
+  C->SetAlignedBounds(ClampedPosition(left), ClampedPosition(top), ClampedExtent(width),
+                      ClampedExtent(height));
 }
 
 void Place(TControl* C, TAlign A, TRect& Rect) {
   TMargins* m = C->Margins();
   const bool margins = C->AlignWithMargins();
-  const int ml = margins ? m->Left() : 0, mt = margins ? m->Top() : 0;
-  const int mr = margins ? m->Right() : 0, mb = margins ? m->Bottom() : 0;
-  const int outerW = C->Width() + ml + mr, outerH = C->Height() + mt + mb;
-  auto set = [&](int l, int t, int w, int h) {
-    C->SetAlignedBounds(l + ml, t + mt, std::max(w - ml - mr, 0), std::max(h - mt - mb, 0));
+  const int64_t ml = margins ? m->Left() : 0, mt = margins ? m->Top() : 0;
+  const int64_t mr = margins ? m->Right() : 0, mb = margins ? m->Bottom() : 0;
+  const int64_t outerW = C->Width() + ml + mr, outerH = C->Height() + mt + mb;
+  auto set = [&](int64_t l, int64_t t, int64_t w, int64_t h) {
+    C->SetAlignedBounds(ClampedPosition(l + ml), ClampedPosition(t + mt),
+                        ClampedExtent(w - ml - mr), ClampedExtent(h - mt - mb));
   };
+  // The edge of the area left, moved past the control just placed.
+  auto edge = [](int64_t Value) { return ClampedPosition(Value); };
   switch (A) {
     case alTop:
       set(Rect.Left, Rect.Top, Rect.Width(), outerH);
-      Rect.Top += C->Height() + mt + mb;
+      Rect.Top = edge(Rect.Top + C->Height() + mt + mb);
       break;
     case alBottom:
       set(Rect.Left, Rect.Bottom - outerH, Rect.Width(), outerH);
       // Constraints may have given another height: the strip still ends at the bottom.
       if (C->Height() + mt + mb != outerH)
         set(Rect.Left, Rect.Bottom - C->Height() - mt - mb, Rect.Width(), C->Height() + mt + mb);
-      Rect.Bottom -= C->Height() + mt + mb;
+      Rect.Bottom = edge(Rect.Bottom - C->Height() - mt - mb);
       break;
     case alLeft:
       set(Rect.Left, Rect.Top, outerW, Rect.Height());
-      Rect.Left += C->Width() + ml + mr;
+      Rect.Left = edge(Rect.Left + C->Width() + ml + mr);
       break;
     case alRight:
       set(Rect.Right - outerW, Rect.Top, outerW, Rect.Height());
       if (C->Width() + ml + mr != outerW)
         set(Rect.Right - C->Width() - ml - mr, Rect.Top, C->Width() + ml + mr, Rect.Height());
-      Rect.Right -= C->Width() + ml + mr;
+      Rect.Right = edge(Rect.Right - C->Width() - ml - mr);
       break;
     case alClient:
       set(Rect.Left, Rect.Top, Rect.Width(), Rect.Height());

@@ -38,6 +38,25 @@ bool TApplication::UpdateAction(TBasicAction* Action) {
   return handled;
 }
 
+void TApplication::WndProc(TMessage& Message) {
+  Message.Result = 0;
+  switch (Message.Msg) {
+    case WM_SETTINGCHANGE: Message.Result = SettingChange(Message.WParam, String()); break;
+    case CM_ACTIONEXECUTE:
+    case CM_ACTIONUPDATE: {
+      auto* action = static_cast<TBasicAction*>(
+          HandleToObject(Message.LParam, TBasicAction::StaticClass()));
+      if (!action) break;
+      const bool handled =
+          Message.Msg == CM_ACTIONEXECUTE ? ExecuteAction(action) : UpdateAction(action);
+      Message.Result = handled ? 1 : 0;
+      break;
+    }
+    case CM_INVOKEHELP: Message.Result = HelpCommand(Message.WParam, Message.LParam) ? 1 : 0; break;
+    default: break;
+  }
+}
+
 // ---- help ----
 
 String TApplication::CurrentHelpFile() const {

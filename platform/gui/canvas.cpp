@@ -289,9 +289,16 @@ TSize TCanvas::DeviceSize() const {
 
 // ---- lines and shapes ----
 
-void TCanvas::MoveTo(int X, int Y) { FPenPos = {X, Y}; }
+void TCanvas::MoveTo(int X, int Y) {
+  FPenPos = {X, Y};
+  if (InPath()) FPath->moveTo(X, Y);
+}
 
 void TCanvas::LineTo(int X, int Y) {
+  if (InPath()) {
+    PathLineTo(X, Y);
+    return;
+  }
   QPainter* p = Prepare(uPen);
   Changing();
   const int dx = X - FPenPos.X, dy = Y - FPenPos.Y;
@@ -319,23 +326,34 @@ void TCanvas::Polyline(std::span<const TPoint> Points) {
 
 void TCanvas::Polygon(std::span<const TPoint> Points) {
   if (Points.empty()) return;
-  QPainter* p = Prepare(uPen | uBrush);
-  Changing();
   std::vector<QPoint> points;
   points.reserve(Points.size());
   for (const TPoint& pt : Points) points.emplace_back(pt.X, pt.Y);
+  if (InPath()) {
+    QPainterPath figure;
+    figure.addPolygon(QPolygonF(QPolygon(QList<QPoint>(points.begin(), points.end()))));
+    figure.closeSubpath();
+    AddToPath(figure);
+    return;
+  }
+  QPainter* p = Prepare(uPen | uBrush);
+  Changing();
   p->drawPolygon(points.data(), int(points.size()));
   Changed();
 }
 
 void TCanvas::PolyBezier(std::span<const TPoint> Points) {
   if (Points.size() < 4) return;
-  QPainter* p = Prepare(uPen);
-  Changing();
   QPainterPath path(QPointF(Points[0].X, Points[0].Y));
   for (size_t i = 1; i + 2 < Points.size(); i += 3)
     path.cubicTo(Points[i].X, Points[i].Y, Points[i + 1].X, Points[i + 1].Y, Points[i + 2].X,
                  Points[i + 2].Y);
+  if (InPath()) {
+    AddToPath(path);
+    return;
+  }
+  QPainter* p = Prepare(uPen);
+  Changing();
   const QBrush brush = p->brush();
   p->setBrush(Qt::NoBrush);
   p->drawPath(path);
@@ -344,6 +362,12 @@ void TCanvas::PolyBezier(std::span<const TPoint> Points) {
 }
 
 void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
+  if (InPath()) {
+    QPainterPath figure;
+    figure.addRect(QRect(X1, Y1, X2 - X1 - 1, Y2 - Y1 - 1));
+    AddToPath(figure);
+    return;
+  }
   QPainter* p = Prepare(uPen | uBrush);
   Changing();
   p->drawRect(QRect(X1, Y1, X2 - X1 - 1, Y2 - Y1 - 1));
@@ -351,6 +375,12 @@ void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
 }
 
 void TCanvas::RoundRect(int X1, int Y1, int X2, int Y2, int X3, int Y3) {
+  if (InPath()) {
+    QPainterPath figure;
+    figure.addRoundedRect(QRect(X1, Y1, X2 - X1 - 1, Y2 - Y1 - 1), X3 / 2.0, Y3 / 2.0);
+    AddToPath(figure);
+    return;
+  }
   QPainter* p = Prepare(uPen | uBrush);
   Changing();
   p->drawRoundedRect(QRect(X1, Y1, X2 - X1 - 1, Y2 - Y1 - 1), X3 / 2.0, Y3 / 2.0);
@@ -358,6 +388,12 @@ void TCanvas::RoundRect(int X1, int Y1, int X2, int Y2, int X3, int Y3) {
 }
 
 void TCanvas::Ellipse(int X1, int Y1, int X2, int Y2) {
+  if (InPath()) {
+    QPainterPath figure;
+    figure.addEllipse(QRect(X1, Y1, X2 - X1 - 1, Y2 - Y1 - 1));
+    AddToPath(figure);
+    return;
+  }
   QPainter* p = Prepare(uPen | uBrush);
   Changing();
   p->drawEllipse(QRect(X1, Y1, X2 - X1 - 1, Y2 - Y1 - 1));
@@ -367,13 +403,29 @@ void TCanvas::Ellipse(int X1, int Y1, int X2, int Y2) {
 // Kind 0 arc, 1 arc moving the pen, 2 chord, 3 pie.
 void TCanvas::ArcShape(int Kind, int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4,
                        int Y4) {
-  QPainter* p = Prepare(uPen | uBrush);
-  Changing();
   const QRect box(X1, Y1, X2 - X1 - 1, Y2 - Y1 - 1);
   const double cx = (X1 + X2) / 2.0, cy = (Y1 + Y2) / 2.0;
   const int start = RayAngle16(cx, cy, X3, Y3);
   int span = RayAngle16(cx, cy, X4, Y4) - start;
   while (span <= 0) span += 360 * 16;
+  if (InPath()) {
+    if (Kind == 1) {
+      PathLineTo(FPenPos.X, FPenPos.Y);
+      FPath->arcTo(box, start / 16.0, span / 16.0);
+      const QPointF end = FPath->currentPosition();
+      FPenPos = {int(std::lround(end.x())), int(std::lround(end.y()))};
+      return;
+    }
+    QPainterPath figure;
+    if (Kind == 3) figure.moveTo(box.center());
+    else figure.arcMoveTo(box, start / 16.0);
+    figure.arcTo(box, start / 16.0, span / 16.0);
+    if (Kind != 0) figure.closeSubpath();
+    AddToPath(figure);
+    return;
+  }
+  QPainter* p = Prepare(uPen | uBrush);
+  Changing();
   switch (Kind) {
     case 0: p->drawArc(box, start, span); break;
     case 1: {
@@ -407,10 +459,17 @@ void TCanvas::Pie(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int Y4
 }
 
 void TCanvas::AngleArc(int X, int Y, uint32_t Radius, float StartAngle, float SweepAngle) {
-  QPainter* p = Prepare(uPen);
-  Changing();
   const double r = double(Radius);
   const QRectF box(X - r, Y - r, 2 * r, 2 * r);
+  if (InPath()) {
+    PathLineTo(FPenPos.X, FPenPos.Y);
+    FPath->arcTo(box, StartAngle, SweepAngle);
+    const QPointF end = FPath->currentPosition();
+    FPenPos = {int(std::lround(end.x())), int(std::lround(end.y()))};
+    return;
+  }
+  QPainter* p = Prepare(uPen);
+  Changing();
   QPainterPath path(QPointF(FPenPos.X, FPenPos.Y));
   path.arcTo(box, StartAngle, SweepAngle);
   const QBrush brush = p->brush();
@@ -530,10 +589,17 @@ void TCanvas::FillBackground(QPainter* Painter, const TRect& R) {
 }
 
 void TCanvas::TextOut(int X, int Y, const String& Text) {
-  QPainter* p = Prepare(uFont | uBrush);
-  Changing();
   const QFontMetrics& metrics = FFont->Metrics();
   const int width = metrics.horizontalAdvance(Text);
+  if (InPath()) {
+    QPainterPath figure;
+    figure.addText(QPointF(X, Y + metrics.ascent()), FFont->QtFont(), Text);
+    AddToPath(figure);
+    FPenPos = {X + width, Y};
+    return;
+  }
+  QPainter* p = Prepare(uFont | uBrush);
+  Changing();
   const bool rotated = FFont->Orientation() != 0;
   if (rotated) {
     p->save();

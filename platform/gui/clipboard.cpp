@@ -221,10 +221,13 @@ void TClipboard::Assign(TPersistent* Source) {
   TPersistent::Assign(Source);
 }
 
-void TClipboard::AssignTo(TPersistent* Dest) {
+QImage TClipboard::AsImage() const {
   const QMimeData* data = Current();
-  const QImage image = data && data->hasImage() ? qvariant_cast<QImage>(data->imageData())
-                                                : QImage();
+  return data && data->hasImage() ? qvariant_cast<QImage>(data->imageData()) : QImage();
+}
+
+void TClipboard::AssignTo(TPersistent* Dest) {
+  const QImage image = AsImage();
   if (auto* picture = Is<TPicture>(Dest)) {
     if (image.isNull()) picture->Assign(nullptr);
     else picture->Bitmap()->SetImage(image);

@@ -6,6 +6,7 @@
 #include "platform/classes/component.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <memory>
 
 class QMimeData;
@@ -59,6 +60,8 @@ public:
   // Pictures, bitmaps and graphics go on the clipboard as images; assigning the clipboard to a
   // picture or bitmap takes its image.
   void Assign(TPersistent* Source) override;
+  // The image the clipboard carries (null when it carries none).
+  QImage AsImage() const;
 
 protected:
   void AssignTo(TPersistent* Dest) override;

@@ -591,13 +591,15 @@ ORV_TOOLBAR_LAYOUT(Wrapable, bool, FWrapable)
 
 int TToolBar::ButtonExtent(TToolButton* Button) const {
   if (Button->Style() == tbsSeparator || Button->Style() == tbsDivider) return Button->Width();
-  int w = FButtonWidth;
+  int64_t w = FButtonWidth;
   if ((FShowCaptions || Button->Style() == tbsTextButton) && (Button->AutoSize() || FList)) {
-    const int text = QFontMetrics(Font()->QtFont()).horizontalAdvance(Button->Caption()) + 8;
-    w = FList && FImages ? FImages->Width() + 6 + text : std::max(text, FImages ? FImages->Width() + 8 : 0);
+    const int64_t text =
+        int64_t(QFontMetrics(Font()->QtFont()).horizontalAdvance(Button->Caption())) + 8;
+    const int64_t image = FImages ? FImages->Width() : 0;
+    w = FList && FImages ? image + 6 + text : std::max(text, FImages ? image + 8 : 0);
   }
   if (Button->Style() == tbsDropDown) w += kDropArrowWidth;
-  return w;
+  return ClampedExtent(w);
 }
 
 void TToolBar::Relayout() {
@@ -612,20 +614,24 @@ void TToolBar::AlignControls(TControl* AControl, TRect& Rect) {
   FLayingOut = true;
   TRect area = ClientRect();
   AdjustClientRect(area);
-  int x = area.Left + FIndent, y = area.Top;
+  // In 64 bits: buttons and rows of any size a form file gives run on past the largest
+  // position, where SetBounds holds them.
+  const int64_t start = int64_t(area.Left) + FIndent;
+  int64_t x = start, y = area.Top;
   FRowCount = FButtons.empty() ? 0 : 1;
   for (TToolButton* b : FButtons) {
     if (!b->Visible() && !ComponentState().Contains(csDesigning)) continue;
-    const int w = ButtonExtent(b);
-    if (FWrapable && x > area.Left + FIndent && x + w > area.Right) {
-      x = area.Left + FIndent;
+    const int64_t w = ButtonExtent(b);
+    if (FWrapable && x > start && x + w > area.Right) {
+      x = start;
       y += FButtonHeight;
       ++FRowCount;
     }
-    b->SetBounds(x, y, w, FButtonHeight);
+    b->SetBounds(ClampedPosition(x), ClampedPosition(y), ClampedExtent(w),
+                 ClampedExtent(FButtonHeight));
     x += w;
     if (b->Wrap()) {
-      x = area.Left + FIndent;
+      x = start;
       y += FButtonHeight;
       ++FRowCount;
     }
@@ -898,7 +904,8 @@ std::vector<TRect> TCoolBar::Layout() const {
   std::vector<TRect> rects(size_t(FBands->Count()));
   TRect area = ClientRect();
   const_cast<TCoolBar*>(this)->AdjustClientRect(area);
-  int x = area.Left, y = area.Top, rowHeight = 0;
+  // In 64 bits and held as control positions are: bands of any size a form file gives.
+  int64_t x = area.Left, y = area.Top, rowHeight = 0;
   int lastInRow = -1;
   for (int i = 0; i < FBands->Count(); ++i) {
     TCoolBand* band = FBands->Items(i);
@@ -909,9 +916,12 @@ std::vector<TRect> TCoolBar::Layout() const {
       x = area.Left;
       rowHeight = 0;
     }
-    const int w = std::max({band->Width(), band->MinWidth() + HeaderWidth(band), HeaderWidth(band)});
-    rects[size_t(i)] = Rect(x, y, x + w, y + band->Height());
-    rowHeight = std::max(rowHeight, band->Height());
+    const int64_t header = HeaderWidth(band);
+    const int64_t w = std::max({int64_t(band->Width()), band->MinWidth() + header, header});
+    const int64_t height = ClampedExtent(band->Height());
+    rects[size_t(i)] = Rect(ClampedPosition(x), ClampedPosition(y), ClampedPosition(x + w),
+                            ClampedPosition(y + height));
+    rowHeight = std::max(rowHeight, height);
     x += w;
     lastInRow = i;
   }

@@ -208,12 +208,18 @@ void TMargins::Assign(TPersistent* Source) {
 }
 
 void TMargins::SetMargin(int& Field, int Value) {
+  Value = ClampedPosition(Value);
   if (Field == Value) return;
   Field = Value;
   if (OnChange) OnChange(this);
 }
 
 void TMargins::SetBounds(int ALeft, int ATop, int ARight, int ABottom) {
+  // Held as sizes are, so that a control's bounds with its margins stay within an int.
+  ALeft = ClampedPosition(ALeft);
+  ATop = ClampedPosition(ATop);
+  ARight = ClampedPosition(ARight);
+  ABottom = ClampedPosition(ABottom);
   if (FLeft == ALeft && FTop == ATop && FRight == ARight && FBottom == ABottom) return;
   FLeft = ALeft;
   FTop = ATop;
@@ -302,6 +308,8 @@ ORV_MESSAGE_MAP(TControl, TNoMessages,
   ORV_MESSAGE(CM_HITTEST, CMHitTest),
   ORV_MESSAGE(CM_TEXTCHANGED, CMTextChanged),
   ORV_MESSAGE(CM_GESTURE, CMGesture),
+  ORV_MESSAGE(WM_GESTURE, WMGesture),
+  ORV_MESSAGE(WM_TOUCH, WMTouch),
   ORV_MESSAGE(CM_DRAG, CMDrag))
 
 TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {
@@ -411,33 +419,33 @@ bool TControl::CanResize(int& NewWidth, int& NewHeight) {
 
 bool TControl::CanAutoSize(int&, int&) { return true; }
 
-namespace {
-
-// The largest size and position the widget set can show (Qt's widget size limit). Form files
-// and scripts may ask for anything; what lies beyond is held at this.
-constexpr int64_t MaxExtent = (1 << 24) - 1;
-
-int ClampedPosition(int64_t Value) { return int(std::clamp(Value, -MaxExtent, MaxExtent)); }
-int ClampedSize(int64_t Value) { return int(std::clamp<int64_t>(Value, 0, MaxExtent)); }
-
-}  // namespace
+int ClampedPosition(int64_t Value) {
+  return int(std::clamp<int64_t>(Value, -MaxControlExtent, MaxControlExtent));
+}
+int ClampedExtent(int64_t Value) { return int(std::clamp<int64_t>(Value, 0, MaxControlExtent)); }
 
 void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   ALeft = ClampedPosition(ALeft);
   ATop = ClampedPosition(ATop);
-  AWidth = ClampedSize(AWidth);
-  AHeight = ClampedSize(AHeight);
-  if (!FParent && Is<TCustomForm>(this)) {
+  // Held before the handlers see the size, and again after them and the constraints, which
+  // may ask for anything as well.
+  const bool window = !FParent && Is<TCustomForm>(this);
+  auto hold = [&] {
+    AWidth = ClampedExtent(AWidth);
+    AHeight = ClampedExtent(AHeight);
+    if (!window) return;
     const TPoint limit = ws::MaxWindowSize();
     AWidth = std::min(AWidth, limit.X);
     AHeight = std::min(AHeight, limit.Y);
-  }
+  };
+  hold();
   if ((AWidth != FWidth || AHeight != FHeight) && !ComponentState().Contains(csLoading) &&
       !CanResize(AWidth, AHeight)) {
     AWidth = FWidth;
     AHeight = FHeight;
   }
   ApplyConstraints(AWidth, AHeight);
+  hold();
   const bool aligning = FControlState.Contains(csAligning);
   if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) {
     if (!aligning) {
@@ -539,11 +547,11 @@ void TControl::DoMarginChange(TObject*) {
 TRect TControl::ClientRect() const { return Rect(0, 0, FWidth, FHeight); }
 
 void TControl::SetClientWidth(int Value) {
-  SetWidth(ClampedSize(int64_t(FWidth) - ClientWidth() + Value));
+  SetWidth(ClampedExtent(int64_t(FWidth) - ClientWidth() + Value));
 }
 
 void TControl::SetClientHeight(int Value) {
-  SetHeight(ClampedSize(int64_t(FHeight) - ClientHeight() + Value));
+  SetHeight(ClampedExtent(int64_t(FHeight) - ClientHeight() + Value));
 }
 
 TPoint TControl::ClientOrigin() const {

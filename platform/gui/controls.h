@@ -179,6 +179,14 @@ ORV_EVENT(TWndMethod, void(TMessage& Message))
 
 // ---- Size constraints and margins ----------------------------------------------------------
 
+// The largest size and position a control may take (Qt's widget size limit). Form files and
+// scripts may ask for anything; bounds, constraints, margins, scaling, alignment, anchors and
+// auto-size all end in SetBounds, which holds what lies beyond at this, and work out their sizes
+// in 64 bits first so that nothing overflows on the way.
+constexpr int MaxControlExtent = (1 << 24) - 1;
+int ClampedPosition(int64_t Value);
+int ClampedExtent(int64_t Value);
+
 class TSizeConstraints : public TPersistent {
   ORV_CLASS(TSizeConstraints, TPersistent)
 public:
@@ -634,6 +642,8 @@ protected:
   void CMHitTest(TMessage& Message);
   void CMTextChanged(TMessage& Message);
   void CMGesture(TMessage& Message);
+  void WMGesture(TMessage& Message);
+  void WMTouch(TMessage& Message);
 
   TWinControl* FParent = nullptr;
   int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;

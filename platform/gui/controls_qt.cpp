@@ -61,6 +61,13 @@ QHash<const QObject*, TWinControl*>& WidgetControls() {
   return map;
 }
 
+// Parts of a window's pending paint that ValidateRect took back, by widget: the next paint
+// leaves them out (an invalidation after the validation puts them back in).
+QHash<const QWidget*, QRegion>& Validated() {
+  static QHash<const QWidget*, QRegion> map;
+  return map;
+}
+
 TMessageHook GMessageHook = nullptr;
 TShiftState GInputShift;
 
@@ -84,18 +91,24 @@ public:
   bool WantsDefault() const { return Translations().back().WantsDefault; }
 };
 
+// The application's look at an input or posted message (OnMessage), which may change it; false
+// when it took the message away.
+bool PassesHook(TWinControl* control, TMessage& message) {
+  if (!GMessageHook) return true;
+  TMsg msg{control->HandleAllocated() ? control->Handle() : 0, message.Msg, message.WParam,
+           message.LParam, 0, ws::CursorPos()};
+  if (GMessageHook(msg)) return false;
+  if (msg.message == WM_NULL) return false;
+  message.Msg = msg.message;
+  message.WParam = msg.wParam;
+  message.LParam = msg.lParam;
+  return true;
+}
+
 // Sends a translated message: the application's hook first (input and posted messages), then
 // the control's window procedure. True when Qt should do its own handling too.
 bool Deliver(TWinControl* control, TMessage& message, bool hooked) {
-  if (hooked && GMessageHook) {
-    TMsg msg{control->HandleAllocated() ? control->Handle() : 0, message.Msg, message.WParam,
-             message.LParam, 0, ws::CursorPos()};
-    if (GMessageHook(msg)) return false;
-    if (msg.message == WM_NULL) return false;
-    message.Msg = msg.message;
-    message.WParam = msg.wParam;
-    message.LParam = msg.lParam;
-  }
+  if (hooked && !PassesHook(control, message)) return false;
   TTranslationScope scope(control, message.Msg);
   control->WindowProc(message);
   return scope.WantsDefault();
@@ -405,8 +418,11 @@ bool SendWheel(TWinControl* control, QWheelEvent* e) {
 }  // namespace
 
 void DispatchPaint(TWinControl* control, QWidget* widget, const QRegion& region, bool erase) {
+  const QRegion validated = Validated().take(widget);
+  const QRegion invalid = region.subtracted(validated);
+  if (invalid.isEmpty()) return;
   QPainter painter(widget);
-  painter.setClipRegion(region);
+  painter.setClipRegion(invalid);
   const TPoint offset = control->ClientOffset();
   if (offset.X || offset.Y) {
     painter.translate(offset.X, offset.Y);
@@ -865,6 +881,7 @@ HWND AttachWidget(TWinControl* Control, QWidget* Widget) {
     // Qt deleted the widget with a parent window before the control let it go.
     if (WidgetControls().value(Widget) == Control) {
       WidgetControls().remove(Widget);
+      Validated().remove(Widget);
       Handles().Controls.erase(handle);
       ForgetTimers(handle);
       ws::ForgetScrollBars(handle);
@@ -876,14 +893,19 @@ HWND AttachWidget(TWinControl* Control, QWidget* Widget) {
   return handle;
 }
 
-void DestroyWidget(TWinControl* Control, QWidget* Widget, HWND Handle) {
+void DetachWidget(TWinControl* Control, QWidget* Widget, HWND Handle) {
   if (WidgetControls().value(Widget) == Control) WidgetControls().remove(Widget);
+  Validated().remove(Widget);
   Handles().Controls.erase(Handle);
   ForgetTimers(Handle);
   ws::ForgetScrollBars(Handle);
   ws::ForgetCaret(Handle);
   WheelStates().remove(Control);
   Widget->removeEventFilter(&Filter());
+}
+
+void DestroyWidget(TWinControl* Control, QWidget* Widget, HWND Handle) {
+  DetachWidget(Control, Widget, Handle);
   Widget->hide();
   delete Widget;
 }
@@ -1013,8 +1035,22 @@ void CaptureMouse(QWidget* Widget) {
 }
 
 void Invalidate(QWidget* Widget, const TRect* Rect) {
-  if (Rect) Widget->update(Rect->Left, Rect->Top, Rect->Width(), Rect->Height());
-  else Widget->update();
+  const QRect area = Rect ? QRect(Rect->Left, Rect->Top, Rect->Width(), Rect->Height())
+                          : Widget->rect();
+  auto it = Validated().find(Widget);
+  if (it != Validated().end()) it.value() -= area;
+  Widget->update(area);
+}
+
+bool SendInputMessage(TWinControl* Control, TMessage& Message) {
+  if (!PassesHook(Control, Message)) return false;
+  Control->WindowProc(Message);
+  return true;
+}
+
+void Validate(QWidget* Widget, const TRect* Rect) {
+  Validated()[Widget] +=
+      Rect ? QRect(Rect->Left, Rect->Top, Rect->Width(), Rect->Height()) : Widget->rect();
 }
 
 void UpdateNow(QWidget* Widget) {

@@ -13,7 +13,8 @@
 namespace orv {
 
 ORV_IMPLEMENT_EVENT(TFDApplyEvent, "Sender", "Wnd")
-ORV_IMPLEMENT_CLASS(TCommonDialog, "Dialogs")
+ORV_IMPLEMENT_PUBLISHED(TCommonDialog, "Dialogs",
+    ORV_PROPERTY(Ctl3D, Ctl3D, SetCtl3D).Default(true))
 ORV_IMPLEMENT_PUBLISHED(TOpenDialog, "Dialogs",
     ORV_PROPERTY(DefaultExt, DefaultExt, SetDefaultExt),
     ORV_PROPERTY(FileEditStyle, FileEditStyle, SetFileEditStyle).Default(fsEdit),
@@ -512,7 +513,9 @@ bool TOpenDialog::DoExecute(bool Save) {
   for (int i = 0; i < FHistoryList->Count(); ++i) request.History << FHistoryList->Strings(i);
   if (!FFileName.isEmpty()) request.FileNames << FFileName;
   DoShow();
-  bool accepted = DialogProvider()->SelectFile(request) && !request.FileNames.isEmpty();
+  bool accepted = AskProvider(this, FHandle, [&] {
+    return DialogProvider()->SelectFile(request) && !request.FileNames.isEmpty();
+  });
   if (accepted && OnCanClose) OnCanClose(this, accepted);
   DoClose();
   if (!accepted) return false;
@@ -536,7 +539,9 @@ bool TFontDialog::Execute() {
   TFont font;
   font.Assign(FFont);
   DoShow();
-  const bool accepted = DialogProvider()->SelectFont(&font, FOptions);
+  const bool accepted = AskProvider(this, FHandle, [&] {
+    return DialogProvider()->SelectFont(&font, FOptions);
+  });
   DoClose();
   if (accepted) FFont->Assign(&font);
   return accepted;
@@ -553,7 +558,9 @@ bool TColorDialog::Execute() {
   QStringList custom;
   for (int i = 0; i < FCustomColors->Count(); ++i) custom << FCustomColors->Strings(i);
   DoShow();
-  const bool accepted = DialogProvider()->SelectColor(color, custom, FOptions);
+  const bool accepted = AskProvider(this, FHandle, [&] {
+    return DialogProvider()->SelectColor(color, custom, FOptions);
+  });
   DoClose();
   if (!accepted) return false;
   FColor = color;
@@ -565,7 +572,9 @@ bool TColorDialog::Execute() {
 bool TPrintDialog::Execute() {
   TPrintRequest request = FRequest;
   DoShow();
-  const bool accepted = DialogProvider()->Print(request);
+  const bool accepted = AskProvider(this, FHandle, [&] {
+    return DialogProvider()->Print(request);
+  });
   DoClose();
   if (accepted) FRequest = request;
   return accepted;
@@ -573,12 +582,15 @@ bool TPrintDialog::Execute() {
 
 bool TPrinterSetupDialog::Execute() {
   DoShow();
-  const bool accepted = DialogProvider()->PrinterSetup();
+  const bool accepted = AskProvider(this, FHandle, [&] {
+    return DialogProvider()->PrinterSetup();
+  });
   DoClose();
   return accepted;
 }
 
 TFindDialog::~TFindDialog() {
+  FExecution.reset();
   if (!FShowing) return;
   // No events from a dialog being destroyed.
   FShowing = false;
@@ -587,7 +599,9 @@ TFindDialog::~TFindDialog() {
 
 bool TFindDialog::Execute() {
   DoShow();
+  if (!FExecution) FExecution = std::make_unique<TDialogExecution>(this, FHandle);
   FShowing = DialogProvider()->ShowFind(this);
+  if (!FShowing) FExecution.reset();
   return FShowing;
 }
 
@@ -608,6 +622,7 @@ void TFindDialog::DoReplace() {
 void TFindDialog::DoDialogClosed() {
   if (!FShowing) return;
   FShowing = false;
+  FExecution.reset();
   DoClose();
 }
 

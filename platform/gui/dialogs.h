@@ -285,6 +285,47 @@ bool InputQuery(const String& ACaption, const String& APrompt, String& Value);
 bool InputQuery(const String& ACaption, const QStringList& APrompts, QStringList& AValues);
 String InputBox(const String& ACaption, const String& APrompt, const String& ADefault);
 
+// ---- the windows of dialogs that show ------------------------------------------------------
+
+// A window a provider shows for a dialog (Qt's file, colour, font, print and message dialogs),
+// in the window table while it shows: it has a handle, messages and window routines reach it,
+// and WM_CLOSE closes it as its Cancel would. The widget stays the provider's.
+class TDialogWindow : public TWinControl {
+  ORV_CLASS(TDialogWindow, TWinControl)
+public:
+  explicit TDialogWindow(QWidget* ADialog);
+  ~TDialogWindow() override;
+  // Closes the dialog as its OK (Accept) or its Cancel would.
+  void EndDialog(bool Accept);
+
+protected:
+  void CreateWnd() override;
+  void DestroyWnd() override;
+  bool HasOwnWindow() const override { return true; }
+  void WndProc(TMessage& Message) override;
+
+private:
+  QWidget* FDialog;
+};
+
+// While a dialog component asks its provider, the window the provider shows is the
+// component's: AHandle holds that window's handle from when it shows until it hides or the
+// execution ends, 0 otherwise (a provider that shows no window, such as scripted answers).
+class TDialogExecution {
+public:
+  TDialogExecution(TComponent* ADialog, HWND& AHandle);
+  ~TDialogExecution();
+  TDialogExecution(const TDialogExecution&) = delete;
+  TDialogExecution& operator=(const TDialogExecution&) = delete;
+};
+
+// The provider's answer to AAsk, asked as an execution of ADialog.
+template <class F>
+auto AskProvider(TComponent* ADialog, HWND& AHandle, F&& AAsk) {
+  TDialogExecution executing(ADialog, AHandle);
+  return AAsk();
+}
+
 // ---- dialog components ---------------------------------------------------------------------
 
 class TCommonDialog : public TComponent {
@@ -295,8 +336,11 @@ public:
   virtual bool Execute() = 0;
   int HelpContext() const { return FHelpContext; }
   void SetHelpContext(int Value) { FHelpContext = Value; }
-  bool Ctl3D() const { return true; }
-  void SetCtl3D(bool) {}
+  // Kept for form files and scripts: the dialogs here draw in the desktop's own style.
+  bool Ctl3D() const { return FCtl3D; }
+  void SetCtl3D(bool Value) { FCtl3D = Value; }
+  // The dialog's window while it shows (TDialogExecution), else 0.
+  HWND Handle() const { return FHandle; }
 
   TNotifyEvent OnShow;
   TNotifyEvent OnClose;
@@ -305,8 +349,11 @@ protected:
   void DoShow();
   void DoClose();
 
+  HWND FHandle = 0;
+
 private:
   int FHelpContext = 0;
+  bool FCtl3D = true;
 };
 
 ORV_ENUM(TFileEditStyle, fsEdit, fsComboBox)
@@ -484,6 +531,8 @@ private:
   TFindOptions FOptions{frDown};
   TPoint FPosition{-1, -1};
   bool FShowing = false;
+  // The window stays after Execute: its handle is the dialog's until it closes.
+  std::unique_ptr<TDialogExecution> FExecution;
 };
 
 class TReplaceDialog : public TFindDialog {

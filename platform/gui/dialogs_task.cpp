@@ -54,7 +54,9 @@ bool TPageSetupDialog::Execute() {
     bool doneDrawing = false;
     OnBeforePaint(this, paper, Printer()->Orientation(), ptPaper, doneDrawing);
   }
-  const bool accepted = DialogProvider()->PageSetup(request);
+  const bool accepted = AskProvider(this, FHandle, [&] {
+    return DialogProvider()->PageSetup(request);
+  });
   DoClose();
   if (!accepted) return false;
   if (FOptions.Contains(psoMinMargins)) {
@@ -291,7 +293,7 @@ bool TCustomTaskDialog::Execute() {
       if (OnHyperlinkClicked) OnHyperlinkClicked(this);
     };
   if (OnDialogCreated) OnDialogCreated(this);
-  DialogProvider()->TaskDialog(request);
+  AskProvider(this, FHandle, [&] { DialogProvider()->TaskDialog(request); });
   FModalResult = request.ModalResult;
   FButton = FButtons->FindButton(FModalResult);
   FRadioButton = request.Radio >= 0 && request.Radio < FRadioButtons->Count()
@@ -407,7 +409,10 @@ bool TCustomFileDialog::Execute() {
   request.Options = OpenOptionsOf(FOptions);
   if (!FFileName.isEmpty()) request.FileNames << FFileName;
   if (OnExecute) OnExecute(this);
-  if (!DialogProvider()->SelectFile(request) || request.FileNames.isEmpty()) return false;
+  const bool chose = AskProvider(this, FHandle, [&] {
+    return DialogProvider()->SelectFile(request);
+  });
+  if (!chose || request.FileNames.isEmpty()) return false;
   const String chosen = request.FileNames.front();
   const QFileInfo chosenInfo(chosen);
   const String startFolder = FDefaultFolder.isEmpty() ? QDir::currentPath() : FDefaultFolder;

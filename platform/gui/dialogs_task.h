@@ -252,6 +252,8 @@ public:
   void SetHelpContext(int Value) { FHelpContext = Value; }
   // The address of the link last clicked (tfEnableHyperlinks), for OnHyperlinkClicked.
   const String& URL() const { return FURL; }
+  // The dialog's window while it shows, else 0.
+  HWND Handle() const { return FHandle; }
 
   TTaskDlgClickEvent OnButtonClicked;
   TNotifyEvent OnDialogCreated;
@@ -283,6 +285,7 @@ private:
   int FFooterIcon = tdiNone, FMainIcon = tdiInformation, FHelpContext = 0;
   TModalResult FModalResult = 0;
   bool FExpanded = false;
+  HWND FHandle = 0;
 };
 
 class TTaskDialog : public TCustomTaskDialog {
@@ -366,6 +369,8 @@ public:
   void SetFileTypeIndex(int Value) { FFileTypeIndex = Value; }
   TFileTypeItems* FileTypes() const { return FFileTypes; }
   void SetFileTypes(TFileTypeItems* Value) { FFileTypes->Assign(Value); }
+  // The dialog's window while it shows, else 0.
+  HWND Handle() const { return FHandle; }
   String OkButtonLabel() const { return FOkButtonLabel; }
   void SetOkButtonLabel(const String& Value) { FOkButtonLabel = Value; }
   TFileDialogOptions Options() const { return FOptions; }
@@ -397,6 +402,7 @@ private:
   TFavoriteLinkItems* FFavoriteLinks;
   int FFileTypeIndex = 1;
   TFileDialogOptions FOptions;
+  HWND FHandle = 0;
 };
 
 class TCustomFileOpenDialog : public TCustomFileDialog {

@@ -440,11 +440,12 @@ void TCustomCategoryPanelGroup::AlignControls(TControl* AControl, TRect& Rect) {
   if (!FArranging) {
     FArranging = true;
     auto arranged = ScopeExit([this] { FArranging = false; });
-    int top = Rect.Top - VertScrollBar()->Position();
+    // In 64 bits: many tall panels stack past the largest position.
+    int64_t top = int64_t(Rect.Top) - VertScrollBar()->Position();
     for (int i = 0; i < PanelCount(); ++i) {
       TCustomCategoryPanel* panel = PanelAt(i);
       if (!panel->IsVisibleForLayout()) continue;
-      panel->SetBounds(Rect.Left, top, Rect.Width(), panel->ExpandedHeight());
+      panel->SetBounds(Rect.Left, ClampedPosition(top), Rect.Width(), panel->ExpandedHeight());
       top += panel->Height();
     }
   }

@@ -3,6 +3,7 @@
 #include "platform/gui/images.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace orv {
 
@@ -50,7 +51,7 @@ void TCustomControlBar::SetPicture(TPicture* Value) { FPicture->Assign(Value); }
 void TCustomControlBar::PictureChanged(TObject*) { Invalidate(); }
 
 void TCustomControlBar::SetRowSize(int Value) {
-  FRowSize = std::max(Value, 1);
+  FRowSize = std::clamp(Value, 1, MaxControlExtent);
   Realign();
 }
 
@@ -68,15 +69,19 @@ void TCustomControlBar::AlignControls(TControl* AControl, TRect& Rect) {
   std::stable_sort(children.begin(), children.end(), [&](TControl* a, TControl* b) {
     return row(a) != row(b) ? row(a) < row(b) : a->Left() < b->Left();
   });
-  int current = -1, x = 0;
+  // In 64 bits: a row of many large bands runs on past the largest position.
+  int current = -1;
+  int64_t x = 0;
   for (TControl* c : children) {
     if (row(c) != current) {
       current = row(c);
       x = 0;
     }
-    const int left = std::max(c->Left(), x + kBandGrip);
-    const int top = FRowSnap ? current * FRowSize + (FRowSize - c->Height()) / 2 : c->Top();
-    c->SetBounds(left, std::max(top, current * FRowSize), c->Width(), c->Height());
+    const int64_t left = std::max<int64_t>(c->Left(), x + kBandGrip);
+    const int64_t rowTop = int64_t(current) * FRowSize;
+    const int64_t top = FRowSnap ? rowTop + (FRowSize - int64_t(c->Height())) / 2 : c->Top();
+    c->SetBounds(ClampedPosition(left), ClampedPosition(std::max(top, rowTop)), c->Width(),
+                 c->Height());
     x = left + c->Width() + kBandGap;
   }
   FLayingOut = false;

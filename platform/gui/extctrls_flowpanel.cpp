@@ -1,6 +1,7 @@
 #include "platform/gui/extctrls_flowpanel.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace orv {
 
@@ -81,28 +82,28 @@ void TCustomFlowPanel::AlignControls(TControl* AControl, TRect& Rect) {
                            FFlowStyle == fsRightLeftBottomTop ||
                            FFlowStyle == fsTopBottomRightLeft || FFlowStyle == fsBottomTopRightLeft;
   const int mainExtent = vertical ? area.Height() : area.Width();
-  const int crossExtent = vertical ? area.Width() : area.Height();
-  int main = 0, cross = 0, line = 0;
+  // In 64 bits: the flow runs on past the largest position when many large controls follow.
+  int64_t main = 0, cross = 0, line = 0;
   for (TControl* c : Flow()) {
     if (!c->Visible() && !ComponentState().Contains(csDesigning)) continue;
     const TMargins* m = c->AlignWithMargins() ? c->Margins() : nullptr;
-    const int ml = m ? m->Left() : 0, mt = m ? m->Top() : 0;
-    const int mr = m ? m->Right() : 0, mb = m ? m->Bottom() : 0;
-    const int w = c->Width() + ml + mr, h = c->Height() + mt + mb;
-    const int size = vertical ? h : w, thick = vertical ? w : h;
+    const int64_t ml = m ? m->Left() : 0, mt = m ? m->Top() : 0;
+    const int64_t mr = m ? m->Right() : 0, mb = m ? m->Bottom() : 0;
+    const int64_t w = c->Width() + ml + mr, h = c->Height() + mt + mb;
+    const int64_t size = vertical ? h : w, thick = vertical ? w : h;
     if (FAutoWrap && main > 0 && main + size > mainExtent) {
       main = 0;
       cross += line;
       line = 0;
     }
-    int x = vertical ? cross : main, y = vertical ? main : cross;
+    int64_t x = vertical ? cross : main, y = vertical ? main : cross;
     if (vertical ? mirrorCross : mirrorMain) x = area.Width() - x - w;
     if (vertical ? mirrorMain : mirrorCross) y = area.Height() - y - h;
-    c->SetBounds(area.Left + x + ml, area.Top + y + mt, c->Width(), c->Height());
+    c->SetBounds(ClampedPosition(area.Left + x + ml), ClampedPosition(area.Top + y + mt),
+                 c->Width(), c->Height());
     main += size;
     line = std::max(line, thick);
   }
-  (void)crossExtent;
   Rect = area;
 }
 

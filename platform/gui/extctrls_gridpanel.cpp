@@ -1,6 +1,8 @@
 #include "platform/gui/extctrls_gridpanel.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 namespace orv {
 
@@ -254,11 +256,15 @@ std::vector<int> TCustomGridPanel::Sizes(const TCellCollection* Cells, int Exten
                                          bool Columns) const {
   const int n = Cells->Count();
   std::vector<int> sizes(size_t(n), 0);
-  int used = 0;
+  // Cell values of any size a form file gives are held as control sizes are.
+  auto extent = [](double Value) {
+    return std::isnan(Value) ? 0 : int(std::clamp(Value, 0.0, double(MaxControlExtent)));
+  };
+  int64_t used = 0;
   double percent = 0;
   for (int i = 0; i < n; ++i) {
     const TCellItem* cell = Cells->Items(i);
-    if (cell->SizeStyle() == ssAbsolute) sizes[size_t(i)] = int(cell->Value());
+    if (cell->SizeStyle() == ssAbsolute) sizes[size_t(i)] = extent(cell->Value());
     else if (cell->SizeStyle() == ssAuto) {
       for (int j = 0; j < FControls->Count(); ++j) {
         const TControlItem* item = FControls->Items(j);
@@ -271,10 +277,10 @@ std::vector<int> TCustomGridPanel::Sizes(const TCellCollection* Cells, int Exten
     }
     used += sizes[size_t(i)];
   }
-  const int rest = std::max(Extent - used, 0);
+  const int64_t rest = std::max<int64_t>(Extent - used, 0);
   for (int i = 0; i < n; ++i)
     if (Cells->Items(i)->SizeStyle() == ssPercent && percent > 0)
-      sizes[size_t(i)] = int(rest * Cells->Items(i)->Value() / percent);
+      sizes[size_t(i)] = extent(double(rest) * Cells->Items(i)->Value() / percent);
   return sizes;
 }
 
@@ -285,10 +291,11 @@ TRect TCustomGridPanel::CellRect(int AColumn, int ARow) const {
   const_cast<TCustomGridPanel*>(this)->AdjustClientRect(area);
   const std::vector<int> widths = Sizes(FColumns, area.Width(), true);
   const std::vector<int> heights = Sizes(FRows, area.Height(), false);
-  int x = area.Left, y = area.Top;
+  int64_t x = area.Left, y = area.Top;
   for (int i = 0; i < AColumn; ++i) x += widths[size_t(i)];
   for (int i = 0; i < ARow; ++i) y += heights[size_t(i)];
-  return Rect(x, y, x + widths[size_t(AColumn)], y + heights[size_t(ARow)]);
+  return Rect(ClampedPosition(x), ClampedPosition(y), ClampedPosition(x + widths[size_t(AColumn)]),
+              ClampedPosition(y + heights[size_t(ARow)]));
 }
 
 bool TCustomGridPanel::IsColumnEmpty(int AColumn) const {

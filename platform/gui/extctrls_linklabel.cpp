@@ -99,7 +99,8 @@ void TCustomLinkLabel::SetAutoSize(bool Value) {
 void TCustomLinkLabel::AdjustSize() {
   if (!FAutoSize || ComponentState().Contains(csLoading)) return;
   const QFontMetrics metrics(Font()->QtFont());
-  SetBounds(Left(), Top(), metrics.horizontalAdvance(PlainText()) + 2, metrics.height());
+  SetBounds(Left(), Top(), ClampedExtent(int64_t(metrics.horizontalAdvance(PlainText())) + 2),
+            metrics.height());
 }
 
 }  // namespace orv

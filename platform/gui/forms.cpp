@@ -1219,6 +1219,7 @@ ORV_IMPLEMENT_PUBLISHED(TApplication, "Forms",
   ORV_PROPERTY(OnGetMainFormHandle, OnGetMainFormHandle, OnGetMainFormHandle),
   ORV_PROPERTY(OnHelp, OnHelp, OnHelp),
   ORV_PROPERTY(OnIdle, OnIdle, OnIdle),
+  ORV_PROPERTY(OnMessage, OnMessage, OnMessage),
   ORV_PROPERTY(OnSettingChange, OnSettingChange, OnSettingChange))
 
 namespace {

@@ -718,6 +718,11 @@ public:
   HWND PopupControlWnd() const { return 0; }
   // A system setting changed (WM_SETTINGCHANGE's stand-in): OnSettingChange; its Result.
   int32_t SettingChange(int Flag, const String& Section);
+  // The application window's procedure (there is no such window here), which a message sent
+  // to the application reaches: WM_SETTINGCHANGE (no section can travel: empty), the actions'
+  // CM_ACTIONEXECUTE and CM_ACTIONUPDATE (LParam the action's object handle) and CM_INVOKEHELP
+  // (WParam the command, LParam the data). Other messages give 0.
+  void WndProc(TMessage& Message);
   bool IsRightToLeft() const { return false; }
   bool UseRightToLeftAlignment() const { return false; }
   bool UseRightToLeftReading() const { return false; }

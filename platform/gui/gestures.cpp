@@ -2,6 +2,7 @@
 
 #include "platform/gui/actions.h"
 #include "platform/gui/controls.h"
+#include "platform/gui/gesture_input.h"
 #include "platform/rtl/identifiers.h"
 
 #include <algorithm>
@@ -730,9 +731,16 @@ TGestureID TCustomGestureEngine::Recognize(const TGesturePointArray& Path) const
   return sgiNoGesture;
 }
 
+// Interactive gestures come as the platform's WM_GESTURE, so that the application and scripts
+// see them as messages; the others go to the control at once.
 bool TCustomGestureEngine::Deliver(TGestureEventInfo& Info) {
   TWinControl* control = Control();
-  return control && DeliverGesture(control, Info);
+  if (!control) return false;
+  TInteractiveGesture interactive;
+  if (InteractiveOf(Info.GestureID, interactive) || Info.GestureID == igiBegin ||
+      Info.GestureID == igiEnd)
+    return SendGestureMessage(control, Info);
+  return DeliverGesture(control, Info);
 }
 
 bool TCustomGestureEngine::Interactive(TGestureEventInfo& Info) {
@@ -1059,6 +1067,17 @@ void TControl::CMGesture(TMessage& Message) {
   }
   Message.Result = handled ? 1 : 0;
 }
+
+// The gesture a WM_GESTURE carries goes on as CM_GESTURE; its handle is closed then, as the
+// platform's default handling does.
+void TControl::WMGesture(TMessage& Message) {
+  TGestureEventInfo info;
+  if (!GetGestureEventInfo(Message.LParam, info)) return;
+  Message.Result = DeliverGesture(this, info) ? 1 : 0;
+  CloseGestureInfoHandle(Message.LParam);
+}
+
+void TControl::WMTouch(TMessage& Message) { CloseTouchInputHandle(Message.LParam); }
 
 bool DeliverGesture(TControl* Control, TGestureEventInfo& Info) {
   TMessageData data(&Info);

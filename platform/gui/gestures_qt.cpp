@@ -1,6 +1,7 @@
 // Touch and Qt's gesture recognisers feeding a control's gesture engine.
 
 #include "platform/gui/controls.h"
+#include "platform/gui/gesture_input.h"
 #include "platform/gui/gestures.h"
 
 #include <QGestureEvent>
@@ -90,6 +91,27 @@ bool TranslateQtGesture(TWinControl* Control, QWidget* Widget, TCustomGestureEng
   return taken;
 }
 
+// The touch points as the platform's WM_TOUCH gives them: hundredths of a screen pixel.
+std::vector<TTouchInputRecord> TouchInputs(const QTouchEvent* Event) {
+  constexpr uint32_t Move = 1, Down = 2, Up = 4, Primary = 0x10;
+  std::vector<TTouchInputRecord> inputs;
+  for (const QEventPoint& p : Event->points()) {
+    TTouchInputRecord input;
+    input.X = int32_t(std::lround(p.globalPosition().x() * 100));
+    input.Y = int32_t(std::lround(p.globalPosition().y() * 100));
+    input.ID = uint32_t(p.id());
+    switch (p.state()) {
+      case QEventPoint::Pressed: input.Flags = Down; break;
+      case QEventPoint::Released: input.Flags = Up; break;
+      default: input.Flags = Move; break;
+    }
+    if (inputs.empty()) input.Flags |= Primary;
+    input.Time = uint32_t(Event->timestamp());
+    inputs.push_back(input);
+  }
+  return inputs;
+}
+
 }  // namespace
 
 void EnableGestureInput(QWidget* Widget, bool Enable) {
@@ -101,6 +123,9 @@ void EnableGestureInput(QWidget* Widget, bool Enable) {
 }
 
 bool TranslateGestureInput(TWinControl* Control, QWidget* Widget, QEvent* Event) {
+  const QEvent::Type type = Event->type();
+  if (type == QEvent::TouchBegin || type == QEvent::TouchUpdate || type == QEvent::TouchEnd)
+    SendTouchMessage(Control, TouchInputs(static_cast<QTouchEvent*>(Event)));
   TCustomTouchManager* touch = Control->TouchIfMade();
   TCustomGestureEngine* engine = touch ? touch->GestureEngine() : nullptr;
   if (!engine || !touch->WantsGestures()) return false;

@@ -384,7 +384,10 @@ const QFont& TFont::QtFont() const {
   }
   auto font = std::make_unique<QFont>();
   // A positive height is the whole cell, fitted below; no height is the platform's small face.
-  const int pixels = FHeight < 0 ? -FHeight : FHeight > 0 ? FHeight : 11;
+  // In 64 bits: a form file may give the smallest integer, whose negation an int cannot hold.
+  const int pixels = FHeight < 0   ? int(std::min<int64_t>(-int64_t(FHeight), INT32_MAX))
+                     : FHeight > 0 ? FHeight
+                                   : 11;
   const String family = ResolveFamily(FName, FPitch == fpFixed, pixels);
   // Named, so that a painter on a widget with a font of its own draws the face measured here
   // rather than the widget's.
@@ -403,7 +406,8 @@ const QFont& TFont::QtFont() const {
   if (FHeight > 0) {
     // Scale the em so ascent plus descent fill the cell.
     const int cell = QFontMetrics(*font).height();
-    if (cell > 0) font->setPixelSize(std::max(1, FHeight * FHeight / cell));
+    if (cell > 0)
+      font->setPixelSize(int(std::clamp<int64_t>(int64_t(FHeight) * FHeight / cell, 1, INT32_MAX)));
   }
   font->setBold(FStyle.Contains(fsBold));
   font->setItalic(FStyle.Contains(fsItalic));

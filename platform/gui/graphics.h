@@ -20,6 +20,8 @@ class QColor;
 class QRect;
 class QTextLayout;
 class QImage;
+class QPainterPath;
+class QRegion;
 
 namespace orv {
 
@@ -468,6 +470,31 @@ public:
   TPoint WindowOrg() const { return FWindowOrg; }
   void SetWindowOrg(TPoint Value);
 
+  // Paths. Between BeginPath and EndPath the lines, shapes and text drawn are not painted but
+  // make up the canvas's path (a move begins a new figure). The ended path is then stroked with
+  // the pen, filled with the brush (alternate filling, open figures closed), made part of the
+  // clip or an area, each of which uses it up. A call that needs an ended path answers false
+  // without one; EndPath and CloseFigure answer false outside the bracket.
+  void BeginPath();
+  bool EndPath();
+  void AbortPath();
+  bool CloseFigure();
+  bool StrokePath();
+  bool FillPath();
+  bool StrokeAndFillPath();
+  // The path becomes the outline the pen would draw, or its curves become lines.
+  bool WidenPath();
+  bool FlattenPath();
+  // Combines the clip with the path's area by a region mode (RGN_AND 1 .. RGN_COPY 5).
+  bool SelectClipPath(int Mode);
+  // The path's area, in device pixels.
+  bool PathToRegion(QRegion& Region);
+  // Clipping by regions in device pixels: the clip (false when there is none), a new clip
+  // (nullptr: none), and the whole device (a window's in screen coordinates).
+  bool GetClipRegion(QRegion& Region);
+  void SelectClipRegion(const QRegion* Region);
+  QRegion DeviceRegion();
+
   // Draws through a painter that belongs to the caller (a paint event), until DetachPainter.
   void AttachPainter(QPainter* Painter);
   void DetachPainter();
@@ -495,6 +522,16 @@ private:
   // Qt's formatting gives it.
   void DrawPlainLine(QPainter* Painter, const QRect& Area, int Flags, const String& Text);
   void TranslateOrigin(QPainter* Painter, int DX, int DY);
+  enum TPathState : uint8_t { pathNone, pathOpen, pathEnded };
+  bool InPath() const { return FPathState == pathOpen; }
+  // Adds a closed figure, or a line from the pen position, to the open path.
+  void AddToPath(const QPainterPath& Figure);
+  void PathLineTo(int X, int Y);
+  // The ended path, or nullptr (and false from the callers) without one.
+  QPainterPath* EndedPath();
+  bool PaintPath(int Uses);
+  void DiscardPath();
+  QRegion DeviceToLogical(const QRegion& Region);
 
   TFont* FFont;
   TPen* FPen;
@@ -505,6 +542,8 @@ private:
   QPainter* FPainter = nullptr;
   std::unique_ptr<QPainter> FOwnPainter;
   TCanvasState FState;
+  std::unique_ptr<QPainterPath> FPath;
+  TPathState FPathState = pathNone;
 };
 
 // Converts between platform rectangles and Qt's (Right and Bottom exclusive here, inclusive in

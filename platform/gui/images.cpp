@@ -6,6 +6,7 @@
 
 #include "platform/classes/filer.h"
 #include "platform/classes/streams.h"
+#include "platform/gui/clipboard.h"
 #include "platform/gui/controls.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/filenames.h"
@@ -178,13 +179,47 @@ void TGraphic::SaveToFile(const String& Filename) {
   WriteFileAtomic(Filename, stream.Bytes());
 }
 
-void TGraphic::LoadFromClipboardFormat(uint16_t, int, int) {
+namespace {
+
+bool IsBitmapFormat(uint16_t AFormat) {
+  return AFormat == CF_BITMAP || AFormat == CF_DIB || AFormat == CF_PICTURE;
+}
+
+bool IsMetafileFormat(uint16_t AFormat) {
+  return AFormat == CF_ENHMETAFILE || AFormat == CF_METAFILEPICT;
+}
+
+[[noreturn]] void UnsupportedClipboardFormat() {
   throw EInvalidGraphic(QStringLiteral("Unsupported clipboard format"));
 }
 
-void TGraphic::SaveToClipboardFormat(uint16_t&, int&, int&) {
-  throw EInvalidGraphic(QStringLiteral("Unsupported clipboard format"));
+// A graphic takes a copy of the graphic of its kind that a handle names (0 empties it);
+// EInvalidGraphic for a number that names none (forged, or the handle of a graphic since
+// freed). AKind names the kind with its article.
+template <class C>
+void TakeHandle(C* AGraphic, int AHandle, const char* AKind) {
+  if (AHandle == 0) {
+    AGraphic->Assign(nullptr);
+    return;
+  }
+  auto* source = static_cast<C*>(HandleToObject(AHandle, C::StaticClass()));
+  if (!source)
+    throw EInvalidGraphic(
+        QStringLiteral("%1 is not the handle of %2").arg(AHandle).arg(QLatin1String(AKind)));
+  if (source != AGraphic) AGraphic->Assign(source);
 }
+
+QImage ClipboardImage() {
+  const QImage image = Clipboard()->AsImage();
+  if (image.isNull()) UnsupportedClipboardFormat();
+  return image;
+}
+
+}  // namespace
+
+void TGraphic::LoadFromClipboardFormat(uint16_t, int, int) { UnsupportedClipboardFormat(); }
+
+void TGraphic::SaveToClipboardFormat(uint16_t&, int&, int&) { UnsupportedClipboardFormat(); }
 
 void TGraphic::Draw(TCanvas* ACanvas, const TRect& Rect) {
   if (Empty()) return;
@@ -310,8 +345,30 @@ void TBitmap::Assign(TPersistent* Source) {
     FTransparentColor = bitmap->FTransparentColor;
     FTransparentMode = bitmap->FTransparentMode;
     FIgnorePalette = bitmap->FIgnorePalette;
+    FHandleType = bitmap->FHandleType;
   }
   TRasterGraphic::Assign(Source);
+}
+
+void TBitmap::SetHandleType(TBitmapHandleType Value) {
+  if (Value == FHandleType) return;
+  FHandleType = Value;
+  Changed(this);
+}
+
+void TBitmap::SetHandle(int Value) { TakeHandle(this, Value, "a bitmap"); }
+
+void TBitmap::LoadFromClipboardFormat(uint16_t AFormat, int AData, int) {
+  if (!IsBitmapFormat(AFormat)) UnsupportedClipboardFormat();
+  if (AData != 0) SetHandle(AData);
+  else SetImage(ClipboardImage());
+}
+
+void TBitmap::SaveToClipboardFormat(uint16_t& AFormat, int& AData, int& APalette) {
+  AFormat = CF_BITMAP;
+  AData = Handle();
+  APalette = 0;
+  if (!Empty()) Clipboard()->Assign(this);
 }
 
 QImage::Format TBitmap::ImageFormat() const {
@@ -466,6 +523,8 @@ void TBitmapCanvas::CreateHandle() {
 
 int TIcon::Handle() const { return Empty() ? 0 : ObjectToHandle(const_cast<TIcon*>(this)); }
 
+void TIcon::SetHandle(int Value) { TakeHandle(this, Value, "an icon"); }
+
 void TIcon::LoadFromResourceName(int, const String& ResName) {
   throw EInvalidGraphic(QStringLiteral("Resource %1 not found").arg(ResName));
 }
@@ -555,6 +614,35 @@ void TMetafile::SetMMHeight(int Value) { SetSize(FWidth, Value * ScreenLogPixels
 
 int TMetafile::Handle() const {
   return Empty() ? 0 : ObjectToHandle(const_cast<TMetafile*>(this));
+}
+
+void TMetafile::SetHandle(int Value) { TakeHandle(this, Value, "a metafile"); }
+
+void TMetafile::LoadFromClipboardFormat(uint16_t AFormat, int AData, int) {
+  if (!IsMetafileFormat(AFormat)) UnsupportedClipboardFormat();
+  if (AData != 0) {
+    SetHandle(AData);
+    return;
+  }
+  const QImage image = ClipboardImage();
+  QPicture recording;
+  {
+    QPainter painter(&recording);
+    painter.drawImage(0, 0, image);
+  }
+  *FPicture = recording;
+  FWidth = image.width();
+  FHeight = image.height();
+  FCreatedBy.clear();
+  FDescription.clear();
+  Changed(this);
+}
+
+void TMetafile::SaveToClipboardFormat(uint16_t& AFormat, int& AData, int& APalette) {
+  AFormat = CF_ENHMETAFILE;
+  AData = Handle();
+  APalette = 0;
+  if (!Empty()) Clipboard()->Assign(this);
 }
 
 void TMetafile::LoadFromStream(TStream& Stream) {
@@ -756,14 +844,20 @@ void TPicture::SaveToStream(TStream& Stream) {
 }
 
 void TPicture::LoadFromClipboardFormat(uint16_t AFormat, int AData, int APalette) {
-  Bitmap()->LoadFromClipboardFormat(AFormat, AData, APalette);
+  if (!SupportsClipboardFormat(AFormat)) UnsupportedClipboardFormat();
+  std::unique_ptr<TGraphic> graphic(NewGraphic(
+      IsMetafileFormat(AFormat) ? TMetafile::StaticClass() : TBitmap::StaticClass()));
+  graphic->LoadFromClipboardFormat(AFormat, AData, APalette);
+  TakeGraphic(graphic.release());
 }
 
 void TPicture::SaveToClipboardFormat(uint16_t& AFormat, int& AData, int& APalette) {
   if (FGraphic) FGraphic->SaveToClipboardFormat(AFormat, AData, APalette);
 }
 
-bool TPicture::SupportsClipboardFormat(uint16_t) { return false; }
+bool TPicture::SupportsClipboardFormat(uint16_t AFormat) {
+  return IsBitmapFormat(AFormat) || IsMetafileFormat(AFormat);
+}
 
 void TPicture::RegisterFileFormat(const String& Extension, const String& Description,
                                   TGraphicClass GraphicClass) {

@@ -59,8 +59,11 @@ public:
   void SaveToFile(const String& Filename);
   virtual void LoadFromStream(TStream& Stream) = 0;
   virtual void SaveToStream(TStream& Stream) = 0;
-  // Clipboard formats are Qt MIME types here: TClipboard assigns pictures; these raise
-  // EInvalidGraphic "Unsupported clipboard format".
+  // A graphic and the clipboard: saving puts the graphic on the clipboard (scripts have no
+  // other way there) and gives its format and its own handle as the data; loading takes the
+  // graphic a handle names, or with AData 0 the picture the clipboard carries. Kinds without a
+  // clipboard format (icons, PNG and JPEG images) raise EInvalidGraphic "Unsupported clipboard
+  // format", as does a format the kind does not read.
   virtual void LoadFromClipboardFormat(uint16_t AFormat, int AData, int APalette);
   virtual void SaveToClipboardFormat(uint16_t& AFormat, int& AData, int& APalette);
 
@@ -158,8 +161,10 @@ public:
   void SetAlphaFormat(TAlphaFormat Value);
   bool Monochrome() const { return FPixelFormat == pf1bit; }
   void SetMonochrome(bool Value);
-  TBitmapHandleType HandleType() const { return bmDIB; }
-  void SetHandleType(TBitmapHandleType) {}
+  // Every bitmap is true colour here, device-dependent or not: the type is kept as set and
+  // goes with the pixels to a bitmap that takes them.
+  TBitmapHandleType HandleType() const { return FHandleType; }
+  void SetHandleType(TBitmapHandleType Value);
   bool IgnorePalette() const { return FIgnorePalette; }
   void SetIgnorePalette(bool Value) { FIgnorePalette = Value; }
   // tmAuto: the colour of the bottom-left pixel; tmFixed: the colour set.
@@ -173,9 +178,10 @@ public:
   void Dormant() {}
   void FreeImage() {}
   // Numbers standing for the bitmap's handles (0 when empty). Releasing one hands it over and
-  // leaves the bitmap as it is.
+  // leaves the bitmap as it is. Setting a bitmap's handle takes a copy of that bitmap (0
+  // empties this one); EInvalidGraphic for a number that names no bitmap.
   int Handle() const;
-  void SetHandle(int) {}
+  void SetHandle(int Value);
   int MaskHandle() const { return Handle(); }
   int ReleaseHandle() { return Handle(); }
   int ReleaseMaskHandle() { return Handle(); }
@@ -183,6 +189,9 @@ public:
   bool HandleAllocated() const { return !Empty(); }
   void LoadFromResourceName(int Instance, const String& ResName);
   void LoadFromResourceID(int Instance, int ResID);
+  // CF_BITMAP (also CF_DIB and CF_PICTURE).
+  void LoadFromClipboardFormat(uint16_t AFormat, int AData, int APalette) override;
+  void SaveToClipboardFormat(uint16_t& AFormat, int& AData, int& APalette) override;
 
 protected:
   const char* FileFormat() const override { return "BMP"; }
@@ -202,6 +211,7 @@ private:
   bool FIgnorePalette = false;
   TColor FTransparentColor = clDefault;
   TTransparentMode FTransparentMode = tmAuto;
+  TBitmapHandleType FHandleType = bmDIB;
 };
 
 // The canvas of a bitmap: opens a painter on the bitmap's pixels when drawing starts.
@@ -225,7 +235,8 @@ public:
   TIcon() { FTransparent = true; }
   bool SupportsPartialTransparency() const override { return true; }
   int Handle() const;
-  void SetHandle(int) {}
+  // A copy of the icon the number names (0 empties); EInvalidGraphic when it names none.
+  void SetHandle(int Value);
   bool HandleAllocated() const { return !Empty(); }
   int ReleaseHandle() { return Handle(); }
   void LoadFromResourceName(int Instance, const String& ResName);
@@ -303,9 +314,13 @@ public:
   uint16_t Inch() const { return FInch; }
   void SetInch(uint16_t Value) { FInch = Value; }
   int Handle() const;
-  void SetHandle(int) {}
+  // A copy of the metafile the number names (0 clears); EInvalidGraphic when it names none.
+  void SetHandle(int Value);
   bool HandleAllocated() const { return !Empty(); }
   int ReleaseHandle() { return Handle(); }
+  // CF_ENHMETAFILE (also CF_METAFILEPICT); the clipboard's picture loads as a recording of it.
+  void LoadFromClipboardFormat(uint16_t AFormat, int AData, int APalette) override;
+  void SaveToClipboardFormat(uint16_t& AFormat, int& AData, int& APalette) override;
 
   QPicture& Recording() { return *FPicture; }
   // The drawing as our own records (what SaveToStream writes as EMF).
@@ -370,6 +385,7 @@ public:
   // By the data's signature; EInvalidGraphic "Unknown picture format" when none fits.
   void LoadFromStream(TStream& Stream);
   void SaveToStream(TStream& Stream);
+  // A bitmap format loads a bitmap, a metafile format a metafile.
   void LoadFromClipboardFormat(uint16_t AFormat, int AData, int APalette);
   void SaveToClipboardFormat(uint16_t& AFormat, int& AData, int& APalette);
   static bool SupportsClipboardFormat(uint16_t AFormat);

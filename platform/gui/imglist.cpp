@@ -190,6 +190,47 @@ int TCustomImageList::Handle() const {
   return ObjectToHandle(const_cast<TCustomImageList*>(this));
 }
 
+void TCustomImageList::SetHandle(int Value) {
+  if (Value == 0) {
+    Clear();
+    return;
+  }
+  auto* source =
+      static_cast<TCustomImageList*>(HandleToObject(Value, TCustomImageList::StaticClass()));
+  if (!source)
+    throw EInvalidOperation(QStringLiteral("%1 is not the handle of an image list").arg(Value));
+  if (source != this) Assign(source);
+}
+
+QImage TCustomImageList::Strip() const {
+  QImage strip = Blank(FWidth * Count(), FHeight);
+  QPainter p(&strip);
+  for (int i = 0; i < Count(); ++i) p.drawImage(i * FWidth, 0, FImages[size_t(i)]);
+  return strip;
+}
+
+int TCustomImageList::GetImageBitmap() const {
+  if (!Count()) return 0;
+  if (!FImageBitmap) FImageBitmap = std::make_unique<TBitmap>();
+  FImageBitmap->SetImage(Strip().convertToFormat(QImage::Format_ARGB32));
+  return FImageBitmap->Handle();
+}
+
+int TCustomImageList::GetMaskBitmap() const {
+  if (!Count() || !FMasked) return 0;
+  const QImage strip = Strip();
+  QImage mask(strip.size(), QImage::Format_RGB32);
+  for (int y = 0; y < strip.height(); ++y) {
+    const auto* in = reinterpret_cast<const QRgb*>(strip.constScanLine(y));
+    auto* out = reinterpret_cast<QRgb*>(mask.scanLine(y));
+    for (int x = 0; x < strip.width(); ++x)
+      out[x] = qAlpha(in[x]) == 0 ? 0xFFFFFFFFu : 0xFF000000u;
+  }
+  if (!FMaskBitmap) FMaskBitmap = std::make_unique<TBitmap>();
+  FMaskBitmap->SetImage(mask);
+  return FMaskBitmap->Handle();
+}
+
 void TCustomImageList::CheckIndex(int Index) const {
   if (Index < 0 || Index >= Count())
     throw EInvalidOperation(QStringLiteral("Invalid ImageList Index"));
@@ -492,11 +533,7 @@ void TCustomImageList::DefineProperties(TFiler* Filer) {
 }
 
 void TCustomImageList::WriteData(TStream& Stream) const {
-  QImage strip = Blank(FWidth * Count(), FHeight);
-  {
-    QPainter p(&strip);
-    for (int i = 0; i < Count(); ++i) p.drawImage(i * FWidth, 0, FImages[size_t(i)]);
-  }
+  const QImage strip = Strip();
   QByteArray png;
   QBuffer buffer(&png);
   buffer.open(QIODevice::WriteOnly);

@@ -3,9 +3,9 @@
 // tool bars and the list controls, drawn normal, disabled, blended or with an overlay. Other
 // objects learn of changes through change links.
 //
-// Members that mean nothing here: Handle, GetImageBitmap and GetMaskBitmap give small numbers
-// standing for the list (no system image list exists); setting Handle is ignored. ColorDepth
-// and ShareImages are kept for scripts; images are always 32-bit. There are no program
+// Handles are numbers of the handle table (no system image list exists): the list's Handle
+// names the list, GetImageBitmap and GetMaskBitmap bitmaps the list keeps. ColorDepth and
+// ShareImages are kept for scripts; images are always 32-bit. There are no program
 // resources: GetResource loads from files only (lrFromFile), ResourceLoad and ResInstLoad
 // answer False.
 
@@ -13,6 +13,7 @@
 #include "platform/gui/graphics.h"
 
 #include <QImage>
+#include <memory>
 #include <vector>
 
 class QWidget;
@@ -91,10 +92,14 @@ public:
   bool ShareImages() const { return FShareImages; }
   void SetShareImages(bool Value) { FShareImages = Value; }
   int Handle() const;
-  void SetHandle(int) {}
+  // Takes a copy of the images (and their size and settings) of the list a handle names; 0
+  // empties the list. EInvalidOperation for a number that names no image list.
+  void SetHandle(int Value);
   bool HandleAllocated() const { return true; }
-  int GetImageBitmap() const { return Count() ? Handle() : 0; }
-  int GetMaskBitmap() const { return Count() && FMasked ? Handle() : 0; }
+  // The images side by side, and their mask (white where an image is transparent), as bitmaps
+  // the list keeps and makes anew at each call; 0 without images (or, for the mask, unmasked).
+  int GetImageBitmap() const;
+  int GetMaskBitmap() const;
   TPoint GetHotSpot() const { return {0, 0}; }
 
   // Adding cuts a bitmap wider than Width into as many images as fit and answers the index of
@@ -155,6 +160,7 @@ private:
   int InsertImages(int Index, std::vector<QImage> Images);
   void CheckIndex(int Index) const;
   QImage Styled(int Index, TDrawingStyle Style, TImageType Type, bool Enabled) const;
+  QImage Strip() const;
 
   std::vector<QImage> FImages;
   std::vector<TChangeLink*> FLinks;
@@ -167,6 +173,7 @@ private:
   bool FMasked = true, FShareImages = false;
   int FUpdateCount = 0;
   bool FChanged = false;
+  mutable std::unique_ptr<TBitmap> FImageBitmap, FMaskBitmap;
 };
 
 // An image list whose images can follow the mouse during a drag: a translucent window painted

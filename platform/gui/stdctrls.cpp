@@ -186,10 +186,10 @@ void TCustomLabel::AdjustBounds() {
     extent.Measured = r;
     extents.Add(std::move(extent));
   }
-  int left = Left();
-  if (!FWordWrap && FAlignment == taRightJustify) left += Width() - r.Width();
-  else if (!FWordWrap && FAlignment == taCenter) left += (Width() - r.Width()) / 2;
-  SetBounds(left, Top(), FWordWrap ? Width() : r.Width(), r.Height());
+  int64_t left = Left();
+  if (!FWordWrap && FAlignment == taRightJustify) left += int64_t(Width()) - r.Width();
+  else if (!FWordWrap && FAlignment == taCenter) left += (int64_t(Width()) - r.Width()) / 2;
+  SetBounds(ClampedPosition(left), Top(), FWordWrap ? Width() : r.Width(), r.Height());
 }
 
 void TCustomLabel::TextChanged() { AdjustBounds(); }
@@ -880,7 +880,8 @@ void TCustomStaticText::AdjustBounds() {
   if (text.isEmpty()) text = QStringLiteral(" ");
   const TSize size = measure.Canvas()->TextExtent(text);
   const int border = FBorderStyle == sbsNone ? 0 : 2;
-  SetBounds(Left(), Top(), size.cx + 2 * border, size.cy + 2 * border);
+  SetBounds(Left(), Top(), ClampedExtent(int64_t(size.cx) + 2 * border),
+            ClampedExtent(int64_t(size.cy) + 2 * border));
 }
 
 void TCustomStaticText::TextChanged() {

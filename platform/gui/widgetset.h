@@ -24,6 +24,8 @@ QWidget* CreateControlWidget(TWinControl* Control, QWidget* ParentWidget);
 HWND AttachWidget(TWinControl* Control, QWidget* Widget);
 // Forgets the tie and deletes the widget.
 void DestroyWidget(TWinControl* Control, QWidget* Widget, HWND Handle);
+// Forgets the tie and leaves the widget to whoever made it.
+void DetachWidget(TWinControl* Control, QWidget* Widget, HWND Handle);
 void SetParentWidget(QWidget* Widget, QWidget* ParentWidget);
 
 void SetGeometry(QWidget* Widget, const TRect& Bounds);
@@ -51,6 +53,8 @@ void CaptureMouse(QWidget* Widget);
 
 // Painting.
 void Invalidate(QWidget* Widget, const TRect* Rect);
+// Takes Rect (nullptr: the whole widget) back out of the pending paint, as ValidateRect does.
+void Validate(QWidget* Widget, const TRect* Rect);
 void UpdateNow(QWidget* Widget);
 void FillRect(QPainter* Painter, const TRect& Rect, TColor Color);
 void BeginChildPaint(QPainter* Painter, const TRect& Bounds);
@@ -60,6 +64,9 @@ bool NeedsPaint(QPainter* Painter, const TRect& Bounds);
 QImage Grab(QWidget* Widget);
 void RenderTo(QWidget* Widget, QPainter* Painter, TPoint Offset);
 
+// Sends a message that input makes as the message loop hands input out: the application's
+// OnMessage first, then the control's window procedure. False when OnMessage took it.
+bool SendInputMessage(TWinControl* Control, TMessage& Message);
 // Lets Qt do its own work for the input event being translated into Message.
 void DefaultWindowProc(TWinControl* Control, TMessage& Message);
 // Width of a shown scroll bar of the control's own (SB_VERT) or height (SB_HORZ); 0 when hidden.

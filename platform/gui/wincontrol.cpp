@@ -210,14 +210,19 @@ void TWinControl::SetChildOrder(TComponent* Child, int Order) {
 
 void TWinControl::ScaleBy(int M, int D) {
   if (D == 0) return;
+  // Any factor a script gives: worked out in 64 bits and held, as sizes set directly are.
+  auto scaled = [M, D](int Value) { return int64_t(Value) * M / D; };
+  // A font no taller than a control may be.
+  auto scaledFont = [&](TFont* Font) { Font->SetHeight(ClampedPosition(scaled(Font->Height()))); };
   DisableAlign();
   for (int i = 0; i < ControlCount(); ++i) {
     TControl* c = Controls(i);
-    c->SetBounds(c->Left() * M / D, c->Top() * M / D, c->Width() * M / D, c->Height() * M / D);
-    if (!c->ParentFont()) c->Font()->SetHeight(c->Font()->Height() * M / D);
+    c->SetBounds(ClampedPosition(scaled(c->Left())), ClampedPosition(scaled(c->Top())),
+                 ClampedExtent(scaled(c->Width())), ClampedExtent(scaled(c->Height())));
+    if (!c->ParentFont()) scaledFont(c->Font());
     if (c->IsWindowed()) static_cast<TWinControl*>(c)->ScaleBy(M, D);
   }
-  if (!ParentFont()) Font()->SetHeight(Font()->Height() * M / D);
+  if (!ParentFont()) scaledFont(Font());
   EnableAlign();
 }
 
@@ -225,7 +230,8 @@ void TWinControl::ScrollBy(int DeltaX, int DeltaY) {
   DisableAlign();
   for (int i = 0; i < ControlCount(); ++i) {
     TControl* c = Controls(i);
-    c->SetBounds(c->Left() + DeltaX, c->Top() + DeltaY, c->Width(), c->Height());
+    c->SetBounds(ClampedPosition(int64_t(c->Left()) + DeltaX),
+                 ClampedPosition(int64_t(c->Top()) + DeltaY), c->Width(), c->Height());
   }
   EnableAlign();
   Invalidate();

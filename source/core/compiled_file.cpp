@@ -363,7 +363,7 @@ void TatCompiledFile::Read(TatScript& AScript, TStream& AStream, bool ARegisterB
     TMemoryStream headerStream(AStream.ReadBytes(CompiledFileHeaderSize));
     TImageReader header(headerStream);
     if (header.Text(CompiledFileSignatureLength) != CompiledFileSignature())
-      RaiseInternalError(QStringLiteral("Invalid executable file signature"));
+      RaiseDamagedCode(QStringLiteral("Invalid executable file signature"));
     const uint8_t version = header.Byte();
     if (version != CompiledFileVersion)
       RaiseInternalError(QStringLiteral("%1 not is a valid executable file version, "
@@ -459,6 +459,10 @@ void TatCompiledFile::Read(TatScript& AScript, TStream& AStream, bool ARegisterB
   } catch (const EatInternalError&) {
     clearAfterFailure();
     throw;
+  } catch (const EStreamError& e) {
+    // Cut short, or records the checks or the component stream refuse: the image is damaged.
+    clearAfterFailure();
+    RaiseDamagedCode(QStringLiteral("Unable to read stream (%1)").arg(e.Message()));
   } catch (const Exception& e) {
     clearAfterFailure();
     RaiseInternalError(QStringLiteral("Unable to read stream (%1)").arg(e.Message()));

@@ -508,17 +508,22 @@ TMemoryStream* TatScript::CodeStream() const {
 
 void TatScript::LoadCodeFromFile(const String& AFileName) {
   TFileStream file(AFileName, fmOpenRead | fmShareDenyWrite);
-  LoadCodeFromStream(&file);
+  try {
+    LoadCodeFromStream(&file);
+  } catch (EatDamagedCode& e) {
+    e.SetFileName(AFileName);
+    throw;
+  }
 }
 
 void TatScript::SaveCodeToFile(const String& AFileName) {
-  // Written whole or not at all: the image is built in memory first.
+  // Written whole or not at all: the image is built in memory first. The error says why.
   try {
     TMemoryStream image;
     SaveCodeToStream(&image);
     image.SaveToFile(AFileName);
-  } catch (const Exception&) {
-    RaiseInternalError(QStringLiteral("Unable to save file %1").arg(AFileName));
+  } catch (const Exception& e) {
+    RaiseInternalError(QStringLiteral("Unable to save file %1 (%2)").arg(AFileName, e.Message()));
   }
 }
 

@@ -27,8 +27,25 @@ void RaiseDefinitionError(const String& AMsg) {
   throw EatDefinitionError(QStringLiteral("Definition ERROR\r\n") + AMsg);
 }
 
-void RaiseInternalError(const String& AMsg) {
-  throw EatInternalError(QStringLiteral("INTERNAL ERROR\r\n") + AMsg);
+namespace {
+const QLatin1String InternalErrorPrefix("INTERNAL ERROR\r\n");
+}  // namespace
+
+void RaiseInternalError(const String& AMsg) { throw EatInternalError(InternalErrorPrefix + AMsg); }
+
+String InternalErrorText(const EatInternalError& E) {
+  const String& message = E.Message();
+  return message.startsWith(InternalErrorPrefix) ? message.mid(InternalErrorPrefix.size())
+                                                 : message;
+}
+
+void RaiseDamagedCode(const String& AMsg) {
+  throw EatDamagedCode(InternalErrorPrefix + AMsg);
+}
+
+String DamagedCodeText(const EatDamagedCode& E) {
+  return QStringLiteral("The compiled script \"%1\" is damaged: %2")
+      .arg(E.FileName(), InternalErrorText(E));
 }
 
 void RaiseNoMachineClass() {

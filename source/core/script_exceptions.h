@@ -15,6 +15,21 @@ ORV_DECLARE_EXCEPTION(EatRuntimeError, Exception)
 ORV_DECLARE_EXCEPTION(EatCompileError, Exception)
 // Broken engine invariants: "INTERNAL ERROR\r\n" + text.
 ORV_DECLARE_EXCEPTION(EatInternalError, Exception)
+// A compiled-script image that is damaged (cut short, a bad signature, records that make no
+// sense): to scripts and hosts an EatInternalError like any other, class name and message alike;
+// the programs that load a file tell it apart to say which file is damaged.
+class EatDamagedCode : public EatInternalError {
+public:
+  using EatInternalError::EatInternalError;
+  // The file the image was read from, when it came from one.
+  const String& FileName() const { return FFileName; }
+  void SetFileName(const String& AFileName) { FFileName = AFileName; }
+  Exception* Clone() const override { return new EatDamagedCode(*this); }
+  [[noreturn]] void Raise() const override { throw *this; }
+
+private:
+  String FFileName;
+};
 // Symbol-information errors: "ScriptInfo ERROR\r\n" + text.
 ORV_DECLARE_EXCEPTION(EatScriptInfoError, Exception)
 // Bad host definitions: "Definition ERROR\r\n" + text.
@@ -51,6 +66,12 @@ private:
 [[noreturn]] void RaiseRuntimeError(const String& AMsg);
 [[noreturn]] void RaiseDefinitionError(const String& AMsg);
 [[noreturn]] void RaiseInternalError(const String& AMsg);
+// EatDamagedCode, prefixed as the internal errors are.
+[[noreturn]] void RaiseDamagedCode(const String& AMsg);
+// The text of an internal error without its prefix, for a program to tell its user.
+String InternalErrorText(const EatInternalError& E);
+// "The compiled script "FILE" is damaged: " and the text, for a program to tell its user.
+String DamagedCodeText(const EatDamagedCode& E);
 // The internal errors of a scripter without a machine class or without a script form class.
 [[noreturn]] void RaiseNoMachineClass();
 [[noreturn]] void RaiseNoScriptFormClass();

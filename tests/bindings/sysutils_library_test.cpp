@@ -3,6 +3,7 @@
 
 #include "bindings/sysutils_library.h"
 #include "platform/classes/object.h"
+#include "platform/gui/dialogs.h"
 #include "platform/rtl/sysutils.h"
 #include "tests/bindings/binding_test_support.h"
 #include "tests/case_names.h"
@@ -103,11 +104,8 @@ const test::TScriptCase SysUtilsCases[] = {
      " LastExceptionClassName + ': ' + LastExceptionMessage; end; try InitializePackage(0);"
      " except Result := Result + '|' + LastExceptionMessage; end; end.",
      "EPackageError: Invalid package handle|Invalid package handle"},
-    {"SafeLoadLibraryFailsAsNotImplemented",
-     "uses System, SysUtils; begin Result := IntToStr(SafeLoadLibrary('libm.so.6')) + ','"
-     " + IntToStr(GetLastError) + ',' + IntToStr(SafeLoadLibrary('x', 0)) + ',' +"
-     " IntToStr(GDAL); end.",
-     "0,120,0,0"},
+    // SafeLoadLibrary loads under the native-code switch (native_code_test.cpp, dll_calls.psc).
+    {"GDALHasNoLicenceLimit", "uses SysUtils; begin Result := IntToStr(GDAL); end.", "0"},
 };
 
 INSTANTIATE_TEST_SUITE_P(SysUtils, ScriptCases, ::testing::ValuesIn(SysUtilsCases),
@@ -208,6 +206,17 @@ TEST(SysUtilsLibrary, StaleAndForgedObjectsAreClearErrors) {
   EXPECT_TRUE(ScriptError("uses SysUtils; var E; begin E := Exception.Create('x'); E.Free;"
                           " Exception.RaiseOuterException(E); end.")
                   .contains(QLatin1String("Invalid object reference")));
+}
+
+// Beep sounds the desktop's bell as the Windows library's MessageBeep does: through the dialog
+// provider, which a test replaces by its log.
+TEST(SysUtilsLibrary, BeepRingsTheDesktopsBell) {
+  auto provider = std::make_unique<TScriptedDialogs>();
+  TScriptedDialogs* scripted = provider.get();
+  auto previous = SetDialogProvider(std::move(provider));
+  RunScript("uses SysUtils; begin Beep; Beep; end.");
+  EXPECT_EQ(scripted->Log(), QStringList({QStringLiteral("beep"), QStringLiteral("beep")}));
+  SetDialogProvider(std::move(previous));
 }
 
 }  // namespace

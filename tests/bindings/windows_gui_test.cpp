@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -243,20 +244,105 @@ TEST_F(WindowsGui, PlacementFollowsTheFormsState) {
   EXPECT_EQ(Form->WindowState(), wsMinimized);
 }
 
-TEST_F(WindowsGui, UserDataIsKeptPerWindowAndOtherIndexesAreNotPretended) {
-  EXPECT_EQ(Run("uses Windows; begin Result := IntToStr(SetWindowLongPtr(%1, -21, 77)) + ' ' +"
-                " IntToStr(GetWindowLongPtrW(%1, -21)) + ' ' +"
-                " IntToStr(SetWindowLongPtrA(%1, -20, 5)); end."),
-            QStringLiteral("0 77 0"));
-  EXPECT_EQ(sysutils::GetLastError(), 120);
+// A pending paint gives back what ValidateRect took out of it: all of it, and no paint
+// happens, or a part, and the paint covers the rest only.
+TEST_F(WindowsGui, ValidatedPartsAreNotPainted) {
+  struct TPaints : TObject {
+    int Count = 0;
+    TRect Clip;
+    TForm* Form = nullptr;
+    void Painted(TObject*) {
+      ++Count;
+      Clip = Form->Canvas()->ClipRect();
+    }
+  } paints;
+  paints.Form = Form;
+  Form->OnPaint = Bind<&TPaints::Painted>(&paints);
+  auto runEvents = [](int AMilliseconds) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < AMilliseconds) QCoreApplication::processEvents();
+  };
   Form->Show();
-  const int style = RunScript(QStringLiteral("uses Windows; begin Result := GetWindowLongPtr(%1,"
-                                             " -16); end.")
-                                  .arg(int(Form->Handle()))
-                                  .toUtf8()
-                                  .constData())
-                        .AsInteger();
-  EXPECT_EQ(style & 0x10000000, 0x10000000);  // WS_VISIBLE
+  runEvents(100);
+  ASSERT_GT(paints.Count, 0);
+  const String whole = QStringLiteral("Rect(0, 0, %1, %2)")
+                           .arg(Form->Widget()->width())
+                           .arg(Form->Widget()->height());
+  auto settle = [&](const String& ACalls) {
+    paints.Count = 0;
+    RunScript(QStringLiteral("uses Windows, Types; begin %1 end.")
+                  .arg(ACalls.arg(int(Form->Handle())))
+                  .toUtf8()
+                  .constData());
+    runEvents(50);
+    return paints.Count;
+  };
+  EXPECT_EQ(settle(QStringLiteral("InvalidateRect(%1, ") + whole + QStringLiteral(", True);")), 1);
+  EXPECT_EQ(settle(QStringLiteral("InvalidateRect(%1, ") + whole +
+                   QStringLiteral(", True); ValidateRect(%1, ") + whole + QStringLiteral(");")),
+            0);
+  EXPECT_EQ(settle(QStringLiteral("InvalidateRect(%1, Rect(0, 0, 100, 60), True);"
+                                  " ValidateRect(%1, Rect(0, 0, 50, 60));")),
+            1);
+  EXPECT_GE(paints.Clip.Left, 50);
+  // Invalidated again after the validation, the part is painted after all.
+  EXPECT_EQ(settle(QStringLiteral("ValidateRect(%1, ") + whole +
+                   QStringLiteral("); InvalidateRect(%1, Rect(0, 0, 20, 20), True);")),
+            1);
+  Form->OnPaint = {};
+}
+
+// User data and the id are kept per window; the style and extended style are read from the
+// control's state and written into it where it has a place for them.
+TEST_F(WindowsGui, WindowLongsComeFromTheControlsState) {
+  EXPECT_EQ(Run("uses Windows; begin Result := IntToStr(SetWindowLongPtr(%1, -21, 77)) + ' ' +"
+                " IntToStr(GetWindowLongPtrW(%1, -21)) + ' ' + IntToStr(SetWindowLongPtrA(%1, -12,"
+                " 5)) + ' ' + IntToStr(GetWindowLongPtr(%1, -12)); end."),
+            QStringLiteral("0 77 0 5"));
+  Form->SetBorderIcons({biSystemMenu});
+  Form->Show();
+  auto* edit = new TEdit(Form);
+  edit->SetParent(Form);
+  edit->SetTabStop(true);
+  const String source = QStringLiteral(
+      "uses Windows; var S, E; begin S := GetWindowLongPtr(%1, -16); E := GetWindowLongPtr(%1,"
+      " -20); Result := Format('%x %x ', [S, E]); S := GetWindowLongPtr(%2, -16);"
+      " Result := Result + Format('%x %x', [S, GetWindowLongPtr(%2, -20)]); end.")
+                             .arg(int(Form->Handle()))
+                             .arg(int(edit->Handle()));
+  // A sizeable form with a caption and a system menu; a child with a tab stop and a client edge.
+  EXPECT_EQ(VarToStr(RunScript(source.toUtf8().constData())),
+            QStringLiteral("12CC0000 10000 56010000 200"));
+  // Setting: the disabled bit, the stop, the window's boxes and its place on top follow.
+  EXPECT_EQ(VarToStr(RunScript(
+                QStringLiteral("uses Windows; begin SetWindowLongPtr(%1, -16, $18020000 or $80000);"
+                               " SetWindowLongPtr(%1, -20, 8); SetWindowLongPtr(%2, -16,"
+                               " $50000000); Result := IntToStr(GetWindowLongPtr(%2, -16) and"
+                               " $10000); end.")
+                    .arg(int(Form->Handle()))
+                    .arg(int(edit->Handle()))
+                    .toUtf8()
+                    .constData())),
+            QStringLiteral("0"));
+  EXPECT_FALSE(Form->Enabled());
+  EXPECT_EQ(Form->BorderIcons(), TBorderIcons({biSystemMenu, biMinimize}));
+  EXPECT_EQ(Form->FormStyle(), fsStayOnTop);
+  EXPECT_FALSE(edit->TabStop());
+  EXPECT_EQ(VarToStr(RunScript(QStringLiteral("uses Windows; begin Result :="
+                                              " GetWindowLongPtr(%1, -8); end.")
+                                   .arg(int(edit->Handle()))
+                                   .toUtf8()
+                                   .constData())),
+            QString::number(Form->Handle()));
+  // A window procedure has no address here; an index the platform does not know is refused.
+  sysutils::SetLastError(0);
+  EXPECT_EQ(Run("uses Windows; begin Result := GetWindowLongPtr(%1, -4); end."),
+            QStringLiteral("0"));
+  EXPECT_EQ(sysutils::GetLastError(), 120);
+  EXPECT_EQ(Run("uses Windows; begin Result := SetWindowLongPtr(%1, 4000, 1); end."),
+            QStringLiteral("0"));
+  EXPECT_EQ(sysutils::GetLastError(), 87);
 }
 
 TEST_F(WindowsGui, RoutinesOnAWindowThatIsNotThereFailWith1400) {
@@ -284,6 +370,18 @@ TEST_F(WindowsGui, WindowRoutinesActOnTheForm) {
                 " if GetWindowThreadProcessId(%1, P) <> 0 then Result := Result + 'T'; end."),
             QStringLiteral("TrueTrueTrue0TrueFalseT"));
   EXPECT_TRUE(Form->Widget()->testAttribute(Qt::WA_AcceptTouchEvents));
+}
+
+// No window system here keeps a window out of screen captures: asking for it fails with 120
+// and the window stays as it was.
+TEST_F(WindowsGui, DisplayAffinityIsNoneOnly) {
+  sysutils::SetLastError(0);
+  EXPECT_EQ(Run("uses System, Windows; var A; begin"
+                " Result := VarToStr(SetWindowDisplayAffinity(%1, 0)) + IntToStr(GetLastError) +"
+                " VarToStr(SetWindowDisplayAffinity(%1, 1)) + IntToStr(GetLastError) +"
+                " VarToStr(SetWindowDisplayAffinity(%1, $11)) +"
+                " VarToStr(GetWindowDisplayAffinity(%1, A)) + IntToStr(A); end."),
+            QStringLiteral("True0False120FalseTrue0"));
 }
 
 TEST_F(WindowsGui, EndDialogEndsAModalForm) {
@@ -321,6 +419,40 @@ TEST_F(WindowsGui, MessageBoxesGoThroughTheDialogProvider) {
             QStringLiteral("6"));
   EXPECT_EQ(scripted->Pending(), 0);
   EXPECT_EQ(scripted->LastMessage().Text, QStringLiteral("Go on?"));
+  SetDialogProvider(std::move(previous));
+}
+
+// A common dialog's Handle is its window while it shows: EndDialog there closes it as its
+// Cancel or OK button would, and the handle is 0 again once it has closed.
+TEST_F(WindowsGui, DialogWindowsEndThroughTheirHandles) {
+  auto previous = SetDialogProvider(nullptr);
+  UseQtDialogs();
+  QTimer::singleShot(5000, [] {
+    if (QWidget* box = QApplication::activeModalWidget()) box->close();
+  });
+  const char* const source =
+      "uses Dialogs, ExtCtrls, Windows;\n"
+      "var D, T, H, Ended;\n"
+      "procedure Tick(Sender: TObject);\n"
+      "begin if D.Handle = 0 then Exit; T.Enabled := False; H := D.Handle;\n"
+      "  Ended := EndDialog(H, %1); end;\n"
+      "begin H := 0; D := %2.Create(nil); T := TTimer.Create(nil); T.Interval := 10;\n"
+      "  T.OnTimer := 'Tick'; Result := VarToStr(D.Execute%3);\n"
+      "  Result := Format('%s %d %d %s', [Result, Ord(H <> 0), D.Handle, VarToStr(Ended)]);\n"
+      "  %4 T.Free; D.Free; end.";
+  auto run = [&](const char* AResult, const char* AClass, const char* AArgs, const char* ATail) {
+    return VarToStr(RunScript(QString::fromUtf8(source)
+                                  .arg(QLatin1String(AResult), QLatin1String(AClass),
+                                       QLatin1String(AArgs), QLatin1String(ATail))
+                                  .toUtf8()
+                                  .constData()));
+  };
+  // The answers are the platform's IDCANCEL (2) and IDOK (1).
+  EXPECT_EQ(run("2", "TOpenDialog", "(0)", ""), QStringLiteral("False 1 0 True"));
+  EXPECT_EQ(run("2", "TTaskDialog", "",
+                "Result := Result + ' ' + IntToStr(D.ModalResult);"),
+            QStringLiteral("True 1 0 True 2"));
+  EXPECT_EQ(run("1", "TColorDialog", "(0)", ""), QStringLiteral("True 1 0 True"));
   SetDialogProvider(std::move(previous));
 }
 

@@ -413,7 +413,7 @@ TEST(WindowsConstants, AllThereWithTheirValuesAndTypes) {
   ASSERT_NE(library, nullptr);
   int constants = 0;
   for (const binding::TBindingRow& row : TatWindowsLibrary::Registrations())
-    if (row.Sort == binding::bsConstant) ++constants;
+    if (row.Sort == binding::bsConstant && !row.Extra) ++constants;
   EXPECT_EQ(constants, 1112);
   struct TExpected {
     const char* Name;

@@ -200,12 +200,66 @@ TEST_F(CompiledFileTest, FilesRoundTrip) {
   TTestScript* loaded = F.NewScript();
   loaded->LoadCodeFromFile(path);
   EXPECT_EQ(VarToStr(loaded->VirtualMachine()->Execute()), QStringLiteral("8ab100"));
+  // The save error says why the file could not be written.
+  const String missing = dir.filePath(QStringLiteral("missing/prog.pcu"));
   try {
-    S->SaveCodeToFile(dir.filePath(QStringLiteral("missing/prog.pcu")));
+    S->SaveCodeToFile(missing);
     ADD_FAILURE() << "saved into a missing folder";
   } catch (const EatInternalError& e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("INTERNAL ERROR\r\nUnable to save file ") +
-                               dir.filePath(QStringLiteral("missing/prog.pcu")));
+    EXPECT_EQ(e.Message(),
+              QStringLiteral("INTERNAL ERROR\r\nUnable to save file %1 (Cannot create file \"%1\". "
+                             "No such file or directory)")
+                  .arg(missing));
+  }
+}
+
+// A damaged image raises an internal error like any other, to scripts and hosts alike, that a
+// program can tell apart and that names the file it came from; an image of another version is
+// not damaged.
+TEST_F(CompiledFileTest, DamagedImagesAreToldApart) {
+  const QByteArray good = Image(S);
+  QByteArray signature = good;
+  signature[0] = 'A';
+  QByteArray version3 = good;
+  version3[50] = 3;
+  QByteArray opcode = good;
+  opcode[InstructionOffsets(good)[3] + 8] = char(0xFF);
+  const struct {
+    const char* Name;
+    QByteArray Bytes;
+    bool Damaged;
+  } cases[] = {{"signature", signature, true},      {"cut short", good.left(100), true},
+               {"opcode", opcode, true},            {"empty", QByteArray(), true},
+               {"version", version3, false}};
+  for (const auto& c : cases) {
+    TTestScript* target = F.NewScript();
+    TMemoryStream stream(c.Bytes);
+    try {
+      target->LoadCodeFromStream(&stream);
+      ADD_FAILURE() << c.Name << " loaded";
+    } catch (const EatDamagedCode& e) {
+      EXPECT_TRUE(c.Damaged) << c.Name;
+      EXPECT_EQ(e.ClassName(), QStringLiteral("EatInternalError")) << c.Name;
+      EXPECT_TRUE(e.Message().startsWith(QStringLiteral("INTERNAL ERROR\r\n"))) << c.Name;
+      EXPECT_EQ(e.FileName(), QString()) << c.Name;
+    } catch (const EatInternalError& e) {
+      EXPECT_FALSE(c.Damaged) << c.Name << ": " << e.Message().toStdString();
+    }
+  }
+  QTemporaryDir dir;
+  const String path = dir.filePath(QStringLiteral("cut.pcu"));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(good.left(100));
+  file.close();
+  try {
+    F.NewScript()->LoadCodeFromFile(path);
+    ADD_FAILURE() << "a cut file loaded";
+  } catch (const EatDamagedCode& e) {
+    EXPECT_EQ(e.FileName(), path);
+    EXPECT_TRUE(DamagedCodeText(e).startsWith(
+        QStringLiteral("The compiled script \"%1\" is damaged: Unable to read stream (").arg(path)))
+        << DamagedCodeText(e).toStdString();
   }
 }
 

@@ -1,8 +1,9 @@
 // Arbitrary bytes as a form file (text, or binary when they begin with "TPF0") read into a form
-// of the GUI layer's controls, which is then shown and painted offscreen. Sizes and positions of
-// any value are held to what the platform can show and painting stays within what is visible:
-// bad input ends in one of the platform's exceptions, never in a crash, a hang or an unbounded
-// allocation.
+// of the GUI layer's controls, which is then shown, scaled and painted offscreen. Sizes and
+// positions of any value, from bounds, constraints, alignment, anchors and auto-size, are held to
+// what the platform can show and painting stays within what is visible: bad input ends in one of
+// the platform's exceptions, never in a crash, a hang or an unbounded allocation. The form's Tag
+// and HelpContext, when set, are the factor it is scaled by, so that scaling gets any value too.
 
 #include "platform/classes/filer.h"
 #include "platform/gui/buttons.h"
@@ -48,6 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     ReadForm(form, binary);
     form->Show();
+    if (form->Tag() != 0 && form->HelpContext() != 0)
+      form->ScaleBy(form->Tag(), form->HelpContext());
     form->Canvas()->TextOut(form->ClientWidth() / 2, form->ClientHeight() / 2, QStringLiteral("x"));
     form->Widget()->repaint();
     QCoreApplication::processEvents();

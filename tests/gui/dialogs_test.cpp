@@ -2,8 +2,10 @@
 
 #include "platform/classes/strings.h"
 #include "platform/gui/dialogs.h"
+#include "platform/gui/dialogs_task.h"
 #include "platform/gui/forms.h"
 #include "platform/gui/stdctrls.h"
+#include "tests/case_names.h"
 #include "tests/gui/scripted_dialogs_fixture.h"
 #include "tests/platform/fixtures/qt_printers.h"
 
@@ -20,6 +22,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
+
+#include <functional>
 
 using namespace orv;
 
@@ -321,6 +325,91 @@ TEST(DialogFilters, PlatformFiltersBecomeQtFilters) {
   EXPECT_EQ(QtFileFilter(QString()), QString());
   EXPECT_EQ(ModalResultOf(mbNoToAll), mrNoToAll);
   EXPECT_EQ(ButtonCaption(mbYesToAll), QStringLiteral("Yes to &All"));
+}
+
+// ---- the windows of dialogs that show ----
+
+// One kind of dialog component, executed through the Qt dialogs; its Handle while it shows.
+struct TShownDialogCase {
+  const char* Name;
+  std::function<bool(TComponent* Owner, std::function<HWND()>& Handle)> Execute;
+};
+ORV_CASE_PRINTS_ITS_NAME(TShownDialogCase)
+
+template <class D>
+std::function<bool(TComponent*, std::function<HWND()>&)> Executes() {
+  return [](TComponent* AOwner, std::function<HWND()>& AHandle) {
+    auto* dialog = new D(AOwner);
+    AHandle = [dialog] { return dialog->Handle(); };
+    return dialog->Execute();
+  };
+}
+
+const TShownDialogCase ShownDialogCases[] = {
+    {"OpenDialog", Executes<TOpenDialog>()},
+    {"ColorDialog", Executes<TColorDialog>()},
+    {"FontDialog", Executes<TFontDialog>()},
+    {"FileOpenDialog", Executes<TFileOpenDialog>()},
+    // A task dialog's Execute tells whether it showed; the choice is its modal result.
+    {"TaskDialog",
+     [](TComponent* AOwner, std::function<HWND()>& AHandle) {
+       auto* dialog = new TTaskDialog(AOwner);
+       AHandle = [dialog] { return dialog->Handle(); };
+       return dialog->Execute() && dialog->ModalResult() != mrCancel;
+     }},
+};
+
+class ShownDialogs : public testing::TestWithParam<TShownDialogCase> {};
+
+// While the dialog shows, its Handle names a window of the window table whose widget is the
+// dialog on the screen; a WM_CLOSE sent there cancels it, and afterwards the handle is gone.
+TEST_P(ShownDialogs, HandleIsTheShowingWindow) {
+  auto scripted = SetDialogProvider(nullptr);
+  UseQtDialogs();
+  TComponent owner;
+  std::function<HWND()> handle;
+  HWND seen = 0;
+  bool sameWidget = false;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (!handle || !handle()) return;
+    poll.stop();
+    seen = handle();
+    TWinControl* window = FindControl(seen);
+    sameWidget = window && window->Widget() == QApplication::activeModalWidget();
+    SendMessage(seen, WM_CLOSE, 0, 0);
+  });
+  poll.start(10);
+  QTimer::singleShot(5000, [] {
+    if (QWidget* box = QApplication::activeModalWidget()) box->close();
+  });
+  EXPECT_FALSE(GetParam().Execute(&owner, handle));
+  SetDialogProvider(std::move(scripted));
+  ASSERT_NE(seen, 0);
+  EXPECT_TRUE(sameWidget);
+  EXPECT_EQ(handle(), 0);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(FindControl(seen), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ShownDialogs, testing::ValuesIn(ShownDialogCases),
+                         test::CaseName());
+
+// A find dialog's window stays after Execute: its handle is the dialog's until it closes.
+TEST(ShownFindDialog, KeepsItsHandleWhileOpen) {
+  auto scripted = SetDialogProvider(nullptr);
+  UseQtDialogs();
+  {
+    TFindDialog find;
+    ASSERT_TRUE(find.Execute());
+    const HWND handle = find.Handle();
+    ASSERT_NE(handle, 0);
+    ASSERT_NE(FindControl(handle), nullptr);
+    EXPECT_TRUE(FindControl(handle)->Widget()->isVisible());
+    find.CloseDialog();
+    EXPECT_EQ(find.Handle(), 0);
+  }
+  SetDialogProvider(std::move(scripted));
 }
 
 }  // namespace

@@ -114,6 +114,62 @@ TEST_F(ScriptRun, CompiledScriptsRunLikeTheirSource) {
   EXPECT_EQ(run.Out, "42\n1\n42\n2\n");
 }
 
+// A compiled script that cannot be loaded, as the file to run or as a unit it uses, is named and
+// said to be damaged (or of another version); a compile that cannot be saved says why. None of
+// it is reported as an internal error.
+TEST_F(ScriptRun, DamagedCompiledScriptsAndFailedSavesSayWhatIsWrong) {
+  const String source = Write("Lib1.psc", "function Two; begin Result := 2; end;");
+  const String compiled = FDir.filePath("Lib1.pcu");
+  ASSERT_EQ(RunScriptRun({"--compile-to", compiled, source}).ExitCode, 0);
+  QFile file(compiled);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray good = file.readAll();
+  file.close();
+  QFile::remove(source);
+  auto writeBytes = [&](const char* AName, const QByteArray& ABytes) {
+    QFile out(FDir.filePath(AName));
+    out.open(QIODevice::WriteOnly);
+    out.write(ABytes);
+    return out.fileName();
+  };
+  QByteArray version3 = good;
+  version3[50] = 3;
+  const struct {
+    const char* Name;
+    QByteArray Bytes;
+    const char* Told;  // %1: the file
+  } cases[] = {
+      {"cut.pcu", good.left(good.size() / 2),
+       "The compiled script \"%1\" is damaged: Unable to read stream ("},
+      {"text.pcu", "begin end.", "The compiled script \"%1\" is damaged: Unable to read stream ("},
+      {"v3.pcu", version3,
+       "Cannot load the compiled script \"%1\": 3 not is a valid executable file version, "
+       "expected 4\n"},
+  };
+  for (const auto& c : cases) {
+    const String path = writeBytes(c.Name, c.Bytes);
+    const TRunResult run = RunScriptRun({path});
+    EXPECT_EQ(run.ExitCode, 1) << c.Name;
+    EXPECT_TRUE(run.Err.startsWith(QString::fromLatin1(c.Told).arg(path))) << run.Err.toStdString();
+    EXPECT_FALSE(run.Err.contains("INTERNAL ERROR")) << run.Err.toStdString();
+  }
+  // A unit's damaged compiled file is a compile error at the uses clause that names the file.
+  writeBytes("Lib1.pcu", good.left(good.size() / 2));
+  const TRunResult uses = RunScriptRun({Write("uses.psc", "uses Lib1;\nbegin PrintLn(Two); end.")});
+  EXPECT_EQ(uses.ExitCode, 2);
+  EXPECT_TRUE(uses.Err.startsWith(
+      QStringLiteral("The compiled script \"%1\" is damaged: Unable to read stream (").arg(compiled)))
+      << uses.Err.toStdString();
+  EXPECT_TRUE(uses.Err.endsWith(QStringLiteral("Source position: 1,10\n"))) << uses.Err.toStdString();
+
+  const String missing = FDir.filePath("missing/out.pcu");
+  const TRunResult save = RunScriptRun({"--compile-to", missing, Write("p.psc", "PrintLn(1);")});
+  EXPECT_EQ(save.ExitCode, 1);
+  EXPECT_EQ(save.Err, QStringLiteral("Unable to save file %1 (Cannot create file \"%1\". No such "
+                                     "file or directory)\n")
+                          .arg(missing));
+}
+
 // Compiling into a device writes into it and reports its failure; the device stays a device.
 TEST_F(ScriptRun, CompilingIntoADeviceNeverReplacesIt) {
   const String source = Write("d.psc", "PrintLn(1);");

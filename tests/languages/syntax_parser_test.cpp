@@ -1561,7 +1561,9 @@ TEST(LeanSearch, KeepsContinueOnRemarksForTheFullSearch) {
         seen << remark;
         parser->SetContinueOnRemarks(remark == QStringLiteral("{skip}"));
       });
-      return seen.join(u',') + u' ' + CheckOutcome(p, text);
+      // The check first: the operands of + may be evaluated in any order.
+      const QString checked = CheckOutcome(p, text);
+      return seen.join(u',') + u' ' + checked;
     };
     const QString full = outcome(false);
     // Reported, and the check failed: the full search answers.

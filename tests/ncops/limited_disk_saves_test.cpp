@@ -70,7 +70,9 @@ const TToolSave ToolSaves[] = {
 };
 
 TEST_P(LimitedDiskSaveTest, FailsAndLeavesTheOldFile) {
-  const auto& [limit, save] = GetParam();
+  // Not a structured binding: clang 14 cannot capture one.
+  const TDiskLimit limit = std::get<0>(GetParam());
+  const TToolSave& save = std::get<1>(GetParam());
   const String inputs = FFolder.path();
   WriteInput(inputs + QStringLiteral("/long.psc"), LongScript());
   WriteInput(inputs + QStringLiteral("/filter.psc"), "begin end.\r\n");

@@ -75,7 +75,9 @@ ORV_CASE_PRINTS_ITS_NAME(TSaveCase)
 class SaveOnLimitedDisk : public testing::TestWithParam<std::tuple<TDiskLimit, TSaveCase>> {};
 
 TEST_P(SaveOnLimitedDisk, FailsAndLeavesTheOldFile) {
-  const auto& [limit, save] = GetParam();
+  // Not a structured binding: clang 14 cannot capture one.
+  const TDiskLimit limit = std::get<0>(GetParam());
+  const TSaveCase& save = std::get<1>(GetParam());
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const String target = dir.filePath(QStringLiteral("target.ini"));

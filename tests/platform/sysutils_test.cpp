@@ -589,8 +589,11 @@ TEST(Format, ErrorsQuoteTheFormat) {
 
 TEST(Format, VariantArgumentsGoThroughTheHooks) {
   // A stand-in for the Variant unit's hooks: the "variant" here is an int in disguise.
-  const int held = 42;
-  const auto& fake = reinterpret_cast<const Variant&>(held);
+  // Storage of a Variant's size, so that a reference to it has room for one.
+  alignas(Variant) unsigned char held[sizeof(Variant)] = {};
+  const int value = 42;
+  std::memcpy(held, &value, sizeof value);
+  const auto& fake = *reinterpret_cast<const Variant*>(held);
   const TFormatVariantHooks saved = FormatVariantHooks;
   EXPECT_THROW(Format(S("%s"), {TVarRec(fake)}), EConvertError);
   FormatVariantHooks.ToString = [](const Variant& v) {

@@ -6,6 +6,7 @@
 #include "platform/classes/strings.h"
 #include "platform/rtl/exceptions.h"
 #include "source/core/script.h"
+#include "source/core/script_exceptions.h"
 #include "source/core/script_values.h"
 #include "source/core/script_library.h"
 #include "source/core/scripter.h"
@@ -175,7 +176,17 @@ int LoadScript(TatScripter& AScripter, const String& AFile) {
   const String extension = info.suffix().toLower();
   try {
     if (extension == QLatin1String("pcu")) {
-      AScripter.LoadCodeFromFile(AFile);
+      try {
+        AScripter.LoadCodeFromFile(AFile);
+      } catch (const EatDamagedCode& e) {
+        // The file's fault, not the engine's: said without the "INTERNAL ERROR" heading.
+        WriteError(DamagedCodeText(e));
+        return ecUsage;
+      } catch (const EatInternalError& e) {
+        WriteError(QStringLiteral("Cannot load the compiled script \"%1\": %2")
+                       .arg(AFile, InternalErrorText(e)));
+        return ecUsage;
+      }
     } else {
       if (extension == QLatin1String("bsc")) {
         if (ScriptClassOfLanguage(slBasic) == TatScript::StaticClass()) {

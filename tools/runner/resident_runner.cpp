@@ -211,8 +211,19 @@ struct TPageRange {
   bool Writable = false;
 };
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool AddressSanitizer = true;
+#elif defined(__has_feature)
+constexpr bool AddressSanitizer = __has_feature(address_sanitizer);
+#else
+constexpr bool AddressSanitizer = false;
+#endif
+
 std::vector<TPageRange> PresentPages() {
   std::vector<TPageRange> found;
+  // The sanitizer's shadow is terabytes of private mappings: walking their page entries keeps a
+  // new runner from answering for tens of seconds, and a sanitized run is not about speed.
+  if (AddressSanitizer) return found;
   bool ok = true;
   const std::string maps = ReadSmallFile("/proc/self/maps", ok);
   TDescriptor pagemap(open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC));

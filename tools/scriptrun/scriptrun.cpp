@@ -149,6 +149,10 @@ int Run(const TOptions& AOptions) {
   if (!AOptions.CompileTo.isEmpty()) {
     try {
       scripter.SaveCodeToFile(AOptions.CompileTo);
+    } catch (const EatInternalError& e) {
+      // Why the file could not be written is the user's to mend, not an engine fault.
+      WriteError(InternalErrorText(e));
+      return ecUsage;
     } catch (const Exception& e) {
       WriteError(e.Message());
       return ecUsage;

@@ -38,3 +38,21 @@ begin
   GetTickCount;
 end;
 // expect runtime error: Cannot load library kernel32.dll
+
+// === SafeLoadLibrary loads as LoadLibrary does: a module handle FreeLibrary takes, 0 for none
+// args: --allow-dll-calls
+uses SysUtils, Windows;
+var H;
+begin
+  H := SafeLoadLibrary('libm.so.6');
+  PrintLn(H <> 0);                              // expect: True
+  PrintLn(FreeLibrary(H));                      // expect: True
+  PrintLn(SafeLoadLibrary('no-such-library.so', 0));  // expect: 0
+end.
+
+// === without --allow-dll-calls SafeLoadLibrary loads nothing
+uses SysUtils;
+begin
+  SafeLoadLibrary('libm.so.6');
+end.
+// expect runtime error: Cannot call external function "SafeLoadLibrary". DLL calls not allowed in scripter.

@@ -181,6 +181,21 @@ const TPrintCase ControlsFormsCases[] = {
      "  PerformBufferedPrintClient(B.Handle, Rect(0, 0, 5, 5)); PerformEraseBackground(B, 0);\n"
      "  Bmp.Free; F.Free; end.",
      "", "65280\nFalse\nTrue\nTrue\n0\n0\n"},
+    // The application's handler answers: a setting change asks OnSettingChange for its result,
+    // a help request OnHelp; a message it does not handle gives 0.
+    {"SendAppMessageReachesTheApplicationsHandler",
+     "uses Forms, Controls, Messages;\n"
+     "function Help(Command: Word; Data: Integer; var CallHelp: Boolean): Boolean;\n"
+     "begin PrintLn('help ' + IntToStr(Command) + ' ' + IntToStr(Data)); CallHelp := False;\n"
+     "  Result := True; end;\n"
+     "procedure Changed(Sender: TObject; Flag: Integer; Section: string; var Result: Integer);\n"
+     "begin PrintLn('setting ' + IntToStr(Flag) + ' [' + Section + ']'); Result := Flag * 2; end;\n"
+     "begin Application.OnSettingChange := 'Changed'; Application.OnHelp := 'Help';\n"
+     "  PrintLn(SendAppMessage(WM_SETTINGCHANGE, 21, 0));\n"
+     "  PrintLn(SendAppMessage(CM_INVOKEHELP, 1, 77));\n"
+     "  PrintLn(SendAppMessage(WM_USER, 1, 2)); Application.OnSettingChange := '';\n"
+     "  Application.OnHelp := ''; PrintLn(SendAppMessage(WM_SETTINGCHANGE, 21, 0)); end.",
+     "", "setting 21 []\n42\nhelp 1 77\n1\n0\n0\n"},
     {"DragImageFollowsTheDrag",
      "uses Forms, Controls, Graphics, ImgList, Types;\n"
      "var F, L, Bmp, P;\n"

@@ -40,6 +40,14 @@ const TDialogCase DialogCases[] = {
      "  PrintLn(D.Execute); D.Free; end.",
      "/tmp/part2.nc\n\n",
      "TFileOpenDialog\nNC *.nc *.txt 2\n8\n{A}\n1 /tmp/part2.nc\nFalse\n"},
+    // Ctl3D is kept, for the classic dialogs alike.
+    {"CommonDialogsKeepCtl3D",
+     "uses Dialogs;\n"
+     "var D, F;\n"
+     "begin D := TColorDialog.Create(nil); F := TOpenDialog.Create(nil); PrintLn(D.Ctl3D);\n"
+     "  D.Ctl3D := False; PrintLn(D.Ctl3D); PrintLn(F.Ctl3D); F.Ctl3D := False;\n"
+     "  F.Ctl3D := True; PrintLn(F.Ctl3D); D.Free; F.Free; end.",
+     "", "True\nFalse\nTrue\nTrue\n"},
     {"FavoriteLinksWalkedByTheirEnumerator",
      "uses Dialogs, SysUtils;\n"
      "var D, E, L;\n"

@@ -6,6 +6,7 @@
 #include "platform/gui/forms.h"
 #include "platform/gui/stdctrls.h"
 #include "platform/gui/stdctrls_lists.h"
+#include "platform/gui/widgetset.h"
 #include "source/vcl/script_form.h"
 #include "tools/build_paths.h"
 #include "tools/formrun/form_runner.h"
@@ -22,6 +23,14 @@ namespace {
 String ScriptPath(const char* AName) {
   return orv::build::Path("ORV_TEST_DATA_DIR") + QStringLiteral("/scripts/") +
          QString::fromLatin1(AName);
+}
+
+// Writes a file of the text into the folder; gives its path.
+String WriteIn(const QTemporaryDir& ADir, const char* AName, const char* AText) {
+  QFile file(ADir.filePath(QString::fromLatin1(AName)));
+  file.open(QIODevice::WriteOnly);
+  file.write(AText);
+  return file.fileName();
 }
 
 class FormScripts : public ::testing::TestWithParam<const char*> {};
@@ -92,18 +101,13 @@ TEST(FormRunProgram, RunsAFormScriptUntilItsFormsClose) {
 // clause has not loaded yet.
 TEST(FormRunProgram, RunsAFormOfPanelsAndEditorsFromAnyLibrary) {
   QTemporaryDir dir;
-  auto write = [&](const char* AName, const char* AText) {
-    QFile file(dir.filePath(QString::fromLatin1(AName)));
-    file.open(QIODevice::WriteOnly);
-    file.write(AText);
-    return file.fileName();
-  };
-  write("panels.sfm",
-        "object Form3: TScriptForm\n  Caption = 'P'\n  object Panel1: TPanel\n    Left = 1\n"
-        "  end\n  object ScrMemo1: TScrMemo\n    Left = 40\n  end\nend\n");
-  const String unit = write("panels.psc",
-                            "{$FORM TForm3, panels.sfm}\nuses Classes, Forms, ExtCtrls, ScrMemo;\n"
-                            "begin\n  PrintLn(Panel1.Name + ' ' + ScrMemo1.Name);\nend.\n");
+  WriteIn(dir, "panels.sfm",
+          "object Form3: TScriptForm\n  Caption = 'P'\n  object Panel1: TPanel\n    Left = 1\n"
+          "  end\n  object ScrMemo1: TScrMemo\n    Left = 40\n  end\nend\n");
+  const String unit =
+      WriteIn(dir, "panels.psc",
+              "{$FORM TForm3, panels.sfm}\nuses Classes, Forms, ExtCtrls, ScrMemo;\n"
+              "begin\n  PrintLn(Panel1.Name + ' ' + ScrMemo1.Name);\nend.\n");
   QProcess process;
   process.start(orv::build::Path("ORV_FORMRUN"),
                 {QStringLiteral("--quit-after"), QStringLiteral("200"), unit});
@@ -117,15 +121,9 @@ TEST(FormRunProgram, RunsAFormOfPanelsAndEditorsFromAnyLibrary) {
 // none ends the run at once, saying why; a script without a form ends without a word.
 TEST(FormRunProgram, AFormUnitThatShowsNoFormSaysWhyTheRunEnds) {
   QTemporaryDir dir;
-  auto write = [&](const char* AName, const char* AText) {
-    QFile file(dir.filePath(QString::fromLatin1(AName)));
-    file.open(QIODevice::WriteOnly);
-    file.write(AText);
-    return file.fileName();
-  };
-  write("shown.sfm", "object Form1: TScriptForm\n  Caption = 'Hi'\n  Visible = True\nend\n");
-  const String formUnit = write("shown.psc", "{$FORM TForm1, shown.sfm}\nbegin\nend.\n");
-  const String plain = write("plain.psc", "begin\nend.\n");
+  WriteIn(dir, "shown.sfm", "object Form1: TScriptForm\n  Caption = 'Hi'\n  Visible = True\nend\n");
+  const String formUnit = WriteIn(dir, "shown.psc", "{$FORM TForm1, shown.sfm}\nbegin\nend.\n");
+  const String plain = WriteIn(dir, "plain.psc", "begin\nend.\n");
   QProcess process;
   process.start(orv::build::Path("ORV_FORMRUN"), {formUnit});
   ASSERT_TRUE(process.waitForFinished(30000));
@@ -143,30 +141,24 @@ TEST(FormRunProgram, AFormUnitThatShowsNoFormSaysWhyTheRunEnds) {
 // styles the file gives it.
 TEST(FormRunProgram, AFormsStylerIsLinkedToTheEditorWithTheStylesTheFileGives) {
   QTemporaryDir dir;
-  auto write = [&](const char* AName, const char* AText) {
-    QFile file(dir.filePath(QString::fromLatin1(AName)));
-    file.open(QIODevice::WriteOnly);
-    file.write(AText);
-    return file.fileName();
-  };
-  write("styled.sfm",
-        "object Form4: TScriptForm\n"
-        "  object ScrMemo1: TScrMemo\n"
-        "    Lines.Strings = (\n      'begin { note }')\n"
-        "    SyntaxStyles = Styler1\n"
-        "  end\n"
-        "  object Styler1: TScrPascalMemoStyler\n"
-        "    CommentStyle.TextColor = clRed\n"
-        "    AllStyles = <\n"
-        "      item\n"
-        "        KeyWords.Strings = (\n          'BEGIN')\n"
-        "        Font.Color = clFuchsia\n"
-        "        StyleType = stKeyword\n"
-        "        Info = 'Words'\n"
-        "      end>\n"
-        "  end\nend\n");
-  const String unit = write(
-      "styled.psc",
+  WriteIn(dir, "styled.sfm",
+          "object Form4: TScriptForm\n"
+          "  object ScrMemo1: TScrMemo\n"
+          "    Lines.Strings = (\n      'begin { note }')\n"
+          "    SyntaxStyles = Styler1\n"
+          "  end\n"
+          "  object Styler1: TScrPascalMemoStyler\n"
+          "    CommentStyle.TextColor = clRed\n"
+          "    AllStyles = <\n"
+          "      item\n"
+          "        KeyWords.Strings = (\n          'BEGIN')\n"
+          "        Font.Color = clFuchsia\n"
+          "        StyleType = stKeyword\n"
+          "        Info = 'Words'\n"
+          "      end>\n"
+          "  end\nend\n");
+  const String unit = WriteIn(
+      dir, "styled.psc",
       "{$FORM TForm4, styled.sfm}\nuses Classes, Forms, Graphics, ScrMemo, SysUtils;\n"
       "var S;\nbegin\n  S := ScrMemo1.SyntaxStyles;\n"
       "  PrintLn(S.Name + ' ' + IntToStr(S.AllStyles.Count) + ' ' + S.AllStyles[0].Info + ' ' +\n"
@@ -181,32 +173,50 @@ TEST(FormRunProgram, AFormsStylerIsLinkedToTheEditorWithTheStylesTheFileGives) {
             QStringLiteral("Styler1 1 Words 16711935 255\n"));
 }
 
+// The largest minimum sizes, from the form file and from the script, are held to what a window
+// and a control can be: the run ends when the script closes its form.
+TEST(FormRunProgram, TheLargestMinimumSizesAreHeld) {
+  QTemporaryDir dir;
+  WriteIn(dir, "big.sfm",
+          "object BigForm: TScriptForm\n  ClientWidth = 320\n  ClientHeight = 200\n"
+          "  Constraints.MinWidth = 2147483647\n  Constraints.MinHeight = 2147483647\n"
+          "  object Button1: TButton\n    Width = 75\n    Height = 25\n  end\nend\n");
+  const String unit = WriteIn(
+      dir, "big.psc",
+      "{$FORM TBigForm, big.sfm}\nuses Classes, Forms, StdCtrls, SysUtils;\n"
+      "var F: TBigForm;\nbegin\n  F := TBigForm.Create(Application);\n  F.Show;\n"
+      "  Button1.Constraints.MinWidth := 2147483647;\n"
+      "  Button1.Constraints.MinHeight := 2147483647;\n"
+      "  PrintLn(IntToStr(F.Width) + ' ' + IntToStr(F.Height) + ' ' + IntToStr(Button1.Width) +\n"
+      "    ' ' + IntToStr(Button1.Height));\n  F.Close;\nend.\n");
+  QProcess process;
+  process.start(orv::build::Path("ORV_FORMRUN"), {unit});
+  ASSERT_TRUE(process.waitForFinished(30000));
+  EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+  const TPoint window = ws::MaxWindowSize();
+  EXPECT_EQ(QString::fromUtf8(process.readAllStandardOutput()),
+            QStringLiteral("%1 %2 %3 %3\n").arg(window.X).arg(window.Y).arg(MaxControlExtent));
+}
+
 TEST(FormRunProgram, ExitCodesAreScriptrunsOnes) {
   QTemporaryDir dir;
-  auto write = [&](const char* AName, const char* AText) {
-    QFile file(dir.filePath(QString::fromLatin1(AName)));
-    file.open(QIODevice::WriteOnly);
-    file.write(AText);
-    return file.fileName();
-  };
   struct TCase {
     const char* Name;
     const char* Text;
     int Code;
     const char* Output;
   } cases[] = {
-      {"done.psc", "begin ShowMessage('shown'); PrintLn('printed'); end.", 0,
-       "shown\nprinted\n"},
+      {"done.psc", "begin ShowMessage('shown'); PrintLn('printed'); end.", 0, "shown\nprinted\n"},
       {"broken.psc", "begin x := ; end.", 2, ""},
       {"fails.psc", "var Zero: Integer; begin Zero := 0; PrintLn(1 div Zero); end.", 3, ""},
-      {"asks.psc",
-       "var S: string; begin if InputQuery('C', 'P', S) then PrintLn(S); end.", 0, "typed\n"},
+      {"asks.psc", "var S: string; begin if InputQuery('C', 'P', S) then PrintLn(S); end.", 0,
+       "typed\n"},
   };
-  const String answers = write("answers.txt", "typed\n");
+  const String answers = WriteIn(dir, "answers.txt", "typed\n");
   for (const TCase& c : cases) {
     QProcess process;
     process.start(orv::build::Path("ORV_FORMRUN"),
-                  {QStringLiteral("--input"), answers, write(c.Name, c.Text)});
+                  {QStringLiteral("--input"), answers, WriteIn(dir, c.Name, c.Text)});
     ASSERT_TRUE(process.waitForFinished(30000)) << c.Name;
     EXPECT_EQ(process.exitCode(), c.Code) << c.Name;
     EXPECT_EQ(QString::fromUtf8(process.readAllStandardOutput()), QString::fromLatin1(c.Output))

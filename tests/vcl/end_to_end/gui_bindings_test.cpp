@@ -404,6 +404,53 @@ const TPrintCase GuiCases[] = {
      "  PrintLn(TransparentStretchBlt(0, 0, 0, 1, 1, 0, 0, 0, 1, 1, 0, 0, 0));\n"
      "  PrintLn(CopyPalette(0)); PaletteChanged; FreeMemoryContexts; Bmp.Free; end.",
      "", "40 120\nTrue\nFalse\n0\n"},
+    // A graphic's Handle takes the graphic another handle names (a copy), 0 empties it, and a
+    // number that names no graphic of the kind is refused by name.
+    {"GraphicHandlesTakeWhatAnotherHandleNames",
+     "uses Graphics, ImgList, SysUtils;\n"
+     "var A, B, I, J, M, N, L, K;\n"
+     "begin A := TBitmap.Create; A.SetSize(4, 3); A.Canvas.Pixels[1, 1] := clRed;\n"
+     "  A.HandleType := bmDDB; B := TBitmap.Create; B.Handle := A.Handle;\n"
+     "  PrintLn(Format('%d %d %d %d', [B.Width, B.Height, Ord(B.Canvas.Pixels[1, 1] = clRed),\n"
+     "    Ord(B.HandleType)])); PrintLn(B.Handle <> A.Handle); B.HandleType := bmDIB;\n"
+     "  PrintLn(Ord(B.HandleType)); B.Handle := 0; PrintLn(B.Empty);\n"
+     "  try B.Handle := 987654; except PrintLn(LastExceptionClassName + ': ' + LastExceptionMessage); end;\n"
+     "  I := TIcon.Create; I.Assign(A); J := TIcon.Create; J.Handle := I.Handle; PrintLn(J.Width);\n"
+     "  try J.Handle := A.Handle; except PrintLn(LastExceptionMessage = IntToStr(A.Handle) +\n"
+     "    ' is not the handle of an icon'); end;\n"
+     "  M := TMetafile.Create; M.Width := 10; M.Height := 8;\n"
+     "  with TMetafileCanvas.Create(M, 0) do begin Rectangle(1, 1, 5, 5); Free; end;\n"
+     "  N := TMetafile.Create; N.Handle := M.Handle; PrintLn(IntToStr(N.Width) + 'x' + IntToStr(N.Height));\n"
+     "  PrintLn(N.Empty); N.Handle := 0; PrintLn(N.Empty);\n"
+     "  L := TCustomImageList.CreateSize(4, 3); L.Add(A, nil); L.Add(A, nil);\n"
+     "  K := TCustomImageList.CreateSize(16, 16); K.Handle := L.Handle;\n"
+     "  PrintLn(IntToStr(K.Count) + ' ' + IntToStr(K.Width)); B.Handle := K.GetImageBitmap;\n"
+     "  PrintLn(IntToStr(B.Width) + ' ' + IntToStr(Ord(B.Canvas.Pixels[5, 1] = clRed)));\n"
+     "  B.Handle := K.GetMaskBitmap; PrintLn(B.Canvas.Pixels[5, 1] = clBlack); K.Handle := 0;\n"
+     "  PrintLn(K.Count); try K.Handle := A.Handle; except PrintLn(LastExceptionClassName); end;\n"
+     "  A.Free; B.Free; I.Free; J.Free; M.Free; N.Free; L.Free; K.Free; end.",
+     "", "4 3 1 1\nTrue\n0\nTrue\nEInvalidGraphic: 987654 is not the handle of a bitmap\n4\nTrue\n"
+     "10x8\nFalse\nTrue\n2 4\n8 1\nTrue\n0\nEInvalidOperation\n"},
+    // Saving to a clipboard format puts the graphic on the clipboard; loading takes the
+    // clipboard's bitmap (data 0) or the graphic the data's handle names.
+    {"ClipboardFormatsCarryTheBitmap",
+     "uses System, Graphics, SysUtils, Types;\n"
+     "var A, B, P, F, D, Pal, M;\n"
+     "begin A := TBitmap.Create; A.SetSize(5, 4); A.Canvas.Brush.Color := clBlue;\n"
+     "  A.Canvas.FillRect(Rect(0, 0, 5, 4)); F := 65537; D := 0; Pal := 7;\n"
+     "  A.SaveToClipboardFormat(F, D, Pal); PrintLn(Format('%d %d %d', [F, Ord(D = A.Handle), Pal]));\n"
+     "  B := TBitmap.Create; B.LoadFromClipboardFormat(F, 0, 0);\n"
+     "  PrintLn(Format('%dx%d %d', [B.Width, B.Height, Ord(B.Canvas.Pixels[2, 2] = clBlue)]));\n"
+     "  PrintLn(TPicture.SupportsClipboardFormat(2)); PrintLn(TPicture.SupportsClipboardFormat(14));\n"
+     "  PrintLn(TPicture.SupportsClipboardFormat(1)); P := TPicture.Create;\n"
+     "  P.LoadFromClipboardFormat(2, 0, 0); PrintLn(P.Graphic.ClassName + ' ' + IntToStr(P.Width));\n"
+     "  P.LoadFromClipboardFormat(14, 0, 0); PrintLn(P.Graphic.ClassName + ' ' + IntToStr(P.Height));\n"
+     "  M := TBitmap.Create; M.LoadFromClipboardFormat(2, A.Handle, 0); PrintLn(M.Width);\n"
+     "  try P.LoadFromClipboardFormat(1, 0, 0); except PrintLn(LastExceptionMessage); end;\n"
+     "  try B.LoadFromClipboardFormat(2, 424242, 0); except PrintLn(LastExceptionClassName); end;\n"
+     "  A.Free; B.Free; M.Free; P.Free; end.",
+     "", "2 1 0\n5x4 1\nTrue\nTrue\nFalse\nTBitmap 5\nTMetafile 4\n5\n"
+     "Unsupported clipboard format\nEInvalidGraphic\n"},
     {"ImageListDrawsWithAnOverlay",
      "uses ImgList, Graphics;\n"
      "var L, B, T, X, Y;\n"
