@@ -233,21 +233,39 @@ TGlyph GlyphOf(int Index) {
   }
 }
 
+void AddGlyph(TCustomImageList* AImages, const TGlyph& AGlyph) {
+  QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  if (AGlyph) {
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    AGlyph(painter);
+  }
+  auto bitmap = std::make_unique<TBitmap>();
+  bitmap->SetImage(image);
+  AImages->Add(bitmap.get(), nullptr);
+}
+
 }  // namespace
 
 void AddIDEActionImages(TCustomImageList* AImages) {
-  auto bitmap = std::make_unique<TBitmap>();
-  for (int i = 0; i < 42; ++i) {
-    QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    if (const TGlyph glyph = GlyphOf(i)) {
-      QPainter painter(&image);
-      painter.setRenderHint(QPainter::Antialiasing);
-      glyph(painter);
-    }
-    bitmap->SetImage(image);
-    AImages->Add(bitmap.get(), nullptr);
-  }
+  for (int i = 0; i < 42; ++i) AddGlyph(AImages, GlyphOf(i));
+}
+
+void AddToolPaletteImages(TCustomImageList* AImages) {
+  AddGlyph(AImages, [](QPainter& P) {  // the mouse pointer: no class armed
+    P.setPen(QPen(kInk, 1));
+    P.setBrush(kPaper);
+    P.drawPolygon(QPolygonF({QPointF(4.5, 1.5), QPointF(4.5, 13.5), QPointF(7.5, 10.5),
+                             QPointF(9.5, 14.5), QPointF(11.5, 13.5), QPointF(9.5, 9.5),
+                             QPointF(13.5, 9.5)}));
+  });
+  AddGlyph(AImages, [](QPainter& P) {  // a funnel: filter
+    P.setPen(QPen(kInk, 1));
+    P.setBrush(kBlue);
+    P.drawPolygon(QPolygonF({QPointF(1.5, 2.5), QPointF(14.5, 2.5), QPointF(9.5, 8.5),
+                             QPointF(9.5, 14.5), QPointF(6.5, 12.5), QPointF(6.5, 8.5)}));
+  });
 }
 
 }  // namespace orv

@@ -7,5 +7,7 @@ namespace orv {
 class TCustomImageList;
 
 void AddIDEActionImages(TCustomImageList* AImages);
+// The tool palette's own tool bar: 0 no class armed (the mouse pointer), 1 filter.
+void AddToolPaletteImages(TCustomImageList* AImages);
 
 }  // namespace orv

@@ -104,11 +104,15 @@ void TIDEEngine::NotifyDesignerChange(const String& AOperationName) {
   PushUndoState(AOperationName);
 }
 
+void TIDEEngine::UpdateDesignerViews(TAdvCustomFormDesigner* ADesigner) {
+  ADesigner->Update();
+  if (auto* surface = dynamic_cast<TIDEFormDesignControl*>(ADesigner->DesignControl()))
+    surface->UpdateFrame();
+}
+
 void TIDEEngine::InspectorModified() {
   if (TAdvCustomFormDesigner* designer = Designer()) {
-    designer->Update();
-    if (auto* surface = dynamic_cast<TIDEFormDesignControl*>(designer->DesignControl()))
-      surface->UpdateFrame();
+    UpdateDesignerViews(designer);
     ActiveFileModified();
   }
   NotifyAll(ntInspectorChanged);

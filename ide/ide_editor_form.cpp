@@ -262,8 +262,11 @@ void TIDEEditorForm::CreateToolBars() {
     toolBar->SetTransparent(true);
     int x = 0;
     for (TAction* action : AActions) {
-      auto* button = Place<TToolButton>(toolBar, this, nullptr, x, 0, action ? 23 : 8, 22);
-      x += button->Width();
+      // Placed before it joins the bar, which puts a new button after those left of it.
+      auto* button = new TToolButton(this);
+      button->SetBounds(x, 0, action ? 23 : 8, 22);
+      button->SetParent(toolBar);
+      x += action ? 23 : 8;
       if (!action) {
         button->SetStyle(tbsSeparator);
         continue;

@@ -296,6 +296,8 @@ void TIDEProjectFile::LoadFormFromStream(TStream* AStream, TDFMFormat ADFMFormat
     LoadDesignerFromString(designer, previous, dfmBinary);
     throw;
   }
+  // An undo or redo may give the form another size.
+  if (TIDEEngine* engine = Engine()) engine->UpdateDesignerViews(designer);
   FormLoaded();
 }
 

@@ -626,6 +626,8 @@ private:
   void UnitTabChange(TObject* Sender);
   // The active unit's form on the design surface and its selection in inspector and picker.
   void ShowActiveForm();
+  // The designer's selection and the surface's frame redrawn where the form now stands.
+  void UpdateDesignerViews(TAdvCustomFormDesigner* ADesigner);
   void ForgetBoundControl(TComponent* AComponent);
   void UnbindAll();
 

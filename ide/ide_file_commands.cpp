@@ -26,14 +26,6 @@ TModalResult AskConfirm(const String& AText, TMsgDlgButtons AButtons) {
   return DialogProvider()->MessageDlg(request);
 }
 
-void ShowPlainMessage(const String& AText) {
-  TMessageRequest request;
-  request.Text = AText;
-  request.DlgType = mtInformation;
-  request.Buttons = TMsgDlgButtons{mbOK};
-  DialogProvider()->MessageDlg(request);
-}
-
 const String AnyFileFilter = QStringLiteral("|Any file (*.*)|*.*");
 
 // The dialogs add a default extension after a dot of their own.
@@ -178,7 +170,7 @@ bool TIDEEngine::DlgSaveFileAs(TIDEProjectFile* AFile) {
     const String unitName = ChangeFileExt(ExtractFileName(NormalizePathDelimiters(name)), {});
     TIDEProjectFile* other = FFiles->FindByUnitName(unitName);
     if (!other || other == AFile) break;
-    ShowPlainMessage(
+    ShowMessage(
         QStringLiteral("A unit name \"%1\" already exists in project.").arg(other->UnitName()));
   }
   if (!ok) return false;

@@ -3,10 +3,12 @@
 
 #include "designer/designer_form_building.h"
 #include "designer/form_designer.h"
+#include "ide/ide_action_images.h"
 #include "ide/ide_engine.h"
 #include "ide/ide_tool_palette.h"
 #include "platform/gui/actions.h"
 #include "platform/gui/comctrls_bars.h"
+#include "platform/gui/imglist.h"
 
 #include <QMenu>  // before menus.h, which keeps QPointer<QMenu>
 
@@ -43,9 +45,29 @@ TfmToolPalette::TfmToolPalette(TComponent* AOwner)
   ToolBar1 = Place<TToolBar>(this, this, "ToolBar1", 0, 0, ClientWidth(), 26);
   ToolBar1->SetAlign(alTop);
   ToolBar1->SetFlat(true);
-  ToolButton1 = Place<TToolButton>(ToolBar1, this, "ToolButton1", 0, 0, 36, 22);
+  ImageList1 = new TImageList(this);
+  ImageList1->SetName(QStringLiteral("ImageList1"));
+  AddToolPaletteImages(ImageList1);
+  ToolBar1->SetImages(ImageList1);
+  ToolBar1->SetShowHint(true);
+  acCancelPlacing->SetImageIndex(0);
+  acFilter->SetImageIndex(1);
+  // Each placed before it joins the bar, which puts a new button after those left of it.
+  const auto button = [this](const char* AName, int ALeft, int AWidth) {
+    auto* b = new TToolButton(this);
+    b->SetName(QString::fromLatin1(AName));
+    b->SetBounds(ALeft, 0, AWidth, 22);
+    b->SetParent(ToolBar1);
+    return b;
+  };
+  ToolButton1 = button("ToolButton1", 0, 36);
   ToolButton1->SetStyle(tbsDropDown);
   ToolButton1->SetDropdownMenu(PopupMenu1);
+  ToolButton1->SetHint(QStringLiteral("Categories"));
+  ToolButton2 = button("ToolButton2", 36, 23);
+  ToolButton2->SetAction(acCancelPlacing);
+  ToolButton3 = button("ToolButton3", 59, 23);
+  ToolButton3->SetAction(acFilter);
   ToolBar1->OnClick = Bind<&TfmToolPalette::ToolBar1Click>(this);
   OnKeyDown = Bind<&TfmToolPalette::FormKeyDown>(this);
 

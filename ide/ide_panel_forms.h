@@ -17,6 +17,7 @@ class TIDEInspector;
 class TIDEPaletteButtons;
 class TMenuItem;
 class TIDEWatchListView;
+class TImageList;
 class TPanel;
 class TPopupMenu;
 class TTabControl;
@@ -66,7 +67,10 @@ public:
   void SetEngine(TIDEEngine* Value) override;
 
   TToolBar* ToolBar1;
-  TToolButton* ToolButton1;
+  TToolButton* ToolButton1;  // the categories menu
+  TToolButton* ToolButton2;  // acCancelPlacing
+  TToolButton* ToolButton3;  // acFilter
+  TImageList* ImageList1;
   TPopupMenu* PopupMenu1;
   TActionList* ActionList1;
   TAction* acCancelPlacing;

@@ -280,10 +280,18 @@ TIDEProjectFile* TIDEEngine::OpenFile(const String& AFileName) {
     }
     return file;
   }
+  // A unit's file is its name with its language's extension, written as the engine writes it
+  // (file names tell case apart here): any other file would be looked for under a name the
+  // user never chose.
+  const String ext = ExtractFileExt(name);
+  const bool basic = ext.compare(FFileExtBasicUnit, Qt::CaseInsensitive) == 0;
+  if (ext != (basic ? FFileExtBasicUnit : FFileExtPascalUnit))
+    throw EIDEException(
+        QStringLiteral("Cannot open \"%1\" as a unit: the file of a unit ends in %2 (Pascal) "
+                       "or %3 (Basic).")
+            .arg(name, FFileExtPascalUnit, FFileExtBasicUnit));
   TIDEProjectFile* file = FFiles->Add();
-  file->FTempScriptLang =
-      ExtractFileExt(name).compare(FFileExtBasicUnit, Qt::CaseInsensitive) == 0 ? slBasic
-                                                                                : slPascal;
+  file->FTempScriptLang = basic ? slBasic : slPascal;
   file->ChangeFileName(name, false);
   // A file that cannot be read leaves no empty unit behind.
   std::unique_ptr<TIDEProjectFile> unread(file);

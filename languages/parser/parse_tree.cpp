@@ -297,9 +297,24 @@ void TatSyntaxParser::LeaveNode(TNoTerminalNode* ANode) {
   LeaveNode(ANode, RuleOf(ANode->atSyntaxParser(), ANode->NoTerminalIndex()));
 }
 
+// A node's text may end with the blanks the grammar read after its last token, up to the next
+// line's first word: what an after-handler emits belongs to the last token's line, or stepping
+// and line breakpoints take a loop's jump back for the statement after the loop.
+int TNoTerminalNode::LastLinePos() const {
+  const QStringView token = InputTokenView();
+  qsizetype last = token.size();
+  bool lineBreak = false;
+  while (last > 1 && token[last - 1].unicode() <= 32) {
+    const char16_t c = token[last - 1].unicode();
+    lineBreak = lineBreak || c == u'\r' || c == u'\n';
+    --last;
+  }
+  return lineBreak ? FInputInitialPos + int(last) - 1 : FInputFinalPos;
+}
+
 void TatSyntaxParser::LeaveNode(TNoTerminalNode* ANode, const TNoTerminal* ARule) {
   if (ARule && ARule->OnAfterNodeScan()) {
-    FScanningInputPos = ANode->InputFinalPos();
+    FScanningInputPos = ANode->LastLinePos();
     ARule->OnAfterNodeScan()(ANode);
   }
 }
@@ -317,7 +332,7 @@ void TatSyntaxParser::ScanNode(TNoTerminalNode* ANode) {
   // children, which go without a frame.
   auto leave = [&](TNoTerminalNode* n, const TNoTerminal* rule) {
     if (rule && rule->OnAfterNodeScan()) {
-      FScanningInputPos = n->InputFinalPos();
+      FScanningInputPos = n->LastLinePos();
       rule->OnAfterNodeScan()(n);
     }
   };

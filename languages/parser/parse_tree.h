@@ -111,6 +111,8 @@ public:
   String InputToken() const;
   // The same without a copy: valid while the node's buffer is unchanged.
   QStringView InputTokenView() const;
+  // InputFinalPos, or the last character before blanks that run onto the next line.
+  int LastLinePos() const;
   // InputToken cut before the first remark that starts inside it.
   String StrToken() const;
   // The same without a copy: valid while the node's buffer is unchanged.

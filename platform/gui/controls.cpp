@@ -1230,6 +1230,8 @@ void SetCaptureControl(TControl* Control) {
   if (GCaptureControl == Control) return;
   TControl* old = GCaptureControl;
   GCaptureControl = Control;
+  auto* windowed = dynamic_cast<TWinControl*>(Control);
+  ws::CaptureMouse(windowed && windowed->HandleAllocated() ? windowed->Widget() : nullptr);
   if (old) old->Perform(WM_CAPTURECHANGED, 0, 0);
 }
 

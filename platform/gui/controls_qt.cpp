@@ -496,9 +496,13 @@ bool TMessageFilter::Translate(TWinControl* control, QWidget* widget, QEvent* ev
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonRelease:
       case QEvent::MouseButtonDblClick:
-      case QEvent::MouseMove:
-        return !SendMouse(control, static_cast<QMouseEvent*>(event),
-                          static_cast<QMouseEvent*>(event)->position().toPoint());
+      case QEvent::MouseMove: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const bool handled = !SendMouse(control, mouse, mouse->position().toPoint());
+        if (event->type() == QEvent::MouseButtonRelease && mouse->buttons() == Qt::NoButton)
+          ws::CaptureMouse(nullptr);
+        return handled;
+      }
       case QEvent::Wheel:
         return !SendWheel(control, static_cast<QWheelEvent*>(event));
       case QEvent::KeyPress:
@@ -1009,6 +1013,25 @@ TPoint MapToGlobal(QWidget* Widget, TPoint Point) {
 TPoint CursorPos() {
   const QPoint p = QCursor::pos();
   return {p.x(), p.y()};
+}
+
+// Taken only while a button is held, and given back at the release that ends the gesture
+// (TMessageFilter): a capture nobody gives back never holds the mouse beyond one press.
+QPointer<QWidget>& CapturingWidget() {
+  static QPointer<QWidget> widget;
+  return widget;
+}
+
+void CaptureMouse(QWidget* Widget) {
+  QPointer<QWidget>& current = CapturingWidget();
+  if (current == Widget) return;
+  if (current) current->releaseMouse();
+  current = nullptr;
+  if (!Widget || !Widget->isVisible() || QGuiApplication::mouseButtons() == Qt::NoButton ||
+      QApplication::activePopupWidget())
+    return;
+  Widget->grabMouse();
+  current = Widget;
 }
 
 void Invalidate(QWidget* Widget, const TRect* Rect) {

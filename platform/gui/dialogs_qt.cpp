@@ -285,7 +285,13 @@ public:
   }
 
   bool SelectFile(TFileRequest& Request) override {
-    QFileDialog dialog(DialogParent(), Request.Title, Request.InitialDir);
+    // A dialog given no folder starts where the program's last file dialog chose its file, as
+    // the platform's own dialogs do, not in the folder the program was started from.
+    String folder = Request.InitialDir;
+    if (folder.isEmpty() &&
+        (Request.FileNames.isEmpty() || QFileInfo(Request.FileNames.first()).isRelative()))
+      folder = FLastFolder;
+    QFileDialog dialog(DialogParent(), Request.Title, folder);
     dialog.setAcceptMode(Request.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     if (Request.Save) dialog.setFileMode(QFileDialog::AnyFile);
     else if (Request.Options.Contains(ofAllowMultiSelect))
@@ -316,6 +322,8 @@ public:
     }
     if (dialog.exec() != QDialog::Accepted) return false;
     Request.FileNames = dialog.selectedFiles();
+    if (!Request.FileNames.isEmpty())
+      FLastFolder = QFileInfo(Request.FileNames.first()).absolutePath();
     Request.FilterIndex = int(filters.indexOf(dialog.selectedNameFilter())) + 1;
     return !Request.FileNames.isEmpty();
   }
@@ -516,6 +524,7 @@ public:
 
 private:
   QHash<int, QPointer<TFindWindow>> FWindows;
+  String FLastFolder;
 };
 
 }  // namespace

@@ -47,6 +47,9 @@ void Lower(QWidget* Widget);
 void StackUnder(QWidget* Widget, QWidget* Above);
 TPoint MapToGlobal(QWidget* Widget, TPoint Point);
 TPoint CursorPos();
+// The mouse capture of the platform: while a button is held, every mouse event goes to Widget
+// (nullptr gives it back). Without it Qt drops the rest of a press whose widget was hidden.
+void CaptureMouse(QWidget* Widget);
 
 // Painting.
 void Invalidate(QWidget* Widget, const TRect* Rect);

@@ -315,7 +315,9 @@ void TatVirtualMachine::DebugTraceIntoLine() {
 }
 
 void TatVirtualMachine::DebugStepOverLine() {
-  if (FPaused) StartLineStep(FDebugStackLevel);
+  // The global part runs outside the run loops, at level 0, before the main block at level 1:
+  // a step given then (its exec hook handles the user's input) stops in the main block.
+  if (FPaused) StartLineStep(std::max(FDebugStackLevel, 1));
   CallSingleDebugHook();
 }
 

@@ -11,7 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTemporaryDir>
 #include <QFontMetrics>
 #include <QPushButton>
 #include <QTimer>
@@ -263,6 +269,54 @@ TEST_F(Dialogs, TheQtMessageBoxOfAShortMessageKeepsItsTitleWhole) {
   ASSERT_GT(titleWidth, 0);
   // Room for the caption and for at least three title-bar buttons of 30 pixels.
   EXPECT_GE(width, titleWidth + 90) << "title " << titleWidth;
+}
+
+// A Qt file dialog given no folder starts where the last one chose its file (the folder the
+// program started in only the first time); a folder or a full name given wins.
+TEST_F(Dialogs, AQtFileDialogWithoutAFolderStartsWhereTheLastOneChose) {
+  auto scripted = SetDialogProvider(nullptr);
+  UseQtDialogs();
+  QTemporaryDir root;
+  const String chosen = root.path() + QStringLiteral("/parts");
+  const String given = root.path() + QStringLiteral("/given");
+  ASSERT_TRUE(QDir().mkpath(chosen) && QDir().mkpath(given));
+  QStringList starts;
+  // Each dialog notes the folder it shows, then a file of the folder "parts" is typed.
+  std::function<void()> answer = [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialog) {
+      QTimer::singleShot(10, answer);
+      return;
+    }
+    starts << QDir(dialog->directory()).absolutePath();
+    // Typed into the name box whole, as a user types a path.
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    name->setText(chosen + QStringLiteral("/O1001.nc"));
+    QMetaObject::invokeMethod(dialog, "accept");
+  };
+  auto run = [&](const String& AInitialDir, const String& AFileName) {
+    QTimer::singleShot(0, answer);
+    TFileRequest request;
+    request.Save = true;
+    request.InitialDir = AInitialDir;
+    if (!AFileName.isEmpty()) request.FileNames << AFileName;
+    EXPECT_TRUE(DialogProvider()->SelectFile(request));
+  };
+  run(String(), QStringLiteral("Unit1.psc"));
+  run(String(), QStringLiteral("Unit2.psc"));
+  run(String(), String());
+  run(given, QStringLiteral("Unit3.psc"));
+  run(String(), given + QStringLiteral("/Unit4.psc"));
+  SetDialogProvider(std::move(scripted));
+  ASSERT_EQ(starts.size(), 5);
+  const std::string cwd = QDir::currentPath().toStdString();
+  const std::string parts = chosen.toStdString(), other = given.toStdString();
+  EXPECT_EQ(starts[0].toStdString(), cwd);
+  EXPECT_EQ(starts[1].toStdString(), parts);
+  EXPECT_EQ(starts[2].toStdString(), parts);
+  EXPECT_EQ(starts[3].toStdString(), other);
+  EXPECT_EQ(starts[4].toStdString(), other);
 }
 
 TEST(DialogFilters, PlatformFiltersBecomeQtFilters) {

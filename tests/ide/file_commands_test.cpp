@@ -12,6 +12,8 @@
 #include "tests/platform/fixtures/error_text.h"
 #include "tests/platform/fixtures/fixture_classes.h"
 
+#include <QCoreApplication>
+
 namespace orv::idetest {
 namespace {
 
@@ -53,9 +55,14 @@ TEST_F(FileCommands, SaveAsRefusesANameAnotherUnitHas) {
   TIDEProjectFile* second = FEngine->NewUnit(slPascal);
   FDialogs->AnswerFile({Path("sub/unit1.psc")}).AnswerMessage(mrOk).AnswerFile({}, false);
   EXPECT_FALSE(FEngine->DlgSaveFileAs(second));
+  // A plain message: the program's title over it.
+  const std::string title = (Application && !Application->Title().isEmpty()
+                                 ? Application->Title()
+                                 : QCoreApplication::applicationName())
+                                .toStdString();
   EXPECT_EQ(Log(),
             "file: Save Unit2 as\n"
-            "message: : A unit name \"Unit1\" already exists in project.\n"
+            "message: " + title + ": A unit name \"Unit1\" already exists in project.\n"
             "file: Save Unit2 as");
   EXPECT_EQ(second->UnitName().toStdString(), "Unit2");
   EXPECT_FALSE(second->Saved());
@@ -275,6 +282,22 @@ TEST_F(FileCommands, OpeningTheSameFileTwiceAndAClashingName) {
   EXPECT_EQ(Source(unit), "// changed");
   EXPECT_EQ(Units(), "A*!");
   EXPECT_EQ(FEngine->OpenFile(Path("missing.psc")), nullptr);
+}
+
+// Only a file with a unit's extension opens as a unit: its name is where the unit lives.
+TEST_F(FileCommands, AFileWithoutAUnitsExtensionIsRefusedByItsOwnName) {
+  WriteFile(Path("O1001.nc"), "%\r\nO1001\r\nG0 X0\r\n");
+  WriteFile(Path("O1002"), "G0 X0\r\n");
+  WriteFile(Path("Upper.PSC"), "begin end;\r\n");
+  WriteFile(Path("Lower.bsc"), "Dim a\r\n");
+  const String units = QString::fromStdString(Units());
+  for (const char* name : {"O1001.nc", "O1002", "Upper.PSC"}) {
+    EXPECT_EQ(ErrorText([&] { FEngine->OpenFile(Path(name)); }),
+              "EIDEException: Cannot open \"" + Path(name).toStdString() +
+                  "\" as a unit: the file of a unit ends in .psc (Pascal) or .bsc (Basic).");
+    EXPECT_EQ(QString::fromStdString(Units()), units) << "no unit is left behind";
+  }
+  ASSERT_NE(FEngine->OpenFile(Path("Lower.bsc")), nullptr);
 }
 
 TEST_F(FileCommands, FormUnitRoundTripAndADamagedFormFile) {

@@ -297,12 +297,53 @@ INSTANTIATE_TEST_SUITE_P(
         TStepCase{"TraceIntoEntersTheCallee", 16, {TraceIntoLine, TraceIntoLine}, {16, 4, 5}},
         TStepCase{"TraceIntoAFunctionCall", 17, {TraceIntoLine}, {17, 10}},
         TStepCase{"RunUntilReturnStopsInTheCaller", 10, {RunUntilReturn}, {10, 17}},
+        TStepCase{"StepOverAtTheEndOfALoopBodyGoesBackToTheLoop", 19, {StepOverLine},
+                  {19, 18, 19, 19}},
         TStepCase{"StepOverAtTheEndOfARoutineReturns", 5, {StepOverLine, StepOverLine},
                   {5, 6, 17}},
         TStepCase{"TraceIntoStepsOneInstruction", 15,
                   {[](TatScripter& S) { S.DebugTraceInto(); },
                    [](TatScripter& S) { S.DebugStepOver(); }},
                   {15, 15, 16}}),
+    test::CaseName());
+
+// A loop's jump back belongs to the loop, not to the statement after it (whose line the
+// grammar reads up to): a breakpoint there stops once, after the last pass.
+struct TLineAfterLoopCase {
+  const char* Name;
+  const char* Source;
+  int BreakLine;
+};
+ORV_CASE_PRINTS_ITS_NAME(TLineAfterLoopCase)
+
+class LineAfterLoop : public Debugger, public ::testing::WithParamInterface<TLineAfterLoopCase> {};
+
+TEST_P(LineAfterLoop, StopsOnceTheLoopIsDone) {
+  SetSource(Script(), QString::fromLatin1(GetParam().Source));
+  Script()->Breaks()->ToggleBreak(GetParam().BreakLine);
+  EXPECT_EQ(S->Execute(), Variant(int64_t(3)));
+  EXPECT_EQ(Session.Lines, std::vector<int>({GetParam().BreakLine}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Loops, LineAfterLoop,
+    ::testing::Values(
+        TLineAfterLoopCase{"While",
+                           "var I: Integer;\nbegin\n  I := 0;\n  while I < 3 do\n"
+                           "    I := I + 1;\n  Result := I;\nend;\n",
+                           6},
+        TLineAfterLoopCase{"ForOfOneStatement",
+                           "var I, T: Integer;\nbegin\n  T := 0;\n  for I := 1 to 3 do\n"
+                           "    T := T + 1;\n  Result := T;\nend;\n",
+                           6},
+        TLineAfterLoopCase{"ForOfABlock",
+                           "var I, T: Integer;\nbegin\n  T := 0;\n  for I := 1 to 3 do\n"
+                           "  begin\n    T := T + 1;\n  end;\n  Result := T;\nend;\n",
+                           8},
+        TLineAfterLoopCase{"Repeat",
+                           "var I: Integer;\nbegin\n  I := 0;\n  repeat\n    I := I + 1;\n"
+                           "  until I = 3;\n  Result := I;\nend;\n",
+                           7}),
     test::CaseName());
 
 TEST_F(Debugger, RunToLineStopsOnceAndTheTemporaryBreakIsGone) {
@@ -358,6 +399,29 @@ TEST_F(Debugger, PausingFromTheExecHookStopsAtTheNextInstruction) {
   ASSERT_EQ(Session.Lines.size(), 1u);
   EXPECT_EQ(Session.Hooks, 1);
   EXPECT_GE(Session.Lines[0], hook.PausedAt) << "the pause comes after one more instruction";
+}
+
+// A run started paused first runs the global part, whose exec hook handles the user's input:
+// a step given then stops in the main block, as it would once the run stood at its first line.
+TEST_F(Debugger, AStepGivenWhileTheGlobalPartRunsStopsInTheMainBlock) {
+  struct THook : public TObject {
+    bool Stepped = false;
+    void Exec(TObject* ASender) {
+      auto* machine = static_cast<TatVirtualMachine*>(ASender);
+      if (Stepped || !machine->Paused()) return;
+      Stepped = true;
+      machine->DebugStepOverLine();
+    }
+  } hook;
+  Prepare();
+  Machine()->OnExecHook = Bind<&THook::Exec>(&hook);
+  Machine()->SetCallExecHookEvent(true);
+  S->SetPaused(true);
+  EXPECT_EQ(S->Execute(), Variant(int64_t(FinalTotal)));
+  ASSERT_TRUE(hook.Stepped);
+  ASSERT_FALSE(Session.Lines.empty()) << "the run went on without a stop";
+  EXPECT_GE(Session.Lines[0], 14);
+  EXPECT_LE(Session.Lines[0], 15);
 }
 
 TEST_F(Debugger, HaltEndsThePausedRun) {

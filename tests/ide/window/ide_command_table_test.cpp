@@ -1,7 +1,7 @@
 // Every menu command, tool-bar button and shortcut of the IDE program, tried in each state a
 // user reaches: nothing open; one new unit with typed text; several changed units, some named,
-// some not; a script running on that never ends; a run paused at a breakpoint; a form a run
-// shows. Each cell runs the command as the user gives it, answering every question Yes, and
+// some not; a script running on that never ends; a run paused at a breakpoint; stepping; a form
+// a run shows; a form in design with a control placed on it. Each cell runs the command as the user gives it, answering every question Yes, and
 // again No and Cancel when it asked anything. After it the program still runs and answers (its
 // File menu opens), nothing the user typed is gone unless a question named its unit, a Cancel
 // closed nothing, and no error reached the user.
@@ -11,6 +11,8 @@
 #include "ide/ide_actions.h"
 #include "ide/ide_editor_form.h"
 #include "ide/ide_engine.h"
+#include "ide/ide_panel_forms.h"
+#include "ide/ide_tool_palette.h"
 #include "platform/gui/actions.h"
 #include "platform/gui/comctrls_bars.h"
 #include "platform/gui/forms.h"
@@ -40,7 +42,16 @@ namespace {
 
 // ---- the states -----------------------------------------------------------------------------
 
-enum class TState { Nothing, OneUnit, SeveralChanged, Running, Paused, FormRunning };
+enum class TState {
+  Nothing,
+  OneUnit,
+  SeveralChanged,
+  Running,
+  Paused,
+  Stepping,
+  FormRunning,
+  FormDesigned
+};
 
 const char* StateName(TState AState) {
   switch (AState) {
@@ -49,7 +60,9 @@ const char* StateName(TState AState) {
     case TState::SeveralChanged: return "SeveralChangedUnits";
     case TState::Running: return "RunningOn";
     case TState::Paused: return "PausedAtBreakpoint";
+    case TState::Stepping: return "Stepping";
     case TState::FormRunning: return "FormRunning";
+    case TState::FormDesigned: return "FormDesignedAndChanged";
   }
   return "";
 }
@@ -195,16 +208,20 @@ void PrintTo(const TCell& ACell, std::ostream* AStream) {
   *AStream << StateName(ACell.State) << ' ' << CommandName(*ACell.Command);
 }
 
-// Undo and Redo take back the user's own typing: what goes is no loss.
-bool TakesBackTyping(const TCommand& ACommand) {
-  const std::string item = ACommand.Item;
-  return item == "Undo" || item == "Redo" || item == "Ctrl+Z" || item == "Shift+Ctrl+Z";
+// Undo and Redo take back the user's own typing, and on a form in design Cut and Delete take
+// away the control the user selected: what goes is no loss.
+bool TakesBackTyping(const TCell& ACell) {
+  const std::string item = ACell.Command->Item;
+  if (item == "Undo" || item == "Redo" || item == "Ctrl+Z" || item == "Shift+Ctrl+Z") return true;
+  return ACell.State == TState::FormDesigned &&
+         (item == "Cut" || item == "Delete" || item == "Ctrl+X" || item == "Ctrl+Del");
 }
 
 std::vector<TCell> AllCells() {
   std::vector<TCell> cells;
   for (TState state : {TState::Nothing, TState::OneUnit, TState::SeveralChanged, TState::Running,
-                       TState::Paused, TState::FormRunning})
+                       TState::Paused, TState::Stepping, TState::FormRunning,
+                       TState::FormDesigned})
     for (const TCommand& command : Commands) cells.push_back({state, &command});
   return cells;
 }
@@ -221,6 +238,8 @@ const char* Awaits(const TCell& ACell) {
 struct TTyped {
   std::string Marker;
   String Unit;
+  // The marker names a component placed on the unit's form rather than typed text.
+  bool Placed = false;
 };
 
 class IdeCommandTable : public testing::TestWithParam<TCell> {
@@ -277,9 +296,37 @@ void IdeCommandTable::BuildState(TProgramUnderTest& AIde, std::vector<TTyped>& A
       });
       session.Then("F9", [] { UserKey(Qt::Key_F9); });
       break;
+    case TState::Stepping:
+      session.Then("the loop typed", [&ATyped, engine] {
+        TypeEndlessLoop(engine);
+        ATyped.push_back({EndlessLoopMarker, engine->ActiveFile()->UnitName()});
+      });
+      session.Then("F8", [] { UserKey(Qt::Key_F8); });
+      // Pressed again once the line where the run stands shows.
+      session.Then("F8 again", [] { UserKey(Qt::Key_F8); },
+                   [engine] { return ShownExecutionLine(engine) >= 0; });
+      break;
     case TState::FormRunning:
       session.Then("typed in the main unit", [=] { typed("{ typed in the main unit } "); });
       session.Then("F9", [] { UserKey(Qt::Key_F9); });
+      break;
+    case TState::FormDesigned:
+      session.Then("the form in design, TButton chosen in the palette", [engine, &AIde] {
+        TIDEProjectFile* formUnit = engine->Files()->Items(1);
+        engine->SetActiveFile(formUnit);
+        formUnit->SetViewMode(vmForm);
+        TIDEPaletteButtons* palette = AIde.Window()->PaletteForm()->PaletteButtons();
+        TIDEPaletteButtonItem* item = palette->FindButton(GetClass(QStringLiteral("TButton")));
+        ASSERT_NE(item, nullptr);
+        const TRect r = palette->GetButtonRect(item);
+        UserClick(palette, Centre(r.Left, r.Top, r.Right, r.Bottom));
+      });
+      session.Then("placed on the form", [&ATyped, engine] {
+        TIDEProjectFile* formUnit = engine->ActiveFile();
+        UserClick(static_cast<TControl*>(formUnit->Form()), QPoint(40, 40));
+        ASSERT_NE(formUnit->Form()->FindComponent(QStringLiteral("Button1")), nullptr);
+        ATyped.push_back({"Button1", formUnit->UnitName(), true});
+      });
       break;
   }
 }
@@ -318,11 +365,18 @@ void IdeCommandTable::Trigger(TProgramUnderTest& AIde) {
   }
 }
 
-// A unit's text, in the project (open or closed) or in a file of the folder.
-bool TextKept(TProgramUnderTest& AIde, const std::string& AMarker) {
+// A unit's text, in the project (open or closed) or in a file of the folder; a placed
+// component on a unit's form or in a form file of the folder.
+bool TextKept(TProgramUnderTest& AIde, const TTyped& ATyped) {
+  const std::string& AMarker = ATyped.Marker;
   TIDEEngine* engine = AIde.Engine();
   for (int i = 0; i < engine->Files()->Count(); ++i) {
     TIDEProjectFile* file = engine->Files()->Items(i);
+    if (ATyped.Placed) {
+      if (file->Form() && file->Form()->FindComponent(QString::fromStdString(AMarker)))
+        return true;
+      continue;
+    }
     if (UnitText(file).find(AMarker) != std::string::npos) return true;
     if (file->Script() &&
         file->Script()->SourceCode()->Text().contains(QString::fromStdString(AMarker)))
@@ -366,6 +420,11 @@ bool IdeCommandTable::RunCell(TUserAnswer AAnswer) {
       break;
     case TState::Paused:
       stateReached = [engine] { return engine->ScripterPaused(); };
+      break;
+    case TState::Stepping:
+      stateReached = [engine] {
+        return engine->ScripterPaused() && ShownExecutionLine(engine) > EndlessLoopBodyLine - 2;
+      };
       break;
     case TState::FormRunning:
       stateReached = HeldFor([engine] { return !engine->ScripterRunning() && engine->HasRunForms(); });
@@ -435,8 +494,8 @@ bool IdeCommandTable::RunCell(TUserAnswer AAnswer) {
   EXPECT_TRUE(dialogs.Errors.isEmpty())
       << "errors shown:\n" << dialogs.Errors.join(u'\n').toStdString() << "\nasked:\n" << log;
   for (const TTyped& text : typed) {
-    if (TakesBackTyping(*cell.Command)) continue;
-    EXPECT_TRUE(TextKept(ide, text.Marker) || Named(asked, text.Unit))
+    if (TakesBackTyping(cell)) continue;
+    EXPECT_TRUE(TextKept(ide, text) || Named(asked, text.Unit))
         << "the text typed into " << text.Unit.toStdString()
         << " is gone, and no question named it; asked:\n" << log;
   }
