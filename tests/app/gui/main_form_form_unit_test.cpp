@@ -3,6 +3,7 @@
 // Stop takes it away; and the form the designer edits stays as it was.
 
 #include "ide/ide_engine.h"
+#include "ide/ide_scripter.h"
 #include "platform/gui/comctrls_tabs.h"
 #include "platform/gui/stdctrls.h"
 #include "tests/app/gui/main_form_fixture.h"
@@ -103,10 +104,13 @@ TEST_F(MainFormFormUnitTest, ShowOpensAFormOfTheRunsOwnOverTheUnitTabsThatStopTa
 }
 
 // Every run command that runs the open script runs a form unit on a form of its own, which
-// ShowModal can show; what the user does on it is what the script reads after.
+// ShowModal can show; what the user does on it is what the script reads after. Step Into
+// starts the run paused, and Run Script goes on with it.
 TEST_F(MainFormFormUnitTest, ShowModalWorksFromEveryRunCommand) {
-  for (const char* command : {"Run Script Once", "Run Filter On File", "Run On Button"}) {
+  for (const char* command :
+       {"Run Script Once", "Run Filter On File", "Run On Button", "Step Into"}) {
     SCOPED_TRACE(command);
+    const bool step = QString::fromLatin1(command) == QStringLiteral("Step Into");
     LoadNC("N1\n");
     OpenFormUnit("  if ShowModal = mrOk then SetIOLine(Label1.Caption);\r\n");
     QStringList seen;
@@ -118,12 +122,20 @@ TEST_F(MainFormFormUnitTest, ShowModalWorksFromEveryRunCommand) {
         Click(form, "Button1");
         Click(form, "OkButton");
       });
-      ClickToolButton(command);
+      QTimer goOn;
+      QObject::connect(&goOn, &QTimer::timeout, [&] {
+        if (Form->IDEScripter1->Running() && Form->IDEScripter1->Paused()) Run("Run Script");
+      });
+      goOn.start(5);
+      if (step) Run(command);
+      else ClickToolButton(command);
     }
     EXPECT_TRUE(Boxes->Asked().empty()) << Boxes->Last().Body.toStdString();
     EXPECT_EQ(seen, QStringList({"Running"}));
-    if (QString::fromLatin1(command) != QStringLiteral("Run On Button"))
+    if (QString::fromLatin1(command).startsWith(QStringLiteral("Run Script Once")) ||
+        QString::fromLatin1(command).startsWith(QStringLiteral("Run Filter")))
       EXPECT_EQ(Results(), QStringList({"Pressed"}));
+    EXPECT_FALSE(Form->IDEScripter1->Running());
     EXPECT_TRUE(Form->IDEEngine1->RunForms().empty());
     EXPECT_EQ(LookOf(Designed), Design);
     Run("Stop Script");
