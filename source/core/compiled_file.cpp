@@ -6,6 +6,7 @@
 #include "platform/classes/streams.h"
 #include "source/core/class_registry.h"
 #include "source/core/debugger.h"
+#include "source/core/linker.h"
 #include "source/core/script.h"
 #include "source/core/script_exceptions.h"
 #include "source/core/script_info.h"
@@ -13,6 +14,8 @@
 #include "source/core/scripter.h"
 #include "source/core/simplified_code.h"
 #include "source/core/virtual_machine.h"
+
+#include <QSet>
 
 #include <cstring>
 #include <vector>
@@ -256,6 +259,134 @@ void ValidateInstances(TatScript& AScript) {
   }
 }
 
+// A breakpoint set since the compile stands in for its instruction: the image holds the
+// instruction.
+const TSimplifiedCode& StoredCode(const TSimplifiedCode* AListed) {
+  if (AListed->OpCode == inBreakPoint && AListed->vPointer)
+    return static_cast<const TatScriptBreakPoint*>(AListed->vPointer)->OriginalInst();
+  return *AListed;
+}
+
+// The registry entries a host-call or class instruction was bound to, looked up as the linker
+// of a loading host does: by position and name.
+struct TBoundEntries {
+  TatClass* Class = nullptr;
+  const String* MemberContext = nullptr;
+};
+
+TBoundEntries BoundEntries(TatClasses* AClasses, const TSimplifiedCode& ACode) {
+  TBoundEntries result;
+  switch (ACode.OpCode) {
+    case inPushClass:
+    case inCastClass:
+      result.Class = FindClassByHint(AClasses, ACode.vInteger, ACode.vString());
+      return result;
+    case inCallProc:
+    case inCallClassProc:
+      break;
+    default:
+      return result;
+  }
+  const int32_t operand = ACode.vInteger3;
+  if (IsLateMember(operand) || MemberKind(operand) == mkNone) return result;
+  result.Class = FindClassByHint(AClasses, MemberClassIndex(operand), ACode.vString2());
+  if (!result.Class) return result;
+  if (MemberKind(operand) == mkMethod) {
+    if (TatMethod* method = FindMethodByHint(result.Class, MemberIndex(operand), ACode.vString()))
+      result.MemberContext = &method->LibContext();
+  } else if (TatProperty* property =
+                 FindPropertyByHint(result.Class, MemberIndex(operand), ACode.vString())) {
+    result.MemberContext = &property->LibContext();
+  }
+  return result;
+}
+
+// The libraries the code reaches that no uses clause of the unit names: a library that another
+// script bound to the scripter serves every script of it, but a host loading the file has only
+// what the file names. Each is listed once, in the scripter's order (the order its libraries
+// were bound, so a library comes after those its Init loaded); libraries every scripter binds
+// by itself are left out.
+struct TUsedUnitRecord {
+  String UnitName;
+  bool IsDefault = false;
+  bool IsScript = false;
+  int32_t DeclSourcePos = 0;
+};
+
+std::vector<TUsedUnitRecord> ImpliedLibraries(TatScript& AScript) {
+  TatCustomScripter* scripter = AScript.Scripter();
+  if (!scripter) return {};
+  TatClasses* classes = scripter->Classes();
+  const TatObjects* instances = scripter->DefaultInstances();
+  QSet<String> contexts;  // case-folded names of the libraries that defined what is bound
+  QSet<const TObject*> instancesUsed;
+  for (const TSimplifiedCode* listed : AScript.Instructions()) {
+    const TSimplifiedCode& code = StoredCode(listed);
+    if (code.OpCode == inCallProc && code.vInteger >= 0 && code.vInteger < instances->Count())
+      instancesUsed.insert(instances->Items(code.vInteger)->Instance());
+    const TBoundEntries bound = BoundEntries(classes, code);
+    if (bound.Class && !bound.Class->LibContext().isEmpty())
+      contexts.insert(bound.Class->LibContext().toCaseFolded());
+    if (bound.MemberContext && !bound.MemberContext->isEmpty())
+      contexts.insert(bound.MemberContext->toCaseFolded());
+  }
+
+  std::vector<TUsedUnitRecord> result;
+  for (TatScripterLibrary* library : scripter->LibInstances()) {
+    if (Is<TatDLL>(library)) continue;  // the unit's DLL routines name their own
+    auto* scriptLibrary = Is<TatScriptBasedLibrary>(library);
+    if (scriptLibrary && scriptLibrary->InternalScript() == &AScript) continue;
+    const String name = scriptLibrary ? scriptLibrary->Name() : library->GetLibraryName();
+    const bool viaInstance = instancesUsed.contains(library);
+    if (!viaInstance && !contexts.contains(name.toCaseFolded())) continue;
+    if (AScript.UsedUnits()->FindByName(name)) continue;
+    if (!scriptLibrary) {
+      // Only what a uses clause could load by this name: automatic libraries come with every
+      // scripter, and one a host added under a name of its own is the host's to add again.
+      const TatLibraryListItem* item = LibraryList().FindByLibraryName(name);
+      if (!item || !item->FExplicitLoad || item->FLibraryClass->ClassRef != library->ClassType())
+        continue;
+    }
+    // -1: named by no uses clause of the source.
+    result.push_back({name, viaInstance, scriptLibrary != nullptr, -1});
+  }
+  return result;
+}
+
+void WriteUsedUnit(TStream& AStream, const TUsedUnitRecord& AUnit) {
+  AStream.WriteInt32(int32_t(AUnit.UnitName.size()));
+  AStream.WriteByte(AUnit.IsDefault ? 1 : 0);
+  AStream.WriteByte(AUnit.IsScript ? 1 : 0);
+  WritePadding(AStream, 2);
+  AStream.WriteInt32(AUnit.DeclSourcePos);
+  WriteText(AStream, AUnit.UnitName);
+}
+
+// Default-instance operands are positions in the writing scripter's list, which holds the
+// libraries in the order that scripter happened to bind them. A call whose position here holds
+// no instance of the member's class goes to the instance that has it.
+void RebindDefaultInstances(TatScript& AScript) {
+  const TatObjects* instances = AScript.Scripter()->DefaultInstances();
+  auto serves = [instances](int AIndex, const String& AClassName) {
+    const TatClass* cls = instances->Items(AIndex)->atClass();
+    return cls && const_cast<TatClass*>(cls)->CastFromString(AClassName);
+  };
+  for (TSimplifiedCode* code : AScript.Instructions()) {
+    if (code->OpCode != inCallProc || code->vInteger < 0 || IsLateMember(code->vInteger3) ||
+        MemberKind(code->vInteger3) == mkNone)
+      continue;
+    const String& className = code->vString2();
+    // The writer's internal class is re-bound to this unit's own by the linker.
+    if (className.startsWith(QLatin1String("TatInternalObject"), Qt::CaseInsensitive)) continue;
+    if (code->vInteger < instances->Count() && serves(code->vInteger, className)) continue;
+    for (int i = 0; i < instances->Count(); ++i)
+      if (serves(i, className)) {
+        code->vInteger = i;
+        break;
+      }
+  }
+}
+
 }  // namespace
 
 // ---- Writing ---------------------------------------------------------------------------------
@@ -272,6 +403,7 @@ void TatCompiledFile::Write(TatScript& AScript, TStream& AStream) {
       for (TatClass* cls : *scripter->Classes())
         if (cls->IsImplicit()) implicitClasses.push_back(cls);
     TatUsedUnits* units = AScript.UsedUnits();
+    const std::vector<TUsedUnitRecord> implied = ImpliedLibraries(AScript);
 
     AStream.SetPosition(0);
     AStream.SetSize(0);
@@ -280,7 +412,7 @@ void TatCompiledFile::Write(TatScript& AScript, TStream& AStream) {
     AStream.WriteByte(CompiledFileVersion);
     WritePadding(AStream, 1);
     AStream.WriteInt32(int32_t(implicitClasses.size()));
-    AStream.WriteInt32(units->Count());
+    AStream.WriteInt32(units->Count() + int32_t(implied.size()));
     AStream.WriteInt32(int32_t(info.Size()));
     WritePadding(AStream, 28);
 
@@ -301,23 +433,16 @@ void TatCompiledFile::Write(TatScript& AScript, TStream& AStream) {
 
     for (int i = 0; i < units->Count(); ++i) {
       const TatUsedUnit* unit = units->Items(i);
-      AStream.WriteInt32(int32_t(unit->UnitName.size()));
-      AStream.WriteByte(unit->IsDefault ? 1 : 0);
-      AStream.WriteByte(unit->IsScript ? 1 : 0);
-      WritePadding(AStream, 2);
-      AStream.WriteInt32(unit->DeclSourcePos);
-      WriteText(AStream, unit->UnitName);
+      WriteUsedUnit(AStream,
+                    {unit->UnitName, unit->IsDefault, unit->IsScript, unit->DeclSourcePos});
     }
+    for (const TUsedUnitRecord& unit : implied) WriteUsedUnit(AStream, unit);
 
     info.SetPosition(0);
     if (info.Size() > 0) AStream.CopyFrom(info, info.Size(), CopyBufferSize);
 
     for (const TSimplifiedCode* listed : AScript.Instructions()) {
-      // A breakpoint set since the compile stands in for its instruction: the image holds the
-      // instruction.
-      const TSimplifiedCode* code = listed;
-      if (listed->OpCode == inBreakPoint && listed->vPointer)
-        code = &static_cast<const TatScriptBreakPoint*>(listed->vPointer)->OriginalInst();
+      const TSimplifiedCode* code = &StoredCode(listed);
       AStream.WriteInt32(int32_t(code->vString().size()));
       AStream.WriteInt32(int32_t(code->vString2().size()));
       AStream.WriteByte(code->OpCode);
@@ -444,6 +569,7 @@ void TatCompiledFile::Read(TatScript& AScript, TStream& AStream, bool ARegisterB
         const TatUsedUnit* unit = AScript.UsedUnits()->Items(i);
         AScript.LoadLibrary(unit->UnitName, unit->IsDefault);
       }
+    if (scripter) RebindDefaultInstances(AScript);
     ValidateInstances(AScript);
 
     AScript.FSolvedAddressing = false;
