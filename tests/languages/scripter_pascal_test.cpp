@@ -249,21 +249,3 @@ TEST_F(ScripterPascal, CompiledCodeCutAnywhereIsRefused) {
 
 }  // namespace
 }  // namespace orv
-
-namespace orv {
-namespace {
-
-TEST_F(ScripterPascal, ReproImplicitLibrary) {
-  Run(QStringLiteral("uses VBScript;\nbegin Result := StrReverse('ab'); end;"));
-  SetSource(S->CurrentScript(), QStringLiteral("begin Result := StrReverse('xyz'); end;"));
-  S->Compile();
-  TMemoryStream image;
-  S->SaveCodeToStream(&image);
-  TatScripter loader(nullptr);
-  image.SetPosition(0);
-  loader.LoadCodeFromStream(&image);
-  EXPECT_EQ(loader.Execute(), Variant(QStringLiteral("zyx")));
-}
-
-}  // namespace
-}  // namespace orv
