@@ -267,45 +267,65 @@ const TSimplifiedCode& StoredCode(const TSimplifiedCode* AListed) {
   return *AListed;
 }
 
-// The registry entries a host-call or class instruction was bound to, looked up as the linker
-// of a loading host does: by position and name.
-struct TBoundEntries {
-  TatClass* Class = nullptr;
-  const String* MemberContext = nullptr;
+// The names of the libraries that defined the registry entries the image refers to, looked up
+// as the linker of a loading host does: by position and name.
+class TLibraryContexts {
+public:
+  explicit TLibraryContexts(TatClasses* AClasses) : FClasses(AClasses) {}
+
+  bool Contains(const String& ALibraryName) const {
+    return FNames.contains(ALibraryName.toCaseFolded());
+  }
+
+  void AddInstruction(const TSimplifiedCode& ACode) {
+    switch (ACode.OpCode) {
+      case inPushClass:
+      case inCastClass:
+        AddClass(FindClassByHint(FClasses, ACode.vInteger, ACode.vString()));
+        return;
+      case inCallProc:
+      case inCallClassProc:
+        break;
+      default:
+        return;
+    }
+    const int32_t operand = ACode.vInteger3;
+    if (IsLateMember(operand) || MemberKind(operand) == mkNone) return;
+    AddMember(MemberClassIndex(operand), ACode.vString2(), MemberIndex(operand), ACode.vString(),
+              MemberKind(operand) == mkMethod);
+  }
+
+  // The member an implicit class was found through: its library must be there for the loader
+  // to define the class again.
+  void AddImplicitClass(const TatClassRef& ARef) {
+    AddMember(int(ARef.ElementClassIndex()), ARef.ElementClassName(), int(ARef.ElementIndex()),
+              ARef.ElementName(), ARef.ElementIsMethod());
+  }
+
+private:
+  void Add(const String& AContext) {
+    if (!AContext.isEmpty()) FNames.insert(AContext.toCaseFolded());
+  }
+  void AddClass(const TatClass* AClass) {
+    if (AClass) Add(AClass->LibContext());
+  }
+  void AddMember(int AClassIndex, const String& AClassName, int AMemberIndex,
+                 const String& AMemberName, bool AIsMethod) {
+    TatClass* cls = FindClassByHint(FClasses, AClassIndex, AClassName);
+    if (!cls) return;
+    AddClass(cls);
+    if (AIsMethod) {
+      if (const TatMethod* method = FindMethodByHint(cls, AMemberIndex, AMemberName))
+        Add(method->LibContext());
+    } else if (const TatProperty* property = FindPropertyByHint(cls, AMemberIndex, AMemberName)) {
+      Add(property->LibContext());
+    }
+  }
+
+  TatClasses* FClasses;
+  QSet<String> FNames;  // case-folded
 };
 
-TBoundEntries BoundEntries(TatClasses* AClasses, const TSimplifiedCode& ACode) {
-  TBoundEntries result;
-  switch (ACode.OpCode) {
-    case inPushClass:
-    case inCastClass:
-      result.Class = FindClassByHint(AClasses, ACode.vInteger, ACode.vString());
-      return result;
-    case inCallProc:
-    case inCallClassProc:
-      break;
-    default:
-      return result;
-  }
-  const int32_t operand = ACode.vInteger3;
-  if (IsLateMember(operand) || MemberKind(operand) == mkNone) return result;
-  result.Class = FindClassByHint(AClasses, MemberClassIndex(operand), ACode.vString2());
-  if (!result.Class) return result;
-  if (MemberKind(operand) == mkMethod) {
-    if (TatMethod* method = FindMethodByHint(result.Class, MemberIndex(operand), ACode.vString()))
-      result.MemberContext = &method->LibContext();
-  } else if (TatProperty* property =
-                 FindPropertyByHint(result.Class, MemberIndex(operand), ACode.vString())) {
-    result.MemberContext = &property->LibContext();
-  }
-  return result;
-}
-
-// The libraries the code reaches that no uses clause of the unit names: a library that another
-// script bound to the scripter serves every script of it, but a host loading the file has only
-// what the file names. Each is listed once, in the scripter's order (the order its libraries
-// were bound, so a library comes after those its Init loaded); libraries every scripter binds
-// by itself are left out.
 struct TUsedUnitRecord {
   String UnitName;
   bool IsDefault = false;
@@ -316,20 +336,17 @@ struct TUsedUnitRecord {
 std::vector<TUsedUnitRecord> ImpliedLibraries(TatScript& AScript) {
   TatCustomScripter* scripter = AScript.Scripter();
   if (!scripter) return {};
-  TatClasses* classes = scripter->Classes();
   const TatObjects* instances = scripter->DefaultInstances();
-  QSet<String> contexts;  // case-folded names of the libraries that defined what is bound
+  TLibraryContexts contexts(scripter->Classes());
   QSet<const TObject*> instancesUsed;
   for (const TSimplifiedCode* listed : AScript.Instructions()) {
     const TSimplifiedCode& code = StoredCode(listed);
     if (code.OpCode == inCallProc && code.vInteger >= 0 && code.vInteger < instances->Count())
       instancesUsed.insert(instances->Items(code.vInteger)->Instance());
-    const TBoundEntries bound = BoundEntries(classes, code);
-    if (bound.Class && !bound.Class->LibContext().isEmpty())
-      contexts.insert(bound.Class->LibContext().toCaseFolded());
-    if (bound.MemberContext && !bound.MemberContext->isEmpty())
-      contexts.insert(bound.MemberContext->toCaseFolded());
+    contexts.AddInstruction(code);
   }
+  for (const TatClass* cls : *scripter->Classes())
+    if (cls->IsImplicit()) contexts.AddImplicitClass(*cls->ImplicitClassRef());
 
   std::vector<TUsedUnitRecord> result;
   for (TatScripterLibrary* library : scripter->LibInstances()) {
@@ -338,7 +355,7 @@ std::vector<TUsedUnitRecord> ImpliedLibraries(TatScript& AScript) {
     if (scriptLibrary && scriptLibrary->InternalScript() == &AScript) continue;
     const String name = scriptLibrary ? scriptLibrary->Name() : library->GetLibraryName();
     const bool viaInstance = instancesUsed.contains(library);
-    if (!viaInstance && !contexts.contains(name.toCaseFolded())) continue;
+    if (!viaInstance && !contexts.Contains(name)) continue;
     if (AScript.UsedUnits()->FindByName(name)) continue;
     if (!scriptLibrary) {
       // Only what a uses clause could load by this name: automatic libraries come with every
@@ -534,6 +551,13 @@ void TatCompiledFile::Read(TatScript& AScript, TStream& AStream, bool ARegisterB
       if (ARegisterBehavior) AScript.RegisterBehavior();
     }
 
+    // The libraries first: an implicit class is defined again from a member of one of them.
+    if (scripter)
+      for (int i = 0; i < AScript.UsedUnits()->Count(); ++i) {
+        const TatUsedUnit* unit = AScript.UsedUnits()->Items(i);
+        AScript.LoadLibrary(unit->UnitName, unit->IsDefault);
+      }
+
     if (scripter) {
       TatClassRefs refs(&AScript);
       for (const TImplicitClassRecord& r : implicitClasses)
@@ -564,11 +588,6 @@ void TatCompiledFile::Read(TatScript& AScript, TStream& AStream, bool ARegisterB
     ValidateInstructions(AScript.Instructions());
     ValidateRoutineEnds(AScript.Instructions());
 
-    if (scripter)
-      for (int i = 0; i < AScript.UsedUnits()->Count(); ++i) {
-        const TatUsedUnit* unit = AScript.UsedUnits()->Items(i);
-        AScript.LoadLibrary(unit->UnitName, unit->IsDefault);
-      }
     if (scripter) RebindDefaultInstances(AScript);
     ValidateInstances(AScript);
 

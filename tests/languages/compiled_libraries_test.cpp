@@ -1,6 +1,7 @@
 // Compiled scripts and the libraries their code reaches: a library that one script's uses clause
 // bound serves every script of the scripter, so a script compiled there may call it without
-// naming it; its compiled file must still run in a scripter that never saw that uses clause.
+// naming it; its compiled file must still run in a scripter that never saw that uses clause. So
+// must a file whose registry took in a class through a library routine's result.
 
 #include "languages/basic/basic_script.h"
 #include "languages/pascal/pascal_script.h"
@@ -30,6 +31,14 @@ ORV_IMPLEMENT_CLASS(TPcuWidget, "CompiledLibrariesTest")
 ORV_RTTI_CLASS(TPcuWidget, RttiConstructor<TPcuWidget, int32_t>("Create", {"ASize"}),
                RttiMethod<&TPcuWidget::Twice>("Twice"))
 
+// Registered by no library: the registry takes it in when a routine's result has it.
+class TPcuGadget : public TObject {
+  ORV_CLASS(TPcuGadget, TObject)
+public:
+  TPcuGadget() = default;
+};
+ORV_IMPLEMENT_CLASS(TPcuGadget, "CompiledLibrariesTest")
+
 // Loads the library it builds on before defining its own class, as the binding libraries do.
 class TatPcuWidgetsLibrary : public TatScripterLibrary {
   ORV_LIBRARY_CLASS(TatPcuWidgetsLibrary, TatScripterLibrary)
@@ -39,7 +48,16 @@ public:
   void Init() override {
     Scripter()->LoadLibrary(QStringLiteral("VBScript"), false, false);
     Scripter()->DefineClassByRTTI(TPcuWidget::StaticClass());
+    TatClass* library = Scripter()->DefineClass(ClassType());
+    library->DefineMethod(QStringLiteral("MakeGadget"), 0, tkClass, TPcuGadget::StaticClass(),
+                          MachineProc<&TatPcuWidgetsLibrary::MakeGadget>(this));
   }
+  void MakeGadget(TatVirtualMachine* AMachine) {
+    AMachine->ReturnOutputArg(ObjectToVar(&FGadget));
+  }
+
+private:
+  TPcuGadget FGadget;
 };
 ORV_IMPLEMENT_CLASS(TatPcuWidgetsLibrary, "CompiledLibrariesTest")
 
@@ -104,6 +122,12 @@ TEST_F(CompiledLibraries, RunInAScripterThatNeverBoundTheirLibraries) {
        "uses PcuWidgets;\nbegin end.",
        "uses VBScript;\nbegin\n  Result := StrReverse('abc');\nend.",
        Variant(QStringLiteral("cba"))},
+      {"an object of a class only a library routine's result registers", slPascal,
+       "begin end.", "uses PcuWidgets;\nbegin\n  Result := MakeGadget <> nil;\nend.",
+       Variant(true)},
+      {"a script compiled where another script's library call registered such a class",
+       slPascal, "uses PcuWidgets;\nbegin\n  MakeGadget;\nend.", "begin\n  Result := 1;\nend.",
+       Variant(int32_t(1))},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
