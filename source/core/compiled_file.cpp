@@ -6,6 +6,7 @@
 #include "platform/classes/streams.h"
 #include "source/core/class_registry.h"
 #include "source/core/debugger.h"
+#include "source/core/linker.h"
 #include "source/core/script.h"
 #include "source/core/script_exceptions.h"
 #include "source/core/script_info.h"
@@ -13,6 +14,8 @@
 #include "source/core/scripter.h"
 #include "source/core/simplified_code.h"
 #include "source/core/virtual_machine.h"
+
+#include <QSet>
 
 #include <cstring>
 #include <vector>
@@ -256,6 +259,151 @@ void ValidateInstances(TatScript& AScript) {
   }
 }
 
+// A breakpoint set since the compile stands in for its instruction: the image holds the
+// instruction.
+const TSimplifiedCode& StoredCode(const TSimplifiedCode* AListed) {
+  if (AListed->OpCode == inBreakPoint && AListed->vPointer)
+    return static_cast<const TatScriptBreakPoint*>(AListed->vPointer)->OriginalInst();
+  return *AListed;
+}
+
+// The names of the libraries that defined the registry entries the image refers to, looked up
+// as the linker of a loading host does: by position and name.
+class TLibraryContexts {
+public:
+  explicit TLibraryContexts(TatClasses* AClasses) : FClasses(AClasses) {}
+
+  bool Contains(const String& ALibraryName) const {
+    return FNames.contains(ALibraryName.toCaseFolded());
+  }
+
+  void AddInstruction(const TSimplifiedCode& ACode) {
+    switch (ACode.OpCode) {
+      case inPushClass:
+      case inCastClass:
+        AddClass(FindClassByHint(FClasses, ACode.vInteger, ACode.vString()));
+        return;
+      case inCallProc:
+      case inCallClassProc:
+        break;
+      default:
+        return;
+    }
+    const int32_t operand = ACode.vInteger3;
+    if (IsLateMember(operand) || MemberKind(operand) == mkNone) return;
+    AddMember(MemberClassIndex(operand), ACode.vString2(), MemberIndex(operand), ACode.vString(),
+              MemberKind(operand) == mkMethod);
+  }
+
+  // The member an implicit class was found through: its library must be there for the loader
+  // to define the class again.
+  void AddImplicitClass(const TatClassRef& ARef) {
+    AddMember(int(ARef.ElementClassIndex()), ARef.ElementClassName(), int(ARef.ElementIndex()),
+              ARef.ElementName(), ARef.ElementIsMethod());
+  }
+
+private:
+  void Add(const String& AContext) {
+    if (!AContext.isEmpty()) FNames.insert(AContext.toCaseFolded());
+  }
+  void AddClass(const TatClass* AClass) {
+    if (AClass) Add(AClass->LibContext());
+  }
+  void AddMember(int AClassIndex, const String& AClassName, int AMemberIndex,
+                 const String& AMemberName, bool AIsMethod) {
+    TatClass* cls = FindClassByHint(FClasses, AClassIndex, AClassName);
+    if (!cls) return;
+    AddClass(cls);
+    if (AIsMethod) {
+      if (const TatMethod* method = FindMethodByHint(cls, AMemberIndex, AMemberName))
+        Add(method->LibContext());
+    } else if (const TatProperty* property = FindPropertyByHint(cls, AMemberIndex, AMemberName)) {
+      Add(property->LibContext());
+    }
+  }
+
+  TatClasses* FClasses;
+  QSet<String> FNames;  // case-folded
+};
+
+struct TUsedUnitRecord {
+  String UnitName;
+  bool IsDefault = false;
+  bool IsScript = false;
+  int32_t DeclSourcePos = 0;
+};
+
+std::vector<TUsedUnitRecord> ImpliedLibraries(TatScript& AScript) {
+  TatCustomScripter* scripter = AScript.Scripter();
+  if (!scripter) return {};
+  const TatObjects* instances = scripter->DefaultInstances();
+  TLibraryContexts contexts(scripter->Classes());
+  QSet<const TObject*> instancesUsed;
+  for (const TSimplifiedCode* listed : AScript.Instructions()) {
+    const TSimplifiedCode& code = StoredCode(listed);
+    if (code.OpCode == inCallProc && code.vInteger >= 0 && code.vInteger < instances->Count())
+      instancesUsed.insert(instances->Items(code.vInteger)->Instance());
+    contexts.AddInstruction(code);
+  }
+  for (const TatClass* cls : *scripter->Classes())
+    if (cls->IsImplicit()) contexts.AddImplicitClass(*cls->ImplicitClassRef());
+
+  std::vector<TUsedUnitRecord> result;
+  for (TatScripterLibrary* library : scripter->LibInstances()) {
+    if (Is<TatDLL>(library)) continue;  // the unit's DLL routines name their own
+    auto* scriptLibrary = Is<TatScriptBasedLibrary>(library);
+    if (scriptLibrary && scriptLibrary->InternalScript() == &AScript) continue;
+    const String name = scriptLibrary ? scriptLibrary->Name() : library->GetLibraryName();
+    const bool viaInstance = instancesUsed.contains(library);
+    if (!viaInstance && !contexts.Contains(name)) continue;
+    if (AScript.UsedUnits()->FindByName(name)) continue;
+    if (!scriptLibrary) {
+      // Only what a uses clause could load by this name: automatic libraries come with every
+      // scripter, and one a host added under a name of its own is the host's to add again.
+      const TatLibraryListItem* item = LibraryList().FindByLibraryName(name);
+      if (!item || !item->FExplicitLoad || item->FLibraryClass->ClassRef != library->ClassType())
+        continue;
+    }
+    // -1: named by no uses clause of the source.
+    result.push_back({name, viaInstance, scriptLibrary != nullptr, -1});
+  }
+  return result;
+}
+
+void WriteUsedUnit(TStream& AStream, const TUsedUnitRecord& AUnit) {
+  AStream.WriteInt32(int32_t(AUnit.UnitName.size()));
+  AStream.WriteByte(AUnit.IsDefault ? 1 : 0);
+  AStream.WriteByte(AUnit.IsScript ? 1 : 0);
+  WritePadding(AStream, 2);
+  AStream.WriteInt32(AUnit.DeclSourcePos);
+  WriteText(AStream, AUnit.UnitName);
+}
+
+// Default-instance operands are positions in the writing scripter's list, which holds the
+// libraries in the order that scripter happened to bind them. A call whose position here holds
+// no instance of the member's class goes to the instance that has it.
+void RebindDefaultInstances(TatScript& AScript) {
+  const TatObjects* instances = AScript.Scripter()->DefaultInstances();
+  auto serves = [instances](int AIndex, const String& AClassName) {
+    const TatClass* cls = instances->Items(AIndex)->atClass();
+    return cls && const_cast<TatClass*>(cls)->CastFromString(AClassName);
+  };
+  for (TSimplifiedCode* code : AScript.Instructions()) {
+    if (code->OpCode != inCallProc || code->vInteger < 0 || IsLateMember(code->vInteger3) ||
+        MemberKind(code->vInteger3) == mkNone)
+      continue;
+    const String& className = code->vString2();
+    // The writer's internal class is re-bound to this unit's own by the linker.
+    if (className.startsWith(QLatin1String("TatInternalObject"), Qt::CaseInsensitive)) continue;
+    if (code->vInteger < instances->Count() && serves(code->vInteger, className)) continue;
+    for (int i = 0; i < instances->Count(); ++i)
+      if (serves(i, className)) {
+        code->vInteger = i;
+        break;
+      }
+  }
+}
+
 }  // namespace
 
 // ---- Writing ---------------------------------------------------------------------------------
@@ -272,6 +420,7 @@ void TatCompiledFile::Write(TatScript& AScript, TStream& AStream) {
       for (TatClass* cls : *scripter->Classes())
         if (cls->IsImplicit()) implicitClasses.push_back(cls);
     TatUsedUnits* units = AScript.UsedUnits();
+    const std::vector<TUsedUnitRecord> implied = ImpliedLibraries(AScript);
 
     AStream.SetPosition(0);
     AStream.SetSize(0);
@@ -280,7 +429,7 @@ void TatCompiledFile::Write(TatScript& AScript, TStream& AStream) {
     AStream.WriteByte(CompiledFileVersion);
     WritePadding(AStream, 1);
     AStream.WriteInt32(int32_t(implicitClasses.size()));
-    AStream.WriteInt32(units->Count());
+    AStream.WriteInt32(units->Count() + int32_t(implied.size()));
     AStream.WriteInt32(int32_t(info.Size()));
     WritePadding(AStream, 28);
 
@@ -301,23 +450,16 @@ void TatCompiledFile::Write(TatScript& AScript, TStream& AStream) {
 
     for (int i = 0; i < units->Count(); ++i) {
       const TatUsedUnit* unit = units->Items(i);
-      AStream.WriteInt32(int32_t(unit->UnitName.size()));
-      AStream.WriteByte(unit->IsDefault ? 1 : 0);
-      AStream.WriteByte(unit->IsScript ? 1 : 0);
-      WritePadding(AStream, 2);
-      AStream.WriteInt32(unit->DeclSourcePos);
-      WriteText(AStream, unit->UnitName);
+      WriteUsedUnit(AStream,
+                    {unit->UnitName, unit->IsDefault, unit->IsScript, unit->DeclSourcePos});
     }
+    for (const TUsedUnitRecord& unit : implied) WriteUsedUnit(AStream, unit);
 
     info.SetPosition(0);
     if (info.Size() > 0) AStream.CopyFrom(info, info.Size(), CopyBufferSize);
 
     for (const TSimplifiedCode* listed : AScript.Instructions()) {
-      // A breakpoint set since the compile stands in for its instruction: the image holds the
-      // instruction.
-      const TSimplifiedCode* code = listed;
-      if (listed->OpCode == inBreakPoint && listed->vPointer)
-        code = &static_cast<const TatScriptBreakPoint*>(listed->vPointer)->OriginalInst();
+      const TSimplifiedCode* code = &StoredCode(listed);
       AStream.WriteInt32(int32_t(code->vString().size()));
       AStream.WriteInt32(int32_t(code->vString2().size()));
       AStream.WriteByte(code->OpCode);
@@ -409,6 +551,13 @@ void TatCompiledFile::Read(TatScript& AScript, TStream& AStream, bool ARegisterB
       if (ARegisterBehavior) AScript.RegisterBehavior();
     }
 
+    // The libraries first: an implicit class is defined again from a member of one of them.
+    if (scripter)
+      for (int i = 0; i < AScript.UsedUnits()->Count(); ++i) {
+        const TatUsedUnit* unit = AScript.UsedUnits()->Items(i);
+        AScript.LoadLibrary(unit->UnitName, unit->IsDefault);
+      }
+
     if (scripter) {
       TatClassRefs refs(&AScript);
       for (const TImplicitClassRecord& r : implicitClasses)
@@ -439,11 +588,7 @@ void TatCompiledFile::Read(TatScript& AScript, TStream& AStream, bool ARegisterB
     ValidateInstructions(AScript.Instructions());
     ValidateRoutineEnds(AScript.Instructions());
 
-    if (scripter)
-      for (int i = 0; i < AScript.UsedUnits()->Count(); ++i) {
-        const TatUsedUnit* unit = AScript.UsedUnits()->Items(i);
-        AScript.LoadLibrary(unit->UnitName, unit->IsDefault);
-      }
+    if (scripter) RebindDefaultInstances(AScript);
     ValidateInstances(AScript);
 
     AScript.FSolvedAddressing = false;

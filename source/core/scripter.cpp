@@ -774,9 +774,10 @@ void TatCustomScripter::AddLibraryInstance(TatScripterLibrary* ALibrary, const S
         MachineProc<&TatScripterLibrary::GetLibraryProc>(ALibrary), false, 0);
     method->FResultClassName = LibName;
   }
-  FLibraryNameUnderRegistration = AName;
   {
-    auto registered = ScopeExit([this] { FLibraryNameUnderRegistration.clear(); });
+    // A library whose Init loads another goes on defining under its own name afterwards: the
+    // compiled-file writer finds a referenced class's library by that name.
+    auto registering = ScopedValue(FLibraryNameUnderRegistration, AName);
     ALibrary->Init();
   }
   ALibrary->FDefaultInstanceName = LibName;

@@ -31,6 +31,8 @@ class ScriptRun : public ::testing::Test {
   QTemporaryDir FDir;
 };
 
+// A bad command line ends with 1 and the usage on standard error; asked for, the usage is the
+// answer on standard output.
 TEST_F(ScriptRun, BadUsageExitsWithOne) {
   for (const QStringList& args :
        {QStringList{}, QStringList{"--bogus", "x.psc"}, QStringList{"--runs", "0", "x.psc"},
@@ -39,6 +41,12 @@ TEST_F(ScriptRun, BadUsageExitsWithOne) {
     EXPECT_EQ(run.ExitCode, 1) << args.join(' ').toStdString();
     EXPECT_TRUE(run.Err.contains("usage: scriptrun")) << run.Err.toStdString();
     EXPECT_TRUE(run.Out.isEmpty());
+  }
+  for (const char* help : {"--help", "-h"}) {
+    const TRunResult asked = RunScriptRun({QString::fromLatin1(help)});
+    EXPECT_EQ(asked.ExitCode, 0) << help;
+    EXPECT_TRUE(asked.Out.startsWith("usage: scriptrun")) << asked.Out.toStdString();
+    EXPECT_TRUE(asked.Err.isEmpty()) << asked.Err.toStdString();
   }
   const TRunResult missing = RunScriptRun({FDir.filePath("missing.psc")});
   EXPECT_EQ(missing.ExitCode, 1);

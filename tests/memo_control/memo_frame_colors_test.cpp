@@ -6,8 +6,10 @@
 
 #include "platform/gui/graphics.h"
 #include "platform/gui/images.h"
+#include "source/memo/control/memo_draw.h"
 #include "source/memo/control/memo_gutter.h"
 #include "source/memo/control/memo_styles.h"
+#include "source/memo/memo_styler.h"
 #include "tests/case_names.h"
 
 #include <QApplication>
@@ -238,5 +240,48 @@ TEST_F(MemoStyleColors, ANewApplicationStyleIsAStyleChange) {
   QCoreApplication::processEvents();
   EXPECT_EQ(Memo->SelBkColor, clHighlight);
 }
+
+
+// A styler's colours are made for a light page: under a dark look each token is still drawn so
+// that it can be read (a dark blue comment turns light blue), while a light look keeps them.
+TEST_F(MemoStyleColors, TokensStayReadableOnADarkLook) {
+  TScrPascalMemoStyler styler;
+  Memo->SetSyntaxStyles(&styler);
+  SetText({"{ a comment }", "begin", "end."});
+  const int32_t commentColor = ColorToRGB(styler.CommentStyle()->TextColor());
+  const TRect comment = Memo->RowRect(0);
+  EXPECT_TRUE(HasColor(Shot(), comment, commentColor)) << "a light look draws the styler's colour";
+  SetApplicationPalette(DarkPalette());
+  const int32_t readable = ColorToRGB(ReadableOn(TColor(commentColor), TColor(0x1E1E1E), clRed));
+  EXPECT_NE(readable, commentColor);
+  EXPECT_NE(readable, int32_t(ColorToRGB(clRed))) << "the comment's own hue, lighter";
+  const QImage dark = Shot();
+  EXPECT_FALSE(HasColor(dark, comment, commentColor));
+  EXPECT_TRUE(HasColor(dark, comment, readable));
+  Memo->SetSyntaxStyles(nullptr);
+}
+
+struct TReadableCase {
+  const char* Name;
+  int32_t Fg, Bg, Expected;
+};
+
+// Colours in the editor's order: $00BBGGRR.
+const TReadableCase ReadableCases[] = {
+    {"NavyOnWhiteStays", 0x800000, 0xFFFFFF, 0x800000},
+    {"NavyOnBlackTurnsLight", 0x800000, 0x000000, 0xFF7F7F},
+    {"WhiteOnBlackStays", 0xFFFFFF, 0x000000, 0xFFFFFF},
+    {"GreyOnMidGreyDarkens", 0x808080, 0x7A7A7A, 0x0C0C0C},
+    {"RedOnDarkGreyLightens", 0x0000FF, 0x1E1E1E, 0x3333FF},
+};
+
+class Readable : public testing::TestWithParam<TReadableCase> {};
+
+TEST_P(Readable, OnItsBackground) {
+  const TReadableCase& c = GetParam();
+  EXPECT_EQ(int32_t(ReadableOn(TColor(c.Fg), TColor(c.Bg), TColor(0x0000FF))), c.Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(, Readable, testing::ValuesIn(ReadableCases), test::CaseName());
 
 }  // namespace

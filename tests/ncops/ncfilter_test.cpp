@@ -93,6 +93,13 @@ TEST_F(NCFilterExitTest, CompileAndRunTimeErrorsAndBadUsage) {
   EXPECT_TRUE(failed.Err.contains("List index out of bounds")) << failed.Err.toStdString();
   EXPECT_EQ(RunFilter({Write(QStringLiteral("ok.psc"), ""), FWork.filePath("none.nc")}).ExitCode, 1);
   EXPECT_EQ(RunFilter({QStringLiteral("--line"), QStringLiteral("0"), nc, nc}).ExitCode, 1);
+  // Asked for, the usage is the answer: on standard output, and the run is done.
+  for (const char* help : {"--help", "-h"}) {
+    const TRun asked = RunFilter({QString::fromLatin1(help)});
+    EXPECT_EQ(asked.ExitCode, 0) << help;
+    EXPECT_TRUE(asked.Out.startsWith("usage: ncfilter")) << asked.Out.toStdString();
+    EXPECT_TRUE(asked.Err.isEmpty()) << asked.Err.toStdString();
+  }
 }
 
 // An NC file or script that is no regular file is refused at once: a pipe nobody writes to

@@ -31,11 +31,12 @@ using namespace orv::tools;
 
 namespace {
 
-int Usage(const char* AProblem) {
+// To standard error after a problem; to standard output, as the answer, when asked for.
+int Usage(const char* AProblem, FILE* AStream = stderr) {
   if (AProblem) std::fprintf(stderr, "formrun: %s\n", AProblem);
   std::fputs("usage: formrun [--input ANSWERS] [--quit-after MS] [--allow-dll-calls] SCRIPT\n",
-             stderr);
-  return ecUsage;
+             AStream);
+  return AStream == stdout ? ecDone : ecUsage;
 }
 
 // Returns an exit code when the arguments are not usable, else -1.
@@ -53,6 +54,8 @@ int ParseArguments(int argc, char** argv, TFormRunOptions& AOptions) {
       bool ok = false;
       AOptions.QuitAfter = text ? QString::fromUtf8(text).toInt(&ok) : -1;
       if (!ok || AOptions.QuitAfter < 0) return Usage("--quit-after takes milliseconds");
+    } else if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
+      return Usage(nullptr, stdout);
     } else if (arg[0] == '-' && arg[1] != 0) {
       return Usage((QByteArray("unknown option ") + arg).constData());
     } else if (AOptions.File.isEmpty()) {

@@ -60,13 +60,14 @@ namespace {
 
 enum TRunCommand { rcFilter, rcOnce, rcButton };
 
-int Usage(const char* AProblem) {
+// To standard error after a problem; to standard output, as the answer, when asked for.
+int Usage(const char* AProblem, FILE* AStream = stderr) {
   if (AProblem) std::fprintf(stderr, "ncfilter: %s\n", AProblem);
   std::fputs("usage: ncfilter [--once | --button] [--line N] [--input ANSWERS] [--out EDITED]\n"
              "                [--folder DIR [--select NAME]...] [--calc | --calc-pipe PIPE]\n"
              "                [--user-files DIR] [--allow-dll-calls] SCRIPT NCFILE\n",
-             stderr);
-  return ecUsage;
+             AStream);
+  return AStream == stdout ? ecDone : ecUsage;
 }
 
 struct TOptions {
@@ -120,6 +121,8 @@ int ParseArguments(int argc, char** argv, TOptions& AOptions) {
       if (!text) return Usage("--calc-pipe takes a pipe name");
       AOptions.Calc = true;
       AOptions.CalcPipe = QString::fromUtf8(text);
+    } else if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
+      return Usage(nullptr, stdout);
     } else if (arg[0] == '-' && arg[1] != 0) {
       return Usage((QByteArray("unknown option ") + arg).constData());
     } else if (AOptions.Script.isEmpty()) {

@@ -50,13 +50,14 @@ using namespace orv::tools;
 
 namespace {
 
-int Usage(const char* AProblem) {
+// To standard error after a problem; to standard output, as the answer, when asked for.
+int Usage(const char* AProblem, FILE* AStream = stderr) {
   if (AProblem) std::fprintf(stderr, "scriptrun: %s\n", AProblem);
   std::fputs(
       "usage: scriptrun [--no-explicit] [--no-short-eval] [--runs N] [--compile-to OUT.pcu]\n"
       "                 [--input FILE] [--allow-dll-calls] [--listing] FILE\n",
-      stderr);
-  return ecUsage;
+      AStream);
+  return AStream == stdout ? ecDone : ecUsage;
 }
 
 struct TOptions {
@@ -95,6 +96,8 @@ int ParseArguments(int argc, char** argv, TOptions& AOptions) {
       const char* text = value();
       if (!text) return Usage("--input takes a file name");
       AOptions.Input = QString::fromUtf8(text);
+    } else if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
+      return Usage(nullptr, stdout);
     } else if (arg[0] == '-' && arg[1] != 0) {
       return Usage((QByteArray("unknown option ") + arg).constData());
     } else if (AOptions.File.isEmpty()) {

@@ -250,6 +250,8 @@ void TScrCustomMemo::PaintRow(TRowPainter& P, int Row, int Line) {
     int32_t fg = s.Font.Color, bg = s.BkColor;
     uint8_t style = s.Font.Style;
     if (!hasSummary) RunColors(run.State, P.Styler, fg, bg, style);
+    if (FUseVCLStyles && fg != s.Font.Color)
+      fg = ReadableOn(TColor(fg), TColor(bg), TColor(s.Font.Color));
     if (!IsNone(band)) bg = band;
     if (active) {
       if (!IsNone(s.ActiveLineSettings.ActiveLineTextColor))

@@ -12,6 +12,7 @@
 #include "platform/gui/actions.h"
 #include "platform/gui/comctrls_bars.h"
 #include "platform/gui/forms.h"
+#include "tests/ide/window/session_test.h"
 #include "tests/ide/window/window_memo.h"
 #include "tests/ide/window/window_session.h"
 #include "tests/ide/window/window_user.h"
@@ -28,24 +29,7 @@
 namespace orv::idetest {
 namespace {
 
-class IdeNewUser : public testing::Test {
-protected:
-  TIDEEngine* Engine() const { return FIde.Engine(); }
-  TIDEEditorForm* Window() const { return FIde.Window(); }
-  TdmIDEActions* Actions() const { return Window()->IDEActions(); }
-  void Then(const std::string& AName, std::function<void()> AStep,
-            std::function<bool()> AReady = {}) {
-    FIde.Session().Then(AName, std::move(AStep), std::move(AReady));
-  }
-  void RunSession(int ATimeoutMs = 20000) {
-    EXPECT_TRUE(FIde.Session().Run(ATimeoutMs))
-        << "the program ended: " << FIde.Session().Escaped().toStdString();
-    EXPECT_TRUE(FIde.Dialogs().Errors.isEmpty())
-        << FIde.Dialogs().Errors.join(u'\n').toStdString();
-  }
-
-  TProgramUnderTest FIde;
-};
+using IdeNewUser = TIdeSessionTest;
 
 // The hints of a tool bar's buttons as they stand from left to right ("|" a separator).
 std::vector<std::string> HintsLeftToRight(TToolBar* ABar) {
