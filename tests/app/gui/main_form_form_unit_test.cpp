@@ -6,27 +6,14 @@
 #include "ide/ide_scripter.h"
 #include "platform/gui/comctrls_tabs.h"
 #include "platform/gui/stdctrls.h"
+#include "tests/form_look.h"
 #include "tests/app/gui/main_form_fixture.h"
 
 namespace orv {
 namespace {
 
-// What the user sees of a form: where it stands, its caption and its controls' captions.
-struct TFormLook {
-  int Left, Top;
-  String Caption, Button, Label;
-  int Components;
-  bool operator==(const TFormLook&) const = default;
-};
-
-TFormLook LookOf(TForm* AForm) {
-  auto caption = [AForm](const char* AName) {
-    auto* control = Is<TControl>(AForm->FindComponent(QString::fromLatin1(AName)));
-    return control ? control->Caption() : String();
-  };
-  return {AForm->Left(),     AForm->Top(),           AForm->Caption(), caption("Button1"),
-          caption("Label1"), AForm->ComponentCount()};
-}
+using test::LookOf;
+using test::TFormLook;
 
 class MainFormFormUnitTest : public MainFormShownTest {
 protected:

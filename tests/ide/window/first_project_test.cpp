@@ -24,6 +24,7 @@
 #include "platform/gui/forms.h"
 #include "platform/gui/shortcuts.h"
 #include "platform/gui/stdctrls.h"
+#include "tests/form_look.h"
 #include "source/core/script.h"
 #include "source/core/script_based_form.h"
 #include "tests/ide/window/window_memo.h"
@@ -258,22 +259,8 @@ TEST_F(FirstProject, AFormWhoseButtonNamesItsHandlerOpensAndRuns) {
 
 // ---- a form unit run on its own -----------------------------------------------------------
 
-// What the user sees of a form: where it stands, its caption and its controls' captions.
-struct TFormLook {
-  int Left, Top;
-  String Caption, Button, Label;
-  int Components;
-  bool operator==(const TFormLook&) const = default;
-};
-
-TFormLook LookOf(TForm* AForm) {
-  auto caption = [AForm](const char* AName) {
-    auto* control = Is<TControl>(AForm->FindComponent(QString::fromLatin1(AName)));
-    return control ? control->Caption() : String();
-  };
-  return {AForm->Left(),     AForm->Top(),           AForm->Caption(), caption("Button1"),
-          caption("Label1"), AForm->ComponentCount()};
-}
+using test::LookOf;
+using test::TFormLook;
 
 TButton* ButtonOf(TForm* AForm, const char* AName) {
   return Is<TButton>(AForm->FindComponent(QString::fromLatin1(AName)));
