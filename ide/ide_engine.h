@@ -601,6 +601,8 @@ private:
   void BeginRun();
   // The forms the runs opened, shown or closed.
   std::vector<TCustomForm*> TrackedRunForms(bool AShowingOnly) const;
+  // AForm is the form a unit made for running itself (the unit owns it).
+  bool IsUnitScriptForm(TComponent* AForm) const;
   // A command that closes, removes or replaces units stops a run first, as Stop does: the
   // run's scripts are the units'.
   void StopRunBeforeUnitsChange();

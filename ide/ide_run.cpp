@@ -196,6 +196,7 @@ void TIDEEngine::DebugRunToLine(TIDERunMode ARunMode) {
   FUpdateWatches = true;
   PrepareDebugAction();
   FPostHaltAction = daRunTo;
+  if (!FScripter->Running()) BeginRun();
   ActiveScript()->VirtualMachine()->DebugRunToLine(FMemo->CurY() + 1);
 }
 
@@ -227,6 +228,11 @@ void TIDEEngine::BeginRun() {
   // The forms of earlier runs stay the run's until Stop (a filter run starts one run a line).
   if (FTrackingRunForms) return;
   FFormsBeforeRun.clear();
+  // A form unit run again starts on a fresh form: its compile makes it.
+  for (int i = 0; i < FFiles->Count(); ++i)
+    if (TatScript* script = FFiles->Items(i)->Script();
+        script && script->ScriptForm() && !script->MachineRunning())
+      script->SetCompiled(false);
   if (Screen)
     for (int i = 0; i < Screen->CustomFormCount(); ++i)
       FFormsBeforeRun.push_back(ObjectToHandle(Screen->CustomForms(i)));
@@ -257,9 +263,18 @@ void TIDEEngine::CloseRunForms() {
   // Freed once pending messages are handled: one of them may be running a handler.
   for (TCustomForm* form : TrackedRunForms(false)) {
     form->Hide();
-    form->Release();
+    // A unit's own form is the unit's to free (at its next compile or with it).
+    if (!IsUnitScriptForm(form)) form->Release();
   }
   FTrackingRunForms = false;
+}
+
+bool TIDEEngine::IsUnitScriptForm(TComponent* AForm) const {
+  for (int i = 0; i < FFiles->Count(); ++i)
+    if (TatScript* script = FFiles->Items(i)->Script(); script && script->ScriptForm() == AForm)
+      return true;
+  return std::any_of(FRetiredScripts.begin(), FRetiredScripts.end(),
+                     [AForm](TatScript* AScript) { return AScript->ScriptForm() == AForm; });
 }
 
 void TIDEEngine::EndRunOfClosedForms() {

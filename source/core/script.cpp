@@ -615,7 +615,9 @@ void TatScript::RegisterBehavior() {
     case sbForm: {
       UnregisterBehavior();
       RequireScriptFormClass(*FScripter);
-      TComponent* form = FDesignScriptForm;
+      // The designer's form gives a silent compile its names; a run gets a form of its own, so
+      // that running never moves or changes the form being designed.
+      TComponent* form = FSilentCompilation ? FDesignScriptForm : nullptr;
       if (!form) {
         delete FScriptForm;
         FScriptForm = nullptr;

@@ -200,6 +200,8 @@ public:
   TatObjects* DefInstances() const { return FDefInstances.get(); }
   TatObject* IntInstance() const { return FIntInstance; }
   TatScriptRefactor* Refactor() const { return FRefactor; }
+  // The form a designer edits: a silent compile registers it as the unit's form; a compile
+  // for running makes its own (ScriptForm) from the form text.
   TComponent* DesignScriptForm() const { return FDesignScriptForm; }
   void SetDesignScriptForm(TComponent* AForm) { FDesignScriptForm = AForm; }
   const String& DesignFormResource() const { return FDesignFormResource; }

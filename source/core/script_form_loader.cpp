@@ -193,6 +193,10 @@ int64_t TScriptFormLoader::SetTextToMask(PTypeInfo ASetType, const String& AText
 void LoadScriptFormResource(TatScript* AScript, TComponent* AForm) {
   IScriptBasedForm* form = AsScriptBasedForm(AForm);
   if (!form) RaiseInternalError(QStringLiteral("IScriptBasedForm not found in ScriptFormClass"));
+  // The unit's own form runs the unit's routines: its events are bound to the unit while it
+  // loads. The unit is not made the form's run script for good, which the form would free.
+  form->SetRunScript(AScript);
+  auto unbind = ScopeExit([form] { form->SetRunScript(nullptr); });
   TScriptFormLoader loader(form);
   TatCustomScripter* scripter = AScript->Scripter();
   loader.LoadFormResource(AScript->ScriptInfo()->FormResource(),

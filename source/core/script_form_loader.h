@@ -62,7 +62,8 @@ private:
 void SplitFailingProperty(const String& AMessage, String& AComponent, String& AEvent);
 
 // Loads the form text of a form unit into its form (the engine's ScriptFormLoaderHook, which the
-// GUI adapter installs): events bound when the scripter's LoadFormEvents is set.
+// GUI adapter installs): its saved event bindings run the unit's routines; handlers named in
+// the text are bound too when the scripter's LoadFormEvents is set.
 void LoadScriptFormResource(TatScript* AScript, TComponent* AForm);
 
 }  // namespace orv

@@ -1,5 +1,5 @@
-// Script forms: the template form of a form unit, forms a script makes with their own script,
-// and the form loader's saved events and saved properties.
+// Script forms: the template form of a form unit, which runs the unit's own routines, forms a
+// script makes with their own script, and the form loader's saved events and saved properties.
 
 #include "platform/classes/strings.h"
 #include "platform/classes/typinfo.h"
@@ -30,7 +30,9 @@ end;)");
 
 using ScriptForms = VclScripter;
 
-TEST_F(ScriptForms, TheFormUnitsTemplateStaysInvisibleAndBindsNothing) {
+// The unit's own form (Self of its main block) runs the unit's routines; it is not made the
+// form's run script, which the form would free.
+TEST_F(ScriptForms, TheFormUnitsTemplateStaysInvisibleAndRunsTheUnitsRoutines) {
   String text = QString::fromLatin1(EditButtonLabelForm);
   text.replace(QLatin1String("  Caption = 'Designed'\n"),
                QLatin1String("  Caption = 'Designed'\n  Visible = True\n"));
@@ -41,9 +43,16 @@ TEST_F(ScriptForms, TheFormUnitsTemplateStaysInvisibleAndBindsNothing) {
   EXPECT_FALSE(form->Visible()) << "a template form stays invisible after its text is read";
   EXPECT_EQ(form->RunScript(), nullptr);
   EXPECT_EQ(form->SaveEvents()->Text(), "Button1.OnClick=Button1Click\r\n");
+  auto* edit = Is<TEdit>(form->FindComponent(QStringLiteral("Edit1")));
   auto* button = Is<TButton>(form->FindComponent(QStringLiteral("Button1")));
-  ASSERT_NE(button, nullptr);
-  EXPECT_FALSE(button->OnClick) << "a template form has no script to run its events";
+  auto* label = Is<TLabel>(form->FindComponent(QStringLiteral("Label1")));
+  ASSERT_TRUE(edit && button && label);
+  form->Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form->Widget()));
+  edit->SetText(QStringLiteral("G01"));
+  QTest::mouseClick(button->Widget(), Qt::LeftButton);
+  EXPECT_EQ(Log, QStringList{QStringLiteral("clicked G01")});
+  EXPECT_EQ(label->Caption(), "G01");
 }
 
 TEST_F(ScriptForms, AClickOnAScriptMadeFormRunsItsScriptRoutine) {

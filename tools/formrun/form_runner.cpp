@@ -189,12 +189,21 @@ QList<TCustomForm*> TFormRunner::VisibleForms() const {
   for (int i = 0; i < Screen->CustomFormCount(); ++i) {
     TCustomForm* form = Screen->CustomForms(i);
     auto* scriptForm = Is<TScriptForm>(form);
-    if (scriptForm && (scriptForm->TemplateForm() || !scriptForm->RunScript() ||
-                       scriptForm->RunScript()->Scripter() != FScripter.get()))
+    if (scriptForm && !(scriptForm->TemplateForm() ? IsUnitForm(scriptForm)
+                                                   : scriptForm->RunScript() &&
+                                                         scriptForm->RunScript()->Scripter() ==
+                                                             FScripter.get()))
       continue;
     if (form->Visible()) forms << form;
   }
   return forms;
+}
+
+bool TFormRunner::IsUnitForm(const TComponent* AForm) const {
+  TatScripts* scripts = FScripter->Scripts();
+  for (int i = 0; i < scripts->Count(); ++i)
+    if (scripts->Items(i)->ScriptForm() == AForm) return true;
+  return false;
 }
 
 void TFormRunner::WaitWhileFormsOpen() {

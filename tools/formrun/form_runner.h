@@ -25,6 +25,7 @@ class QTimer;
 namespace orv {
 
 class TatScripter;
+class TComponent;
 class TCustomForm;
 class TScriptForm;
 class TDialogProvider;
@@ -59,8 +60,8 @@ public:
   TatScripter* Scripter() const { return FScripter.get(); }
   // The forms the scripts made (not the form units' templates), oldest first.
   QList<TScriptForm*> Forms() const;
-  // The visible windows: the scripts' form units' forms and the forms scripts built at run
-  // time through the Forms library.
+  // The visible windows: the scripts' form units' forms (a unit's own form too, which its main
+  // block may show) and the forms scripts built at run time through the Forms library.
   QList<TCustomForm*> VisibleForms() const;
   // Closes every visible form of the scripts (a modal one with mrCancel).
   void CloseForms();
@@ -70,6 +71,8 @@ public:
   static constexpr int QuitRepeatMs = 100;
 
 private:
+  // AForm is the form a unit of the run made for itself (its main block's Self).
+  bool IsUnitForm(const TComponent* AForm) const;
   TFormRunOptions FOptions;
   std::unique_ptr<TatScripter> FScripter;
   std::unique_ptr<TDialogProvider> FPreviousDialogs;

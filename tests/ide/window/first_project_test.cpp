@@ -2,7 +2,8 @@
 // input through the window system only: the palette places a button, the inspector gives it
 // a caption, a double click writes its handler where the user types next, Run shows the form,
 // which takes clicks while the IDE window is open (it is modal to the windows that were there
-// before it, not to those that a run opens), and Stop closes it.
+// before it, not to those that a run opens), and Stop closes it. A form unit run on its own
+// shows a form of its own, never the one being designed.
 
 #include "designer/form_designer.h"
 #include "designer/property_grid.h"
@@ -10,6 +11,7 @@
 #include "ide/ide_dialog.h"
 #include "ide/ide_editor_form.h"
 #include "ide/ide_engine.h"
+#include "ide/ide_memo.h"
 #include "ide/ide_panel_forms.h"
 #include "ide/ide_property_grid.h"
 #include "ide/ide_scripter.h"
@@ -17,9 +19,12 @@
 #include "platform/classes/strings.h"
 #include "platform/gui/actions.h"
 #include "platform/gui/comctrls_tabs.h"
+#include "platform/gui/controls_qt.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/forms.h"
+#include "platform/gui/shortcuts.h"
 #include "platform/gui/stdctrls.h"
+#include "tests/form_look.h"
 #include "source/core/script.h"
 #include "source/core/script_based_form.h"
 #include "tests/ide/window/window_memo.h"
@@ -34,6 +39,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 
 namespace orv::idetest {
 namespace {
@@ -76,11 +82,19 @@ class FirstProject : public testing::Test {
 protected:
   FirstProject() {
     auto dialogs = std::make_unique<TScriptedDialogs>();
+    FDialogs = dialogs.get();
     FPreviousDialogs = SetDialogProvider(std::move(dialogs));
   }
   ~FirstProject() override { SetDialogProvider(std::move(FPreviousDialogs)); }
 
+  void Write(const char* AName, const char* AText) {
+    QFile file(FDir.filePath(QString::fromLatin1(AName)));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(AText);
+  }
+
   QTemporaryDir FDir;
+  TScriptedDialogs* FDialogs = nullptr;
   std::unique_ptr<TDialogProvider> FPreviousDialogs;
 };
 
@@ -207,12 +221,7 @@ TEST_F(FirstProject, AScriptThatRunsOnIsStoppedFromTheToolBar) {
 // opens it and keeps the binding as a line of the form's saved events, which its next save
 // writes (and a run binds to the unit's routine).
 TEST_F(FirstProject, AFormWhoseButtonNamesItsHandlerOpensAndRuns) {
-  auto write = [&](const char* AName, const char* AText) {
-    QFile file(FDir.filePath(QString::fromLatin1(AName)));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(AText);
-  };
-  write("Adder.psc",
+  Write("Adder.psc",
         "{$FORM TAdderForm, Adder.sfm}\r\n"
         "\r\n"
         "procedure AddButtonClick(Sender: TObject);\r\n"
@@ -222,7 +231,7 @@ TEST_F(FirstProject, AFormWhoseButtonNamesItsHandlerOpensAndRuns) {
         "\r\n"
         "begin\r\n"
         "end;\r\n");
-  write("Adder.sfm",
+  Write("Adder.sfm",
         "object AdderForm: TAdderForm\r\n"
         "  Caption = 'Adder'\r\n"
         "  object AddButton: TButton\r\n"
@@ -246,6 +255,138 @@ TEST_F(FirstProject, AFormWhoseButtonNamesItsHandlerOpensAndRuns) {
   EXPECT_FALSE(text.contains(QStringLiteral("OnClick = "))) << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("'AddButton.OnClick=AddButtonClick'")))
       << text.toStdString();
+}
+
+// ---- a form unit run on its own -----------------------------------------------------------
+
+using test::LookOf;
+using test::TFormLook;
+
+TButton* ButtonOf(TForm* AForm, const char* AName) {
+  return Is<TButton>(AForm->FindComponent(QString::fromLatin1(AName)));
+}
+
+// A form unit whose button writes into its label and whose OK button closes it when shown
+// modally; AMainBlock is its main block. It is opened as the IDE program opens a file.
+class FormUnitRun : public FirstProject {
+protected:
+  void OpenFormUnit(TIDEProgram& AProgram, const char* AMainBlock) {
+    Write("Clicker.sfm",
+          "object Form1: TForm1\r\n  Left = 40\r\n  Top = 30\r\n  Width = 320\r\n"
+          "  Height = 180\r\n  Caption = 'Clicker'\r\n  object Button1: TButton\r\n"
+          "    Left = 20\r\n    Top = 20\r\n    Width = 90\r\n    Height = 28\r\n"
+          "    Caption = 'Press'\r\n    OnClick = Button1Click\r\n  end\r\n"
+          "  object OkButton: TButton\r\n    Left = 150\r\n    Top = 20\r\n    Width = 90\r\n"
+          "    Height = 28\r\n    Caption = 'OK'\r\n    ModalResult = 1\r\n  end\r\n"
+          "  object Label1: TLabel\r\n    Left = 20\r\n    Top = 70\r\n"
+          "    Caption = 'Waiting'\r\n  end\r\nend\r\n");
+    const QByteArray source = QByteArray(
+                                  "{$FORM TForm1, Clicker.sfm}\r\n\r\nuses Controls;\r\n\r\n"
+                                  "procedure Button1Click(Sender: TObject);\r\nbegin\r\n"
+                                  "  Label1.Caption := 'Pressed';\r\nend;\r\n\r\nbegin\r\n"
+                                  "  Caption := 'Running';\r\n") +
+                              AMainBlock + "end;\r\n";
+    Write("Clicker.psc", source.constData());
+    AProgram.ShowErrors();
+    AProgram.Open(FDir.filePath(QStringLiteral("Clicker.psc")));
+    Unit = AProgram.Engine()->ActiveFile();
+    ASSERT_NE(Unit, nullptr);
+    Designed = static_cast<TForm*>(Unit->Form());
+    ASSERT_NE(Designed, nullptr);
+  }
+  // A command given as the user gives it: its tool button clicked, else its key pressed in the
+  // window; the actions brought up to date first (a run leaves the platform no idle time).
+  static void Command(TIDEEditorForm* AWindow, TBasicAction* AAction) {
+    AWindow->IDEActions()->UpdateActions();
+    if (TControl* button = ToolButtonOf(AWindow, AAction)) {
+      UserClick(button, QPoint(5, 5));
+      return;
+    }
+    const QKeySequence key = ShortCutToKeySequence(static_cast<TAction*>(AAction)->ShortCut());
+    ASSERT_FALSE(key.isEmpty());
+    QApplication::setActiveWindow(AWindow->Widget());
+    PressInEditor(AWindow->Engine(), key[0].key(), key[0].keyboardModifiers());
+  }
+
+  TIDEProjectFile* Unit = nullptr;
+  TForm* Designed = nullptr;
+  TFormLook Design{};
+};
+
+TEST_F(FormUnitRun, ShowOpensAFormOfTheRunsOwnOverTheUnitTabsThatStopTakesAway) {
+  TIDEProgram program(FDir.path());
+  OpenFormUnit(program, "  Show;\r\n");
+  WithModalWindow(program, [&](TIDEEditorForm* window) {
+    TdmIDEActions* actions = window->IDEActions();
+    Design = LookOf(Designed);
+    Command(window, actions->acRun);
+    QApplication::processEvents();
+    std::vector<TForm*> running = RunningForms(Designed);
+    ASSERT_EQ(running.size(), 1u) << FDialogs->Log().join(u'\n').toStdString();
+    EXPECT_EQ(running[0]->Caption(), QStringLiteral("Running"));
+    const TRect display = window->TabControl1->DisplayRect();
+    const TPoint origin =
+        window->TabControl1->ClientToScreen(TPoint{display.Left, display.Top});
+    // Over the unit tabs, where the designer shows it, not at the screen's corner.
+    EXPECT_GT(running[0]->Left(), origin.X);
+    EXPECT_GT(running[0]->Top(), origin.Y);
+    EXPECT_LT(running[0]->Left(), origin.X + display.Right - display.Left);
+    EXPECT_LT(running[0]->Top(), origin.Y + display.Bottom - display.Top);
+
+    UserClick(ButtonOf(running[0], "Button1"), QPoint(5, 5));
+    EXPECT_EQ(LookOf(running[0]).Label, QStringLiteral("Pressed"));
+    EXPECT_EQ(LookOf(Designed), Design);
+
+    Command(window, actions->acReset);
+    QApplication::processEvents();
+    EXPECT_TRUE(RunningForms(Designed).empty());
+    EXPECT_FALSE(program.Engine()->HasRunForms());
+    EXPECT_EQ(LookOf(Designed), Design);
+    EXPECT_TRUE(FDialogs->Log().isEmpty()) << FDialogs->Log().join(u'\n').toStdString();
+  });
+}
+
+// Run, Trace into (then Run) and Run to cursor (then Run) each show the unit's own form
+// modally; the user's click runs the unit's handler, OK ends ShowModal, and the form goes.
+TEST_F(FormUnitRun, ShowModalWorksFromEveryRunCommand) {
+  TIDEProgram program(FDir.path());
+  OpenFormUnit(program, "  if ShowModal = mrOk then Caption := 'Done';\r\n");
+  WithModalWindow(program, [&](TIDEEditorForm* window) {
+    TdmIDEActions* actions = window->IDEActions();
+    Design = LookOf(Designed);
+    for (TBasicAction* command : std::initializer_list<TBasicAction*>{
+             actions->acRun, actions->acTraceInto, actions->acRunTo}) {
+      SCOPED_TRACE(static_cast<TCustomAction*>(command)->Caption().toStdString());
+      // Run to cursor stops on the main block's last line, after the form has closed.
+      TIDEMemo* editor = program.Engine()->Memo();
+      editor->SetCursor(0, editor->Lines()->Count() - 2);
+      QStringList seen;
+      QTimer user;
+      QObject::connect(&user, &QTimer::timeout, [&] {
+        auto* form = Is<TForm>(ControlOfWidget(QApplication::activeModalWidget()));
+        if (form && form != Designed && form->Name() == Designed->Name() &&
+            form->ModalResult() == mrNone) {
+          UserClick(ButtonOf(form, "Button1"), QPoint(5, 5));
+          seen << LookOf(form).Caption + u' ' + LookOf(form).Label;
+          UserClick(ButtonOf(form, "OkButton"), QPoint(5, 5));
+        } else if (program.Scripter()->Running() && program.Scripter()->Paused()) {
+          Command(window, actions->acRun);
+        }
+      });
+      user.start(5);
+      Command(window, command);
+      while (program.Scripter()->Running()) QApplication::processEvents();
+      user.stop();
+      EXPECT_EQ(seen, QStringList({"Running Pressed"}));
+      auto* ran = Is<TForm>(Unit->Script()->ScriptForm());
+      ASSERT_NE(ran, nullptr);
+      EXPECT_EQ(ran->Caption(), QStringLiteral("Done")) << "ShowModal gave mrOk";
+      EXPECT_FALSE(ran->Visible());
+      EXPECT_EQ(LookOf(Designed), Design);
+      EXPECT_TRUE(FDialogs->Log().isEmpty()) << FDialogs->Log().join(u'\n').toStdString();
+      Command(window, actions->acReset);
+    }
+  });
 }
 
 }  // namespace

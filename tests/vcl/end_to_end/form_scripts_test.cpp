@@ -137,6 +137,28 @@ TEST(FormRunProgram, AFormUnitThatShowsNoFormSaysWhyTheRunEnds) {
   EXPECT_FALSE(process.readAllStandardError().contains("form")) << "no form was asked for";
 }
 
+// A form unit's main block that shows the unit's own form: the run lasts while it shows (here
+// until the quit time), and a click on its button runs the unit's handler.
+TEST(FormRunProgram, AFormUnitThatShowsItsOwnFormRunsUntilItCloses) {
+  QTemporaryDir dir;
+  WriteIn(dir, "own.sfm",
+          "object Form1: TScriptForm\n  Caption = 'Own'\n  object Button1: TButton\n"
+          "    OnClick = Button1Click\n  end\nend\n");
+  const String unit = WriteIn(
+      dir, "own.psc",
+      "{$FORM TForm1, own.sfm}\nuses Forms, StdCtrls;\n"
+      "procedure Button1Click(Sender: TObject);\nbegin\n  PrintLn('clicked');\nend;\n"
+      "begin\n  Show;\n  Button1.Click;\nend.\n");
+  QProcess process;
+  process.start(orv::build::Path("ORV_FORMRUN"),
+                {QStringLiteral("--quit-after"), QStringLiteral("300"), unit});
+  ASSERT_TRUE(process.waitForFinished(30000));
+  const String error = QString::fromUtf8(process.readAllStandardError());
+  EXPECT_EQ(process.exitCode(), 0) << error.toStdString();
+  EXPECT_FALSE(error.contains(QStringLiteral("shows no form"))) << error.toStdString();
+  EXPECT_EQ(QString::fromUtf8(process.readAllStandardOutput()), QStringLiteral("clicked\n"));
+}
+
 // A styler on the form, linked to the editor in the form file, arrives linked and with the
 // styles the file gives it.
 TEST(FormRunProgram, AFormsStylerIsLinkedToTheEditorWithTheStylesTheFileGives) {

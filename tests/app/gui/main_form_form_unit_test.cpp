@@ -1,0 +1,133 @@
+// A form unit run straight from the main window's run commands: the run shows a form of its
+// own, made from the unit's form text, over the unit tabs; its button runs the unit's handler;
+// Stop takes it away; and the form the designer edits stays as it was.
+
+#include "ide/ide_engine.h"
+#include "ide/ide_scripter.h"
+#include "platform/gui/comctrls_tabs.h"
+#include "platform/gui/stdctrls.h"
+#include "tests/form_look.h"
+#include "tests/app/gui/main_form_fixture.h"
+
+namespace orv {
+namespace {
+
+using test::LookOf;
+using test::TFormLook;
+
+class MainFormFormUnitTest : public MainFormShownTest {
+protected:
+  // Opens a form unit whose button writes into its label and whose OK button closes it when
+  // shown modally; AMainBlock is the unit's main block.
+  void OpenFormUnit(const char* AMainBlock) {
+    File("clicker.sfm",
+         "object Form1: TForm1\n  Left = 40\n  Top = 30\n  Width = 320\n  Height = 180\n"
+         "  Caption = 'Clicker'\n  object Button1: TButton\n    Left = 20\n    Top = 20\n"
+         "    Width = 90\n    Height = 28\n    Caption = 'Press'\n"
+         "    OnClick = Button1Click\n  end\n  object OkButton: TButton\n    Left = 150\n"
+         "    Top = 20\n    Width = 90\n    Height = 28\n    Caption = 'OK'\n"
+         "    ModalResult = 1\n  end\n  object Label1: TLabel\n    Left = 20\n"
+         "    Top = 70\n    Caption = 'Waiting'\n  end\nend\n");
+    QByteArray source =
+        "{$FORM TForm1, clicker.sfm}\r\n\r\nuses Controls;\r\n\r\n"
+        "procedure Button1Click(Sender: TObject);\r\nbegin\r\n"
+        "  Label1.Caption := 'Pressed';\r\nend;\r\n\r\nbegin\r\n"
+        "  Caption := 'Running';\r\n";
+    source += AMainBlock;
+    source += "end.\r\n";
+    Dialogs->AnswerFile({File("clicker.psc", source)});
+    Run("Open Script");
+    ASSERT_NE(Form->IDEEngine1->ActiveFile(), nullptr);
+    Designed = static_cast<TForm*>(Form->IDEEngine1->ActiveFile()->Form());
+    ASSERT_NE(Designed, nullptr);
+    Design = LookOf(Designed);
+  }
+  static void Click(TForm* AForm, const char* AButton) {
+    auto* button = Is<TButton>(AForm->FindComponent(QString::fromLatin1(AButton)));
+    ASSERT_NE(button, nullptr) << AButton;
+    QTest::mouseClick(button->Widget(), Qt::LeftButton, {}, QPoint(5, 5));
+  }
+  TForm* Designed = nullptr;
+  TFormLook Design{};
+};
+
+TEST_F(MainFormFormUnitTest, ShowOpensAFormOfTheRunsOwnOverTheUnitTabsThatStopTakesAway) {
+  LoadNC("N1\n");
+  OpenFormUnit("  Show;\r\n");
+  ClickToolButton("Run On Button");
+  QApplication::processEvents();
+  EXPECT_TRUE(Boxes->Asked().empty()) << Boxes->Last().Body.toStdString();
+  const std::vector<TCustomForm*> shown = Form->IDEEngine1->RunForms();
+  ASSERT_EQ(shown.size(), 1u);
+  auto* running = Is<TForm>(shown[0]);
+  ASSERT_NE(running, nullptr);
+  EXPECT_NE(running, Designed);
+  EXPECT_TRUE(running->Visible());
+  EXPECT_EQ(running->Caption(), QStringLiteral("Running"));
+  const TRect display = Form->UnitTabControl1->DisplayRect();
+  const TPoint origin = Form->UnitTabControl1->ClientToScreen(TPoint{display.Left, display.Top});
+  // Where the designer shows it, not at the screen's corner.
+  EXPECT_EQ(running->Left(), origin.X + Design.Left);
+  EXPECT_EQ(running->Top(), origin.Y + Design.Top);
+
+  // The button runs the unit's handler on the run's form.
+  Click(running, "Button1");
+  EXPECT_EQ(LookOf(running).Label, QStringLiteral("Pressed"));
+  EXPECT_TRUE(Boxes->Asked().empty()) << Boxes->Last().Body.toStdString();
+  EXPECT_EQ(LookOf(Designed), Design);
+
+  Run("Stop Script");
+  QApplication::processEvents();
+  EXPECT_TRUE(Form->IDEEngine1->RunForms().empty());
+  EXPECT_EQ(LookOf(Designed), Design);
+
+  // The next run starts on a fresh form.
+  ClickToolButton("Run On Button");
+  QApplication::processEvents();
+  ASSERT_EQ(Form->IDEEngine1->RunForms().size(), 1u);
+  auto* again = Is<TForm>(Form->IDEEngine1->RunForms()[0]);
+  EXPECT_EQ(LookOf(again).Label, QStringLiteral("Waiting"));
+  Run("Stop Script");
+}
+
+// Every run command that runs the open script runs a form unit on a form of its own, which
+// ShowModal can show; what the user does on it is what the script reads after. Step Into
+// starts the run paused, and Run Script goes on with it.
+TEST_F(MainFormFormUnitTest, ShowModalWorksFromEveryRunCommand) {
+  for (const char* command :
+       {"Run Script Once", "Run Filter On File", "Run On Button", "Step Into"}) {
+    SCOPED_TRACE(command);
+    const bool step = QString::fromLatin1(command) == QStringLiteral("Step Into");
+    LoadNC("N1\n");
+    OpenFormUnit("  if ShowModal = mrOk then SetIOLine(Label1.Caption);\r\n");
+    QStringList seen;
+    {
+      TModalFormAnswers user([&](TCustomForm* AForm) {
+        auto* form = Is<TForm>(AForm);
+        if (!form || form == Designed) return;
+        seen << form->Caption();
+        Click(form, "Button1");
+        Click(form, "OkButton");
+      });
+      QTimer goOn;
+      QObject::connect(&goOn, &QTimer::timeout, [&] {
+        if (Form->IDEScripter1->Running() && Form->IDEScripter1->Paused()) Run("Run Script");
+      });
+      goOn.start(5);
+      if (step) Run(command);
+      else ClickToolButton(command);
+    }
+    EXPECT_TRUE(Boxes->Asked().empty()) << Boxes->Last().Body.toStdString();
+    EXPECT_EQ(seen, QStringList({"Running"}));
+    if (QString::fromLatin1(command).startsWith(QStringLiteral("Run Script Once")) ||
+        QString::fromLatin1(command).startsWith(QStringLiteral("Run Filter")))
+      EXPECT_EQ(Results(), QStringList({"Pressed"}));
+    EXPECT_FALSE(Form->IDEScripter1->Running());
+    EXPECT_TRUE(Form->IDEEngine1->RunForms().empty());
+    EXPECT_EQ(LookOf(Designed), Design);
+    Run("Stop Script");
+  }
+}
+
+}  // namespace
+}  // namespace orv
