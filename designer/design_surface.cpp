@@ -376,6 +376,7 @@ void TIDEFormDesignControl::AttachForm(TForm* F) {
   if (FOldParent) FOldParent->FreeNotification(this);
   F->SetParent(this);
   F->SetBounds(5, 5, F->Width(), F->Height());
+  FDesigner->SetDesignedPlace(TPoint(FOldLeft, FOldTop));
   F->SetVisible(true);
   FOldWndProc = F->WindowProc;
   F->WindowProc = Bind<&TIDEFormDesignControl::FormHook>(this);
@@ -393,6 +394,7 @@ void TIDEFormDesignControl::AttachForm(TForm* F) {
 void TIDEFormDesignControl::DetachForm(TForm* F) {
   if (F->ComponentState().Contains(csDestroying) || ComponentState().Contains(csDestroying)) {
     // Only the claims go: nothing of a form being destroyed is touched.
+    FDesigner->SetDesignedPlace(std::nullopt);
     if (!F->ComponentState().Contains(csDestroying)) {
       FDesigner->SetActive(false);
       F->WindowProc = FOldWndProc;
@@ -408,7 +410,9 @@ void TIDEFormDesignControl::DetachForm(TForm* F) {
   FDesigner->SelectionChange();
   FFrame->SetControl(nullptr);
   F->SetVisible(FOldVisible);
-  F->SetBounds(FOldLeft, FOldTop, F->Width(), F->Height());
+  const TPoint designed = FDesigner->DesignedPlace().value_or(TPoint(FOldLeft, FOldTop));
+  F->SetBounds(designed.X, designed.Y, F->Width(), F->Height());
+  FDesigner->SetDesignedPlace(std::nullopt);
   F->WindowProc = FOldWndProc;
   F->SetParent(FOldParent);
   if (FDesigner->Owner() == F) F->RemoveComponent(FDesigner);
@@ -444,6 +448,11 @@ void TIDEFormDesignControl::FormHook(TMessage& Message) {
   if (FOldWndProc) FOldWndProc(Message);
   if (!FEditForm) return;
   switch (msg) {
+    case WM_MOVE:
+      // The user placed the form (its Left or Top set): that is where its file puts it.
+      if (!FDesigner->MovingFormForStream())
+        FDesigner->SetDesignedPlace(TPoint(FEditForm->Left(), FEditForm->Top()));
+      break;
     case WM_SIZE:
       FEditForm->DisableAutoRange();
       FEditForm->EnableAutoRange();

@@ -221,6 +221,13 @@ public:
   const TBitmap* GridTile();
 
   // ---- streams and clipboard ----
+  // Where the form stands in its file while a surface shows it at a place of its own: what
+  // is written as its Left and Top, and what a read gives while the form stays where it is
+  // shown. Unset, the form's own Left and Top are its place.
+  std::optional<TPoint> DesignedPlace() const { return FDesignedPlace; }
+  void SetDesignedPlace(std::optional<TPoint> Value) { FDesignedPlace = Value; }
+  // The form is being moved to its designed place and back for a write or a read.
+  bool MovingFormForStream() const { return FMovingFormForStream; }
   void SaveToStream(TStream& Stream, TDFMFormat DFMFormat);
   void LoadFromStream(TStream& Stream, TDFMFormat DFMFormat);
   String FormData();
@@ -423,6 +430,8 @@ protected:
 private:
   friend class TGrabHandles;
   void DrawGridTile();
+  // Puts the form at Place for a write or a read, telling its surface the move is not the user's.
+  void MoveFormForStream(TCustomForm* Form, const TPoint& Place);
   // selection helpers
   bool IsInList(TStrings* List, TControl* AControl) const;
   bool ListTest(TStrings* List, TChildrenMode Mode, bool Inverse, TControl* AControl) const;
@@ -540,6 +549,8 @@ private:
   TComponent* FAncestor = nullptr;
   int FUpdatingSelection = 0;
   bool FAvoidFormMoving = false;
+  std::optional<TPoint> FDesignedPlace;
+  bool FMovingFormForStream = false;
   bool FDestroyingContainers = false;
   bool FCreatingContainers = false;
   TStringList* FChangedNames;

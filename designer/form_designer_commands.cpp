@@ -361,6 +361,9 @@ void TAdvCustomFormDesigner::SaveToStream(TStream& Stream, TDFMFormat DFMFormat)
   {
     TDesignerOutOfForm out(this, form);
     form->SetActiveControl(nullptr);
+    const TPoint shown(form->Left(), form->Top());
+    MoveFormForStream(form, FDesignedPlace.value_or(shown));
+    auto back = ScopeExit([&] { MoveFormForStream(form, shown); });
     TWriter writer(binary);
     writer.WriteDescendent(form, FAncestor);
   }
@@ -390,7 +393,19 @@ void TAdvCustomFormDesigner::LoadFromStream(TStream& Stream, TDFMFormat DFMForma
   TMemoryStream memory(binary);
   TFDReader reader(memory, OnReadError);
   form->SetName(String());
+  const TPoint shown(form->Left(), form->Top());
   reader.ReadRootComponent(form);
+  if (FDesignedPlace) {
+    FDesignedPlace = TPoint(form->Left(), form->Top());
+    MoveFormForStream(form, shown);
+  }
+}
+
+void TAdvCustomFormDesigner::MoveFormForStream(TCustomForm* Form, const TPoint& Place) {
+  if (Form->Left() == Place.X && Form->Top() == Place.Y) return;
+  FMovingFormForStream = true;
+  auto done = ScopeExit([this] { FMovingFormForStream = false; });
+  Form->SetBounds(Place.X, Place.Y, Form->Width(), Form->Height());
 }
 
 void TAdvCustomFormDesigner::SaveComponentToStream(TStream& Stream, TComponent* Component,

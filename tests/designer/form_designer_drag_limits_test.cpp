@@ -58,7 +58,6 @@ protected:
   TLimitLog Limits;
 };
 
-}  // namespace
 
 struct TMoveCase {
   const char* Name;
@@ -163,4 +162,5 @@ const TSizeCase SizeCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(, MouseSizes, testing::ValuesIn(SizeCases), test::CaseName());
 
+}  // namespace
 }  // namespace orv::test

@@ -66,9 +66,10 @@ TEST_F(MainFormFormUnitTest, ShowOpensAFormOfTheRunsOwnOverTheUnitTabsThatStopTa
   EXPECT_EQ(running->Caption(), QStringLiteral("Running"));
   const TRect display = Form->UnitTabControl1->DisplayRect();
   const TPoint origin = Form->UnitTabControl1->ClientToScreen(TPoint{display.Left, display.Top});
-  // Where the designer shows it, not at the screen's corner.
-  EXPECT_EQ(running->Left(), origin.X + Design.Left);
-  EXPECT_EQ(running->Top(), origin.Y + Design.Top);
+  // At its designed place (Left 40, Top 30 of its file) within the unit tabs, not at the
+  // screen's corner.
+  EXPECT_EQ(running->Left(), origin.X + 40);
+  EXPECT_EQ(running->Top(), origin.Y + 30);
 
   // The button runs the unit's handler on the run's form.
   Click(running, "Button1");

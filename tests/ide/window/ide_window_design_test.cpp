@@ -26,6 +26,7 @@
 #include <QTest>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace orv::idetest {
 namespace {
@@ -269,6 +270,42 @@ TEST_F(IdeWindowDesign, TheWheelScrollsThePaletteUnderTheMouseWhileTheEditorKeep
   EXPECT_LT(palette->ScrollPos(), palette->ContentHeight() - palette->ClientHeight());
   UserWheel(palette, over, 100);
   EXPECT_EQ(palette->ScrollPos(), 0) << "held at the start";
+}
+
+// The surface shows the form at its own place (5, 5); the form's file keeps the place it was
+// designed at, through saves, undo and the user's own Left and Top, and gets it back when the
+// designer lets the form go.
+TEST_F(IdeWindowDesign, TheFormKeepsItsDesignedPlaceInItsFile) {
+  TIDEProjectFile* unit = FormUnit();
+  ASSERT_NE(unit, nullptr);
+  auto* designed = static_cast<TForm*>(unit->Form());
+  designed->SetBounds(40, 30, designed->Width(), designed->Height());
+  const auto place = [&] {
+    const std::string text = unit->FormResource().toStdString();
+    const auto value = [&](const char* AName) {
+      const size_t at = text.find(std::string("\n  ") + AName + " = ");
+      return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + 6 + std::strlen(AName));
+    };
+    return std::pair(value("Left"), value("Top"));
+  };
+  TForm* form = ShowForm();
+  ASSERT_EQ(FWindow->IDEFormDesignControl1->EditForm(), form);
+  EXPECT_EQ(std::pair(form->Left(), form->Top()), std::pair(5, 5)) << "shown on the surface";
+  EXPECT_EQ(place(), std::pair(40, 30));
+  EXPECT_EQ(std::pair(form->Left(), form->Top()), std::pair(5, 5)) << "still shown there";
+  // An undo reads the form back: it stays where it is shown, its file place is kept.
+  unit->LoadFormFromString(unit->FormResource(), dfmText);
+  EXPECT_EQ(std::pair(form->Left(), form->Top()), std::pair(5, 5));
+  EXPECT_EQ(place(), std::pair(40, 30));
+  // The user's own Left and Top (the inspector) are the new place.
+  form->SetLeft(60);
+  form->SetTop(70);
+  EXPECT_EQ(place(), std::pair(60, 70));
+  // The designer lets the form go: it stands at its place.
+  FEngine->SetActiveFile(FEngine->MainUnit());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(std::pair(form->Left(), form->Top()), std::pair(60, 70));
+  EXPECT_EQ(place(), std::pair(60, 70));
 }
 
 }  // namespace
