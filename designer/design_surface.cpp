@@ -376,7 +376,7 @@ void TIDEFormDesignControl::AttachForm(TForm* F) {
   if (FOldParent) FOldParent->FreeNotification(this);
   F->SetParent(this);
   F->SetBounds(5, 5, F->Width(), F->Height());
-  FDesigner->SetDesignedPlace(TPoint(FOldLeft, FOldTop));
+  FDesigner->SetDesignedPlace(TPoint{FOldLeft, FOldTop});
   F->SetVisible(true);
   FOldWndProc = F->WindowProc;
   F->WindowProc = Bind<&TIDEFormDesignControl::FormHook>(this);
@@ -410,7 +410,7 @@ void TIDEFormDesignControl::DetachForm(TForm* F) {
   FDesigner->SelectionChange();
   FFrame->SetControl(nullptr);
   F->SetVisible(FOldVisible);
-  const TPoint designed = FDesigner->DesignedPlace().value_or(TPoint(FOldLeft, FOldTop));
+  const TPoint designed = FDesigner->DesignedPlace().value_or(TPoint{FOldLeft, FOldTop});
   F->SetBounds(designed.X, designed.Y, F->Width(), F->Height());
   FDesigner->SetDesignedPlace(std::nullopt);
   F->WindowProc = FOldWndProc;
@@ -451,7 +451,7 @@ void TIDEFormDesignControl::FormHook(TMessage& Message) {
     case WM_MOVE:
       // The user placed the form (its Left or Top set): that is where its file puts it.
       if (!FDesigner->MovingFormForStream())
-        FDesigner->SetDesignedPlace(TPoint(FEditForm->Left(), FEditForm->Top()));
+        FDesigner->SetDesignedPlace(TPoint{FEditForm->Left(), FEditForm->Top()});
       break;
     case WM_SIZE:
       FEditForm->DisableAutoRange();
