@@ -68,6 +68,18 @@ QHash<const QWidget*, QRegion>& Validated() {
   return map;
 }
 
+// What InvalidateRect asked to paint since the last paint, by widget: only that can be taken
+// back. A validation with nothing pending must not hide what a later expose or resize paints.
+QHash<const QWidget*, QRegion>& Invalidated() {
+  static QHash<const QWidget*, QRegion> map;
+  return map;
+}
+
+void ForgetPaintRegions(const QWidget* Widget) {
+  Validated().remove(Widget);
+  Invalidated().remove(Widget);
+}
+
 TMessageHook GMessageHook = nullptr;
 TShiftState GInputShift;
 
@@ -419,6 +431,7 @@ bool SendWheel(TWinControl* control, QWheelEvent* e) {
 
 void DispatchPaint(TWinControl* control, QWidget* widget, const QRegion& region, bool erase) {
   const QRegion validated = Validated().take(widget);
+  Invalidated().remove(widget);
   const QRegion invalid = region.subtracted(validated);
   if (invalid.isEmpty()) return;
   QPainter painter(widget);
@@ -881,7 +894,7 @@ HWND AttachWidget(TWinControl* Control, QWidget* Widget) {
     // Qt deleted the widget with a parent window before the control let it go.
     if (WidgetControls().value(Widget) == Control) {
       WidgetControls().remove(Widget);
-      Validated().remove(Widget);
+      ForgetPaintRegions(Widget);
       Handles().Controls.erase(handle);
       ForgetTimers(handle);
       ws::ForgetScrollBars(handle);
@@ -895,7 +908,7 @@ HWND AttachWidget(TWinControl* Control, QWidget* Widget) {
 
 void DetachWidget(TWinControl* Control, QWidget* Widget, HWND Handle) {
   if (WidgetControls().value(Widget) == Control) WidgetControls().remove(Widget);
-  Validated().remove(Widget);
+  ForgetPaintRegions(Widget);
   Handles().Controls.erase(Handle);
   ForgetTimers(Handle);
   ws::ForgetScrollBars(Handle);
@@ -1039,6 +1052,7 @@ void Invalidate(QWidget* Widget, const TRect* Rect) {
                           : Widget->rect();
   auto it = Validated().find(Widget);
   if (it != Validated().end()) it.value() -= area;
+  Invalidated()[Widget] += area;
   Widget->update(area);
 }
 
@@ -1049,8 +1063,10 @@ bool SendInputMessage(TWinControl* Control, TMessage& Message) {
 }
 
 void Validate(QWidget* Widget, const TRect* Rect) {
-  Validated()[Widget] +=
+  const QRect area =
       Rect ? QRect(Rect->Left, Rect->Top, Rect->Width(), Rect->Height()) : Widget->rect();
+  const QRegion pending = Invalidated().value(Widget).intersected(area);
+  if (!pending.isEmpty()) Validated()[Widget] += pending;
 }
 
 void UpdateNow(QWidget* Widget) {

@@ -245,7 +245,7 @@ TEST_F(WindowsGui, PlacementFollowsTheFormsState) {
 }
 
 // A pending paint gives back what ValidateRect took out of it: all of it, and no paint
-// happens, or a part, and the paint covers the rest only.
+// happens, or a part, and the paint covers the rest only; nothing pending, nothing is taken.
 TEST_F(WindowsGui, ValidatedPartsAreNotPainted) {
   struct TPaints : TObject {
     int Count = 0;
@@ -290,6 +290,15 @@ TEST_F(WindowsGui, ValidatedPartsAreNotPainted) {
   EXPECT_EQ(settle(QStringLiteral("ValidateRect(%1, ") + whole +
                    QStringLiteral("); InvalidateRect(%1, Rect(0, 0, 20, 20), True);")),
             1);
+  // With nothing pending a validation takes nothing: what the window system paints later (an
+  // expose, a resize) is painted whole.
+  EXPECT_EQ(settle(QStringLiteral("ValidateRect(%1, ") + whole + QStringLiteral(");")), 0);
+  paints.Count = 0;
+  Form->Widget()->update();
+  runEvents(50);
+  EXPECT_EQ(paints.Count, 1);
+  EXPECT_EQ(paints.Clip.Left, 0);
+  EXPECT_EQ(paints.Clip.Top, 0);
   Form->OnPaint = {};
 }
 
