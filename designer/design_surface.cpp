@@ -376,8 +376,8 @@ void TIDEFormDesignControl::AttachForm(TForm* F) {
   if (FOldParent) FOldParent->FreeNotification(this);
   F->SetParent(this);
   F->SetBounds(5, 5, F->Width(), F->Height());
-  FDesigner->SetDesignedPlace(TPoint(FOldLeft, FOldTop));
-  FShownContentPlace = TPoint(5 + HorzScrollBar()->Position(), 5 + VertScrollBar()->Position());
+  FDesigner->SetDesignedPlace(TPoint{FOldLeft, FOldTop});
+  FShownContentPlace = TPoint{5 + HorzScrollBar()->Position(), 5 + VertScrollBar()->Position()};
   F->SetVisible(true);
   FOldWndProc = F->WindowProc;
   F->WindowProc = Bind<&TIDEFormDesignControl::FormHook>(this);
@@ -411,7 +411,7 @@ void TIDEFormDesignControl::DetachForm(TForm* F) {
   FDesigner->SelectionChange();
   FFrame->SetControl(nullptr);
   F->SetVisible(FOldVisible);
-  const TPoint designed = FDesigner->DesignedPlace().value_or(TPoint(FOldLeft, FOldTop));
+  const TPoint designed = FDesigner->DesignedPlace().value_or(TPoint{FOldLeft, FOldTop});
   F->SetBounds(designed.X, designed.Y, F->Width(), F->Height());
   FDesigner->SetDesignedPlace(std::nullopt);
   F->WindowProc = FOldWndProc;
@@ -455,7 +455,7 @@ void TIDEFormDesignControl::FormHook(TMessage& Message) {
       const TPoint content = FormContentPlace();
       if (content == FShownContentPlace) break;
       FShownContentPlace = content;
-      FDesigner->SetDesignedPlace(TPoint(FEditForm->Left(), FEditForm->Top()));
+      FDesigner->SetDesignedPlace(TPoint{FEditForm->Left(), FEditForm->Top()});
       break;
     }
     case WM_SIZE:
@@ -472,8 +472,8 @@ void TIDEFormDesignControl::FormHook(TMessage& Message) {
 }
 
 TPoint TIDEFormDesignControl::FormContentPlace() const {
-  return TPoint(FEditForm->Left() + HorzScrollBar()->Position(),
-                FEditForm->Top() + VertScrollBar()->Position());
+  return TPoint{FEditForm->Left() + HorzScrollBar()->Position(),
+                FEditForm->Top() + VertScrollBar()->Position()};
 }
 
 void TIDEFormDesignControl::FocusSurface() {

@@ -361,7 +361,7 @@ void TAdvCustomFormDesigner::SaveToStream(TStream& Stream, TDFMFormat DFMFormat)
   {
     TDesignerOutOfForm out(this, form);
     form->SetActiveControl(nullptr);
-    const TPoint shown(form->Left(), form->Top());
+    const TPoint shown{form->Left(), form->Top()};
     MoveFormForStream(form, FDesignedPlace.value_or(shown));
     auto back = ScopeExit([&] { MoveFormForStream(form, shown); });
     TWriter writer(binary);
@@ -393,10 +393,10 @@ void TAdvCustomFormDesigner::LoadFromStream(TStream& Stream, TDFMFormat DFMForma
   TMemoryStream memory(binary);
   TFDReader reader(memory, OnReadError);
   form->SetName(String());
-  const TPoint shown(form->Left(), form->Top());
+  const TPoint shown{form->Left(), form->Top()};
   reader.ReadRootComponent(form);
   if (FDesignedPlace) {
-    FDesignedPlace = TPoint(form->Left(), form->Top());
+    FDesignedPlace = TPoint{form->Left(), form->Top()};
     MoveFormForStream(form, shown);
   }
 }

@@ -523,9 +523,11 @@ void ApplyExStyle(TWinControl* AControl, uint32_t AStyle) {
 int32_t GetWindowLong(int32_t hWnd, int32_t nIndex) {
   TWinControl* control = Window(hWnd);
   if (!control) return 0;
+  const auto longs = WindowLongs().find(hWnd);
+  const TWindowLongs stored = longs == WindowLongs().end() ? TWindowLongs() : longs->second;
   switch (nIndex) {
-    case GWLP_USERDATA: return WindowLongs()[hWnd].UserData;
-    case GWL_ID: return WindowLongs()[hWnd].Id;
+    case GWLP_USERDATA: return stored.UserData;
+    case GWL_ID: return stored.Id;
     case GWL_STYLE: return int32_t(StyleOf(control));
     case GWL_EXSTYLE: return int32_t(ExStyleOf(control));
     case GWLP_HWNDPARENT:

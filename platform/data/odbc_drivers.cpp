@@ -172,9 +172,9 @@ String OdbcConnectionText(const TOdbcAttributes& Pairs) {
     if (plain || braced) {
       parts << key + u'=' + value;
     } else {
-      String braced = value;
-      braced.replace(QLatin1String("}"), QLatin1String("}}"));
-      parts << key + QStringLiteral("={") + braced + u'}';
+      String escaped = value;
+      escaped.replace(QLatin1String("}"), QLatin1String("}}"));
+      parts << key + QStringLiteral("={") + escaped + u'}';
     }
   }
   return parts.join(u';');
