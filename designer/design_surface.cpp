@@ -377,6 +377,7 @@ void TIDEFormDesignControl::AttachForm(TForm* F) {
   F->SetParent(this);
   F->SetBounds(5, 5, F->Width(), F->Height());
   FDesigner->SetDesignedPlace(TPoint{FOldLeft, FOldTop});
+  FShownContentPlace = TPoint{5 + HorzScrollBar()->Position(), 5 + VertScrollBar()->Position()};
   F->SetVisible(true);
   FOldWndProc = F->WindowProc;
   F->WindowProc = Bind<&TIDEFormDesignControl::FormHook>(this);
@@ -448,11 +449,15 @@ void TIDEFormDesignControl::FormHook(TMessage& Message) {
   if (FOldWndProc) FOldWndProc(Message);
   if (!FEditForm) return;
   switch (msg) {
-    case WM_MOVE:
+    case WM_MOVE: {
       // The user placed the form (its Left or Top set): that is where its file puts it.
-      if (!FDesigner->MovingFormForStream())
-        FDesigner->SetDesignedPlace(TPoint{FEditForm->Left(), FEditForm->Top()});
+      if (FDesigner->MovingFormForStream()) break;
+      const TPoint content = FormContentPlace();
+      if (content == FShownContentPlace) break;
+      FShownContentPlace = content;
+      FDesigner->SetDesignedPlace(TPoint{FEditForm->Left(), FEditForm->Top()});
       break;
+    }
     case WM_SIZE:
       FEditForm->DisableAutoRange();
       FEditForm->EnableAutoRange();
@@ -464,6 +469,11 @@ void TIDEFormDesignControl::FormHook(TMessage& Message) {
     case CM_COLORCHANGED: FDesigner->UpdateGrid(); break;
     default: break;
   }
+}
+
+TPoint TIDEFormDesignControl::FormContentPlace() const {
+  return TPoint{FEditForm->Left() + HorzScrollBar()->Position(),
+                FEditForm->Top() + VertScrollBar()->Position()};
 }
 
 void TIDEFormDesignControl::FocusSurface() {

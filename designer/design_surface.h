@@ -132,6 +132,8 @@ private:
   void AttachForm(TForm* AForm);
   void DetachForm(TForm* AForm);
   void FormHook(TMessage& Message);
+  // The edited form's place in the surface's content, which scrolling leaves as it is.
+  TPoint FormContentPlace() const;
 
   TWinControl* FOldParent = nullptr;
   int FOldLeft = 0, FOldTop = 0;
@@ -140,6 +142,9 @@ private:
   TWndMethod FOldWndProc;
   TAdvCustomFormDesigner* FDesigner;
   TForm* FEditForm = nullptr;
+  // At the last move of the form: a move that keeps it is the surface scrolling, not a place
+  // the user gave the form.
+  TPoint FShownContentPlace;
   IDesignSurfaceEngine* FEngine = nullptr;
 };
 

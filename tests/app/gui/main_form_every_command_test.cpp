@@ -18,7 +18,6 @@
 #include "tests/app/gui/main_form_fixture.h"
 
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
@@ -573,9 +572,6 @@ protected:
 };
 
 TEST_P(MainWindowEveryCommandTest, TheWindowRespondsAndNothingIsLostUnasked) {
-  QElapsedTimer clock;
-  clock.start();
-  int cells = 0;
   for (const TCommand& command : Commands()) {
     for (TUserAnswer answer : {anYes, anNo, anCancel}) {
       SCOPED_TRACE(std::string(command.Caption) + (command.Gesture == gMenu     ? " (menu)"
@@ -584,12 +580,10 @@ TEST_P(MainWindowEveryCommandTest, TheWindowRespondsAndNothingIsLostUnasked) {
                                                                                 : " (click)") +
                    ", answered " + AnswerName(answer));
       const TCellResult cell = RunCell(GetParam(), command, answer);
-      ++cells;
       if (HasFatalFailure()) return;
       if (cell.Skipped || !cell.Asked) break;
     }
   }
-  std::printf("%d cells in %lld ms\n", cells, static_cast<long long>(clock.elapsed()));
 }
 
 std::string StateName(const testing::TestParamInfo<TUserState>& Info) {

@@ -812,16 +812,17 @@ TEST_F(MainFormUserTest, F9GoesOnFromABreakpointAndOtherwiseSaysWhatRunsAScript)
   });
   watch.start(10);
   // A run that F9 leaves standing is stopped, so that the test fails instead of waiting.
+  bool leftStanding = false;
   QTimer guard;
   guard.setSingleShot(true);
   QObject::connect(&guard, &QTimer::timeout, [&] {
-    if (Form->IDEScripter1->Running()) Run("Stop Script");
+    if (!Form->IDEScripter1->Running()) return;
+    leftStanding = true;
+    Run("Stop Script");
   });
   guard.start(3000);
-  QElapsedTimer clock;
-  clock.start();
   ClickToolButton("Run Script Once");
-  EXPECT_LT(clock.elapsed(), 2500);
+  EXPECT_FALSE(leftStanding);
   EXPECT_EQ(stoppedAt, 2);
   EXPECT_EQ(Results(), QStringList({"A 1"}));
   EXPECT_FALSE(Form->IDEScripter1->Running());

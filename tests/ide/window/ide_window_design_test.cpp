@@ -301,6 +301,15 @@ TEST_F(IdeWindowDesign, TheFormKeepsItsDesignedPlaceInItsFile) {
   form->SetLeft(60);
   form->SetTop(70);
   EXPECT_EQ(place(), std::pair(60, 70));
+  // Scrolling the surface moves the form where it is shown, not where its file puts it.
+  TControlScrollBar* scroll = FWindow->IDEFormDesignControl1->HorzScrollBar();
+  form->SetWidth(FWindow->IDEFormDesignControl1->ClientWidth() + 200);
+  QCoreApplication::processEvents();
+  scroll->SetPosition(50);
+  ASSERT_EQ(scroll->Position(), 50);
+  ASSERT_EQ(form->Left(), 60 - 50);
+  EXPECT_EQ(place(), std::pair(60, 70));
+  scroll->SetPosition(0);
   // The designer lets the form go: it stands at its place.
   FEngine->SetActiveFile(FEngine->MainUnit());
   QCoreApplication::processEvents();
