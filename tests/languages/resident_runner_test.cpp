@@ -897,7 +897,7 @@ TEST_F(ResidentRunner, AFolderNotPrivateIsExplained) {
   ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0755), 0);
   ASSERT_TRUE(QFile::link(target, link));
   const bool root = ::geteuid() == 0;
-  const uid_t nobody = 65534;
+  constexpr uid_t nobody = 65534;
   const QString sharedTemporary = QStringLiteral("/tmp/orvantis-%1").arg(nobody);
   const struct {
     const char* Name;
@@ -927,7 +927,7 @@ TEST_F(ResidentRunner, AFolderNotPrivateIsExplained) {
         continue;
       }
       ASSERT_TRUE(QDir().mkdir(sharedTemporary));
-      asAnotherUser = [nobody] {
+      asAnotherUser = [] {
         if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0)
           _exit(125);
       };

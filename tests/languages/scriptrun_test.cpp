@@ -348,10 +348,11 @@ TEST_F(ScriptRun, AFailedWriteToStandardOutputEndsTheRunWithItsReason) {
     }
     EXPECT_FALSE(run.Crashed) << "ended by signal " << run.ExitCode;
     // The report's own exit code says whether a runner answered; any failure will do.
-    if (c.Arguments[0] == QLatin1String("--resident-status"))
+    if (c.Arguments[0] == QLatin1String("--resident-status")) {
       EXPECT_NE(run.ExitCode, 0);
-    else
+    } else {
       EXPECT_EQ(run.ExitCode, 3);
+    }
     EXPECT_TRUE(run.Err.endsWith(OutputFailure("scriptrun", c.Error))) << run.Err.toStdString();
     if (c.Place == opFilePastItsLimit) EXPECT_EQ(QFileInfo(out).size(), qint64(OutputSizeLimit));
   }
