@@ -354,7 +354,9 @@ TEST_F(ScriptRun, AFailedWriteToStandardOutputEndsTheRunWithItsReason) {
       EXPECT_EQ(run.ExitCode, 3);
     }
     EXPECT_TRUE(run.Err.endsWith(OutputFailure("scriptrun", c.Error))) << run.Err.toStdString();
-    if (c.Place == opFilePastItsLimit) EXPECT_EQ(QFileInfo(out).size(), qint64(OutputSizeLimit));
+    if (c.Place == opFilePastItsLimit) {
+      EXPECT_EQ(QFileInfo(out).size(), qint64(OutputSizeLimit));
+    }
   }
 }
 
