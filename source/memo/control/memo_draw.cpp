@@ -16,7 +16,9 @@ namespace orv {
 namespace {
 
 double Luminance(const QColor& C) {
-  auto linear = [](double V) { return V <= 0.04045 ? V / 12.92 : std::pow((V + 0.055) / 1.055, 2.4); };
+  auto linear = [](double V) {
+    return V <= 0.04045 ? V / 12.92 : std::pow((V + 0.055) / 1.055, 2.4);
+  };
   return 0.2126 * linear(C.redF()) + 0.7152 * linear(C.greenF()) + 0.0722 * linear(C.blueF());
 }
 
