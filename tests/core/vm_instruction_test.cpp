@@ -947,8 +947,8 @@ TEST(MachineFusedSequences, NumberRunsOverASlotOutsideTheStackRaiseLikeTheSingle
       "PushVar 0\n PushInteger 1\n OperAdd\n PushInteger 2\n OperMul\n StoreGlobalVar 90000",
       "PushVar 0\n PushVar 90000\n OperAdd\n PushInteger 2\n OperMul\n StoreVar 0",
       "PushVar 0\n PushInteger 1\n OperAdd\n PushInteger 2\n OperMul\n StoreVar -90000",
-      "PushVar 0\n PushInteger 1\n PushVar 0\n OperAdd\n PushVar 0\n"
-      " StoreGlobalIdxVar 90000 b=1"};
+      ("PushVar 0\n PushInteger 1\n PushVar 0\n OperAdd\n PushVar 0\n"
+       " StoreGlobalIdxVar 90000 b=1")};
   for (const char* run : runs) {
     const String code = QStringLiteral("Prepare 1 'main'\n StoreInput 0\n %1\n PushVar 0\n Ret")
                             .arg(QLatin1String(run));

@@ -349,8 +349,11 @@ TEST_F(TCodeInsightTest, ARoutineSeveralLibrariesGiveIsListedOnce) {
     EXPECT_EQ(names.count(QStringLiteral("ShowMessage")), 1) << names.join(u'|').toStdString();
     TatMethod* reached = nullptr;
     Scripter.DefaultInstances()->FindInstanceByMethodName(QStringLiteral("ShowMessage"), reached);
-    for (const TCodeCompletionItem& item : items)
-      if (item.Name == QStringLiteral("ShowMessage")) EXPECT_EQ(item.Symbol, reached);
+    for (const TCodeCompletionItem& item : items) {
+      if (item.Name == QStringLiteral("ShowMessage")) {
+        EXPECT_EQ(item.Symbol, reached);
+      }
+    }
   }
 }
 

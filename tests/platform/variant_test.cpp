@@ -349,7 +349,8 @@ TEST(VariantTest, ValuesAreIndependentCopies) {
   Variant v = String("x");
   v = 5;
   v = VarArrayOf({String("y")});
-  v = v;
+  const Variant& same = v;  // assigned to itself
+  v = same;
   v = 2.5;
   EXPECT_EQ(v.VType(), varDouble);
   Variant moved = std::move(t);

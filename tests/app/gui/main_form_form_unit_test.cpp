@@ -121,8 +121,9 @@ TEST_F(MainFormFormUnitTest, ShowModalWorksFromEveryRunCommand) {
     EXPECT_TRUE(Boxes->Asked().empty()) << Boxes->Last().Body.toStdString();
     EXPECT_EQ(seen, QStringList({"Running"}));
     if (QString::fromLatin1(command).startsWith(QStringLiteral("Run Script Once")) ||
-        QString::fromLatin1(command).startsWith(QStringLiteral("Run Filter")))
+        QString::fromLatin1(command).startsWith(QStringLiteral("Run Filter"))) {
       EXPECT_EQ(Results(), QStringList({"Pressed"}));
+    }
     EXPECT_FALSE(Form->IDEScripter1->Running());
     EXPECT_TRUE(Form->IDEEngine1->RunForms().empty());
     EXPECT_EQ(LookOf(Designed), Design);
