@@ -1047,9 +1047,17 @@ void CaptureMouse(QWidget* Widget) {
   current = Widget;
 }
 
+namespace {
+
+// The part of the widget a paint call names (nullptr: all of it).
+QRect PaintArea(const QWidget* Widget, const TRect* Rect) {
+  return Rect ? ToQRect(*Rect) : Widget->rect();
+}
+
+}  // namespace
+
 void Invalidate(QWidget* Widget, const TRect* Rect) {
-  const QRect area = Rect ? QRect(Rect->Left, Rect->Top, Rect->Width(), Rect->Height())
-                          : Widget->rect();
+  const QRect area = PaintArea(Widget, Rect);
   auto it = Validated().find(Widget);
   if (it != Validated().end()) it.value() -= area;
   Invalidated()[Widget] += area;
@@ -1063,8 +1071,7 @@ bool SendInputMessage(TWinControl* Control, TMessage& Message) {
 }
 
 void Validate(QWidget* Widget, const TRect* Rect) {
-  const QRect area =
-      Rect ? QRect(Rect->Left, Rect->Top, Rect->Width(), Rect->Height()) : Widget->rect();
+  const QRect area = PaintArea(Widget, Rect);
   const QRegion pending = Invalidated().value(Widget).intersected(area);
   if (!pending.isEmpty()) Validated()[Widget] += pending;
 }
