@@ -199,9 +199,7 @@ int32_t CombineRgn(int32_t hrgnDst, int32_t hrgnSrc1, int32_t hrgnSrc2, int32_t 
 int32_t GetRgnBox(int32_t hrgn, TRect& lprc) {
   QRegion* region = RegionOf(hrgn);
   if (!region) return RGN_ERROR;
-  const QRect box = region->boundingRect();
-  lprc = region->isEmpty() ? TRect() : TRect(box.left(), box.top(), box.right() + 1,
-                                             box.bottom() + 1);
+  lprc = FromQRect(region->boundingRect());
   return RegionKind(*region);
 }
 
