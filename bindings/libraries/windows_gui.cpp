@@ -45,8 +45,6 @@ TWinControl* Window(int32_t AHandle) {
   return control;
 }
 
-QRect QtRect(const TRect& R) { return QRect(R.Left, R.Top, R.Right - R.Left, R.Bottom - R.Top); }
-
 // What a window keeps beside its control's state: GWLP_USERDATA and GWL_ID, per window handle.
 struct TWindowLongs {
   int32_t UserData = 0;
@@ -181,8 +179,8 @@ int32_t PathToRegion(int32_t hdc) {
 }
 
 int32_t CreateRectRgn(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-  return NewRegion(QRegion(QtRect(TRect(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2),
-                                        std::max(y1, y2)))));
+  return NewRegion(QRegion(
+      ToQRect(TRect(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)))));
 }
 
 int32_t CombineRgn(int32_t hrgnDst, int32_t hrgnSrc1, int32_t hrgnSrc2, int32_t iMode) {
@@ -199,9 +197,7 @@ int32_t CombineRgn(int32_t hrgnDst, int32_t hrgnSrc1, int32_t hrgnSrc2, int32_t 
 int32_t GetRgnBox(int32_t hrgn, TRect& lprc) {
   QRegion* region = RegionOf(hrgn);
   if (!region) return RGN_ERROR;
-  const QRect box = region->boundingRect();
-  lprc = region->isEmpty() ? TRect() : TRect(box.left(), box.top(), box.right() + 1,
-                                             box.bottom() + 1);
+  lprc = FromQRect(region->boundingRect());
   return RegionKind(*region);
 }
 
@@ -383,7 +379,7 @@ bool RedrawWindow(int32_t hWnd, const TRect& lprcUpdate, int32_t hrgnUpdate, uin
   TWinControl* control = Window(hWnd);
   if (!control) return false;
   QWidget* widget = control->Widget();
-  if (flags & RDW_UPDATENOW) widget->repaint(QtRect(lprcUpdate));
+  if (flags & RDW_UPDATENOW) widget->repaint(ToQRect(lprcUpdate));
   else if (flags & RDW_INVALIDATE) ws::Invalidate(widget, &lprcUpdate);
   return true;
 }

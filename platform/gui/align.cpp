@@ -96,29 +96,27 @@ void Place(TControl* C, TAlign A, TRect& Rect) {
     C->SetAlignedBounds(ClampedPosition(l + ml), ClampedPosition(t + mt),
                         ClampedExtent(w - ml - mr), ClampedExtent(h - mt - mb));
   };
-  // The edge of the area left, moved past the control just placed.
-  auto edge = [](int64_t Value) { return ClampedPosition(Value); };
   switch (A) {
     case alTop:
       set(Rect.Left, Rect.Top, Rect.Width(), outerH);
-      Rect.Top = edge(Rect.Top + C->Height() + mt + mb);
+      Rect.Top = ClampedPosition(Rect.Top + C->Height() + mt + mb);
       break;
     case alBottom:
       set(Rect.Left, Rect.Bottom - outerH, Rect.Width(), outerH);
       // Constraints may have given another height: the strip still ends at the bottom.
       if (C->Height() + mt + mb != outerH)
         set(Rect.Left, Rect.Bottom - C->Height() - mt - mb, Rect.Width(), C->Height() + mt + mb);
-      Rect.Bottom = edge(Rect.Bottom - C->Height() - mt - mb);
+      Rect.Bottom = ClampedPosition(Rect.Bottom - C->Height() - mt - mb);
       break;
     case alLeft:
       set(Rect.Left, Rect.Top, outerW, Rect.Height());
-      Rect.Left = edge(Rect.Left + C->Width() + ml + mr);
+      Rect.Left = ClampedPosition(Rect.Left + C->Width() + ml + mr);
       break;
     case alRight:
       set(Rect.Right - outerW, Rect.Top, outerW, Rect.Height());
       if (C->Width() + ml + mr != outerW)
         set(Rect.Right - C->Width() - ml - mr, Rect.Top, C->Width() + ml + mr, Rect.Height());
-      Rect.Right = edge(Rect.Right - C->Width() - ml - mr);
+      Rect.Right = ClampedPosition(Rect.Right - C->Width() - ml - mr);
       break;
     case alClient:
       set(Rect.Left, Rect.Top, Rect.Width(), Rect.Height());

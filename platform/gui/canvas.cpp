@@ -410,10 +410,7 @@ void TCanvas::ArcShape(int Kind, int X1, int Y1, int X2, int Y2, int X3, int Y3,
   while (span <= 0) span += 360 * 16;
   if (InPath()) {
     if (Kind == 1) {
-      PathLineTo(FPenPos.X, FPenPos.Y);
-      FPath->arcTo(box, start / 16.0, span / 16.0);
-      const QPointF end = FPath->currentPosition();
-      FPenPos = {int(std::lround(end.x())), int(std::lround(end.y()))};
+      PathArcTo(box, start / 16.0, span / 16.0);
       return;
     }
     QPainterPath figure;
@@ -462,10 +459,7 @@ void TCanvas::AngleArc(int X, int Y, uint32_t Radius, float StartAngle, float Sw
   const double r = double(Radius);
   const QRectF box(X - r, Y - r, 2 * r, 2 * r);
   if (InPath()) {
-    PathLineTo(FPenPos.X, FPenPos.Y);
-    FPath->arcTo(box, StartAngle, SweepAngle);
-    const QPointF end = FPath->currentPosition();
-    FPenPos = {int(std::lround(end.x())), int(std::lround(end.y()))};
+    PathArcTo(box, StartAngle, SweepAngle);
     return;
   }
   QPainter* p = Prepare(uPen);

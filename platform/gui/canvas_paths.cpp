@@ -10,6 +10,8 @@
 #include <QPainterPathStroker>
 #include <QRegion>
 
+#include <cmath>
+
 namespace orv {
 
 void TCanvas::BeginPath() {
@@ -45,6 +47,14 @@ void TCanvas::PathLineTo(int X, int Y) {
   if (FPath->elementCount() == 0 || FPath->currentPosition() != from) FPath->moveTo(from);
   if (QPointF(X, Y) != from) FPath->lineTo(X, Y);
   FPenPos = {X, Y};
+}
+
+// An arc that goes on from the pen position, the pen moving to its end.
+void TCanvas::PathArcTo(const QRectF& Box, double StartAngle, double SweepAngle) {
+  PathLineTo(FPenPos.X, FPenPos.Y);
+  FPath->arcTo(Box, StartAngle, SweepAngle);
+  const QPointF end = FPath->currentPosition();
+  FPenPos = {int(std::lround(end.x())), int(std::lround(end.y()))};
 }
 
 QPainterPath* TCanvas::EndedPath() { return FPathState == pathEnded ? FPath.get() : nullptr; }

@@ -75,11 +75,6 @@ QHash<const QWidget*, QRegion>& Invalidated() {
   return map;
 }
 
-void ForgetPaintRegions(const QWidget* Widget) {
-  Validated().remove(Widget);
-  Invalidated().remove(Widget);
-}
-
 TMessageHook GMessageHook = nullptr;
 TShiftState GInputShift;
 
@@ -869,6 +864,21 @@ void SetMouseControl(TControl* Control) {
 
 namespace ws {
 
+namespace {
+
+// What the widget set keeps for a window beside its widget, once the widget goes.
+void ForgetWindow(TWinControl* Control, const QWidget* Widget, HWND Handle) {
+  Validated().remove(Widget);
+  Invalidated().remove(Widget);
+  Handles().Controls.erase(Handle);
+  ForgetTimers(Handle);
+  ForgetScrollBars(Handle);
+  ForgetCaret(Handle);
+  WheelStates().remove(Control);
+}
+
+}  // namespace
+
 QWidget* CreateControlWidget(TWinControl* Control, QWidget* ParentWidget) {
   return new TControlWidget(Control, ParentWidget);
 }
@@ -894,12 +904,7 @@ HWND AttachWidget(TWinControl* Control, QWidget* Widget) {
     // Qt deleted the widget with a parent window before the control let it go.
     if (WidgetControls().value(Widget) == Control) {
       WidgetControls().remove(Widget);
-      ForgetPaintRegions(Widget);
-      Handles().Controls.erase(handle);
-      ForgetTimers(handle);
-      ws::ForgetScrollBars(handle);
-      ws::ForgetCaret(handle);
-      WheelStates().remove(Control);
+      ForgetWindow(Control, Widget, handle);
       Control->WidgetDestroyed();
     }
   });
@@ -908,12 +913,7 @@ HWND AttachWidget(TWinControl* Control, QWidget* Widget) {
 
 void DetachWidget(TWinControl* Control, QWidget* Widget, HWND Handle) {
   if (WidgetControls().value(Widget) == Control) WidgetControls().remove(Widget);
-  ForgetPaintRegions(Widget);
-  Handles().Controls.erase(Handle);
-  ForgetTimers(Handle);
-  ws::ForgetScrollBars(Handle);
-  ws::ForgetCaret(Handle);
-  WheelStates().remove(Control);
+  ForgetWindow(Control, Widget, Handle);
   Widget->removeEventFilter(&Filter());
 }
 
@@ -1047,9 +1047,17 @@ void CaptureMouse(QWidget* Widget) {
   current = Widget;
 }
 
+namespace {
+
+// The part of the widget a paint call names (nullptr: all of it).
+QRect PaintArea(const QWidget* Widget, const TRect* Rect) {
+  return Rect ? ToQRect(*Rect) : Widget->rect();
+}
+
+}  // namespace
+
 void Invalidate(QWidget* Widget, const TRect* Rect) {
-  const QRect area = Rect ? QRect(Rect->Left, Rect->Top, Rect->Width(), Rect->Height())
-                          : Widget->rect();
+  const QRect area = PaintArea(Widget, Rect);
   auto it = Validated().find(Widget);
   if (it != Validated().end()) it.value() -= area;
   Invalidated()[Widget] += area;
@@ -1063,8 +1071,7 @@ bool SendInputMessage(TWinControl* Control, TMessage& Message) {
 }
 
 void Validate(QWidget* Widget, const TRect* Rect) {
-  const QRect area =
-      Rect ? QRect(Rect->Left, Rect->Top, Rect->Width(), Rect->Height()) : Widget->rect();
+  const QRect area = PaintArea(Widget, Rect);
   const QRegion pending = Invalidated().value(Widget).intersected(area);
   if (!pending.isEmpty()) Validated()[Widget] += pending;
 }

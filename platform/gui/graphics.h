@@ -18,6 +18,7 @@ class QPen;
 class QBrush;
 class QColor;
 class QRect;
+class QRectF;
 class QTextLayout;
 class QImage;
 class QPainterPath;
@@ -527,6 +528,7 @@ private:
   // Adds a closed figure, or a line from the pen position, to the open path.
   void AddToPath(const QPainterPath& Figure);
   void PathLineTo(int X, int Y);
+  void PathArcTo(const QRectF& Box, double StartAngle, double SweepAngle);
   // The ended path, or nullptr (and false from the callers) without one.
   QPainterPath* EndedPath();
   bool PaintPath(int Uses);
