@@ -17,6 +17,18 @@ T* Place(TWinControl* AParent, TComponent* AOwner, const char* AName, int ALeft,
   return control;
 }
 
+// The same with the bounds set before it joins its parent: a tool bar puts a button that joins
+// it after the buttons left of it.
+template <class T>
+T* PlaceOnBar(TWinControl* ABar, TComponent* AOwner, const char* AName, int ALeft, int AWidth,
+              int AHeight) {
+  auto* control = new T(AOwner);
+  control->SetName(QString::fromLatin1(AName));
+  control->SetBounds(ALeft, 0, AWidth, AHeight);
+  control->SetParent(ABar);
+  return control;
+}
+
 // A 75 x 25 button on the form; mrOk makes it the default button, mrCancel the cancel one.
 inline TButton* PlaceButton(TForm* AForm, const char* AName, const char* ACaption, int ALeft,
                             int ATop, TModalResult AResult) {

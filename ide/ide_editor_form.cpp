@@ -29,6 +29,7 @@ namespace orv {
 ORV_IMPLEMENT_CLASS(TIDEEditorForm, "fIDEEditor")
 
 using designer_forms::Place;
+using designer_forms::PlaceOnBar;
 
 namespace {
 
@@ -262,11 +263,9 @@ void TIDEEditorForm::CreateToolBars() {
     toolBar->SetTransparent(true);
     int x = 0;
     for (TAction* action : AActions) {
-      // Placed before it joins the bar, which puts a new button after those left of it.
-      auto* button = new TToolButton(this);
-      button->SetBounds(x, 0, action ? 23 : 8, 22);
-      button->SetParent(toolBar);
-      x += action ? 23 : 8;
+      const int width = action ? 23 : 8;
+      auto* button = PlaceOnBar<TToolButton>(toolBar, this, nullptr, x, width, 22);
+      x += width;
       if (!action) {
         button->SetStyle(tbsSeparator);
         continue;

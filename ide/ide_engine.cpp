@@ -424,6 +424,15 @@ bool TIDEEngine::HasFile(const TIDEProjectFile* AFile) const {
   return false;
 }
 
+std::vector<TIDEProjectFile*> TIDEEngine::ModifiedFiles(bool AVisibleOnly) const {
+  std::vector<TIDEProjectFile*> changed;
+  for (int i = 0; i < FFiles->Count(); ++i) {
+    TIDEProjectFile* file = FFiles->Items(i);
+    if (file->Modified() && (file->Visible() || !AVisibleOnly)) changed.push_back(file);
+  }
+  return changed;
+}
+
 void TIDEEngine::SetScripter(TatBaseScripter* Value) {
   if (FScripter == Value) return;
   TatBaseScripter* old = FScripter;

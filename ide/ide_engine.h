@@ -365,6 +365,9 @@ public:
   TIDEProjectFiles* Files() const { return FFiles.get(); }
   // AFile is one of the project's units (a command put off may find its unit gone).
   bool HasFile(const TIDEProjectFile* AFile) const;
+  // The changed units (the visible ones only, when AVisibleOnly), taken before any is saved: a
+  // unit saved under a new name may move in the list.
+  std::vector<TIDEProjectFile*> ModifiedFiles(bool AVisibleOnly = false) const;
   TIDEProjectFile* ActiveFile() const { return FActiveFile; }
   void SetActiveFile(TIDEProjectFile* Value);
   TatScript* ActiveScript() const;

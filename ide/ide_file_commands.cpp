@@ -269,13 +269,7 @@ TIDECloseFileResult TIDEEngine::CloseFile(TIDEProjectFile* AFile) {
 }
 
 bool TIDEEngine::QuerySaveUnits(bool AVisibleOnly) {
-  // The list is taken first: a unit saved under a new name may move in the collection.
-  std::vector<TIDEProjectFile*> changed;
-  for (int i = 0; i < FFiles->Count(); ++i) {
-    TIDEProjectFile* file = FFiles->Items(i);
-    if (file->Modified() && (file->Visible() || !AVisibleOnly)) changed.push_back(file);
-  }
-  for (TIDEProjectFile* file : changed)
+  for (TIDEProjectFile* file : ModifiedFiles(AVisibleOnly))
     if (file->Modified() && !QuerySaveFile(file)) return false;
   return true;
 }

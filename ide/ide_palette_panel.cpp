@@ -19,6 +19,7 @@ namespace orv {
 ORV_IMPLEMENT_CLASS(TfmToolPalette, "fToolPalette")
 
 using designer_forms::Place;
+using designer_forms::PlaceOnBar;
 
 // ---- tool palette ----------------------------------------------------------------------------
 
@@ -52,21 +53,13 @@ TfmToolPalette::TfmToolPalette(TComponent* AOwner)
   ToolBar1->SetShowHint(true);
   acCancelPlacing->SetImageIndex(0);
   acFilter->SetImageIndex(1);
-  // Each placed before it joins the bar, which puts a new button after those left of it.
-  const auto button = [this](const char* AName, int ALeft, int AWidth) {
-    auto* b = new TToolButton(this);
-    b->SetName(QString::fromLatin1(AName));
-    b->SetBounds(ALeft, 0, AWidth, 22);
-    b->SetParent(ToolBar1);
-    return b;
-  };
-  ToolButton1 = button("ToolButton1", 0, 36);
+  ToolButton1 = PlaceOnBar<TToolButton>(ToolBar1, this, "ToolButton1", 0, 36, 22);
   ToolButton1->SetStyle(tbsDropDown);
   ToolButton1->SetDropdownMenu(PopupMenu1);
   ToolButton1->SetHint(QStringLiteral("Categories"));
-  ToolButton2 = button("ToolButton2", 36, 23);
+  ToolButton2 = PlaceOnBar<TToolButton>(ToolBar1, this, "ToolButton2", 36, 23, 22);
   ToolButton2->SetAction(acCancelPlacing);
-  ToolButton3 = button("ToolButton3", 59, 23);
+  ToolButton3 = PlaceOnBar<TToolButton>(ToolBar1, this, "ToolButton3", 59, 23, 22);
   ToolButton3->SetAction(acFilter);
   ToolBar1->OnClick = Bind<&TfmToolPalette::ToolBar1Click>(this);
   OnKeyDown = Bind<&TfmToolPalette::FormKeyDown>(this);

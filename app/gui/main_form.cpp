@@ -799,10 +799,7 @@ bool TMainForm::ScriptsSavedForExit() {
     SaveFile1Click(this);
     return !ScriptEditorModified();
   }
-  // Taken first: a unit saved under a new name may move in the list.
-  std::vector<TIDEProjectFile*> changed;
-  for (int i = 0; i < IDEEngine1->Files()->Count(); ++i)
-    if (IDEEngine1->Files()->Items(i)->Modified()) changed.push_back(IDEEngine1->Files()->Items(i));
+  const std::vector<TIDEProjectFile*> changed = IDEEngine1->ModifiedFiles();
   // A named unit is saved without a question; an unnamed one whose dialog is cancelled keeps
   // the window open, as closing would lose its text.
   for (TIDEProjectFile* file : changed) {

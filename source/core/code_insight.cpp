@@ -988,11 +988,6 @@ struct TUnitForm {
     for (int i = 0; i < Form->ComponentCount(); ++i)
       if (!Form->Components(i)->Name().isEmpty()) Components.push_back(Form->Components(i));
   }
-  TComponent* Component(const String& AName) const {
-    for (TComponent* component : Components)
-      if (SameIdentifier(component->Name(), AName)) return component;
-    return nullptr;
-  }
 };
 
 String TypeText(TObject* ASymbol) {
@@ -1063,7 +1058,7 @@ void TScripterCodeInsight::Build(TBuild& ABuild) {
       // The compile for insight does not know the form: a name of it used before, or being
       // typed, reads there as a variable without a class.
       if ((!found || !next) && form.Form) {
-        if (TComponent* component = form.Component(piece)) {
+        if (TComponent* component = form.Form->FindComponent(piece)) {
           next = LoadedClass(classes, component->ClassType());
           found = true;
         } else if (SameIdentifier(piece, QStringLiteral("Self"))) {

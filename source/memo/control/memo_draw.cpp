@@ -27,27 +27,20 @@ double Contrast(const QColor& A, const QColor& B) {
   return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
 }
 
-QColor QColorOf(TColor C) {
-  const int32_t rgb = ColorToRGB(C);
-  return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
-}
-
-TColor TColorOf(const QColor& C) { return TColor(C.red() | (C.green() << 8) | (C.blue() << 16)); }
-
 }  // namespace
 
 TColor ReadableOn(TColor Fg, TColor Bg, TColor Fallback) {
   constexpr double kReadable = 4.5;
-  const QColor fg = QColorOf(Fg), bg = QColorOf(Bg);
+  const QColor fg = ColorToQColor(Fg), bg = ColorToQColor(Bg);
   if (Contrast(fg, bg) >= kReadable) return Fg;
   const float hue = std::max(0.0f, fg.hslHueF()), saturation = fg.hslSaturationF();
   const auto withLightness = [&](double L) { return QColor::fromHslF(hue, saturation, L).toRgb(); };
   // The mirror first (navy becomes light blue), then ever further from the page's own lightness.
   const double mirror = 1.0 - fg.lightnessF();
-  if (const QColor c = withLightness(mirror); Contrast(c, bg) >= kReadable) return TColorOf(c);
+  if (const QColor c = withLightness(mirror); Contrast(c, bg) >= kReadable) return QColorToColor(c);
   const bool darkPage = Luminance(bg) < 0.18;
   for (double L = mirror; darkPage ? L <= 1.0 : L >= 0.0; L += darkPage ? 0.05 : -0.05)
-    if (const QColor c = withLightness(L); Contrast(c, bg) >= kReadable) return TColorOf(c);
+    if (const QColor c = withLightness(L); Contrast(c, bg) >= kReadable) return QColorToColor(c);
   return Fallback;
 }
 
