@@ -14,7 +14,7 @@ namespace orv {
 
 namespace {
 Qt::DayOfWeek QtDay(TCalDayOfWeek Day) {
-  if (Day == dowLocaleDefault) return QLocale::system().firstDayOfWeek();
+  if (Day == dowLocaleDefault) return QLocale().firstDayOfWeek();
   return Qt::DayOfWeek(int(Day) + 1);
 }
 

@@ -22,6 +22,7 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QImage>
+#include <QLocale>
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
@@ -1232,6 +1233,9 @@ void ApplicationExceptionHandler(TObject* Sender) {
 }  // namespace
 
 TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {
+  // Widgets that format dates and numbers themselves (calendars, date pickers, spin boxes)
+  // speak the program's fixed US English, as its format settings do, whatever the machine's.
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
   FDefaultFont = new TFont;
   FIcon = new TIcon;
   SetMessageExceptionHandler(&ApplicationExceptionHandler);

@@ -143,6 +143,14 @@ TEST_F(Bars, DatePickersKeepTheirRangeAndReportTheUsersChange) {
   EXPECT_EQ(Log.Count(QStringLiteral("Month change")), 1);
 }
 
+TEST_F(Bars, CalendarsSpeakUSEnglishWhateverTheMachinesLocale) {
+  auto* calendar = Add<TMonthCalendar>("Month", 8, 8, 260, 200);
+  Show();
+  auto* w = static_cast<QCalendarWidget*>(calendar->Widget());
+  EXPECT_EQ(w->firstDayOfWeek(), Qt::Sunday);
+  EXPECT_EQ(w->locale().monthName(5), QStringLiteral("May"));
+}
+
 // Answers for the calendar's bold days: the 1st and 15th of May, the 3rd of June.
 struct TBoldDays : TObject {
   std::vector<std::pair<int, int>> Asked;
