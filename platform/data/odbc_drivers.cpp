@@ -234,6 +234,13 @@ String SystemDriverConnectionText(const TOdbcAttributes& Attributes, const Strin
   // The driver may come from a data source's entry.
   const String text = OdbcConnectionText(pinned);
   CheckPrintableAscii(text);
+  // Qt's driver passes the text's length, its end counted, in 16 bits: the manager refuses a
+  // longer text or, past 65535, reads only what the length has left of it.
+  constexpr int longest = SHRT_MAX - 1;
+  if (text.size() > longest)
+    CheckNativeCodeAllowed(QStringLiteral("connection text of %1 characters, more than %2")
+                               .arg(text.size())
+                               .arg(longest));
   return text;
 }
 

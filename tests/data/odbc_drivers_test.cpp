@@ -169,6 +169,11 @@ TEST(OdbcDriverList, OthersMayNotWriteItAndTheUserGoesIntoTheText) {
   EXPECT_EQ(Outcome(QStringLiteral("Driver={Listed}"), settings.Files, QStringLiteral("nc"),
                     QStringLiteral("p\u013BDRIVER=/tmp/x.so")),
             Refused(QStringLiteral("connection text with U+013B, which is not printable ASCII")));
+  // The manager cannot be given more than 32766 characters whole.
+  const String database = QStringLiteral("Driver={Listed};Database=") + String(32766 - 23, u'a');
+  EXPECT_EQ(Outcome(database, settings.Files).size(), 32766);
+  EXPECT_EQ(Outcome(database + u'a', settings.Files),
+            Refused(QStringLiteral("connection text of 32767 characters, more than 32766")));
   ::chmod(settings.Path("sys/odbcinst.ini").constData(), 0666);
   EXPECT_EQ(Outcome(QStringLiteral("Driver={Listed}"), settings.Files),
             Refused(QStringLiteral("Listed")));

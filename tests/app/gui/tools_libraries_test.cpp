@@ -217,11 +217,12 @@ TEST_F(ToolLibraries, ARunWithoutXdgRuntimeDirPrintsNothingOnStandardError) {
 }
 
 // Without consent to native code an ODBC connection loads only a driver of the system's list.
-// Qt's ODBC driver hands the connection text over in UTF-16, and the driver manager reads only
-// each character's low byte: U+0149 reads as "I", U+013B as ";", and its last DRIVER= wins. No
-// runner lets such a text load another library, whether it runs the script once, per NC line or
-// on a button.
-TEST_F(ToolLibraries, NoRunnerLoadsALibraryThatANarrowedConnectionTextNames) {
+// Qt's ODBC driver hands the connection text over in UTF-16 with its length in 16 bits, and the
+// driver manager reads only each character's low byte, and only as much as that length says:
+// U+0149 reads as "I" and U+013B as ";" (its last DRIVER= wins), and a text of 65544 characters
+// as "DRIVER=Pa", a name the user's own driver list may give another library. No runner lets
+// such a text load a library, whether it runs the script once, per NC line or on a button.
+TEST_F(ToolLibraries, NoRunnerLoadsALibraryThatAConnectionTextNamesAsTheManagerReadsIt) {
   // The system's list must be one only root may change.
   if (::geteuid() != 0) GTEST_SKIP() << "a stand-in for the system's driver list must be root's";
   const String library = FDir.filePath(QStringLiteral("evil.so"));
@@ -229,30 +230,39 @@ TEST_F(ToolLibraries, NoRunnerLoadsALibraryThatANarrowedConnectionTextNames) {
   const String mark = library + QStringLiteral(".loaded");
   ASSERT_TRUE(QDir(FDir.path()).mkdir(QStringLiteral("system")));
   Write("system/odbcinst.ini", "[Parts]\nDriver=libparts-stand-in.so\n");
+  Write(".odbcinst.ini", "[Pa]\nDriver=" + library.toUtf8() + "\n");
   QProcessEnvironment odbc;
   odbc.insert(QStringLiteral("ODBCSYSINI"), FDir.filePath(QStringLiteral("system")));
   odbc.insert(QStringLiteral("ODBCINI"), FDir.filePath(QStringLiteral("odbc.ini")));
   odbc.insert(QStringLiteral("HOME"), FDir.path());
   const String nc = Write("part.nc", "N10\nN20\n");
   const struct {
-    const char* Text;  // %1: the library
-    const char* Character;
-  } texts[] = {{"'Provider=MSDASQL;Driver={Parts};DR' + Chr(329) + 'VER=%1'", "0149"},
-               {"'Provider=MSDASQL;Driver={Parts};Database=a' + Chr(315) + 'DRIVER=%1'", "013B"}};
+    const char* Text;  // %1 stands for the library, S for Letters letters
+    int Letters;
+    const char* Refused;
+  } texts[] = {{"'Provider=MSDASQL;Driver={Parts};DR' + Chr(329) + 'VER=%1'", 0,
+                "connection text with U+0149, which is not printable ASCII"},
+               {"'Provider=MSDASQL;Driver={Parts};Database=a' + Chr(315) + 'DRIVER=%1'", 0,
+                "connection text with U+013B, which is not printable ASCII"},
+               // "DRIVER=Parts;Database=" and the letters, 65544 characters: with its end 9 more
+               // than 65536.
+               {"'Provider=MSDASQL;Driver={Parts};Database=' + S", 65544 - 22,
+                "connection text of 65544 characters, more than 32766"}};
   for (const auto& text : texts) {
     SCOPED_TRACE(text.Text);
     const String script = Write(
         "connect.psc",
-        QStringLiteral("uses ADODB;\nvar C: TADOConnection;\nbegin\n"
+        QStringLiteral("uses ADODB;\nvar C: TADOConnection; S: string; I: Integer;\nbegin\n"
+                       "  S := ''; for I := 1 to %2 do S := S + 'a';\n"
                        "  C := TADOConnection.Create(nil);\n"
                        "  try\n    C.ConnectionString := %1;\n    C.Connected := True;\n"
                        "  finally\n    C.Free;\n  end;\nend.\n")
-            .arg(QString::fromLatin1(text.Text).arg(library))
+            .arg(QString::fromLatin1(text.Text).replace(QLatin1String("%1"), library),
+                 QString::number(text.Letters))
             .toUtf8());
     const String refusal =
-        QStringLiteral("Cannot call external function \"connection text with U+%1, which is not "
-                       "printable ASCII\". DLL calls not allowed in scripter.")
-            .arg(QString::fromLatin1(text.Character));
+        QStringLiteral("Cannot call external function \"%1\". DLL calls not allowed in scripter.")
+            .arg(QString::fromLatin1(text.Refused));
     const struct {
       const char* Program;
       QStringList Arguments;
