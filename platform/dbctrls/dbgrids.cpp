@@ -284,8 +284,11 @@ void TCustomDBGrid::UpdateScrollBar() {
     ShowScrollBar(Handle(), SB_VERT, false);
     return;
   }
-  SetRowScrollBar(this, records + page - 1, page,
-                  std::max(FDataLink->DataSet()->DisplayCurrentRow(), 0));
+  SetRowScrollBar(this, records + page - 1, page, CurrentRecord());
+}
+
+int TCustomDBGrid::CurrentRecord() const {
+  return std::max(FDataLink->DataSet()->DisplayCurrentRow(), 0);
 }
 
 void TCustomDBGrid::MoveToRecord(int Row) {
@@ -305,16 +308,14 @@ void TCustomDBGrid::Resize() {
 }
 
 void TCustomDBGrid::WMVScroll(TMessage& Message) {
-  if (!FDataLink->Active()) return;
-  const int current = std::max(FDataLink->DataSet()->DisplayCurrentRow(), 0);
-  MoveToRecord(ScrolledTopRow(this, Message, current, PageRecords()));
+  if (FDataLink->Active())
+    MoveToRecord(ScrolledTopRow(this, Message, CurrentRecord(), PageRecords()));
 }
 
 bool TCustomDBGrid::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
   if (TDrawGrid::DoMouseWheel(Shift, WheelDelta, MousePos)) return true;
   if (!FDataLink->Active()) return false;
-  const int current = std::max(FDataLink->DataSet()->DisplayCurrentRow(), 0);
-  MoveToRecord(current - WheelDelta / WHEEL_DELTA * Mouse->WheelScrollLines());
+  MoveToRecord(CurrentRecord() - WheelDelta / WHEEL_DELTA * Mouse->WheelScrollLines());
   return true;
 }
 

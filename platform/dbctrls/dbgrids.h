@@ -181,6 +181,8 @@ private:
   // Records a page of rows shows whole.
   int PageRecords() const;
   void UpdateScrollBar();
+  // The current record's row among the records (0 the first), of an active link.
+  int CurrentRecord() const;
   // Makes the record at Row (0 the first, clamped to the records) the current one.
   void MoveToRecord(int Row);
   // Whether the grid may change records: dgEditing, not read-only, a dataset that can modify.
