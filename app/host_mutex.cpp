@@ -8,8 +8,12 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#include <atomic>
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
@@ -104,6 +108,70 @@ String LockFolder(String& AMade) {
   return folder;
 }
 
+// What SIGTERM and SIGHUP release, laid out before they can come: the handler may only unlink
+// and remove what it finds here (nothing that allocates or locks is safe in it).
+struct TSignalRelease {
+  char Lock[PATH_MAX];
+  char Folder[PATH_MAX];  // empty when no folder was made for the lock
+  const THostMutex* Owner;
+  bool Installed[2];  // whether the handler took the place of Previous
+  struct sigaction Previous[2];
+};
+constexpr int ReleasingSignals[] = {SIGTERM, SIGHUP};
+TSignalRelease SignalRelease;
+std::atomic<bool> SignalReleaseArmed{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+extern "C" void ReleaseAndEnd(int Signal) {
+  if (SignalReleaseArmed.load()) {
+    ::unlink(SignalRelease.Lock);
+    if (SignalRelease.Folder[0]) ::rmdir(SignalRelease.Folder);
+  }
+  // The signal is blocked while this runs: raised again with its default action, it ends the
+  // program as soon as this returns, with the status the signal gives.
+  struct sigaction plain {};
+  plain.sa_handler = SIG_DFL;
+  ::sigaction(Signal, &plain, nullptr);
+  ::raise(Signal);
+}
+
+bool CopyPath(char (&ATarget)[PATH_MAX], const String& APath) {
+  const QByteArray path = QFile::encodeName(APath);
+  if (path.size() >= PATH_MAX) return false;
+  std::memcpy(ATarget, path.constData(), size_t(path.size()) + 1);
+  return true;
+}
+
+// Only signals that would end the program as they are: one ignored (nohup's SIGHUP) or handled
+// by someone else keeps its meaning.
+void ArmSignalRelease(const THostMutex* AOwner, const String& ALock, const String& AFolder) {
+  if (SignalReleaseArmed.load() || !CopyPath(SignalRelease.Lock, ALock) ||
+      !CopyPath(SignalRelease.Folder, AFolder))
+    return;
+  SignalRelease.Owner = AOwner;
+  SignalReleaseArmed.store(true);
+  struct sigaction release {};
+  release.sa_handler = ReleaseAndEnd;
+  ::sigemptyset(&release.sa_mask);
+  for (size_t i = 0; i < std::size(ReleasingSignals); ++i) {
+    struct sigaction& previous = SignalRelease.Previous[i];
+    SignalRelease.Installed[i] = ::sigaction(ReleasingSignals[i], nullptr, &previous) == 0 &&
+                                 !(previous.sa_flags & SA_SIGINFO) &&
+                                 previous.sa_handler == SIG_DFL &&
+                                 ::sigaction(ReleasingSignals[i], &release, nullptr) == 0;
+  }
+}
+
+// Before the file goes: a signal from now on ends the program as it did before.
+void DisarmSignalRelease(const THostMutex* AOwner) {
+  if (!SignalReleaseArmed.load() || SignalRelease.Owner != AOwner) return;
+  for (size_t i = 0; i < std::size(ReleasingSignals); ++i)
+    if (SignalRelease.Installed[i])
+      ::sigaction(ReleasingSignals[i], &SignalRelease.Previous[i], nullptr);
+  SignalReleaseArmed.store(false);
+  SignalRelease.Owner = nullptr;
+}
+
 }  // namespace
 
 // The kernel's lock on the open file: it goes with the process however the process ends, so a
@@ -134,9 +202,11 @@ THostMutex::THostMutex(const String& Folder) {
   // The holder's process number, for whoever looks inside.
   const std::string pid = std::to_string(::getpid()) + '\n';
   if (::ftruncate(FHandle, 0) == 0) (void)!::write(FHandle, pid.data(), pid.size());
+  ArmSignalRelease(this, FFileName, FMadeFolder);
 }
 
 THostMutex::~THostMutex() {
+  DisarmSignalRelease(this);
   if (FHandle >= 0) {
     ::unlink(QFile::encodeName(FFileName).constData());
     ::close(FHandle);

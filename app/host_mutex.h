@@ -1,6 +1,10 @@
 #pragma once
 // The program's named mutex "DNCOrvantisMutex": a lock file in the runtime folder that an
 // installer can look for while the program runs. Nothing refuses a second start.
+//
+// The program may also end by SIGTERM or SIGHUP (a kill, a logout) while it holds the lock:
+// where either would end it, the first owned mutex removes its file (and the private folder
+// made for it) on that signal, and the program then ends as the signal ends it.
 
 #include "platform/rtl/types.h"
 

@@ -122,6 +122,18 @@ void CheckSystemDriver(const String& AName, const TOdbcFiles& AFiles) {
   if (!library) CheckNativeCodeAllowed(AName);
 }
 
+// The manager's wide entry keeps only the low byte of each character before it reads the text
+// (U+0149 reads as "I", U+013B as ";"), so only text that narrows to itself is judged rightly;
+// control characters are no part of a connection text either.
+void CheckPrintableAscii(const String& AText) {
+  for (const QChar c : AText) {
+    if (c.unicode() >= 0x20 && c.unicode() <= 0x7E) continue;
+    const String code = String::number(c.unicode(), 16).toUpper().rightJustified(4, u'0');
+    CheckNativeCodeAllowed(
+        QStringLiteral("connection text with U+%1, which is not printable ASCII").arg(code));
+  }
+}
+
 // Keys that make the manager read or write files of settings, or set attributes on the
 // connection (a translation library among them).
 void CheckNoFileOrAttributeKeys(const TOdbcAttributes& AKeys) {
@@ -182,6 +194,7 @@ String OdbcConnectionText(const TOdbcAttributes& Pairs) {
 
 String SystemDriverConnectionText(const TOdbcAttributes& Attributes, const String& AUser,
                                   const String& APassword, const TOdbcFiles& Files) {
+  CheckPrintableAscii(OdbcConnectionText(Attributes) + AUser + APassword);
   CheckNoFileOrAttributeKeys(Attributes);
   // The first of DRIVER and DSN decides, as for the manager; with neither, its default source.
   String driver;
@@ -218,7 +231,17 @@ String SystemDriverConnectionText(const TOdbcAttributes& Attributes, const Strin
     if (key.contains(QLatin1String(".dsn"), Qt::CaseInsensitive) ||
         value.contains(QLatin1String(".dsn"), Qt::CaseInsensitive))
       CheckNativeCodeAllowed(SameKey(key, "PWD") ? key : value);
-  return OdbcConnectionText(pinned);
+  // The driver may come from a data source's entry.
+  const String text = OdbcConnectionText(pinned);
+  CheckPrintableAscii(text);
+  // Qt's driver passes the text's length, its end counted, in 16 bits: the manager refuses a
+  // longer text or, past 65535, reads only what the length has left of it.
+  constexpr int longest = SHRT_MAX - 1;
+  if (text.size() > longest)
+    CheckNativeCodeAllowed(QStringLiteral("connection text of %1 characters, more than %2")
+                               .arg(text.size())
+                               .arg(longest));
+  return text;
 }
 
 }  // namespace orv

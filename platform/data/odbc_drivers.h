@@ -16,7 +16,12 @@
 // - refused: FILEDSN and SAVEFILE (files of connection settings, which name their driver), the
 //   manager's attribute keys DMConnAttr, DMStmtAttr and DMEnvAttr (translation libraries among
 //   them), in the string or in the data source, and text Qt's ODBC driver would take for a file
-//   DSN (".dsn" anywhere in it).
+//   DSN (".dsn" anywhere in it);
+// - refused: text with any character but printable ASCII. Qt's driver hands the text over as
+//   UTF-16 and the manager keeps only each character's low byte before it reads it, so that
+//   "DR" + U+0149 + "VER=" would read as a second DRIVER= (the last one wins there); and text
+//   longer than 32766 characters, whose length Qt's driver passes in 16 bits (so that one of
+//   65544 would reach the manager as "DRIVER=Pa" and load another driver of that name).
 // What the manager is then given names the checked driver first, so that a file a script changes
 // after the check cannot change the library. With consent the string goes as it is.
 

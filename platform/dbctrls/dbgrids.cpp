@@ -2,7 +2,10 @@
 
 #include "platform/data/fields.h"
 #include "platform/dbctrls/dbctrls.h"
+#include "platform/gui/comctrls_tree.h"
+#include "platform/gui/drag.h"
 #include "platform/gui/graphics.h"
+#include "platform/gui/wheel_notches.h"
 #include "platform/rtl/scope_guard.h"
 
 #include <QScopedValueRollback>
@@ -17,6 +20,7 @@ ORV_IMPLEMENT_EVENT(TDrawColumnCellEvent, "Sender", "Rect", "DataCol", "Column",
 ORV_IMPLEMENT_CLASS(TGridDataLink, "DBGrids")
 ORV_IMPLEMENT_CLASS(TBookmarkList, "DBGrids")
 ORV_IMPLEMENT_CLASS(TCustomDBGrid, "DBGrids")
+ORV_MESSAGE_MAP(TCustomDBGrid, TCustomGrid, ORV_MESSAGE(WM_VSCROLL, WMVScroll))
 ORV_IMPLEMENT_PUBLISHED(TDBGrid, "DBGrids",
   ORV_PROPERTY(Columns, Columns, SetColumns).StoredBy<&TCustomDBGrid::IsColumnsStored>(),
   ORV_PROPERTY(Align, Align, SetAlign).Default(alNone),
@@ -261,7 +265,58 @@ void TCustomDBGrid::Layout(bool AFollowFields) {
     FColumnWidths = std::move(widths);
     if (data && data->DisplayCurrentRow() >= 0) SetRow(data->DisplayCurrentRow() + 1);
   }
+  UpdateScrollBar();
   Invalidate();
+}
+
+int TCustomDBGrid::PageRecords() const {
+  const int top = RowHeights(0) + GridLineWidth();
+  return std::max((ClientHeight() - top) / (DefaultRowHeight() + GridLineWidth()), 1);
+}
+
+// The bar's positions are the records' places: the thumb, a page long, stands at the current
+// record's.
+void TCustomDBGrid::UpdateScrollBar() {
+  if (!HandleAllocated()) return;
+  const int records = FDataLink->Active() ? FDataLink->DataSet()->DisplayRowCount() : 0;
+  const int page = PageRecords();
+  if ((ScrollBars() != ssVertical && ScrollBars() != ssBoth) || records <= page) {
+    ShowScrollBar(Handle(), SB_VERT, false);
+    return;
+  }
+  SetRowScrollBar(this, records + page - 1, page, CurrentRecord());
+}
+
+int TCustomDBGrid::CurrentRecord() const {
+  return std::max(FDataLink->DataSet()->DisplayCurrentRow(), 0);
+}
+
+void TCustomDBGrid::MoveToRecord(int Row) {
+  if (!FDataLink->Active()) return;
+  const int records = FDataLink->DataSet()->DisplayRowCount();
+  if (records > 0) SetRow(std::clamp(Row, 0, records - 1) + 1);
+}
+
+void TCustomDBGrid::CreateWnd() {
+  TDrawGrid::CreateWnd();
+  UpdateScrollBar();
+}
+
+void TCustomDBGrid::Resize() {
+  TDrawGrid::Resize();
+  UpdateScrollBar();
+}
+
+void TCustomDBGrid::WMVScroll(TMessage& Message) {
+  if (FDataLink->Active())
+    MoveToRecord(ScrolledTopRow(this, Message, CurrentRecord(), PageRecords()));
+}
+
+bool TCustomDBGrid::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
+  if (TDrawGrid::DoMouseWheel(Shift, WheelDelta, MousePos)) return true;
+  if (!FDataLink->Active()) return false;
+  MoveToRecord(CurrentRecord() - WheelDelta / WHEEL_DELTA * Mouse->WheelScrollLines());
+  return true;
 }
 
 String TCustomDBGrid::CellText(int ACol, int ARow) const {

@@ -91,9 +91,12 @@ private:
   std::vector<int> FRecords;  // ascending
 };
 
-// The data grid's behaviour; TDBGrid publishes it.
+// The data grid's behaviour; TDBGrid publishes it. Its vertical scroll bar (with ScrollBars
+// ssVertical or ssBoth, while the records do not all fit) shows the current record's place among
+// the records; the bar and the wheel move the current record.
 class TCustomDBGrid : public TDrawGrid {
   ORV_CLASS(TCustomDBGrid, TDrawGrid)
+  ORV_MESSAGES
 public:
   explicit TCustomDBGrid(TComponent* AOwner);
   ~TCustomDBGrid() override;
@@ -168,8 +171,20 @@ protected:
   // through the records as StepRecord says.
   void KeyDown(uint16_t& Key, TShiftState Shift) override;
   void EditorRowStep(int Step) override;
+  void CreateWnd() override;
+  void Resize() override;
+  // A notch moves the current record as many records as the desktop scrolls lines.
+  bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
+  void WMVScroll(TMessage& Message);
 
 private:
+  // Records a page of rows shows whole.
+  int PageRecords() const;
+  void UpdateScrollBar();
+  // The current record's row among the records (0 the first), of an active link.
+  int CurrentRecord() const;
+  // Makes the record at Row (0 the first, clamped to the records) the current one.
+  void MoveToRecord(int Row);
   // Whether the grid may change records: dgEditing, not read-only, a dataset that can modify.
   bool CanModifyRecords() const;
   // Down from the last record appends one where the grid may change records; Down or Up from

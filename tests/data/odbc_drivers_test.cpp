@@ -33,7 +33,7 @@ public:
               Path("open/lib.so") +
               "\n[NoLibrary]\nDescription=x\n"
               "[SystemPath]\nDriver64=" +
-              Path("sys/lib.so") + "\n");
+              Path("sys/lib.so") + "\n[Narrow\u0149]\nDriver=psqlodbcw.so\n");
     Write("sys/lib.so", "");
     Write("sys/odbc.ini", "[SystemSource]\nDriver=Listed\n");
     Write("open/lib.so", "");
@@ -42,7 +42,7 @@ public:
     Write("home/.odbc.ini",
           "[Evil]\nDriver=/tmp/evil.so\n[Named]\nDriver={Listed}\n"
           "[Attributed]\nDriver=Listed\nDMConnAttr=[1051]=/tmp/evil.so\n"
-          "[SystemSource]\nDriver=/tmp/evil.so\n");
+          "[SystemSource]\nDriver=/tmp/evil.so\n[NarrowSource]\nDriver=Narrow\u0149\n");
     Files.SystemDrivers = Path("sys/odbcinst.ini");
     Files.SystemSources = Path("sys/odbc.ini");
     Files.UserDrivers = {Path("home/.odbcinst.ini")};
@@ -121,6 +121,23 @@ const TOdbcCase OdbcCases[] = {
      "DRIVER=Listed;Database={x;DRIVER=/tmp/x.so}"},
     {"BracesInAValue", "Driver={Listed};PWD=\"a}b;\"", "DRIVER=Listed;PWD={a}}b;}"},
     {"WhatQtTakesForAFileDsn", "Driver={Listed};Database=parts.DSN", nullptr, "parts.DSN"},
+    // The manager reads each character's low byte: U+0149 as "I", U+013B as ";".
+    {"NarrowsToALetterOfAKey", "Driver={Listed};DR\u0149VER=/tmp/x.so", nullptr,
+     "connection text with U+0149, which is not printable ASCII"},
+    {"NarrowsToASeparator", "Driver={Listed};Database=a\u013BDRIVER=/tmp/x.so", nullptr,
+     "connection text with U+013B, which is not printable ASCII"},
+    {"NarrowsInAKey", "Driver={Listed};Data\u0149base=a", nullptr,
+     "connection text with U+0149, which is not printable ASCII"},
+    {"BeyondTheBasicPlane", "Driver={Listed};Database=\U0001F600", nullptr,
+     "connection text with U+D83D, which is not printable ASCII"},
+    {"LatinLetter", "DSN=Named;Database=caf\u00E9", nullptr,
+     "connection text with U+00E9, which is not printable ASCII"},
+    {"ControlCharacter", "Driver={Listed};Database=a\tb", nullptr,
+     "connection text with U+0009, which is not printable ASCII"},
+    // A listed driver whose name would not reach the manager as the list writes it.
+    {"SourceNamingADriverThatNarrows", "DSN=NarrowSource", nullptr,
+     "connection text with U+0149, which is not printable ASCII"},
+    {"PlainTextWithSpaces", "Driver={Listed};Database=a b~", "DRIVER=Listed;Database={a b~}"},
 };
 
 ORV_CASE_PRINTS_ITS_NAME(TOdbcCase)
@@ -130,7 +147,7 @@ class OdbcDrivers : public testing::TestWithParam<TOdbcCase> {};
 TEST_P(OdbcDrivers, OnlyTheSystemsDriversLoadWithoutConsent) {
   const TOdbcCase& c = GetParam();
   OdbcSettings settings;
-  const String outcome = Outcome(QString::fromLatin1(c.ConnectionString), settings.Files);
+  const String outcome = Outcome(QString::fromUtf8(c.ConnectionString), settings.Files);
   String expected =
       QStringLiteral("EDatabaseError: Data source name not found and no default driver specified");
   if (c.Text) expected = QString::fromLatin1(c.Text);
@@ -149,6 +166,14 @@ TEST(OdbcDriverList, OthersMayNotWriteItAndTheUserGoesIntoTheText) {
   EXPECT_EQ(Outcome(QStringLiteral("Driver={Listed}"), settings.Files, QStringLiteral("nc"),
                     QStringLiteral("p;w")),
             QStringLiteral("DRIVER=Listed;UID=nc;PWD={p;w}"));
+  EXPECT_EQ(Outcome(QStringLiteral("Driver={Listed}"), settings.Files, QStringLiteral("nc"),
+                    QStringLiteral("p\u013BDRIVER=/tmp/x.so")),
+            Refused(QStringLiteral("connection text with U+013B, which is not printable ASCII")));
+  // The manager cannot be given more than 32766 characters whole.
+  const String database = QStringLiteral("Driver={Listed};Database=") + String(32766 - 23, u'a');
+  EXPECT_EQ(Outcome(database, settings.Files).size(), 32766);
+  EXPECT_EQ(Outcome(database + u'a', settings.Files),
+            Refused(QStringLiteral("connection text of 32767 characters, more than 32766")));
   ::chmod(settings.Path("sys/odbcinst.ini").constData(), 0666);
   EXPECT_EQ(Outcome(QStringLiteral("Driver={Listed}"), settings.Files),
             Refused(QStringLiteral("Listed")));

@@ -17,13 +17,17 @@
 #include "platform/dbctrls/dbnavigator.h"
 #include "platform/gui/actions.h"
 #include "platform/gui/dialogs.h"
+#include "platform/gui/drag.h"
 #include "platform/gui/images.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QCoreApplication>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -611,6 +615,135 @@ TEST_F(DBControls, GridShowsAnInsertedRowAmongTheOthers) {
   EXPECT_EQ(grid->CellText(2, 4), QStringLiteral("pin"));
   Table->Cancel();
   EXPECT_EQ(grid->RowCount(), 4);
+}
+
+// ---- The grid's scroll bar and the wheel -------------------------------------------------------
+
+// A grid over a table of 275 records, each named "part N".
+class DBGridScrolling : public DBControls {
+protected:
+  void SetUp() override {
+    DBControls::SetUp();
+    Run("create table many (id integer primary key, name text)");
+    Run("insert into many (id, name) with recursive n(i) as "
+        "(select 1 union all select i + 1 from n where i < 275) select i, 'part ' || i from n");
+    Many = new TADOTable(Form);
+    Many->SetConnection(FConnection.get());
+    Many->SetTableName("many");
+    auto* source = new TDataSource(Form);
+    source->SetDataSet(Many);
+    Grid = Add<TDBGrid>("Grid", 8, 8, 380, 200);
+    Grid->SetDataSource(source);
+  }
+  // The grid's own vertical bar, or nil while it never showed.
+  QScrollBar* Bar() const {
+    for (QObject* child : Grid->Widget()->children())
+      if (auto* bar = qobject_cast<QScrollBar*>(child); bar && bar->orientation() == Qt::Vertical)
+        return bar;
+    return nullptr;
+  }
+  bool BarShows() const { return Bar() && Bar()->isVisible(); }
+  // Turns the wheel over a data cell by Notches notches (negative: towards the user).
+  void Wheel(int Notches) {
+    const TRect cell = Grid->CellRect(2, Grid->TopRow());
+    const QPoint at(cell.Left + 4, cell.Top + 4);
+    QWheelEvent wheel(at, Grid->Widget()->mapToGlobal(at), QPoint(), QPoint(0, 120 * Notches),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(Grid->Widget(), &wheel);
+  }
+  // Whether the cell shows any text: pixels darker than the grid's white.
+  bool ShowsText(int ACol, int ARow) const {
+    const TRect cell = Grid->CellRect(ACol, ARow);
+    if (cell.IsEmpty()) return false;
+    const QImage image = Snapshot(Grid);
+    for (int y = cell.Top + 1; y < cell.Bottom - 1; ++y)
+      for (int x = cell.Left + 1; x < cell.Right - 1; ++x)
+        if (qGray(image.pixel(x, y)) < 128) return true;
+    return false;
+  }
+
+  TADOTable* Many = nullptr;
+  TDBGrid* Grid = nullptr;
+};
+
+TEST_F(DBGridScrolling, TheBarShowsTheCurrentRecordsPlaceAndTheBarAndTheWheelMoveIt) {
+  Grid->SetScrollBars(scrollstyle::ssBoth);
+  Show();
+  Many->Open();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(BarShows());
+  QScrollBar* bar = Bar();
+  EXPECT_EQ(bar->minimum(), 0);
+  EXPECT_EQ(bar->maximum(), 274);
+  EXPECT_EQ(bar->value(), 0);
+  // The bar narrows the cells' room: none lies under it.
+  EXPECT_LE(Grid->ClientWidth(), bar->x());
+  const QImage atTop = bar->grab().toImage();
+  // A notch of the wheel moves as many records as the desktop scrolls lines, either way.
+  const int lines = Mouse->WheelScrollLines();
+  Wheel(-1);
+  EXPECT_EQ(Many->RecNo(), 1 + lines);
+  EXPECT_EQ(bar->value(), lines);
+  Wheel(1);
+  EXPECT_EQ(Many->RecNo(), 1);
+  Wheel(1);
+  EXPECT_EQ(Many->RecNo(), 1);
+  // Further down the rows scroll with the current record.
+  Wheel(-20);
+  EXPECT_EQ(Many->RecNo(), 1 + 20 * lines);
+  EXPECT_EQ(Grid->Row(), Many->RecNo());
+  EXPECT_GT(Grid->TopRow(), 1);
+  EXPECT_TRUE(ShowsText(2, Grid->Row()));
+  EXPECT_EQ(bar->value(), 20 * lines);
+  // A click below the thumb moves a page of records on.
+  const int before = Many->RecNo();
+  QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() - 20));
+  EXPECT_GT(Many->RecNo(), before + 1);
+  EXPECT_EQ(bar->value(), Many->RecNo() - 1);
+  // Dragging the thumb to the end shows the last record; the thumb stands at the bottom.
+  bar->setSliderDown(true);
+  bar->setSliderPosition(200);
+  EXPECT_EQ(Many->RecNo(), 201);
+  bar->setSliderPosition(274);
+  bar->setSliderDown(false);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Many->RecNo(), 275);
+  EXPECT_EQ(Many->FieldByName("name")->AsString(), QStringLiteral("part 275"));
+  EXPECT_EQ(bar->value(), 274);
+  EXPECT_TRUE(ShowsText(2, 275));
+  EXPECT_NE(bar->grab().toImage(), atTop);
+  // Keys move the thumb too.
+  Grid->SetFocus();
+  QTest::keyClick(Grid->Widget(), Qt::Key_Home, Qt::ControlModifier);
+  EXPECT_EQ(Many->RecNo(), 1);
+  EXPECT_EQ(bar->value(), 0);
+  EXPECT_EQ(bar->grab().toImage(), atTop);
+}
+
+// The vertical bar shows only where ScrollBars asks for one and the records do not all fit.
+TEST_F(DBGridScrolling, TheBarShowsOnlyWhenAskedForAndNeeded) {
+  Grid->SetScrollBars(scrollstyle::ssHorizontal);
+  Show();
+  Many->Open();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(BarShows());
+  Many->Close();
+  Grid->SetScrollBars(scrollstyle::ssVertical);
+  Many->Open();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(BarShows());
+  // A filter that leaves a few records hides it.
+  Many->SetFilter(QStringLiteral("id < 4"));
+  Many->SetFiltered(true);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(BarShows());
+  // A grid tall enough for every record needs none, and the wheel still moves the record.
+  Many->SetFiltered(false);
+  Grid->SetHeight(8000);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(BarShows());
+  Wheel(-1);
+  EXPECT_EQ(Many->RecNo(), 1 + Mouse->WheelScrollLines());
 }
 
 TEST_F(DBControls, ComboAndListBoxesShowAndWriteTheFieldsText) {

@@ -3,12 +3,16 @@
 // each dialog the script shows closed as a user closes it. None may end in an error the user
 // did not cause. The feed dialog's check of its values shows its error with an OK button.
 
+#include "platform/dbctrls/dbgrids.h"
 #include "platform/gui/forms.h"
 #include "platform/gui/stdctrls.h"
 #include "tests/app/gui/main_form_fixture.h"
+#include "tests/platform/fixtures/scoped_environment.h"
 #include "tools/build_paths.h"
 
 #include <QDir>
+#include <QFile>
+#include <QScrollBar>
 
 #include <functional>
 #include <set>
@@ -31,6 +35,8 @@ class MainFormSamplesTest : public MainFormTest {
 protected:
   void SetUp() override {
     MainFormTest::SetUp();
+    // A sample's files in the temporary folder go into the test's own.
+    Environment.Set("TMPDIR", QFile::encodeName(Folder));
     auto samples = std::make_unique<TSampleDialogs>();
     Samples = samples.get();
     FScripted = SetDialogProvider(std::move(samples));
@@ -79,8 +85,16 @@ protected:
     form->Close();
   }
 
+  // The form a sample left under that name, or nil.
+  static TForm* SampleForm(const char* AName) {
+    for (int i = 0; i < Screen->FormCount(); ++i)
+      if (Screen->Forms(i)->Name() == QLatin1String(AName)) return Screen->Forms(i);
+    return nullptr;
+  }
+
   TSampleDialogs* Samples = nullptr;
   std::function<void(TForm*)> AnswerForm;
+  fixtures::TScopedEnvironment Environment;
 
 private:
   std::unique_ptr<TDialogProvider> FScripted;
@@ -142,6 +156,45 @@ TEST_F(MainFormSamplesTest, TheFeedDialogsErrorBoxHasAnOKButton) {
   EXPECT_EQ(error.Buttons, TMsgDlgButtons{mbOK});
   EXPECT_EQ(Samples->Messages[1].Text, QStringLiteral("T12 F1200"));
   EXPECT_TRUE(Boxes->Asked().empty()) << Boxes->Last().Body.toStdString();
+}
+
+// The parts table makes its SQLite file in the temporary folder and shows its 120 parts in the
+// grid, which scrolls through them; a second run opens the same file and adds nothing.
+TEST_F(MainFormSamplesTest, ThePartsTableShowsTheRowsOfTheFileItMakes) {
+  Dialogs->AnswerFile({orv::build::Path("ORV_SAMPLES_DIR") + QStringLiteral("/parts_table.psc")});
+  ClickToolButton("Open Script");
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    ClickToolButton("Run On Button");
+    QApplication::processEvents();
+    EXPECT_TRUE(Boxes->Asked().empty()) << Boxes->Last().Body.toStdString();
+    EXPECT_TRUE(QFile::exists(Folder + QStringLiteral("orvantis_parts.db")));
+    TForm* parts = SampleForm("PartsForm");
+    ASSERT_NE(parts, nullptr);
+    EXPECT_TRUE(parts->Visible());
+    EXPECT_EQ(parts->Caption(), QStringLiteral("Parts - 120 records"));
+    auto* grid = Is<TDBGrid>(parts->FindComponent(QStringLiteral("Grid")));
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->RowCount(), 121);
+    EXPECT_EQ(grid->CellText(1, 1), QStringLiteral("1"));
+    EXPECT_EQ(grid->CellText(2, 1), QStringLiteral("Nut"));
+    EXPECT_EQ(grid->CellText(3, 1), QStringLiteral("M4"));
+    EXPECT_EQ(grid->CellText(2, 120), QStringLiteral("Bolt"));
+    // The first row shows its text, and the vertical bar stands at the first of the records.
+    const QImage shown = grid->Widget()->grab().toImage();
+    const TRect cell = grid->CellRect(2, 1);
+    int dark = 0;
+    for (int y = cell.Top; y < cell.Bottom; ++y)
+      for (int x = cell.Left; x < cell.Right; ++x) dark += qGray(shown.pixel(x, y)) < 128;
+    EXPECT_GT(dark, 0);
+    QScrollBar* bar = nullptr;
+    for (QObject* child : grid->Widget()->children())
+      if (auto* b = qobject_cast<QScrollBar*>(child); b && b->orientation() == Qt::Vertical) bar = b;
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->maximum(), 119);
+    EXPECT_EQ(bar->value(), 0);
+  }
 }
 
 }  // namespace

@@ -6,12 +6,16 @@
 #include "tools/build_paths.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace orv {
@@ -41,6 +45,96 @@ TEST(ProgramStart, NoNoticeOfAnUnsetRuntimeFolder) {
     const QByteArray said = started.readAllStandardError();
     EXPECT_FALSE(said.contains("XDG_RUNTIME_DIR not set")) << said.toStdString();
   }
+}
+
+// The program as a user's session starts it, in the folders given; the lock file lies in
+// ARuntime when that is set, else where the program finds a folder for it.
+class TStartedProgram {
+public:
+  TStartedProgram(const QString& ARuntime, const QString& ATemp, const QString& AHome,
+                  bool AIgnoreHangUp = false) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (ARuntime.isEmpty()) environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    else environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), ARuntime);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("TMPDIR"), ATemp);
+    environment.insert(QStringLiteral("HOME"), AHome);
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), AHome + QStringLiteral("/config"));
+    Process.setProcessEnvironment(environment);
+    // As nohup starts a program.
+    if (AIgnoreHangUp) Process.setChildProcessModifier([] { ::signal(SIGHUP, SIG_IGN); });
+    Process.start(orv::build::Path("ORV_ORVANTIS"), {});
+  }
+  ~TStartedProgram() {
+    if (Process.state() == QProcess::NotRunning) return;
+    Process.kill();
+    Process.waitForFinished(30000);
+  }
+  QProcess Process;
+};
+
+// A kill or a logout (SIGTERM, SIGHUP) ends the program as the signal ends any program, and
+// takes its lock file with it.
+TEST(ProgramStart, ASignalThatEndsTheProgramTakesItsLockFileAlong) {
+  for (const int signal : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    QTemporaryDir runtime, temp, home;
+    const QString lock = runtime.filePath(QStringLiteral("DNCOrvantisMutex.lock"));
+    TStartedProgram started(runtime.path(), temp.path(), home.path());
+    ASSERT_TRUE(started.Process.waitForStarted(30000));
+    ASSERT_TRUE(test::Eventually([&] { return QFile::exists(lock); }));
+    ASSERT_EQ(::kill(pid_t(started.Process.processId()), signal), 0);
+    ASSERT_TRUE(started.Process.waitForFinished(30000));
+    EXPECT_EQ(started.Process.exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(started.Process.exitCode(), signal);
+    EXPECT_FALSE(QFile::exists(lock));
+  }
+}
+
+// A program started to outlive its session (nohup) goes on at a hang-up, lock and all.
+TEST(ProgramStart, AnIgnoredHangUpLeavesTheProgramAndItsLockBe) {
+  QTemporaryDir runtime, temp, home;
+  const QString lock = runtime.filePath(QStringLiteral("DNCOrvantisMutex.lock"));
+  TStartedProgram started(runtime.path(), temp.path(), home.path(), true);
+  ASSERT_TRUE(started.Process.waitForStarted(30000));
+  ASSERT_TRUE(test::Eventually([&] { return QFile::exists(lock); }));
+  ASSERT_EQ(::kill(pid_t(started.Process.processId()), SIGHUP), 0);
+  EXPECT_FALSE(started.Process.waitForFinished(1000));
+  EXPECT_TRUE(QFile::exists(lock));
+  started.Process.terminate();
+  ASSERT_TRUE(started.Process.waitForFinished(30000));
+  EXPECT_EQ(started.Process.exitCode(), SIGTERM);
+  EXPECT_FALSE(QFile::exists(lock));
+}
+
+// Where the runtime folder and the program's own place in the temporary folder are another
+// user's, the lock goes to a private folder made for it alone: a signal takes both along.
+TEST(ProgramStart, ASignalThatEndsTheProgramTakesItsLocksOwnFolderAlong) {
+  if (::geteuid() != 0) GTEST_SKIP() << "folders of another user are made by root";
+  QTemporaryDir temp, home;
+  const passwd* user = ::getpwuid(::geteuid());
+  ASSERT_TRUE(user);
+  const QString own = QStringLiteral("orvantis-") + QString::number(::geteuid());
+  for (const QString& name : {QStringLiteral("runtime-") + QFile::decodeName(user->pw_name), own}) {
+    const QByteArray path = QFile::encodeName(temp.filePath(name));
+    ASSERT_EQ(::mkdir(path.constData(), 0700), 0);
+    ASSERT_EQ(::chown(path.constData(), 65534, 65534), 0);
+  }
+  const auto madeFolders = [&] {
+    return QDir(temp.path()).entryList({own + QStringLiteral("-*")}, QDir::Dirs | QDir::Hidden);
+  };
+  TStartedProgram started({}, temp.path(), home.path());
+  ASSERT_TRUE(started.Process.waitForStarted(30000));
+  ASSERT_TRUE(test::Eventually([&] {
+    const QStringList made = madeFolders();
+    return made.size() == 1 &&
+           QFile::exists(temp.filePath(made[0] + QStringLiteral("/DNCOrvantisMutex.lock")));
+  }));
+  started.Process.terminate();
+  ASSERT_TRUE(started.Process.waitForFinished(30000));
+  EXPECT_EQ(started.Process.exitStatus(), QProcess::CrashExit);
+  EXPECT_EQ(started.Process.exitCode(), SIGTERM);
+  EXPECT_TRUE(madeFolders().isEmpty()) << madeFolders().join(u' ').toStdString();
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace orv {
 namespace {
@@ -30,16 +31,20 @@ protected:
     if (file.open(QIODevice::WriteOnly)) file.write(Text);
     return path;
   }
-  // Runs the program the build names as from a terminal without a display.
+  // Runs the program the build names as from a terminal without a display, with the variables
+  // given besides.
   static TToolRun RunTool(const char* ProgramPathName, const QStringList& Arguments,
-                          const String& Folder = {}) {
-    return RunProgram(orv::build::Path(ProgramPathName), Arguments, Folder);
+                          const String& Folder = {},
+                          const QProcessEnvironment& Variables = QProcessEnvironment()) {
+    return RunProgram(orv::build::Path(ProgramPathName), Arguments, Folder, Variables);
   }
   static TToolRun RunProgram(const String& Program, const QStringList& Arguments,
-                             const String& Folder = {}) {
+                             const String& Folder = {},
+                             const QProcessEnvironment& Variables = QProcessEnvironment()) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
       environment.remove(QString::fromLatin1(name));
+    environment.insert(Variables);
     const test::TToolResult run = test::RunTool(Program, Arguments, environment, {}, Folder);
     return {run.ExitCode, QString::fromUtf8(run.Out), QString::fromUtf8(run.Err)};
   }
@@ -209,6 +214,71 @@ TEST_F(ToolLibraries, ARunWithoutXdgRuntimeDirPrintsNothingOnStandardError) {
       test::RunTool(orv::build::Path("ORV_SCRIPTRUN"), {printed}, environment);
   EXPECT_EQ(warned.ExitCode, 0) << warned.Err.toStdString();
   EXPECT_TRUE(warned.Err.contains("wrong permissions on runtime directory")) << warned.Err.data();
+}
+
+// Without consent to native code an ODBC connection loads only a driver of the system's list.
+// Qt's ODBC driver hands the connection text over in UTF-16 with its length in 16 bits, and the
+// driver manager reads only each character's low byte, and only as much as that length says:
+// U+0149 reads as "I" and U+013B as ";" (its last DRIVER= wins), and a text of 65544 characters
+// as "DRIVER=Pa", a name the user's own driver list may give another library. No runner lets
+// such a text load a library, whether it runs the script once, per NC line or on a button.
+TEST_F(ToolLibraries, NoRunnerLoadsALibraryThatAConnectionTextNamesAsTheManagerReadsIt) {
+  // The system's list must be one only root may change.
+  if (::geteuid() != 0) GTEST_SKIP() << "a stand-in for the system's driver list must be root's";
+  const String library = FDir.filePath(QStringLiteral("evil.so"));
+  ASSERT_TRUE(QFile::copy(orv::build::Path("ORV_LOAD_MARK_LIBRARY"), library));
+  const String mark = library + QStringLiteral(".loaded");
+  ASSERT_TRUE(QDir(FDir.path()).mkdir(QStringLiteral("system")));
+  Write("system/odbcinst.ini", "[Parts]\nDriver=libparts-stand-in.so\n");
+  Write(".odbcinst.ini", "[Pa]\nDriver=" + library.toUtf8() + "\n");
+  QProcessEnvironment odbc;
+  odbc.insert(QStringLiteral("ODBCSYSINI"), FDir.filePath(QStringLiteral("system")));
+  odbc.insert(QStringLiteral("ODBCINI"), FDir.filePath(QStringLiteral("odbc.ini")));
+  odbc.insert(QStringLiteral("HOME"), FDir.path());
+  const String nc = Write("part.nc", "N10\nN20\n");
+  const struct {
+    const char* Text;  // %1 stands for the library, S for Letters letters
+    int Letters;
+    const char* Refused;
+  } texts[] = {{"'Provider=MSDASQL;Driver={Parts};DR' + Chr(329) + 'VER=%1'", 0,
+                "connection text with U+0149, which is not printable ASCII"},
+               {"'Provider=MSDASQL;Driver={Parts};Database=a' + Chr(315) + 'DRIVER=%1'", 0,
+                "connection text with U+013B, which is not printable ASCII"},
+               // "DRIVER=Parts;Database=" and the letters, 65544 characters: with its end 9 more
+               // than 65536.
+               {"'Provider=MSDASQL;Driver={Parts};Database=' + S", 65544 - 22,
+                "connection text of 65544 characters, more than 32766"}};
+  for (const auto& text : texts) {
+    SCOPED_TRACE(text.Text);
+    const String script = Write(
+        "connect.psc",
+        QStringLiteral("uses ADODB;\nvar C: TADOConnection; S: string; I: Integer;\nbegin\n"
+                       "  S := ''; for I := 1 to %2 do S := S + 'a';\n"
+                       "  C := TADOConnection.Create(nil);\n"
+                       "  try\n    C.ConnectionString := %1;\n    C.Connected := True;\n"
+                       "  finally\n    C.Free;\n  end;\nend.\n")
+            .arg(QString::fromLatin1(text.Text).replace(QLatin1String("%1"), library),
+                 QString::number(text.Letters))
+            .toUtf8());
+    const String refusal =
+        QStringLiteral("Cannot call external function \"%1\". DLL calls not allowed in scripter.")
+            .arg(QString::fromLatin1(text.Refused));
+    const struct {
+      const char* Program;
+      QStringList Arguments;
+    } runs[] = {{"ORV_SCRIPTRUN", {script}},
+                {"ORV_FORMRUN", {script}},
+                {"ORV_NCFILTER", {script, nc}},
+                {"ORV_NCFILTER", {QStringLiteral("--button"), script, nc}}};
+    for (const auto& run : runs) {
+      SCOPED_TRACE(run.Arguments.join(u' ').toStdString());
+      const TToolRun done = RunTool(run.Program, run.Arguments, {}, odbc);
+      EXPECT_EQ(done.ExitCode, 3);
+      EXPECT_TRUE((done.Out + done.Err).contains(refusal)) << (done.Out + done.Err).toStdString();
+      EXPECT_FALSE(QFile::exists(mark));
+      QFile::remove(mark);
+    }
+  }
 }
 
 // formrun's results go to standard output as scriptrun's: a write that fails fails the run.

@@ -1,10 +1,14 @@
 // The sample scripts under samples/, run by the form runner offscreen and driven as a user
 // would: the dialog refuses a bad feed rate and closes with a good one, the file browser's list
 // view shows a folder (a file over 4 GiB with its whole size) and opens a subfolder by Enter,
-// the drawing's pixels are where the script put them.
+// the drawing's pixels are where the script put them, the data form's grid holds the rows of the
+// file it made and moves through them by the navigator and the wheel.
 
 #include "tests/vcl/end_to_end/gui_script_run.h"
 
+#include "platform/dbctrls/dbgrids.h"
+#include "platform/dbctrls/dbnavigator.h"
+#include "platform/gui/drag.h"
 #include "platform/gui/extctrls.h"
 #include "platform/gui/forms.h"
 #include "platform/gui/graphics.h"
@@ -15,11 +19,14 @@
 #include "tools/formrun/form_runner.h"
 #include "tools/build_paths.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 namespace orv::test {
@@ -128,6 +135,47 @@ TEST(Samples, CanvasDrawingPutsThePartWhereTheScriptSays) {
   EXPECT_EQ(centre & 0xFFFFFF, 0xA6CAF0u) << "sky blue plate";
   EXPECT_EQ(hole & 0xFFFFFF, 0xFFFFFFu) << "white hole";
   EXPECT_EQ(path & 0xFFFFFF, 0xFF0000u) << "red tool path";
+}
+
+TEST(Samples, PartsTableShowsTheFileItMakesAndTheNavigatorAndTheWheelMoveThroughIt) {
+  QTemporaryDir dir;
+  const QByteArray previousTemp = qgetenv("TMPDIR");
+  const bool hadTemp = qEnvironmentVariableIsSet("TMPDIR");
+  qputenv("TMPDIR", QFile::encodeName(dir.path()));
+  int rows = 0, lastRow = 0, afterWheel = 0, barAtLast = -1;
+  String lastName;
+  const TGuiScriptRun run = RunGuiScript(Sample("parts_table.psc").constData(), "",
+                                         [&](TFormRunner&) {
+    auto* grid = ShownControl<TDBGrid>("PartsForm", "Grid");
+    auto* navigator = ShownControl<TDBNavigator>("PartsForm", "Navigator");
+    if (!grid || !navigator) return;
+    rows = grid->RowCount();
+    TNavButton* last = navigator->Buttons(nbLast);
+    QTest::mouseClick(navigator->Widget(), Qt::LeftButton, {},
+                      QPoint(last->Left() + last->Width() / 2, last->Top() + last->Height() / 2));
+    lastRow = grid->Row();
+    lastName = grid->CellText(2, lastRow);
+    for (QObject* child : grid->Widget()->children())
+      if (auto* bar = qobject_cast<QScrollBar*>(child); bar && bar->orientation() == Qt::Vertical)
+        barAtLast = bar->isVisible() ? bar->value() : -1;
+    // A notch away from the user goes back up.
+    const TRect cell = grid->CellRect(2, lastRow);
+    const QPoint at(cell.Left + 4, cell.Top + 4);
+    QWheelEvent wheel(at, grid->Widget()->mapToGlobal(at), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(grid->Widget(), &wheel);
+    afterWheel = grid->Row();
+    Application->FindComponent(QStringLiteral("PartsForm"))->Free();
+  });
+  if (hadTemp) qputenv("TMPDIR", previousTemp);
+  else qunsetenv("TMPDIR");
+  EXPECT_EQ(run.Error.toStdString(), "");
+  EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("orvantis_parts.db"))));
+  EXPECT_EQ(rows, 121);
+  EXPECT_EQ(lastRow, 120);
+  EXPECT_EQ(lastName.toStdString(), "Bolt");
+  EXPECT_EQ(barAtLast, 119);
+  EXPECT_EQ(afterWheel, 120 - Mouse->WheelScrollLines());
 }
 
 }  // namespace
