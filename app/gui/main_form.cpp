@@ -173,6 +173,7 @@ void TMainForm::CreateComponents() {
 
   ActionList1 = new TActionList(this);
   ActionList1->SetName(QStringLiteral("ActionList1"));
+  ActionList1->OnExecute = Bind<&TMainForm::ActionListExecute>(this);
 
   auto* toolBar = NewPanel(this, this, "ToolBar1", alTop, 34);
   FToolBar = toolBar;
@@ -277,6 +278,7 @@ void TMainForm::AddToolButton(TPanel* Bar, const char* Caption, TNotifyEvent Han
   const int width = 10 + 6 * int(caption.size());
   button->SetBounds(Left, 4, width, 26);
   button->OnClick = Handler;
+  button->OnMouseDown = Bind<&TMainForm::ToolButtonMouseDown>(this);
   button->SetVisible(Visible);
   if (Visible) Left += width + 2;
 }
@@ -301,6 +303,7 @@ void TMainForm::CreateToolBar(TPanel* Bar) {
   RunButtonImage->SetHint(QStringLiteral("Run Script Once"));
   RunButtonImage->SetBounds(left, 4, 100, 26);
   RunButtonImage->OnClick = Bind<&TMainForm::RunButtonImageClick>(this);
+  RunButtonImage->OnMouseDown = Bind<&TMainForm::ToolButtonMouseDown>(this);
   AdvWiiProgressBar1 = new TProgressBar(this);
   AdvWiiProgressBar1->SetName(QStringLiteral("AdvWiiProgressBar1"));
   AdvWiiProgressBar1->SetParent(Bar);
@@ -938,7 +941,24 @@ String StatusOfScriptError(const String& Message, const String& Place) {
 
 void TMainForm::ScripterCompileError(TObject*, String& Msg, int Row, int Col, bool&) {
   FCompileError = {Msg, Row, Col};
-  display_status(StatusOfScriptError(Msg, PlaceText(String(), Row, Col)));
+  ShowErrorStatus(StatusOfScriptError(Msg, PlaceText(String(), Row, Col)));
+}
+
+void TMainForm::ShowErrorStatus(const String& Text) {
+  display_status(Text);
+  FErrorStatus = Text;
+}
+
+void TMainForm::CommandStarting() {
+  // What a command or a script wrote since (a run's progress, a script's text) stays.
+  if (!FErrorStatus.isEmpty() && StatusText() == FErrorStatus) display_status(String());
+  FErrorStatus.clear();
+}
+
+void TMainForm::ActionListExecute(TBasicAction*, bool&) { CommandStarting(); }
+
+void TMainForm::ToolButtonMouseDown(TObject*, TMouseButton Button, TShiftState, int, int) {
+  if (Button == mbLeft) CommandStarting();
 }
 
 void TMainForm::ApplicationException(TObject*, Exception* E) {
@@ -987,7 +1007,7 @@ void TMainForm::ApplicationException(TObject*, Exception* E) {
     status = where + QStringLiteral(": ") + status + QStringLiteral("; ") + kept;
   }
   FCompileError = {};
-  display_status(status);
+  ShowErrorStatus(status);
   ShowMessageBox(title, body, 0);
   // A command asked for during a run that ended in this error is carried out now.
   FinishCommandAfterRun();

@@ -22,6 +22,7 @@ namespace orv {
 
 class TAction;
 class TActionList;
+class TBasicAction;
 class TatScript;
 class TatScriptDebugger;
 class TatScripter;
@@ -257,6 +258,13 @@ private:
                              TIDEProjectFile* File, TIDEConfirmSaveType& Action, bool& Handled);
   void ScripterCompileError(TObject* Sender, String& Msg, int Row, int Col,
                             bool& ShowException);
+  // An error in the status bar stays until the user's next command, which takes it away.
+  void ShowErrorStatus(const String& Text);
+  void CommandStarting();
+  // The menus' and shortcuts' commands, and the tool buttons', start here.
+  void ActionListExecute(TBasicAction* Action, bool& Handled);
+  void ToolButtonMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X,
+                           int Y);
   // A unit for a new user's first script: the editor holds it, unnamed, unmodified.
   void NewScriptUnit();
   // Why a run command runs nothing, in the status bar; true when it cannot run.
@@ -336,6 +344,7 @@ private:
     int Row = 0, Col = 0;
   } FCompileError;
   TPanel* FToolBar = nullptr;
+  String FErrorStatus;  // the error the status bar shows, until the next command
   TExceptionEvent FPreviousExceptionHandler;
   TNotifyEvent FPreviousActiveFormChange;
   std::vector<int> FPlacedRunForms;  // handles of the run forms placed so far
