@@ -184,12 +184,16 @@ void TMainForm::CreateComponents() {
   AdvOfficeStatusBar1->Panels()->Add()->SetWidth(600);
 
   // The script side: tab strip "Code"/"Form" over the unit tabs with editor and designer.
-  ScriptPanel = NewPanel(this, this, "ScriptPanel", alLeft, 560);
+  ScriptPanel = NewPanel(this, this, "ScriptPanel", alLeft, FScriptWidth);
   CreateIDEParts(ScriptPanel);
   BindIDEParts();
 
-  auto* splitter = AlignControl<TSplitter>(this, this, "Splitter1", alLeft, 4);
-  splitter->SetLeft(ScriptPanel->Left() + ScriptPanel->Width());
+  Splitter1 = AlignControl<TSplitter>(this, this, "Splitter1", alLeft, 4);
+  Splitter1->SetLeft(ScriptPanel->Left() + ScriptPanel->Width());
+  // A drag leaves each side a usable strip, never nothing.
+  Splitter1->SetAutoSnap(false);
+  Splitter1->SetMinSize(MinimumSideWidth);
+  Splitter1->OnMoved = Bind<&TMainForm::Splitter1Moved>(this);
 
   // The NC side: the pager above the result list.
   NCPanel = NewPanel(this, this, "NCPanel", alClient);
@@ -201,7 +205,7 @@ void TMainForm::CreateComponents() {
   ResultMemo->SetReadOnly(true);
   ResultMemo->Settings().Gutter.ShowGutter = false;
   ResultMemo->SettingsChanged();
-  AlignControl<TSplitter>(this, ncPanel, nullptr, alBottom, 4);
+  AlignControl<TSplitter>(this, ncPanel, nullptr, alBottom, 4)->SetAutoSnap(false);
 
   AdvOfficePager1 = AlignControl<TPageControl>(this, ncPanel, "AdvOfficePager1", alClient);
   auto* ncPage = new TTabSheet(this);
@@ -845,12 +849,18 @@ void TMainForm::FormClose(TObject*, TCloseAction&) {
   FMutex.reset();
 }
 
-void TMainForm::FormResize(TObject*) {
-  // A window made narrow keeps a strip of the NC side in view instead of hiding it.
-  constexpr int MinimumNCWidth = 100;
-  if (NCPanel->Width() >= MinimumNCWidth) return;
-  if (ScriptPanel->Left() + ScriptPanel->Width() <= ClientWidth() - MinimumNCWidth) return;
-  ScriptPanel->SetWidth(std::max(0, ClientWidth() - 300));
+void TMainForm::FormResize(TObject*) { LayOutSides(); }
+
+void TMainForm::Splitter1Moved(TObject*) { FScriptWidth = ScriptPanel->Width(); }
+
+void TMainForm::LayOutSides() {
+  // The script side keeps the width the user gave it while the window has room for it beside
+  // a strip of the NC side. A narrow window takes the room from the script side, down to a
+  // strip of its own, and a window that grows again gives it back.
+  const int room = ClientWidth() - Splitter1->Width();
+  const int least = std::min(MinimumSideWidth, std::max(room, 0) / 2);
+  const int width = std::max(std::min(FScriptWidth, room - MinimumSideWidth), least);
+  if (ScriptPanel->Width() != width) ScriptPanel->SetWidth(width);
 }
 
 bool TMainForm::StopRunFirst(void (TMainForm::*Command)(TObject*)) {
@@ -1018,14 +1028,7 @@ void TMainForm::ApplicationException(TObject*, Exception* E) {
 void TMainForm::Settings1Click(TObject*) { SettingsForm()->Execute(); }
 
 void TMainForm::DNCUtilities1Click(TObject*) {
-  TUtilitiesModel model(
-      [] {
-        String fileName;
-        SelectOpenFileName(QStringLiteral("Compiled Script"), QStringLiteral("pcu"), String(),
-                           fileName);
-        return fileName;
-      },
-      [](const String& Text) { ShowMessageBox(QString::fromLatin1(ProductTitle), Text, 0); });
+  TUtilitiesModel model(&TUtilitiesForm::BrowseCompiledScript, &TUtilitiesForm::WarnInMessageBox);
   const TFolderAnswers answers = SystemFolderAnswers(ProductInfo().VersionPrefix());
   model.FormCreate(ReadRegistryUserFilesPath(answers.ReadRegistry), FUserFilesFolder);
   TUtilitiesForm form(nullptr, &model);

@@ -90,6 +90,7 @@ public:
   TMainMenu* MainMenu1;
   TActionList* ActionList1;
   TPanel* ScriptPanel;  // the script editor's side, left of the splitter
+  TSplitter* Splitter1;  // between the script side and the NC side
   TPanel* NCPanel;      // the NC side: pager and result list
 
   // The action of a command by its caption ("Run Filter On File", "Load NC" ...); nullptr
@@ -273,6 +274,9 @@ private:
   void ReportRunEnd(bool FilterLoop);
   void FormClose(TObject* Sender, TCloseAction& Action);
   void FormResize(TObject* Sender);
+  void Splitter1Moved(TObject* Sender);
+  // The script side at the width the user gave it, as far as the window has room.
+  void LayOutSides();
   void EngineActiveFileChanged(TObject* Sender);
   void EngineViewModeChanged(TObject* Sender);
   void EngineRunningChanged(TObject* Sender, bool ARunning);
@@ -343,6 +347,10 @@ private:
     String Message;
     int Row = 0, Col = 0;
   } FCompileError;
+  // The least either side of the window keeps (unless the window has not even that room).
+  static constexpr int MinimumSideWidth = 100;
+  // The width the user gave the script side (the splitter's drag, the form view's inspector).
+  int FScriptWidth = 560;
   TPanel* FToolBar = nullptr;
   String FErrorStatus;  // the error the status bar shows, until the next command
   TExceptionEvent FPreviousExceptionHandler;
