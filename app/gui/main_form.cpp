@@ -855,11 +855,12 @@ void TMainForm::Splitter1Moved(TObject*) { FScriptWidth = ScriptPanel->Width(); 
 
 void TMainForm::LayOutSides() {
   // The script side keeps the width the user gave it while the window has room for it beside
-  // a strip of the NC side. A narrow window takes the room from the script side, down to a
-  // strip of its own, and a window that grows again gives it back.
+  // a strip of the NC side. A narrower window leaves the NC side 300 pixels and the script side
+  // the rest, yet a strip of its own; a window that grows again gives the width back.
   const int room = ClientWidth() - Splitter1->Width();
-  const int least = std::min(MinimumSideWidth, std::max(room, 0) / 2);
-  const int width = std::max(std::min(FScriptWidth, room - MinimumSideWidth), least);
+  int width = FScriptWidth;
+  if (room - width < MinimumSideWidth) width = ClientWidth() - 300;
+  width = std::max(width, std::min(MinimumSideWidth, std::max(room, 0) / 2));
   if (ScriptPanel->Width() != width) ScriptPanel->SetWidth(width);
 }
 

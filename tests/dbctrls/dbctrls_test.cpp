@@ -596,6 +596,42 @@ TEST_F(DBControls, GridTabFromTheEditorKeepsTheTextAndMovesOn) {
   EXPECT_EQ(Stored("name", 1) + Stored("qty", 1), QStringLiteral("spring12"));
 }
 
+// Text typed into a cell goes to the record it was typed in when the user clicks a cell of
+// another row; Escape gives the edit up; a dataset moved by the program does not take it into
+// the record it reaches.
+TEST_F(DBControls, GridTextTypedIsKeptInItsRecordWhenAnotherRowIsClicked) {
+  auto* grid = Add<TDBGrid>("Grid", 8, 8, 380, 140);
+  grid->SetDataSource(Source);
+  Show();
+  Table->Open();
+  grid->SetFocus();
+  grid->SetCol(2);
+  const auto clickCell = [&](int ACol, int ARow) {
+    const TRect r = grid->CellRect(ACol, ARow);
+    QTest::mouseClick(grid->Widget(), Qt::LeftButton, {},
+                      QPoint(r.Left + r.Width() / 2, r.Top + r.Height() / 2));
+  };
+  const auto type = [&](const QString& Text) {
+    QTest::keyClicks(grid->Widget(), Text.left(1));
+    ASSERT_TRUE(grid->EditorMode());
+    QTest::keyClicks(grid->InplaceEditor()->Widget(), Text.mid(1));
+  };
+  type(QStringLiteral("washer"));
+  clickCell(2, 3);
+  EXPECT_EQ(Table->FieldByName("id")->AsInteger(), 3);
+  EXPECT_EQ(Stored("name", 1), QStringLiteral("washer"));
+  EXPECT_EQ(Stored("name", 3), QStringLiteral("pin"));
+
+  type(QStringLiteral("rivet"));
+  QTest::keyClick(grid->InplaceEditor()->Widget(), Qt::Key_Escape);
+  clickCell(2, 2);
+  EXPECT_EQ(Stored("name", 3), QStringLiteral("pin"));
+
+  type(QStringLiteral("spring"));
+  Table->First();
+  EXPECT_EQ(Stored("name", 1), QStringLiteral("washer"));
+}
+
 TEST_F(DBControls, GridShowsAnInsertedRowAmongTheOthers) {
   auto* grid = Add<TDBGrid>("Grid", 8, 8, 380, 140);
   grid->SetDataSource(Source);
