@@ -89,9 +89,9 @@ public:
   TPageControl* AdvOfficePager1;     // "NC Code", "File List"
   TMainMenu* MainMenu1;
   TActionList* ActionList1;
-  TPanel* ScriptPanel;  // the script editor's side, left of the splitter
+  TPanel* ScriptPanel;   // the script editor's side, left of the splitter
   TSplitter* Splitter1;  // between the script side and the NC side
-  TPanel* NCPanel;      // the NC side: pager and result list
+  TPanel* NCPanel;       // the NC side: pager and result list
 
   // The action of a command by its caption ("Run Filter On File", "Load NC" ...); nullptr
   // for a caption no command has.
@@ -261,8 +261,8 @@ private:
                             bool& ShowException);
   // An error in the status bar stays until the user's next command, which takes it away.
   void ShowErrorStatus(const String& Text);
+  // A command starts from the menus, the shortcuts or the tool buttons.
   void CommandStarting();
-  // The menus' and shortcuts' commands, and the tool buttons', start here.
   void ActionListExecute(TBasicAction* Action, bool& Handled);
   void ToolButtonMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X,
                            int Y);

@@ -3,6 +3,7 @@
 // writes the table, cancelling brings the record's values back.
 
 #include "tests/data/test_databases.h"
+#include "tests/control_input.h"
 #include "tests/gui/control_fixtures.h"
 
 #include "platform/data/adodataset.h"
@@ -606,25 +607,20 @@ TEST_F(DBControls, GridTextTypedIsKeptInItsRecordWhenAnotherRowIsClicked) {
   Table->Open();
   grid->SetFocus();
   grid->SetCol(2);
-  const auto clickCell = [&](int ACol, int ARow) {
-    const TRect r = grid->CellRect(ACol, ARow);
-    QTest::mouseClick(grid->Widget(), Qt::LeftButton, {},
-                      QPoint(r.Left + r.Width() / 2, r.Top + r.Height() / 2));
-  };
   const auto type = [&](const QString& Text) {
     QTest::keyClicks(grid->Widget(), Text.left(1));
     ASSERT_TRUE(grid->EditorMode());
     QTest::keyClicks(grid->InplaceEditor()->Widget(), Text.mid(1));
   };
   type(QStringLiteral("washer"));
-  clickCell(2, 3);
+  ClickCell(grid, 2, 3);
   EXPECT_EQ(Table->FieldByName("id")->AsInteger(), 3);
   EXPECT_EQ(Stored("name", 1), QStringLiteral("washer"));
   EXPECT_EQ(Stored("name", 3), QStringLiteral("pin"));
 
   type(QStringLiteral("rivet"));
   QTest::keyClick(grid->InplaceEditor()->Widget(), Qt::Key_Escape);
-  clickCell(2, 2);
+  ClickCell(grid, 2, 2);
   EXPECT_EQ(Stored("name", 3), QStringLiteral("pin"));
 
   type(QStringLiteral("spring"));

@@ -6,11 +6,12 @@
 #include "platform/gui/extctrls.h"
 #include "source/memo/control/memo_control.h"
 #include "tests/app/gui/main_form_fixture.h"
-
-#include <QMouseEvent>
+#include "tests/control_input.h"
 
 namespace orv {
 namespace {
+
+using test::DragSplitter;
 
 class MainFormPanesTest : public MainFormShownTest {
 protected:
@@ -19,25 +20,12 @@ protected:
     Form->Widget()->resize(Width, Height);
     QApplication::processEvents();
   }
-  // Presses on the splitter, moves the mouse by (DX, DY) and releases.
-  static void DragSplitter(TSplitter* Splitter, int DX, int DY) {
-    QWidget* parent = Splitter->Parent()->Widget();
-    const QPoint from(Splitter->Left() + Splitter->Width() / 2,
-                      Splitter->Top() + Splitter->Height() / 2);
-    const QPoint to = from + QPoint(DX, DY);
-    QTest::mousePress(parent, Qt::LeftButton, {}, from);
-    QMouseEvent move(QEvent::MouseMove, QPointF(to), parent->mapToGlobal(QPointF(to)),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(parent, &move);
-    QTest::mouseRelease(parent, Qt::LeftButton, {}, to);
-    QApplication::processEvents();
-  }
   TSplitter* ResultSplitter() const {
     for (int i = 0; i < Form->NCPanel->ControlCount(); ++i)
       if (auto* splitter = Is<TSplitter>(Form->NCPanel->Controls(i))) return splitter;
     return nullptr;
   }
-  // The panes the user works in, by name, with their width and height now.
+  // The panes the user works in, by name.
   std::vector<std::pair<std::string, TControl*>> Panes() const {
     return {{"script side", Form->ScriptPanel},
             {"unit tabs", Form->UnitTabControl1},
@@ -59,7 +47,7 @@ TEST_F(MainFormPanesTest, EveryPaneComesBackWhenTheWindowGrowsAfterBeingMadeSmal
   EXPECT_GE(Form->ScriptPanel->Width(), 100);
   EXPECT_GE(Form->NCPanel->Width(), 100);
 
-  ResizeWindow(Form->Width() + 940, Form->Height() + 560);
+  ResizeWindow(1240, 760);
   EXPECT_EQ(Form->ScriptPanel->Width(), scriptWidth);
   int i = 0;
   for (const auto& [name, pane] : Panes()) {

@@ -9,12 +9,12 @@
 #include "ncops/nc_folder_list.h"
 #include "platform/gui/comctrls.h"
 #include "platform/gui/comctrls_tabs.h"
-#include "platform/gui/grids.h"
 #include "platform/gui/stdctrls.h"
 #include "platform/gui/stdctrls_lists.h"
 #include "platform/rtl/filenames.h"
 #include "source/memo/control/memo_control.h"
 #include "tests/app/gui/main_form_fixture.h"
+#include "tests/control_input.h"
 #include "tools/build_paths.h"
 
 #include <QDir>
@@ -953,11 +953,6 @@ TEST_F(MainFormUserTest, SaveNCAsAsksBeforeReplacingAFile) {
 // Edit > DNC Utilities: a value typed into a cell is kept when the user clicks another cell or
 // Save; Escape gives up the edit of the cell it is typed in.
 TEST_F(MainFormUserTest, TheUtilitiesGridKeepsWhatWasTypedWhenAnotherCellIsClicked) {
-  const auto clickCell = [](TStringGrid* Grid, int ACol, int ARow) {
-    const TRect r = Grid->CellRect(ACol, ARow);
-    QTest::mouseClick(Grid->Widget(), Qt::LeftButton, {},
-                      QPoint(r.Left + r.Width() / 2, r.Top + r.Height() / 2));
-  };
   const auto type = [](TStringGrid* Grid, const QString& Text) {
     // The first key opens the cell's editor, which takes the rest.
     QTest::keyClicks(Grid->Widget(), Text.left(1));
@@ -967,14 +962,14 @@ TEST_F(MainFormUserTest, TheUtilitiesGridKeepsWhatWasTypedWhenAnotherCellIsClick
     auto* utilities = Is<TUtilitiesForm>(Shown);
     if (!utilities) return;
     TStringGrid* grid = utilities->StringGrid1;
-    clickCell(grid, 1, 3);
+    test::ClickCell(grid, 1, 3);
     type(grid, QStringLiteral("Drill"));
-    clickCell(grid, 2, 3);
+    test::ClickCell(grid, 2, 3);
     type(grid, QStringLiteral("/u/drill.pcu"));
-    clickCell(grid, 3, 3);
+    test::ClickCell(grid, 3, 3);
     type(grid, QStringLiteral("G0"));
     QTest::keyClick(grid->InplaceEditor()->Widget(), Qt::Key_Escape);
-    clickCell(grid, 1, 5);
+    test::ClickCell(grid, 1, 5);
     type(grid, QStringLiteral("Tap"));
     QTest::mouseClick(utilities->BitBtn1->Widget(), Qt::LeftButton);
   });

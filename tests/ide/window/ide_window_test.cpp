@@ -17,13 +17,12 @@
 #include "platform/classes/strings.h"
 #include "platform/gui/controls_qt.h"
 #include "platform/gui/forms.h"
+#include "tests/control_input.h"
 #include "tests/ide/window/window_fixture.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QCoreApplication>
-#include <QMouseEvent>
-#include <QTest>
 #include <QTimer>
 #include <QMenu>  // before menus.h, which keeps QPointer<QMenu>
 
@@ -305,16 +304,7 @@ TEST_F(IdeWindow, PanesComeBackWhenTheWindowGrowsAndNoDragClosesOne) {
   for (const auto& side : sides) {
     SCOPED_TRACE(side.Name);
     ASSERT_TRUE(side.Splitter->Visible());
-    QWidget* parent = window->Widget();
-    const QPoint from(side.Splitter->Left() + side.Splitter->Width() / 2,
-                      side.Splitter->Top() + side.Splitter->Height() / 2);
-    const QPoint to = from + QPoint(side.DX, side.DY);
-    QTest::mousePress(parent, Qt::LeftButton, {}, from);
-    QMouseEvent move(QEvent::MouseMove, QPointF(to), parent->mapToGlobal(QPointF(to)),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(parent, &move);
-    QTest::mouseRelease(parent, Qt::LeftButton, {}, to);
-    QCoreApplication::processEvents();
+    test::DragSplitter(side.Splitter, side.DX, side.DY);
     EXPECT_GE(size(side), side.Splitter->MinSize());
   }
   delete window;
