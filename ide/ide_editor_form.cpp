@@ -293,6 +293,8 @@ TPanel* TIDEEditorForm::NewDockPanel(const char* AName, TAlign AAlign, int ASize
   panel->OnUnDock = Bind<&TIDEEditorForm::PanelUnDock>(this);
   ASplitter = Place<TSplitter>(this, this, ASplitterName, 0, 0, 4, 4);
   ASplitter->SetAlign(AAlign);
+  // A drag leaves a docked window a usable strip: one snapped shut would stay out of sight.
+  ASplitter->SetAutoSnap(false);
   // Collapsed until a client docks.
   panel->SetTag(ASize);
   if (AAlign == alBottom) panel->SetHeight(0);

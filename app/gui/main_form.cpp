@@ -173,6 +173,7 @@ void TMainForm::CreateComponents() {
 
   ActionList1 = new TActionList(this);
   ActionList1->SetName(QStringLiteral("ActionList1"));
+  ActionList1->OnExecute = Bind<&TMainForm::ActionListExecute>(this);
 
   auto* toolBar = NewPanel(this, this, "ToolBar1", alTop, 34);
   FToolBar = toolBar;
@@ -183,12 +184,16 @@ void TMainForm::CreateComponents() {
   AdvOfficeStatusBar1->Panels()->Add()->SetWidth(600);
 
   // The script side: tab strip "Code"/"Form" over the unit tabs with editor and designer.
-  ScriptPanel = NewPanel(this, this, "ScriptPanel", alLeft, 560);
+  ScriptPanel = NewPanel(this, this, "ScriptPanel", alLeft, FScriptWidth);
   CreateIDEParts(ScriptPanel);
   BindIDEParts();
 
-  auto* splitter = AlignControl<TSplitter>(this, this, "Splitter1", alLeft, 4);
-  splitter->SetLeft(ScriptPanel->Left() + ScriptPanel->Width());
+  Splitter1 = AlignControl<TSplitter>(this, this, "Splitter1", alLeft, 4);
+  Splitter1->SetLeft(ScriptPanel->Left() + ScriptPanel->Width());
+  // A drag leaves each side a usable strip, never nothing.
+  Splitter1->SetAutoSnap(false);
+  Splitter1->SetMinSize(MinimumSideWidth);
+  Splitter1->OnMoved = Bind<&TMainForm::Splitter1Moved>(this);
 
   // The NC side: the pager above the result list.
   NCPanel = NewPanel(this, this, "NCPanel", alClient);
@@ -200,7 +205,7 @@ void TMainForm::CreateComponents() {
   ResultMemo->SetReadOnly(true);
   ResultMemo->Settings().Gutter.ShowGutter = false;
   ResultMemo->SettingsChanged();
-  AlignControl<TSplitter>(this, ncPanel, nullptr, alBottom, 4);
+  AlignControl<TSplitter>(this, ncPanel, nullptr, alBottom, 4)->SetAutoSnap(false);
 
   AdvOfficePager1 = AlignControl<TPageControl>(this, ncPanel, "AdvOfficePager1", alClient);
   auto* ncPage = new TTabSheet(this);
@@ -277,6 +282,7 @@ void TMainForm::AddToolButton(TPanel* Bar, const char* Caption, TNotifyEvent Han
   const int width = 10 + 6 * int(caption.size());
   button->SetBounds(Left, 4, width, 26);
   button->OnClick = Handler;
+  button->OnMouseDown = Bind<&TMainForm::ToolButtonMouseDown>(this);
   button->SetVisible(Visible);
   if (Visible) Left += width + 2;
 }
@@ -301,6 +307,7 @@ void TMainForm::CreateToolBar(TPanel* Bar) {
   RunButtonImage->SetHint(QStringLiteral("Run Script Once"));
   RunButtonImage->SetBounds(left, 4, 100, 26);
   RunButtonImage->OnClick = Bind<&TMainForm::RunButtonImageClick>(this);
+  RunButtonImage->OnMouseDown = Bind<&TMainForm::ToolButtonMouseDown>(this);
   AdvWiiProgressBar1 = new TProgressBar(this);
   AdvWiiProgressBar1->SetName(QStringLiteral("AdvWiiProgressBar1"));
   AdvWiiProgressBar1->SetParent(Bar);
@@ -842,12 +849,19 @@ void TMainForm::FormClose(TObject*, TCloseAction&) {
   FMutex.reset();
 }
 
-void TMainForm::FormResize(TObject*) {
-  // A window made narrow keeps a strip of the NC side in view instead of hiding it.
-  constexpr int MinimumNCWidth = 100;
-  if (NCPanel->Width() >= MinimumNCWidth) return;
-  if (ScriptPanel->Left() + ScriptPanel->Width() <= ClientWidth() - MinimumNCWidth) return;
-  ScriptPanel->SetWidth(std::max(0, ClientWidth() - 300));
+void TMainForm::FormResize(TObject*) { LayOutSides(); }
+
+void TMainForm::Splitter1Moved(TObject*) { FScriptWidth = ScriptPanel->Width(); }
+
+void TMainForm::LayOutSides() {
+  // The script side keeps the width the user gave it while the window has room for it beside
+  // a strip of the NC side. A narrower window leaves the NC side 300 pixels and the script side
+  // the rest, yet a strip of its own; a window that grows again gives the width back.
+  const int room = ClientWidth() - Splitter1->Width();
+  int width = FScriptWidth;
+  if (room - width < MinimumSideWidth) width = ClientWidth() - 300;
+  width = std::max(width, std::min(MinimumSideWidth, std::max(room, 0) / 2));
+  if (ScriptPanel->Width() != width) ScriptPanel->SetWidth(width);
 }
 
 bool TMainForm::StopRunFirst(void (TMainForm::*Command)(TObject*)) {
@@ -938,7 +952,24 @@ String StatusOfScriptError(const String& Message, const String& Place) {
 
 void TMainForm::ScripterCompileError(TObject*, String& Msg, int Row, int Col, bool&) {
   FCompileError = {Msg, Row, Col};
-  display_status(StatusOfScriptError(Msg, PlaceText(String(), Row, Col)));
+  ShowErrorStatus(StatusOfScriptError(Msg, PlaceText(String(), Row, Col)));
+}
+
+void TMainForm::ShowErrorStatus(const String& Text) {
+  display_status(Text);
+  FErrorStatus = Text;
+}
+
+void TMainForm::CommandStarting() {
+  // What a command or a script wrote since (a run's progress, a script's text) stays.
+  if (!FErrorStatus.isEmpty() && StatusText() == FErrorStatus) display_status(String());
+  FErrorStatus.clear();
+}
+
+void TMainForm::ActionListExecute(TBasicAction*, bool&) { CommandStarting(); }
+
+void TMainForm::ToolButtonMouseDown(TObject*, TMouseButton Button, TShiftState, int, int) {
+  if (Button == mbLeft) CommandStarting();
 }
 
 void TMainForm::ApplicationException(TObject*, Exception* E) {
@@ -987,7 +1018,7 @@ void TMainForm::ApplicationException(TObject*, Exception* E) {
     status = where + QStringLiteral(": ") + status + QStringLiteral("; ") + kept;
   }
   FCompileError = {};
-  display_status(status);
+  ShowErrorStatus(status);
   ShowMessageBox(title, body, 0);
   // A command asked for during a run that ended in this error is carried out now.
   FinishCommandAfterRun();
@@ -998,14 +1029,7 @@ void TMainForm::ApplicationException(TObject*, Exception* E) {
 void TMainForm::Settings1Click(TObject*) { SettingsForm()->Execute(); }
 
 void TMainForm::DNCUtilities1Click(TObject*) {
-  TUtilitiesModel model(
-      [] {
-        String fileName;
-        SelectOpenFileName(QStringLiteral("Compiled Script"), QStringLiteral("pcu"), String(),
-                           fileName);
-        return fileName;
-      },
-      [](const String& Text) { ShowMessageBox(QString::fromLatin1(ProductTitle), Text, 0); });
+  TUtilitiesModel model(&TUtilitiesForm::BrowseCompiledScript, &TUtilitiesForm::WarnInMessageBox);
   const TFolderAnswers answers = SystemFolderAnswers(ProductInfo().VersionPrefix());
   model.FormCreate(ReadRegistryUserFilesPath(answers.ReadRegistry), FUserFilesFolder);
   TUtilitiesForm form(nullptr, &model);

@@ -22,6 +22,7 @@ namespace orv {
 
 class TAction;
 class TActionList;
+class TBasicAction;
 class TatScript;
 class TatScriptDebugger;
 class TatScripter;
@@ -88,8 +89,9 @@ public:
   TPageControl* AdvOfficePager1;     // "NC Code", "File List"
   TMainMenu* MainMenu1;
   TActionList* ActionList1;
-  TPanel* ScriptPanel;  // the script editor's side, left of the splitter
-  TPanel* NCPanel;      // the NC side: pager and result list
+  TPanel* ScriptPanel;   // the script editor's side, left of the splitter
+  TSplitter* Splitter1;  // between the script side and the NC side
+  TPanel* NCPanel;       // the NC side: pager and result list
 
   // The action of a command by its caption ("Run Filter On File", "Load NC" ...); nullptr
   // for a caption no command has.
@@ -257,6 +259,13 @@ private:
                              TIDEProjectFile* File, TIDEConfirmSaveType& Action, bool& Handled);
   void ScripterCompileError(TObject* Sender, String& Msg, int Row, int Col,
                             bool& ShowException);
+  // An error in the status bar stays until the user's next command, which takes it away.
+  void ShowErrorStatus(const String& Text);
+  // A command starts from the menus, the shortcuts or the tool buttons.
+  void CommandStarting();
+  void ActionListExecute(TBasicAction* Action, bool& Handled);
+  void ToolButtonMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X,
+                           int Y);
   // A unit for a new user's first script: the editor holds it, unnamed, unmodified.
   void NewScriptUnit();
   // Why a run command runs nothing, in the status bar; true when it cannot run.
@@ -265,6 +274,9 @@ private:
   void ReportRunEnd(bool FilterLoop);
   void FormClose(TObject* Sender, TCloseAction& Action);
   void FormResize(TObject* Sender);
+  void Splitter1Moved(TObject* Sender);
+  // The script side at the width the user gave it, as far as the window has room.
+  void LayOutSides();
   void EngineActiveFileChanged(TObject* Sender);
   void EngineViewModeChanged(TObject* Sender);
   void EngineRunningChanged(TObject* Sender, bool ARunning);
@@ -335,7 +347,12 @@ private:
     String Message;
     int Row = 0, Col = 0;
   } FCompileError;
+  // The least either side of the window keeps (unless the window has not even that room).
+  static constexpr int MinimumSideWidth = 100;
+  // The width the user gave the script side (the splitter's drag, the form view's inspector).
+  int FScriptWidth = 560;
   TPanel* FToolBar = nullptr;
+  String FErrorStatus;  // the error the status bar shows, until the next command
   TExceptionEvent FPreviousExceptionHandler;
   TNotifyEvent FPreviousActiveFormChange;
   std::vector<int> FPlacedRunForms;  // handles of the run forms placed so far

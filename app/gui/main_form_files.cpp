@@ -69,7 +69,8 @@ void TMainForm::ReloadNC1Click(TObject*) {
 void TMainForm::SaveNCAs1Click(TObject*) {
   const String& last = HostState().LastNCFile;
   String fileName;
-  SelectSaveFileName(QStringLiteral("NC"), QStringLiteral("nc"), NCFileFolder(), fileName, false,
+  // A file already there is replaced only when the user says so, as Save Script As asks.
+  SelectSaveFileName(QStringLiteral("NC"), QStringLiteral("nc"), NCFileFolder(), fileName, true,
                      ExtractFileName(last));
   if (fileName.isEmpty()) return;
   Memo1->Lines()->SaveToFile(fileName);

@@ -133,13 +133,13 @@ void TMainForm::ShowActiveView() {
   else IDEMemo1->BringToFront();
   if (InspectorPanel->Visible() == formView) return;
   // The script side widens by the inspector's width, so the designer keeps the editor's room.
-  ScriptPanel->SetWidth(ScriptPanel->Width() + (formView ? InspectorWidth : -InspectorWidth));
+  FScriptWidth += formView ? InspectorWidth : -InspectorWidth;
   InspectorPanel->SetVisible(formView);
   IDEPaletteToolbar1->SetVisible(formView);
   InspectorPanel->SetLeft(0);
   IDEPaletteToolbar1->SetTop(0);
   // A narrow window keeps a strip of the NC side in view, as when it is resized.
-  FormResize(this);
+  LayOutSides();
 }
 
 bool TMainForm::ScriptReadOnly() const { return IDEMemo1->ReadOnly(); }

@@ -15,6 +15,7 @@
 #include "platform/rtl/scope_guard.h"
 #include "source/core/debugger.h"
 #include "source/core/script.h"
+#include "source/core/script_exceptions.h"
 #include "source/core/scripter.h"
 #include "source/core/virtual_machine.h"
 #include "source/memo/control/memo_control.h"
@@ -328,13 +329,17 @@ void TMainForm::RunCompiledScript1Click(TObject*) {
         FCompiledFileName = fileName;
         TNCRunSession::PrepareScripter(FCompiledScripter.get());
         FCompiledScripter->SetOptionExplicit(false);
+        const String wanted =
+            QStringLiteral("a compiled script (.pcu) written by Compile Script.");
         try {
           FCompiledScripter->LoadCodeFromFile(fileName);
+        } catch (const EatInternalError& E) {
+          // The file's fault, not the program's: it is named with what is wrong with it.
+          throw Exception(CompiledScriptLoadErrorText(fileName, E) +
+                          QStringLiteral("\r\nChoose ") + wanted);
         } catch (const Exception& E) {
           throw Exception(E.Message() + QStringLiteral("\r\nRun Compiled Script cannot run ") +
-                          fileName +
-                          QStringLiteral(": choose a compiled script (.pcu) written by Compile "
-                                         "Script."));
+                          fileName + QStringLiteral(": choose ") + wanted);
         }
         InstallExecHook(FCompiledScripter->CurrentScript());
         ++FLinesRun;

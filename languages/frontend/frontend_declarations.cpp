@@ -27,6 +27,11 @@ void LoadUsedUnits(TatFrontEndScript& AScript, const TNoTerminalNode* ANode, int
       // A unit's compiled file: the compile error names it.
       failed = true;
       failure = DamagedCodeText(e);
+    } catch (const EatInternalError& e) {
+      // A unit that is not there (or uses itself) is the script's mistake, not the engine's:
+      // the compile error says what is wrong with the unit, without the internal heading.
+      failed = true;
+      failure = InternalErrorText(e);
     } catch (const Exception& e) {
       failed = true;
       failure = e.Message();

@@ -536,6 +536,9 @@ void TCustomDBGrid::GetPickListItems(int ACol, int ARow, TStrings* Items) {
 
 // An edited cell puts the dataset in edit mode and writes its field; Post stores it.
 void TCustomDBGrid::SetEditText(int ACol, int ARow, const String& Value) {
+  // The dataset moved under an open editor (not by the grid): the text typed belonged to the
+  // record it left, and is not written into the one it reached.
+  if (FSyncing) return;
   TField* field = Fields(ACol - 1);
   TColumn* column = VisibleColumn(ACol - 1);
   const bool readOnly = FReadOnly || (column && column->ReadOnly());

@@ -666,6 +666,9 @@ void TCustomGrid::FocusCell(int ACol, int ARow) {
   ACol = std::clamp(ACol, FFixedCols, std::max(FFixedCols, ColCount() - 1));
   ARow = std::clamp(ARow, FFixedRows, std::max(FFixedRows, RowCount() - 1));
   if (TGridCoord{ACol, ARow} == FCurrent) return;
+  // What was typed belongs to the cell being left, before anything moves (a data grid's
+  // SelectCell moves its dataset to the new row).
+  KeepEditorText();
   if (!SelectCell(ACol, ARow)) return;
   HideEditor();
   FCurrent = FAnchor = {ACol, ARow};
@@ -734,8 +737,19 @@ void TCustomGrid::EditorChose(const String& Value) {
   Invalidate();
 }
 
+void TCustomGrid::KeepEditorText() {
+  if (!EditorMode()) return;
+  const String text = FEditor->Text();
+  if (text == FEditOriginal) return;
+  FEditOriginal = text;
+  SetEditText(FCurrent.X, FCurrent.Y, text);
+}
+
+// However the editor goes (another cell clicked, the program ending the edit, a button of the
+// form reading the grid), the cell keeps what was typed; only Escape gives it up.
 void TCustomGrid::HideEditor() {
   if (!EditorMode()) return;
+  KeepEditorText();
   if (auto* list = Is<TInplaceEditList>(FEditor)) list->CloseUp(false);
   FEditor->SetVisible(false);
   if (FEditor->Focused()) SetFocus();
@@ -744,8 +758,7 @@ void TCustomGrid::HideEditor() {
 // Kept text goes to the cell (through SetEditText); a row step moves on afterwards.
 void TCustomGrid::EditorDone(bool Keep, int RowStep) {
   if (!EditorMode()) return;
-  const String text = FEditor->Text();
-  if (Keep && text != FEditOriginal) SetEditText(FCurrent.X, FCurrent.Y, text);
+  if (!Keep) FEditor->SetText(FEditOriginal);
   HideEditor();
   SetFocus();
   if (RowStep != 0) EditorRowStep(RowStep);

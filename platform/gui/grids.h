@@ -278,9 +278,12 @@ protected:
   void KeyPress(QChar& Key) override;
   void WMGetDlgCodeGrid(TMessage& Message);
   void ShowEditor();
+  // The editor's text goes to the cell first.
   void HideEditor();
 
 private:
+  // The editor's text, when changed, goes to the current cell (through SetEditText).
+  void KeepEditorText();
   void FocusCell(int ACol, int ARow);
   void ScrollIntoView(int ACol, int ARow);
   // Client position of a column's left edge / a row's top edge; -1 when scrolled out of view.

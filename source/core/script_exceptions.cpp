@@ -48,6 +48,13 @@ String DamagedCodeText(const EatDamagedCode& E) {
       .arg(E.FileName(), InternalErrorText(E));
 }
 
+String CompiledScriptLoadErrorText(const String& AFileName, const EatInternalError& E) {
+  if (const auto* damaged = dynamic_cast<const EatDamagedCode*>(&E))
+    return DamagedCodeText(*damaged);
+  return QStringLiteral("Cannot load the compiled script \"%1\": %2")
+      .arg(AFileName, InternalErrorText(E));
+}
+
 void RaiseNoMachineClass() {
   RaiseInternalError(QStringLiteral(
       "Virtual Machine class not specified. Please add unit \"ScripterInit\" to the uses clause "

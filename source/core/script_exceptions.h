@@ -72,6 +72,9 @@ private:
 String InternalErrorText(const EatInternalError& E);
 // "The compiled script "FILE" is damaged: " and the text, for a program to tell its user.
 String DamagedCodeText(const EatDamagedCode& E);
+// Why the compiled script AFileName could not be loaded, for a program to tell its user: the
+// damaged file's text, else "Cannot load the compiled script "FILE": " and the text.
+String CompiledScriptLoadErrorText(const String& AFileName, const EatInternalError& E);
 // The internal errors of a scripter without a machine class or without a script form class.
 [[noreturn]] void RaiseNoMachineClass();
 [[noreturn]] void RaiseNoScriptFormClass();

@@ -3,6 +3,7 @@
 // writes the table, cancelling brings the record's values back.
 
 #include "tests/data/test_databases.h"
+#include "tests/control_input.h"
 #include "tests/gui/control_fixtures.h"
 
 #include "platform/data/adodataset.h"
@@ -598,6 +599,37 @@ TEST_F(DBControls, GridTabFromTheEditorKeepsTheTextAndMovesOn) {
   EXPECT_EQ(grid->Col(), 2);
   Table->Post();
   EXPECT_EQ(Stored("name", 1) + Stored("qty", 1), QStringLiteral("spring12"));
+}
+
+// Text typed into a cell goes to the record it was typed in when the user clicks a cell of
+// another row; Escape gives the edit up; a dataset moved by the program does not take it into
+// the record it reaches.
+TEST_F(DBControls, GridTextTypedIsKeptInItsRecordWhenAnotherRowIsClicked) {
+  auto* grid = Add<TDBGrid>("Grid", 8, 8, 380, 140);
+  grid->SetDataSource(Source);
+  Show();
+  Table->Open();
+  grid->SetFocus();
+  grid->SetCol(2);
+  const auto type = [&](const QString& Text) {
+    QTest::keyClicks(grid->Widget(), Text.left(1));
+    ASSERT_TRUE(grid->EditorMode());
+    QTest::keyClicks(grid->InplaceEditor()->Widget(), Text.mid(1));
+  };
+  type(QStringLiteral("washer"));
+  ClickCell(grid, 2, 3);
+  EXPECT_EQ(Table->FieldByName("id")->AsInteger(), 3);
+  EXPECT_EQ(Stored("name", 1), QStringLiteral("washer"));
+  EXPECT_EQ(Stored("name", 3), QStringLiteral("pin"));
+
+  type(QStringLiteral("rivet"));
+  QTest::keyClick(grid->InplaceEditor()->Widget(), Qt::Key_Escape);
+  ClickCell(grid, 2, 2);
+  EXPECT_EQ(Stored("name", 3), QStringLiteral("pin"));
+
+  type(QStringLiteral("spring"));
+  Table->First();
+  EXPECT_EQ(Stored("name", 1), QStringLiteral("washer"));
 }
 
 TEST_F(DBControls, GridShowsAnInsertedRowAmongTheOthers) {

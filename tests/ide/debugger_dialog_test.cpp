@@ -505,6 +505,20 @@ TEST_F(DebuggerDialog, CompileErrorShowsABoxAndPlacesTheCursor) {
   EXPECT_EQ(Memo()->CurY(), 7);
 }
 
+// A unit that is not there is the script's mistake: the box names it, the cursor goes to the
+// uses clause, and nothing calls it an internal error.
+TEST_F(DebuggerDialog, AUnitThatIsNotThereIsNamedAtItsUsesClause) {
+  Open();
+  FAnswers.Answer(mrOk);
+  EditLine(0, "uses Variants; var A;");
+  EXPECT_THROW(FForm->Run(), std::exception);
+  ASSERT_EQ(FAnswers.Log().size(), 1);
+  EXPECT_TRUE(FAnswers.Log()[0].startsWith(
+      QStringLiteral("message: Error: Library 'Variants' not found")))
+      << FAnswers.Log()[0].toStdString();
+  EXPECT_EQ(Memo()->CurY(), 0);
+}
+
 TEST_F(DebuggerDialog, ClosingWhileRunningAsksAndHaltsOnYes) {
   Open();
   FAnswers.Answer(mrNo).Answer(mrYes);

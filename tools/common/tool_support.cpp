@@ -178,13 +178,9 @@ int LoadScript(TatScripter& AScripter, const String& AFile) {
     if (extension == QLatin1String("pcu")) {
       try {
         AScripter.LoadCodeFromFile(AFile);
-      } catch (const EatDamagedCode& e) {
-        // The file's fault, not the engine's: said without the "INTERNAL ERROR" heading.
-        WriteError(DamagedCodeText(e));
-        return ecUsage;
       } catch (const EatInternalError& e) {
-        WriteError(QStringLiteral("Cannot load the compiled script \"%1\": %2")
-                       .arg(AFile, InternalErrorText(e)));
+        // The file's fault, not the engine's: said without the "INTERNAL ERROR" heading.
+        WriteError(CompiledScriptLoadErrorText(AFile, e));
         return ecUsage;
       }
     } else {

@@ -286,6 +286,56 @@ TEST_F(UtilitiesFormTest, CommaInANameWarnsAndKeepsTheDialogOpenAndTheGridAsLeft
             mrCancel);
 }
 
+// A name typed into a cell (without Enter or Tab) is kept however the cell is left, and Save
+// writes it; Escape alone gives the edit up, the cell keeping what it held.
+TEST_F(UtilitiesFormTest, ATypedCellKeepsItsValueHoweverItIsLeft) {
+  const struct {
+    const char* Name;
+    std::function<void()> Leave;
+    const char* Row1;  // Utility1 as saved
+  } cases[] = {
+      {"AnotherCellClicked", [this] { SelectCell(3, 2); },
+       "Utility1=Bore,/u/drill.pcu"},
+      {"SaveClicked", [] {}, "Utility1=Bore,/u/drill.pcu"},
+      {"BrowseClickedAndCancelled",
+       [this] {
+         Dialogs->AnswerFile({}, false);
+         Click(Form->BrowseButton);
+       },
+       "Utility1=Bore,/u/drill.pcu"},
+      {"BrowseChoosingAPath",
+       [this] {
+         Dialogs->AnswerFile({QStringLiteral("/u/bore.pcu")});
+         Click(Form->BrowseButton);
+       },
+       "Utility1=Bore,/u/bore.pcu"},
+      {"Escape",
+       [this] {
+         QTest::keyClick(Form->StringGrid1->InplaceEditor()->Widget(), Qt::Key_Escape);
+       },
+       "Utility1=Drill,/u/drill.pcu"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TearDown();
+    SetUp();
+    const TModalResult result = Run([&] {
+      TStringGrid* grid = Form->StringGrid1;
+      SelectCell(1, 1);
+      QTest::keyClick(grid->Widget(), Qt::Key_F2);
+      ASSERT_TRUE(grid->EditorMode());
+      QWidget* editor = grid->InplaceEditor()->Widget();
+      QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(editor, QStringLiteral("Bore"));
+      c.Leave();
+      Click(Form->BitBtn1);
+    });
+    EXPECT_EQ(result, mrOk);
+    EXPECT_TRUE(Text(Model.FileName()).contains(QString::fromLatin1(c.Row1) + "\r\n"))
+        << Text(Model.FileName()).toStdString();
+  }
+}
+
 TEST_F(UtilitiesFormTest, BrowsePutsTheChosenFileIntoTheSelectedRow) {
   Dialogs->AnswerFile({QStringLiteral("/scripts/bore")});
   Dialogs->AnswerFile({}, false);

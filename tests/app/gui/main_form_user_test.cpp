@@ -2,6 +2,7 @@
 // the host's message box, the first script typed and run without saving, nothing lost on exit,
 // a run taken back in one undo step, the status bar, the file list and the NC view's gutter.
 
+#include "app/gui/utilities_form.h"
 #include "ide/ide_engine.h"
 #include "ide/ide_memo.h"
 #include "ide/ide_scripter.h"
@@ -13,6 +14,7 @@
 #include "platform/rtl/filenames.h"
 #include "source/memo/control/memo_control.h"
 #include "tests/app/gui/main_form_fixture.h"
+#include "tests/control_input.h"
 #include "tools/build_paths.h"
 
 #include <QDir>
@@ -338,8 +340,9 @@ TEST_F(MainFormUserTest, CompiledScriptsErrorsNameTheFileAndWhatToDo) {
   ASSERT_EQ(Boxes->Asked().size(), 2u);
   EXPECT_TRUE(Boxes->Last().Body.contains(notCompiled)) << Boxes->Last().Body.toStdString();
   EXPECT_TRUE(Boxes->Last().Body.contains(QStringLiteral("Compile Script")));
-  // The status line goes on past the engine's "INTERNAL ERROR" to what went wrong.
-  EXPECT_TRUE(Form->StatusText().startsWith(QStringLiteral("INTERNAL ERROR: ")))
+  // The status line says what is wrong with the file, not that the program failed.
+  EXPECT_TRUE(Form->StatusText().startsWith(
+      QStringLiteral("The compiled script \"%1\" is damaged: ").arg(notCompiled)))
       << Form->StatusText().toStdString();
 
   // A compiled run that ends well says so.
@@ -876,6 +879,106 @@ TEST_F(MainFormUserTest, ANarrowWindowWrapsTheToolBarInsteadOfCuttingButtonsOff)
   Form->SetWidth(1240);
   QApplication::processEvents();
   EXPECT_EQ(buttonsFit(), String());
+}
+
+// A damaged compiled script and a unit that is not there are the user's files' faults: the box
+// and the status bar name the file or the unit and what is wrong, never "INTERNAL ERROR"; the
+// status bar's error goes with the next command, from the menu or the tool bar.
+TEST_F(MainFormUserTest, ErrorsNameTheFileOrUnitAndLeaveTheStatusBarWithTheNextCommand) {
+  LoadNC("N1\n");
+  OpenScript("SetIOLine('compiled');");
+  const String good = Folder + QStringLiteral("good.pcu");
+  CompileAndRunCompiled(good);
+  const QByteArray image = ReadBytes(good);
+  const struct {
+    const char* Name;
+    QByteArray Bytes;
+  } damaged[] = {{"cut.pcu", image.left(image.size() / 2)}, {"text.pcu", "N10 G0 X0\n"}};
+  const auto errorShown = [&](const String& Expected) {
+    EXPECT_TRUE(Boxes->Last().Body.contains(Expected)) << Boxes->Last().Body.toStdString();
+    EXPECT_TRUE(Form->StatusText().contains(Expected)) << Form->StatusText().toStdString();
+    EXPECT_FALSE(Boxes->Last().Body.contains(QStringLiteral("INTERNAL ERROR")));
+    EXPECT_FALSE(Form->StatusText().contains(QStringLiteral("INTERNAL ERROR")));
+  };
+  bool byMenu = true;
+  for (const auto& c : damaged) {
+    const String name = File(c.Name, c.Bytes);
+    Dialogs->AnswerFile({name});
+    Boxes->Answer(mrOk);
+    ChooseMenuItem("Run Compiled Script");
+    errorShown(QStringLiteral("The compiled script \"%1\" is damaged: ").arg(name));
+    // The next command, from the menu or the tool bar, takes the error away.
+    if (byMenu) ChooseMenuItem("Select All");
+    else ClickToolButton("Copy");
+    EXPECT_EQ(Form->StatusText(), String()) << c.Name;
+    byMenu = !byMenu;
+  }
+
+  OpenScript("uses Variants;\nbegin\n  SetIOLine('x');\nend.\n");
+  Boxes->Answer(mrOk);
+  ClickToolButton("Run Script Once");
+  EXPECT_EQ(Boxes->Last().Title, QStringLiteral("Compile Error"));
+  errorShown(QStringLiteral("Unit filter: Library 'Variants' not found"));
+  EXPECT_TRUE(Boxes->Last().Body.contains(QStringLiteral("line 1, column 14")))
+      << Boxes->Last().Body.toStdString();
+  // What a command writes itself stays.
+  OpenScript("SetIOLine('fine');");
+  ClickToolButton("Run Script Once");
+  EXPECT_EQ(Form->StatusText(), QStringLiteral("Script finished"));
+  ChooseMenuItem("Select All");
+  EXPECT_EQ(Form->StatusText(), QStringLiteral("Script finished"));
+}
+
+// ---- NC files and the utilities list -----------------------------------------------------------
+
+// Save NC As onto a file that is there asks first, as Save Script As does; a refused question
+// (the dialog cancelled) writes nothing.
+TEST_F(MainFormUserTest, SaveNCAsAsksBeforeReplacingAFile) {
+  const String kept = File("kept.nc", "N1 KEEP\n");
+  LoadNC("N2 NEW\n");
+  Dialogs->AnswerFile({}, false);
+  ChooseMenuItem("Save NC As");
+  EXPECT_TRUE(Dialogs->LastFile().Options.Contains(ofOverwritePrompt));
+  EXPECT_EQ(ReadBytes(kept), QByteArray("N1 KEEP\n"));
+  Dialogs->AnswerFile({kept});
+  ChooseMenuItem("Save NC As");
+  EXPECT_EQ(ReadBytes(kept), QByteArray("N2 NEW\n"));
+  // The same question as Save Script As asks.
+  const TOpenOptions ncOptions = Dialogs->LastFile().Options;
+  Dialogs->AnswerFile({}, false);
+  ChooseMenuItem("Save Script As");
+  EXPECT_EQ(Dialogs->LastFile().Options, ncOptions);
+}
+
+// Edit > DNC Utilities: a value typed into a cell is kept when the user clicks another cell or
+// Save; Escape gives up the edit of the cell it is typed in.
+TEST_F(MainFormUserTest, TheUtilitiesGridKeepsWhatWasTypedWhenAnotherCellIsClicked) {
+  const auto type = [](TStringGrid* Grid, const QString& Text) {
+    // The first key opens the cell's editor, which takes the rest.
+    QTest::keyClicks(Grid->Widget(), Text.left(1));
+    QTest::keyClicks(Grid->InplaceEditor()->Widget(), Text.mid(1));
+  };
+  TModalFormAnswers answers([&](TCustomForm* Shown) {
+    auto* utilities = Is<TUtilitiesForm>(Shown);
+    if (!utilities) return;
+    TStringGrid* grid = utilities->StringGrid1;
+    test::ClickCell(grid, 1, 3);
+    type(grid, QStringLiteral("Drill"));
+    test::ClickCell(grid, 2, 3);
+    type(grid, QStringLiteral("/u/drill.pcu"));
+    test::ClickCell(grid, 3, 3);
+    type(grid, QStringLiteral("G0"));
+    QTest::keyClick(grid->InplaceEditor()->Widget(), Qt::Key_Escape);
+    test::ClickCell(grid, 1, 5);
+    type(grid, QStringLiteral("Tap"));
+    QTest::mouseClick(utilities->BitBtn1->Widget(), Qt::LeftButton);
+  });
+  ChooseMenuItem("DNC Utilities");
+  EXPECT_EQ(answers.Seen(), QStringList{QStringLiteral("DNC Utilities")});
+  const QByteArray saved = ReadBytes(Folder + QStringLiteral("DNCUtilities.ini"));
+  EXPECT_TRUE(saved.contains("Utility3=Drill,/u/drill.pcu\r\n")) << saved.toStdString();
+  EXPECT_TRUE(saved.contains("Utility5=Tap,\r\n")) << saved.toStdString();
+  EXPECT_FALSE(saved.contains("G0")) << saved.toStdString();
 }
 
 // ---- the NC view ------------------------------------------------------------------------------

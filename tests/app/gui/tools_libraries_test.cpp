@@ -142,6 +142,32 @@ TEST_F(ToolLibraries, EveryRunnerRunsAFormUnitThatUsesNoLibrary) {
   }
 }
 
+// A uses clause naming a library that does not exist is the script's mistake: every runner
+// names the unit and the place, and none calls it an internal error.
+TEST_F(ToolLibraries, EveryRunnerNamesAUnitThatIsNotThere) {
+  const String nc = Write("part.nc", "N10\n");
+  const String pascal = Write("uses_variants.psc", "uses Variants;\nbegin\n  PrintLn(1);\nend.\n");
+  const String basic = Write("uses_variants.bsc", "uses Variants\nPrintLn(1)\n");
+  const struct {
+    const char* Program;
+    String Script;
+    bool NcFile;
+    const char* Place;
+  } runs[] = {{"ORV_SCRIPTRUN", pascal, false, "1,14"},
+              {"ORV_SCRIPTRUN", basic, false, "1,13"},
+              {"ORV_FORMRUN", pascal, false, "1,14"},
+              {"ORV_NCFILTER", pascal, true, "1,14"}};
+  for (const auto& run : runs) {
+    SCOPED_TRACE(std::string(run.Program) + " " + run.Script.toStdString());
+    QStringList arguments{run.Script};
+    if (run.NcFile) arguments << nc;
+    const TToolRun done = RunTool(run.Program, arguments, FDir.path());
+    EXPECT_EQ(done.ExitCode, 2);
+    EXPECT_EQ(done.Err, QStringLiteral("Library 'Variants' not found.\nSource position: %1\n")
+                            .arg(QString::fromLatin1(run.Place)));
+  }
+}
+
 TEST_F(ToolLibraries, ARunnerWithoutItsGuiModuleRunsScriptsThatNeedNone) {
   // The binding libraries come from the module beside the program: a copy of the program (the
   // launcher and the full runner) alone runs what needs no binding library and names the module

@@ -8,6 +8,7 @@
 #include "ide/ide_library_browser.h"
 #include "ide/ide_tool_palette.h"
 #include "ide/ide_panel_forms.h"
+#include "ide/ide_memo.h"
 #include "ide/ide_scripter.h"
 #include "platform/gui/actions.h"
 #include "platform/gui/comctrls_tree.h"
@@ -16,6 +17,7 @@
 #include "platform/classes/strings.h"
 #include "platform/gui/controls_qt.h"
 #include "platform/gui/forms.h"
+#include "tests/control_input.h"
 #include "tests/ide/window/window_fixture.h"
 
 #include <QApplication>
@@ -262,6 +264,49 @@ TEST_F(IdeWindow, ClosingTheLastPanelOfASideCollapsesItAndShowingRestoresIt) {
   window->acViewWatches->Execute();
   EXPECT_GT(window->FBottomPanel->Height(), 0);
   EXPECT_TRUE(window->FBottomSplitter->Visible());
+  delete window;
+}
+
+// The window made small and large again gives every pane its room back, and no splitter drag
+// snaps a docked window shut (it would stay out of sight however large the window is made).
+TEST_F(IdeWindow, PanesComeBackWhenTheWindowGrowsAndNoDragClosesOne) {
+  auto* window = new TIDEEditorForm(FHost);
+  window->AttachEngine(FEngine.get());
+  FEngine->NewUnit(slPascal);
+  window->SetBounds(20, 20, 1100, 760);
+  window->Show();
+  window->acViewWatches->Execute();
+  QCoreApplication::processEvents();
+  const auto resize = [&](int AWidth, int AHeight) {
+    window->Widget()->resize(AWidth, AHeight);
+    QCoreApplication::processEvents();
+  };
+  const struct {
+    const char* Name;
+    TPanel* Panel;
+    TSplitter* Splitter;
+    int DX, DY;
+  } sides[] = {{"inspector", window->FLeftPanel, window->FLeftSplitter, -2000, 0},
+               {"palette", window->FRightPanel, window->FRightSplitter, 2000, 0},
+               {"watches", window->FBottomPanel, window->FBottomSplitter, 0, 2000}};
+  const auto size = [](const auto& ASide) {
+    return ASide.DY ? ASide.Panel->Height() : ASide.Panel->Width();
+  };
+  std::vector<int> before;
+  for (const auto& side : sides) before.push_back(size(side));
+  resize(300, 200);
+  resize(1100, 760);
+  for (size_t i = 0; i < std::size(sides); ++i)
+    EXPECT_EQ(size(sides[i]), before[i]) << sides[i].Name;
+  EXPECT_GE(window->IDEMemo1->Width(), 300);
+  EXPECT_GE(window->IDEMemo1->Height(), 200);
+
+  for (const auto& side : sides) {
+    SCOPED_TRACE(side.Name);
+    ASSERT_TRUE(side.Splitter->Visible());
+    test::DragSplitter(side.Splitter, side.DX, side.DY);
+    EXPECT_GE(size(side), side.Splitter->MinSize());
+  }
   delete window;
 }
 

@@ -14,11 +14,11 @@ end;
 // === uses loads a library; an unknown one is a compile error
 uses Nothing;
 begin end;
-// expect compile error: INTERNAL ERROR\nLibrary 'Nothing' not found at 1,13
+// expect compile error: Library 'Nothing' not found at 1,13
 // === imports too
 imports Nothing;
 begin end;
-// expect compile error: INTERNAL ERROR\nLibrary 'Nothing' not found at 1,16
+// expect compile error: Library 'Nothing' not found at 1,16
 // === uses makes a library's routines visible by their names ...
 uses VBScript;
 begin
