@@ -1,0 +1,67 @@
+#pragma once
+// Tests of the real Qt dialogs that the dialog provider shows: the Qt dialogs in use for one
+// test, and a watch that works a modal dialog while it is on the screen, as a user would.
+
+#include "platform/gui/dialogs.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace orv::test {
+
+// The Qt dialogs answer for the scope; the provider before them comes back afterwards.
+class TQtDialogsInUse {
+public:
+  TQtDialogsInUse() : FPrevious(SetDialogProvider(nullptr)) { UseQtDialogs(); }
+  ~TQtDialogsInUse() { SetDialogProvider(std::move(FPrevious)); }
+  TQtDialogsInUse(const TQtDialogsInUse&) = delete;
+  TQtDialogsInUse& operator=(const TQtDialogsInUse&) = delete;
+
+private:
+  std::unique_ptr<TDialogProvider> FPrevious;
+};
+
+// Calls AStep every 10 ms with the modal dialog on the screen until it answers true (it has
+// done its work: it closed the dialog, or leaves it to close itself). A dialog still up after
+// five seconds is closed, so that no test waits for ever.
+inline void WatchModalDialog(std::function<bool(QDialog* Dialog)> AStep) {
+  struct TWatch {
+    QTimer Poll;
+    QElapsedTimer Since;
+    bool Seen = false, Done = false;
+  };
+  auto* watch = new TWatch;
+  watch->Since.start();
+  QObject::connect(&watch->Poll, &QTimer::timeout, [watch, step = std::move(AStep)] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    const bool up = dialog && dialog->isVisible();
+    if (up && watch->Since.elapsed() > 5000) {
+      ADD_FAILURE() << "the dialog was still up after five seconds";
+      dialog->reject();
+      return;
+    }
+    if (up && !watch->Done) {
+      watch->Seen = true;
+      watch->Done = step(dialog);
+    } else if (!up && (watch->Seen || watch->Since.elapsed() > 5000)) {
+      watch->Poll.stop();
+      QTimer::singleShot(0, [watch] { delete watch; });
+    }
+  });
+  watch->Poll.start(10);
+}
+
+// The dialog's child of the class and name; nullptr when it has none.
+template <class W>
+W* Part(QDialog* ADialog, const char* AName) {
+  return ADialog->findChild<W*>(QLatin1String(AName));
+}
+
+}  // namespace orv::test
