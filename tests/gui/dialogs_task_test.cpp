@@ -406,20 +406,25 @@ TEST(TaskDialogOnScreen, TheExpandButtonShowsAndHidesTheExpandedText) {
 struct TProgressDriver : TObject {
   TTaskDialog* Dialog = nullptr;
   TTaskDialogButtonItem* Done = nullptr;
-  std::vector<int> Positions;
-  // Each tick moves the bar a quarter; when it is full the button is let through and pressed.
+  std::vector<int> OnScreen;
+  std::vector<bool> DoneOnScreen;
+  // Each tick moves the bar a quarter and looks at the screen; when the bar is full the
+  // button is let through and pressed.
   void Tick(TObject*, uint32_t, bool&) {
     TTaskDialogProgressBar* bar = Dialog->ProgressBar();
     bar->SetPosition(bar->Position() + 25);
-    Positions.push_back(bar->Position());
+    auto* shown = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!shown) return;
+    OnScreen.push_back(test::Part<QProgressBar>(shown, "progressBar")->value());
     if (bar->Position() < bar->Max()) return;
     Done->SetEnabled(true);
+    DoneOnScreen.push_back(ButtonCaptioned(shown, QStringLiteral("Done"))->isEnabled());
     Done->Click();
   }
 };
 
 // The dialog's timer moves the bar while it shows, enables the button that was off and
-// presses it; every step reaches the screen.
+// presses it; every step reaches the screen at once.
 TEST(TaskDialogOnScreen, ItsTimerMovesTheBarAndPressesAButton) {
   test::TQtDialogsInUse qt;
   TTaskDialog dialog(nullptr);
@@ -432,21 +437,16 @@ TEST(TaskDialogOnScreen, ItsTimerMovesTheBarAndPressesAButton) {
   driver.Done->SetModalResult(mrYes);
   driver.Done->SetEnabled(false);
   dialog.OnTimer = Bind<&TProgressDriver::Tick>(&driver);
-  std::vector<int> onScreen;
   bool doneWasOff = false;
   test::WatchModalDialog([&](QDialog* d) {
-    auto* bar = test::Part<QProgressBar>(d, "progressBar");
-    if (onScreen.empty()) doneWasOff = !ButtonCaptioned(d, QStringLiteral("Done"))->isEnabled();
-    if (onScreen.empty() || onScreen.back() != bar->value()) onScreen.push_back(bar->value());
-    return false;
+    doneWasOff = !ButtonCaptioned(d, QStringLiteral("Done"))->isEnabled();
+    return true;
   });
   EXPECT_TRUE(dialog.Execute());
   EXPECT_EQ(dialog.ModalResult(), mrYes);
   EXPECT_TRUE(doneWasOff);
-  EXPECT_EQ(driver.Positions, (std::vector<int>{25, 50, 75, 100}));
-  // The watch looks every 10 ms, the timer moves the bar every 200 ms: it saw each step.
-  EXPECT_EQ(onScreen, (std::vector<int>{0, 25, 50, 75}));
+  EXPECT_EQ(driver.OnScreen, (std::vector<int>{25, 50, 75, 100}));
+  EXPECT_EQ(driver.DoneOnScreen, std::vector<bool>{true});
 }
 
 }  // namespace
-

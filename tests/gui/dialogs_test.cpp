@@ -6,6 +6,7 @@
 #include "platform/gui/forms.h"
 #include "platform/gui/stdctrls.h"
 #include "tests/case_names.h"
+#include "tests/gui/qt_dialogs_watch.h"
 #include "tests/gui/scripted_dialogs_fixture.h"
 #include "tests/platform/fixtures/qt_printers.h"
 
@@ -14,6 +15,9 @@
 #include <functional>
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QListView>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -317,6 +321,44 @@ TEST_F(Dialogs, AQtFileDialogWithoutAFolderStartsWhereTheLastOneChose) {
   EXPECT_EQ(starts[2].toStdString(), parts);
   EXPECT_EQ(starts[3].toStdString(), other);
   EXPECT_EQ(starts[4].toStdString(), other);
+}
+
+// A file dialog's own captions for its OK button and name box, and its favourite folders
+// beside the list of files.
+TEST(FileDialogOnScreen, ShowsItsLabelsAndFavoriteLinks) {
+  test::TQtDialogsInUse qt;
+  QTemporaryDir root;
+  const String machines = root.path() + QStringLiteral("/machines");
+  const String posts = root.path() + QStringLiteral("/posts");
+  ASSERT_TRUE(QDir().mkpath(machines) && QDir().mkpath(posts));
+  TFileOpenDialog dialog(nullptr);
+  dialog.SetOkButtonLabel(QStringLiteral("Load"));
+  dialog.SetFileNameLabel(QStringLiteral("Program:"));
+  dialog.SetDefaultFolder(root.path());
+  auto* link = static_cast<TFavoriteLinkItem*>(dialog.FavoriteLinks()->Add());
+  link->SetLocation(machines);
+  link = static_cast<TFavoriteLinkItem*>(dialog.FavoriteLinks()->Add());
+  link->SetLocation(posts);
+  String okCaption, nameCaption;
+  QStringList places;
+  test::WatchModalDialog([&](QDialog* shown) {
+    auto* buttons = test::Part<QDialogButtonBox>(shown, "buttonBox");
+    auto* name = test::Part<QLabel>(shown, "fileNameLabel");
+    auto* sidebar = test::Part<QListView>(shown, "sidebar");
+    if (buttons && buttons->button(QDialogButtonBox::Open))
+      okCaption = buttons->button(QDialogButtonBox::Open)->text();
+    if (name) nameCaption = name->text();
+    if (sidebar)
+      for (int row = 0; row < sidebar->model()->rowCount(); ++row)
+        places << sidebar->model()->index(row, 0).data().toString();
+    shown->reject();
+    return true;
+  });
+  EXPECT_FALSE(dialog.Execute());
+  EXPECT_EQ(okCaption, QStringLiteral("Load"));
+  EXPECT_EQ(nameCaption, QStringLiteral("Program:"));
+  EXPECT_TRUE(places.contains(QStringLiteral("machines"))) << places.join(u',').toStdString();
+  EXPECT_TRUE(places.contains(QStringLiteral("posts"))) << places.join(u',').toStdString();
 }
 
 TEST(DialogFilters, PlatformFiltersBecomeQtFilters) {

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -29,28 +30,29 @@ private:
 };
 
 // Calls AStep every 10 ms with the modal dialog on the screen until it answers true (it has
-// done its work: it closed the dialog, or leaves it to close itself). A dialog still up after
-// five seconds is closed, so that no test waits for ever.
+// done its work: it closed the dialog, or leaves it to close itself). The watch ends with the
+// first dialog it saw. A dialog still up after five seconds is closed, so that no test waits
+// for ever.
 inline void WatchModalDialog(std::function<bool(QDialog* Dialog)> AStep) {
   struct TWatch {
     QTimer Poll;
     QElapsedTimer Since;
-    bool Seen = false, Done = false;
+    QPointer<QDialog> Seen;  // null again once that dialog is gone
+    bool SawOne = false, Done = false;
   };
   auto* watch = new TWatch;
   watch->Since.start();
   QObject::connect(&watch->Poll, &QTimer::timeout, [watch, step = std::move(AStep)] {
     auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    const bool up = dialog && dialog->isVisible();
+    const bool up = dialog && dialog->isVisible() && (!watch->SawOne || dialog == watch->Seen);
     if (up && watch->Since.elapsed() > 5000) {
       ADD_FAILURE() << "the dialog was still up after five seconds";
       dialog->reject();
-      return;
-    }
-    if (up && !watch->Done) {
-      watch->Seen = true;
+    } else if (up && !watch->Done) {
+      watch->Seen = dialog;
+      watch->SawOne = true;
       watch->Done = step(dialog);
-    } else if (!up && (watch->Seen || watch->Since.elapsed() > 5000)) {
+    } else if (!up && (watch->SawOne || watch->Since.elapsed() > 5000)) {
       watch->Poll.stop();
       QTimer::singleShot(0, [watch] { delete watch; });
     }
