@@ -154,6 +154,9 @@ struct TTaskRequest {
   QList<bool> ButtonsEnabled, RadioButtonsEnabled;
   // ExpandedText shows in the footer rather than under the text.
   bool ExpandInFooter = false;
+  // The window's frame has a minimize button; the dialog reads from right to left.
+  bool CanBeMinimized = false;
+  bool RightToLeft = false;
   TTaskProgress Progress;
   // Links <a href="..."> in the texts may be clicked (otherwise the markup shows as text).
   bool EnableHyperlinks = false;

@@ -4,6 +4,7 @@
 
 #include "platform/gui/print_support.h"
 #include "platform/gui/printers.h"
+#include "platform/rtl/scope_guard.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -219,23 +220,29 @@ void KeepRoomForTheTitle(QMessageBox& Box) {
 }
 
 // The desktop's own file dialog takes neither captions nor places: a dialog that has them is
-// Qt's.
-void ApplyLabelsAndPlaces(QFileDialog& Dialog, const TFileRequest& Request) {
+// Qt's. Qt keeps the places of the last dialog for the next ones: the favourites of this one
+// go again when it ends.
+[[nodiscard]] auto ApplyLabelsAndPlaces(QFileDialog& Dialog, const TFileRequest& Request) {
+  const QList<QUrl> own = Dialog.sidebarUrls();
+  auto restore = ScopeExit([&Dialog, own, places = !Request.Places.isEmpty()] {
+    if (places) Dialog.setSidebarUrls(own);
+  });
   if (Request.OkButtonLabel.isEmpty() && Request.FileNameLabel.isEmpty() &&
       Request.Places.isEmpty())
-    return;
+    return restore;
   Dialog.setOption(QFileDialog::DontUseNativeDialog);
   if (!Request.OkButtonLabel.isEmpty())
     Dialog.setLabelText(QFileDialog::Accept, Request.OkButtonLabel);
   if (!Request.FileNameLabel.isEmpty())
     Dialog.setLabelText(QFileDialog::FileName, Request.FileNameLabel);
-  QList<QUrl> places = Dialog.sidebarUrls();
+  QList<QUrl> places = own;
   for (const String& place : Request.Places) {
     const QUrl url = place.contains(QLatin1String("://")) ? QUrl(place)
                                                            : QUrl::fromLocalFile(place);
     if (!places.contains(url)) places << url;
   }
   Dialog.setSidebarUrls(places);
+  return restore;
 }
 
 class TQtDialogs : public TDialogProvider {
@@ -311,7 +318,7 @@ public:
     if (Request.Save && !Request.Options.Contains(ofOverwritePrompt))
       dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (Request.Options.Contains(ofForceShowHidden)) dialog.setFilter(dialog.filter() | QDir::Hidden);
-    ApplyLabelsAndPlaces(dialog, Request);
+    const auto ownPlaces = ApplyLabelsAndPlaces(dialog, Request);
     const QStringList filters = QtFileFilter(Request.Filter).split(QStringLiteral(";;"),
                                                                    Qt::SkipEmptyParts);
     if (!filters.isEmpty()) {

@@ -360,6 +360,8 @@ bool TCustomTaskDialog::Execute() {
   request.ExpandButtonCaption = FExpandButtonCaption;
   request.ExpandInFooter = FFlags.Contains(tfExpandFooterArea);
   request.Expanded = FFlags.Contains(tfExpandedByDefault);
+  request.CanBeMinimized = FFlags.Contains(tfCanBeMinimized);
+  request.RightToLeft = FFlags.Contains(tfRtlLayout);
   request.FooterText = FFooterText;
   request.VerificationText = FVerificationText;
   request.MainIcon = FMainIcon;

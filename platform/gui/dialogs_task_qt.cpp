@@ -66,6 +66,8 @@ public:
   explicit TTaskDialogWindow(TTaskRequest& ARequest)
       : QDialog(DialogParent()), FRequest(ARequest) {
     setWindowTitle(FRequest.Caption);
+    if (FRequest.CanBeMinimized) setWindowFlag(Qt::WindowMinimizeButtonHint);
+    if (FRequest.RightToLeft) setLayoutDirection(Qt::RightToLeft);
     FTextWidth = TextWidth();
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

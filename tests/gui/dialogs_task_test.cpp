@@ -340,6 +340,16 @@ const TTaskShowCase TaskShowCases[] = {
        EXPECT_EQ(link->text(), QStringLiteral("Run the filter"));
        EXPECT_EQ(link->description(), QStringLiteral("Over O1001.nc"));
      }},
+    {"RtlLayout",
+     [](TTaskDialog& d) { d.SetFlags(d.Flags() + TTaskDialogFlags{tfRtlLayout}); },
+     [](QDialog* d) {
+       EXPECT_EQ(d->layoutDirection(), Qt::RightToLeft);
+       // The icon stands at the right, the text to its left.
+       EXPECT_GT(test::Part<QLabel>(d, "mainIcon")->x(), test::Part<QLabel>(d, "text")->x());
+     }},
+    {"CanBeMinimized",
+     [](TTaskDialog& d) { d.SetFlags(d.Flags() + TTaskDialogFlags{tfCanBeMinimized}); },
+     [](QDialog* d) { EXPECT_TRUE(d->windowFlags() & Qt::WindowMinimizeButtonHint); }},
 };
 
 class TaskDialogShows : public testing::TestWithParam<TTaskShowCase> {};

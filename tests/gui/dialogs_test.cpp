@@ -25,6 +25,7 @@
 #include <QFontMetrics>
 #include <QPushButton>
 #include <QTimer>
+#include <QUrl>
 #include <QWidget>
 
 #include <functional>
@@ -359,6 +360,18 @@ TEST(FileDialogOnScreen, ShowsItsLabelsAndFavoriteLinks) {
   EXPECT_EQ(nameCaption, QStringLiteral("Program:"));
   EXPECT_TRUE(places.contains(QStringLiteral("machines"))) << places.join(u',').toStdString();
   EXPECT_TRUE(places.contains(QStringLiteral("posts"))) << places.join(u',').toStdString();
+  // The favourites are that dialog's: the next one shows none of them.
+  QList<QUrl> nextPlaces;
+  test::WatchModalDialog([&](QDialog* shown) {
+    if (auto* files = qobject_cast<QFileDialog*>(shown)) nextPlaces = files->sidebarUrls();
+    shown->reject();
+    return true;
+  });
+  TFileOpenDialog next(nullptr);
+  next.SetFileNameLabel(QStringLiteral("Program:"));
+  EXPECT_FALSE(next.Execute());
+  EXPECT_FALSE(nextPlaces.isEmpty());
+  EXPECT_FALSE(nextPlaces.contains(QUrl::fromLocalFile(machines)));
 }
 
 TEST(DialogFilters, PlatformFiltersBecomeQtFilters) {
