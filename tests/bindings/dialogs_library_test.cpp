@@ -24,16 +24,11 @@
 namespace orv {
 namespace {
 
+using test::ButtonCaptioned;
 using test::Part;
 using test::RunScript;
 
 String RunText(const String& ASource) { return VarToStr(RunScript(ASource.toUtf8().constData())); }
-
-QPushButton* ButtonCaptioned(QDialog* ADialog, const String& ACaption) {
-  for (QPushButton* button : ADialog->findChildren<QPushButton*>())
-    if (button->text() == ACaption) return button;
-  return nullptr;
-}
 
 // What the user sees of the task dialog a script configured, and the expand button and OK
 // worked as the user works them.
@@ -132,7 +127,7 @@ TEST(DialogsLibrary, TimersMoveATaskDialogsBar) {
     bool doneWasOff = false;
     test::WatchModalDialog([&](QDialog* d) {
       auto* bar = Part<QProgressBar>(d, "progressBar");
-      if (onScreen.empty() && ButtonCaptioned(d, QStringLiteral("Done")))
+      if (onScreen.empty() && c.CloseItself)
         doneWasOff = !ButtonCaptioned(d, QStringLiteral("Done"))->isEnabled();
       if (onScreen.empty() || onScreen.back() != bar->value()) onScreen.push_back(bar->value());
       if (c.CloseItself || bar->value() < 75) return false;

@@ -133,13 +133,6 @@ TEST_F(TaskDialogs, FileDialogsPassTheirTypesAndMayRefuseTheChoice) {
 
 // ---- the task dialog on the screen ----
 
-// The push button of the dialog with the caption; nullptr when there is none.
-QPushButton* ButtonCaptioned(QDialog* ADialog, const String& ACaption) {
-  for (QPushButton* button : ADialog->findChildren<QPushButton*>())
-    if (button->text() == ACaption) return button;
-  return nullptr;
-}
-
 // An icon of one colour, as a script loads one.
 void FillIcon(TIcon* AIcon, int ASize, QColor AColor) {
   QImage image(ASize, ASize, QImage::Format_ARGB32);
@@ -172,7 +165,6 @@ const TTaskShowCase TaskShowCases[] = {
      [](TTaskDialog& d) { d.SetFooterText(QStringLiteral("Written to /tmp/out.nc")); },
      [](QDialog* d) {
        auto* footer = test::Part<QLabel>(d, "footerText");
-       ASSERT_NE(footer, nullptr);
        EXPECT_TRUE(footer->isVisible());
        EXPECT_EQ(footer->text(), QStringLiteral("Written to /tmp/out.nc"));
        EXPECT_FALSE(test::Part<QLabel>(d, "footerIcon")->isVisible());
@@ -184,7 +176,6 @@ const TTaskShowCase TaskShowCases[] = {
      },
      [](QDialog* d) {
        auto* icon = test::Part<QLabel>(d, "footerIcon");
-       ASSERT_NE(icon, nullptr);
        EXPECT_TRUE(icon->isVisible());
        EXPECT_EQ(icon->pixmap().size(), QSize(16, 16));
      }},
@@ -195,7 +186,6 @@ const TTaskShowCase TaskShowCases[] = {
      },
      [](QDialog* d) {
        auto* icon = test::Part<QLabel>(d, "mainIcon");
-       ASSERT_NE(icon, nullptr);
        EXPECT_TRUE(icon->isVisible());
        EXPECT_EQ(icon->pixmap().size(), QSize(32, 32));
        EXPECT_EQ(MiddleOfPicture(icon), QColor(0, 160, 0));
@@ -208,7 +198,6 @@ const TTaskShowCase TaskShowCases[] = {
      },
      [](QDialog* d) {
        auto* icon = test::Part<QLabel>(d, "footerIcon");
-       ASSERT_NE(icon, nullptr);
        EXPECT_TRUE(icon->isVisible());
        EXPECT_EQ(MiddleOfPicture(icon), QColor(200, 0, 0));
      }},
@@ -221,7 +210,6 @@ const TTaskShowCase TaskShowCases[] = {
      },
      [](QDialog* d) {
        auto* bar = test::Part<QProgressBar>(d, "progressBar");
-       ASSERT_NE(bar, nullptr);
        EXPECT_TRUE(bar->isVisible());
        EXPECT_EQ(bar->minimum(), 10);
        EXPECT_EQ(bar->maximum(), 50);
@@ -257,9 +245,8 @@ const TTaskShowCase TaskShowCases[] = {
        d.SetDefaultButton(tcbRetry);
      },
      [](QDialog* d) {
-       ASSERT_NE(ButtonCaptioned(d, QStringLiteral("&Retry")), nullptr);
-       EXPECT_TRUE(ButtonCaptioned(d, QStringLiteral("&Retry"))->isDefault());
-       EXPECT_FALSE(ButtonCaptioned(d, QStringLiteral("OK"))->isDefault());
+       EXPECT_TRUE(test::ButtonCaptioned(d, QStringLiteral("&Retry"))->isDefault());
+       EXPECT_FALSE(test::ButtonCaptioned(d, QStringLiteral("OK"))->isDefault());
      }},
     // A custom button marked Default wins over DefaultButton.
     {"ButtonItemDefault",
@@ -268,9 +255,9 @@ const TTaskShowCase TaskShowCases[] = {
        AddButton(d, "Replace")->SetDefault(true);
      },
      [](QDialog* d) {
-       EXPECT_TRUE(ButtonCaptioned(d, QStringLiteral("Replace"))->isDefault());
-       EXPECT_FALSE(ButtonCaptioned(d, QStringLiteral("Keep"))->isDefault());
-       EXPECT_FALSE(ButtonCaptioned(d, QStringLiteral("OK"))->isDefault());
+       EXPECT_TRUE(test::ButtonCaptioned(d, QStringLiteral("Replace"))->isDefault());
+       EXPECT_FALSE(test::ButtonCaptioned(d, QStringLiteral("Keep"))->isDefault());
+       EXPECT_FALSE(test::ButtonCaptioned(d, QStringLiteral("OK"))->isDefault());
      }},
     {"ButtonItemEnabled",
      [](TTaskDialog& d) {
@@ -278,8 +265,8 @@ const TTaskShowCase TaskShowCases[] = {
        AddButton(d, "Replace");
      },
      [](QDialog* d) {
-       EXPECT_FALSE(ButtonCaptioned(d, QStringLiteral("Keep"))->isEnabled());
-       EXPECT_TRUE(ButtonCaptioned(d, QStringLiteral("Replace"))->isEnabled());
+       EXPECT_FALSE(test::ButtonCaptioned(d, QStringLiteral("Keep"))->isEnabled());
+       EXPECT_TRUE(test::ButtonCaptioned(d, QStringLiteral("Replace"))->isEnabled());
      }},
     {"RadioButtonItemEnabled",
      [](TTaskDialog& d) {
@@ -300,14 +287,15 @@ const TTaskShowCase TaskShowCases[] = {
      },
      [](QDialog* d) {
        auto* expand = test::Part<QToolButton>(d, "expandButton");
-       ASSERT_NE(expand, nullptr);
        EXPECT_TRUE(expand->isVisible());
        EXPECT_EQ(expand->text(), QStringLiteral("Why"));
        EXPECT_FALSE(test::Part<QLabel>(d, "expandedText")->isVisible());
      }},
     {"NoExpandButtonWithoutExpandedText",
      [](TTaskDialog& d) { d.SetExpandButtonCaption(QStringLiteral("Why")); },
-     [](QDialog* d) { EXPECT_EQ(test::Part<QToolButton>(d, "expandButton"), nullptr); }},
+     [](QDialog* d) {
+       EXPECT_EQ(d->findChild<QToolButton*>(QStringLiteral("expandButton")), nullptr);
+     }},
     {"ExpandedByDefault",
      [](TTaskDialog& d) {
        d.SetExpandedText(QStringLiteral("Details"));
@@ -402,7 +390,7 @@ TEST(TaskDialogOnScreen, TheExpandButtonShowsAndHidesTheExpandedText) {
       shown.push_back(text->isVisible());
     }
     EXPECT_GT(d->height(), collapsedHeight) << "the dialog grows to show the text";
-    QTest::mouseClick(ButtonCaptioned(d, QStringLiteral("OK")), Qt::LeftButton);
+    QTest::mouseClick(test::ButtonCaptioned(d, QStringLiteral("OK")), Qt::LeftButton);
     return true;
   });
   EXPECT_FALSE(dialog.Expanded());
@@ -428,7 +416,7 @@ struct TProgressDriver : TObject {
     OnScreen.push_back(test::Part<QProgressBar>(shown, "progressBar")->value());
     if (bar->Position() < bar->Max()) return;
     Done->SetEnabled(true);
-    DoneOnScreen.push_back(ButtonCaptioned(shown, QStringLiteral("Done"))->isEnabled());
+    DoneOnScreen.push_back(test::ButtonCaptioned(shown, QStringLiteral("Done"))->isEnabled());
     Done->Click();
   }
 };
@@ -449,7 +437,7 @@ TEST(TaskDialogOnScreen, ItsTimerMovesTheBarAndPressesAButton) {
   dialog.OnTimer = Bind<&TProgressDriver::Tick>(&driver);
   bool doneWasOff = false;
   test::WatchModalDialog([&](QDialog* d) {
-    doneWasOff = !ButtonCaptioned(d, QStringLiteral("Done"))->isEnabled();
+    doneWasOff = !test::ButtonCaptioned(d, QStringLiteral("Done"))->isEnabled();
     return true;
   });
   EXPECT_TRUE(dialog.Execute());

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QPushButton>
 #include <QPointer>
 #include <QTimer>
 
@@ -60,10 +61,25 @@ inline void WatchModalDialog(std::function<bool(QDialog* Dialog)> AStep) {
   watch->Poll.start(10);
 }
 
-// The dialog's child of the class and name; nullptr when it has none.
+// The dialog's child of the class and name. A dialog without one fails the test and gets a
+// hidden stand-in, so that the checks after go on.
 template <class W>
 W* Part(QDialog* ADialog, const char* AName) {
-  return ADialog->findChild<W*>(QLatin1String(AName));
+  if (auto* part = ADialog->findChild<W*>(QLatin1String(AName))) return part;
+  ADD_FAILURE() << "the dialog has no " << AName;
+  auto* standIn = new W(ADialog);
+  standIn->hide();
+  return standIn;
+}
+
+// The dialog's push button with the caption; as Part when there is none.
+inline QPushButton* ButtonCaptioned(QDialog* ADialog, const QString& ACaption) {
+  for (QPushButton* button : ADialog->findChildren<QPushButton*>())
+    if (button->text() == ACaption) return button;
+  ADD_FAILURE() << "the dialog has no button " << ACaption.toStdString();
+  auto* standIn = new QPushButton(ADialog);
+  standIn->hide();
+  return standIn;
 }
 
 }  // namespace orv::test
