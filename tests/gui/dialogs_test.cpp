@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QFontMetrics>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QUrl>
 #include <QWidget>
@@ -445,6 +446,25 @@ TEST_P(ShownDialogs, HandleIsTheShowingWindow) {
   EXPECT_EQ(handle(), 0);
   QCoreApplication::processEvents();
   EXPECT_EQ(FindControl(seen), nullptr);
+}
+
+// Taking the dialog's window into the window table does not pin it where Qt made it: the
+// dialog is placed as Qt places it, in the middle of the screen when it has no parent.
+TEST_P(ShownDialogs, ShowsInTheMiddle) {
+  test::TQtDialogsInUse qt;
+  TComponent owner;
+  std::function<HWND()> handle;
+  QPoint middle, screenMiddle;
+  test::WatchModalDialog([&](QDialog* shown) {
+    middle = shown->frameGeometry().center();
+    screenMiddle = shown->screen()->availableGeometry().center();
+    shown->reject();
+    return true;
+  });
+  GetParam().Execute(&owner, handle);
+  EXPECT_LE((middle - screenMiddle).manhattanLength(), 4)
+      << middle.x() << "," << middle.y() << " on a screen whose middle is " << screenMiddle.x()
+      << "," << screenMiddle.y();
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ShownDialogs, testing::ValuesIn(ShownDialogCases),
