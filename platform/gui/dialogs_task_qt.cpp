@@ -212,11 +212,11 @@ private:
     if (!FRequest.ExpandedText.isEmpty()) {
       FExpandButton = new QToolButton;
       FExpandButton->setObjectName(QStringLiteral("expandButton"));
-      FExpandButton->setCheckable(true);
       FExpandButton->setAutoRaise(true);
       FExpandButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-      connect(FExpandButton, &QToolButton::toggled, this,
-              [this](bool AExpanded) { ShowExpanded(AExpanded, true); });
+      // A flat arrow that turns, as the platform draws it, not a button that stays down.
+      connect(FExpandButton, &QToolButton::clicked, this,
+              [this] { ShowExpanded(!FExpandedText->isVisibleTo(this), true); });
       buttons->addWidget(FExpandButton);
     }
     buttons->addStretch();
@@ -298,7 +298,6 @@ private:
 
   void ShowExpanded(bool AExpanded, bool ANotify) {
     FExpandedText->setVisible(AExpanded);
-    FExpandButton->setChecked(AExpanded);
     FExpandButton->setArrowType(AExpanded ? Qt::DownArrow : Qt::RightArrow);
     const String own = AExpanded ? QStringLiteral("Hide details") : QStringLiteral("See details");
     FExpandButton->setText(FRequest.ExpandButtonCaption.isEmpty() ? own

@@ -303,7 +303,7 @@ const TTaskShowCase TaskShowCases[] = {
      },
      [](QDialog* d) {
        EXPECT_TRUE(test::Part<QLabel>(d, "expandedText")->isVisible());
-       EXPECT_TRUE(test::Part<QToolButton>(d, "expandButton")->isChecked());
+       EXPECT_EQ(test::Part<QToolButton>(d, "expandButton")->arrowType(), Qt::DownArrow);
        EXPECT_EQ(test::Part<QToolButton>(d, "expandButton")->text(),
                  QStringLiteral("Hide details"));
      }},
