@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QPushButton>
 #include <QPointer>
 #include <QTimer>
@@ -18,16 +19,26 @@
 
 namespace orv::test {
 
-// The Qt dialogs answer for the scope; the provider before them comes back afterwards.
+// The Qt dialogs answer for the scope; the provider before them comes back afterwards, and so
+// does the folder Qt's file dialogs start in when given none (Qt keeps the last one shown for
+// the whole process).
 class TQtDialogsInUse {
 public:
-  TQtDialogsInUse() : FPrevious(SetDialogProvider(nullptr)) { UseQtDialogs(); }
-  ~TQtDialogsInUse() { SetDialogProvider(std::move(FPrevious)); }
+  TQtDialogsInUse()
+      : FPrevious(SetDialogProvider(nullptr)), FLastFolder(QFileDialog().directory()) {
+    UseQtDialogs();
+  }
+  ~TQtDialogsInUse() {
+    SetDialogProvider(std::move(FPrevious));
+    // A dialog made with a folder makes it Qt's last one.
+    const QFileDialog restore(nullptr, QString(), FLastFolder.absolutePath());
+  }
   TQtDialogsInUse(const TQtDialogsInUse&) = delete;
   TQtDialogsInUse& operator=(const TQtDialogsInUse&) = delete;
 
 private:
   std::unique_ptr<TDialogProvider> FPrevious;
+  QDir FLastFolder;
 };
 
 // Calls AStep every 10 ms with the modal dialog on the screen until it answers true (it has
