@@ -24,7 +24,6 @@ bool TCollectionItemsEnumerator::MoveNext() {
 }  // namespace dialogsobj
 
 namespace binding {
-bool ForceCurrentDirectory = false;
 bool UseLatestCommonDialogs = true;
 }  // namespace binding
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the Dialogs library adds for scripts: the button mask as the platform's 16-bit set, the
-// unit's two switches, its exception class as scripts name it, and the enumerators of the
-// favourite-link and task-dialog button collections.
+// unit's switch UseLatestCommonDialogs, its exception class as scripts name it, and the
+// enumerators of the favourite-link and task-dialog button collections.
 
 #include "bindings/libraries/sysutils_platform.h"
 #include "platform/gui/dialogs.h"
@@ -47,7 +47,6 @@ inline TMsgDlgButtons DialogButtons(int32_t AMask) {
   return TMsgDlgButtons::FromBits(uint16_t(AMask));
 }
 
-extern bool ForceCurrentDirectory;
 extern bool UseLatestCommonDialogs;
 
 }  // namespace binding

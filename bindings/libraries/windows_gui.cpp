@@ -507,6 +507,35 @@ void ApplyStyle(TWinControl* AControl, uint32_t AStyle) {
   AControl->SetVisible(AStyle & WS_VISIBLE);
 }
 
+// A child window's parent; a top-level window's owner (embedded through ParentWindow, the
+// window it lives in).
+int32_t ParentOrOwner(TWinControl* AControl) {
+  if (TWinControl* parent = AControl->Parent()) return int32_t(parent->Handle());
+  QWidget* widget = AControl->Widget();
+  if (widget->isWindow())
+    if (TWinControl* owner = ControlOfWidget(ws::WindowOwner(widget)))
+      return int32_t(owner->Handle());
+  return int32_t(AControl->ParentWindow());
+}
+
+// Only a top-level window has an owner, and owners make no circle. The owner named may be a
+// child window: its top-level window owns. False (with the last error set) when refused.
+bool SetOwner(TWinControl* AControl, int32_t AOwner, int32_t& AOld) {
+  QWidget* window = AControl->Widget();
+  if (AControl->Parent() || !window->isWindow()) return Failed(ERROR_INVALID_PARAMETER, false);
+  QWidget* owner = nullptr;
+  if (AOwner) {
+    TWinControl* control = Window(AOwner);
+    if (!control) return false;
+    owner = control->Widget()->window();
+    for (QWidget* above = owner; above; above = ws::WindowOwner(above))
+      if (above == window) return Failed(ERROR_INVALID_PARAMETER, false);
+  }
+  AOld = ParentOrOwner(AControl);
+  ws::SetWindowOwner(window, owner);
+  return true;
+}
+
 void ApplyExStyle(TWinControl* AControl, uint32_t AStyle) {
   TCustomForm* form = Is<TCustomForm>(AControl);
   if (!form) return;
@@ -526,9 +555,7 @@ int32_t GetWindowLong(int32_t hWnd, int32_t nIndex) {
     case GWL_ID: return stored.Id;
     case GWL_STYLE: return int32_t(StyleOf(control));
     case GWL_EXSTYLE: return int32_t(ExStyleOf(control));
-    case GWLP_HWNDPARENT:
-      if (TWinControl* parent = control->Parent()) return int32_t(parent->Handle());
-      return int32_t(control->ParentWindow());
+    case GWLP_HWNDPARENT: return ParentOrOwner(control);
     // Window procedures are no addresses a script could hold, and a program instance has no
     // handle here.
     case GWLP_WNDPROC: case GWLP_HINSTANCE: return NotImplemented(0);
@@ -551,7 +578,10 @@ int32_t SetWindowLong(int32_t hWnd, int32_t nIndex, int32_t dwNewLong) {
       old = int32_t(ExStyleOf(control));
       ApplyExStyle(control, uint32_t(dwNewLong));
       break;
-    case GWLP_WNDPROC: case GWLP_HINSTANCE: case GWLP_HWNDPARENT: return NotImplemented(0);
+    case GWLP_HWNDPARENT:
+      if (!SetOwner(control, dwNewLong, old)) return 0;
+      break;
+    case GWLP_WNDPROC: case GWLP_HINSTANCE: return NotImplemented(0);
     default: return Failed(ERROR_INVALID_PARAMETER, 0);
   }
   sysutils::SetLastError(0);  // so that a previous value of 0 reads as success

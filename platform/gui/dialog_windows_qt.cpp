@@ -24,7 +24,11 @@ TDialogWindow::~TDialogWindow() { DestroyHandle(); }
 void TDialogWindow::CreateWnd() {
   FWidget = FDialog;
   FHandle = ws::AttachWidget(this, FDialog);
+  // The window is taken as it shows, before Qt places it (a dialog centres itself over its
+  // parent unless it was moved): taking its bounds is no move.
+  const bool moved = FDialog->testAttribute(Qt::WA_Moved);
   WidgetGeometryChanged(ws::Geometry(FDialog));
+  FDialog->setAttribute(Qt::WA_Moved, moved);
 }
 
 void TDialogWindow::DestroyWnd() {

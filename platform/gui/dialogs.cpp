@@ -9,6 +9,7 @@
 #include "platform/rtl/sysutils.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 namespace orv {
 
@@ -501,13 +502,16 @@ void TOpenDialog::SetHistoryList(TStrings* Value) {
 
 bool TOpenDialog::Execute() { return DoExecute(false); }
 
+bool ForceCurrentDirectory = false;
+
 bool TOpenDialog::DoExecute(bool Save) {
   TFileRequest request;
   request.Save = Save;
   request.Title = FTitle;
   request.Filter = FFilter;
   request.FilterIndex = FFilterIndex;
-  request.InitialDir = FInitialDir;
+  request.InitialDir =
+      FInitialDir.isEmpty() && ForceCurrentDirectory ? QDir::currentPath() : FInitialDir;
   request.DefaultExt = FDefaultExt;
   request.Options = FOptions;
   for (int i = 0; i < FHistoryList->Count(); ++i) request.History << FHistoryList->Strings(i);

@@ -6,6 +6,7 @@
 #include "platform/classes/find_options.h"
 #include "platform/gui/forms.h"
 
+#include <QImage>
 #include <QStringList>
 #include <deque>
 #include <functional>
@@ -69,7 +70,16 @@ struct TFileRequest {
   TOpenOptions Options;
   // in: the starting name; out: the chosen names (one unless ofAllowMultiSelect).
   QStringList FileNames;
+  // The captions of the OK button and of the name box (empty: the dialog's own), and folders
+  // offered beside the list of files.
+  String OkButtonLabel;
+  String FileNameLabel;
+  QStringList Places;
 };
+
+// With no initial folder, an open or save dialog starts in the current folder instead of the
+// folder of the last file chosen. Process-wide, as scripts set it.
+extern bool ForceCurrentDirectory;
 
 ORV_ENUM(TFontDialogOption, fdAnsiOnly, fdTrueTypeOnly, fdEffects, fdFixedPitchOnly,
          fdForceFontExist, fdNoFaceSel, fdNoOEMFonts, fdNoSimulations, fdNoSizeSel,
@@ -107,24 +117,63 @@ struct TPageSetupRequest {
   int MarginLeft = 0, MarginTop = 0, MarginRight = 0, MarginBottom = 0;
 };
 
+// A task dialog's progress bar (tfShowProgressBar, or tfShowMarqueeProgressBar for one that
+// moves by itself).
+struct TTaskProgress {
+  bool Shown = false;
+  bool Marquee = false;
+  int Min = 0, Max = 100, Position = 0;
+  int MarqueeSpeed = 0;
+  int State = 0;  // TTaskDialogProgressState: normal, error, paused
+};
+
 // A task dialog: the common buttons (tcbOk ... as bits 0..5 of CommonButtons), custom buttons
 // and radio buttons by caption. The answer: the modal result of the button chosen, the radio
 // button chosen (-1: none) and the verification box.
 struct TTaskRequest {
   String Caption, Title, Text, ExpandedText, FooterText, VerificationText;
+  // The button that shows and hides ExpandedText (empty: the dialog's own caption).
+  String ExpandButtonCaption;
   int MainIcon = 0;
+  int FooterIcon = 0;
+  // Pictures that stand instead of the numbered icons (null: the numbered one).
+  QImage CustomMainIcon, CustomFooterIcon;
   uint8_t CommonButtons = 0;
   QStringList Buttons;
   QList<int> ButtonResults;
+  // Custom buttons as command links (with the link's arrow, or none), with these notes under
+  // their captions.
+  bool CommandLinks = false;
+  bool CommandLinkIcons = true;
+  QStringList ButtonHints;
   QStringList RadioButtons;
   int DefaultRadio = -1;
+  // The modal result of the button that starts as the default (0: the first button).
+  int DefaultButton = 0;
+  // Whether each custom button and radio button can be clicked (missing: it can).
+  QList<bool> ButtonsEnabled, RadioButtonsEnabled;
+  // ExpandedText shows in the footer rather than under the text.
+  bool ExpandInFooter = false;
+  // The window's frame has a minimize button; the dialog reads from right to left.
+  bool CanBeMinimized = false;
+  bool RightToLeft = false;
+  TTaskProgress Progress;
   // Links <a href="..."> in the texts may be clicked (otherwise the markup shows as text).
   bool EnableHyperlinks = false;
   // While the dialog is open: Timer about every 200 ms with the milliseconds since the dialog
   // opened or since the timer last asked to be reset (its answer); HyperlinkClicked with the
-  // link's address. Either may be empty.
+  // link's address; ExpandedChanged when the user shows or hides the expanded text. Any may be
+  // empty.
   std::function<bool(uint32_t TickCount)> Timer;
   std::function<void(const String& URL)> HyperlinkClicked;
+  std::function<void(bool Expanded)> ExpandedChanged;
+  // Set by the provider while its dialog is on the screen: Refresh shows Progress and the
+  // buttons' Enabled and DefaultButton anew after the caller changed them, Click presses the
+  // button of a modal result as the user would.
+  std::function<void()> Refresh;
+  std::function<void(int ModalResult)> Click;
+  // In: the expanded text shows from the start; out: whether it showed at the end.
+  bool Expanded = false;
   // Answers.
   int ModalResult = 0;
   int Radio = -1;

@@ -1,16 +1,16 @@
 // The dialog provider of the running program: Qt's message boxes and common dialogs.
 
-#include "platform/gui/dialogs.h"
+#include "platform/gui/dialogs_qt.h"
 
 #include "platform/gui/print_support.h"
 #include "platform/gui/printers.h"
+#include "platform/rtl/scope_guard.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
@@ -27,14 +27,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpacerItem>
-#include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace orv {
 
 namespace {
-
-QWidget* DialogParent() { return QApplication::activeWindow(); }
 
 int MessageBoxTitleWidth(const String& Caption, const QFont& BoxFont) {
   // Title bars draw their caption bold and somewhat larger than the dialog's text; the icon
@@ -44,16 +42,6 @@ int MessageBoxTitleWidth(const String& Caption, const QFont& BoxFont) {
   title.setBold(true);
   title.setPointSizeF(BoxFont.pointSizeF() > 0 ? BoxFont.pointSizeF() * 1.15 : 11);
   return QFontMetrics(title).horizontalAdvance(Caption) + TitleBarDecorations;
-}
-
-// Runs a handler of a dialog that stays open; exceptions stop at the event loop's edge.
-template <class F>
-void Guarded(TObject* sender, F&& f) {
-  try {
-    f();
-  } catch (...) {
-    HandleMessageException(sender);
-  }
 }
 
 // The find or replace window of one dialog component.
@@ -229,6 +217,32 @@ void KeepRoomForTheTitle(QMessageBox& Box) {
                 grid->rowCount(), 0, 1, grid->columnCount());
 }
 
+// The desktop's own file dialog takes neither captions nor places: a dialog that has them is
+// Qt's. Qt keeps the places of the last dialog for the next ones: the favourites of this one
+// go again when it ends.
+[[nodiscard]] auto ApplyLabelsAndPlaces(QFileDialog& Dialog, const TFileRequest& Request) {
+  const QList<QUrl> own = Dialog.sidebarUrls();
+  auto restore = ScopeExit([&Dialog, own, places = !Request.Places.isEmpty()] {
+    if (places) Dialog.setSidebarUrls(own);
+  });
+  if (Request.OkButtonLabel.isEmpty() && Request.FileNameLabel.isEmpty() &&
+      Request.Places.isEmpty())
+    return restore;
+  Dialog.setOption(QFileDialog::DontUseNativeDialog);
+  if (!Request.OkButtonLabel.isEmpty())
+    Dialog.setLabelText(QFileDialog::Accept, Request.OkButtonLabel);
+  if (!Request.FileNameLabel.isEmpty())
+    Dialog.setLabelText(QFileDialog::FileName, Request.FileNameLabel);
+  QList<QUrl> places = own;
+  for (const String& place : Request.Places) {
+    const QUrl url = place.contains(QLatin1String("://")) ? QUrl(place)
+                                                           : QUrl::fromLocalFile(place);
+    if (!places.contains(url)) places << url;
+  }
+  Dialog.setSidebarUrls(places);
+  return restore;
+}
+
 class TQtDialogs : public TDialogProvider {
 public:
   TModalResult MessageDlg(const TMessageRequest& Request) override {
@@ -302,6 +316,7 @@ public:
     if (Request.Save && !Request.Options.Contains(ofOverwritePrompt))
       dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (Request.Options.Contains(ofForceShowHidden)) dialog.setFilter(dialog.filter() | QDir::Hidden);
+    const auto ownPlaces = ApplyLabelsAndPlaces(dialog, Request);
     const QStringList filters = QtFileFilter(Request.Filter).split(QStringLiteral(";;"),
                                                                    Qt::SkipEmptyParts);
     if (!filters.isEmpty()) {
@@ -429,81 +444,7 @@ public:
     return RunCustomizeToolBar(Request);
   }
 
-  // A message box with the custom buttons, the common ones, radio buttons and the
-  // verification box.
-  void TaskDialog(TTaskRequest& Request) override {
-    QMessageBox box(DialogParent());
-    box.setWindowTitle(Request.Caption);
-    box.setText(Request.Title.isEmpty() ? Request.Text : Request.Title);
-    if (!Request.Title.isEmpty()) box.setInformativeText(Request.Text);
-    if (!Request.ExpandedText.isEmpty()) box.setDetailedText(Request.ExpandedText);
-    static constexpr QMessageBox::Icon kIcons[] = {QMessageBox::NoIcon, QMessageBox::Warning,
-                                                   QMessageBox::Critical,
-                                                   QMessageBox::Information,
-                                                   QMessageBox::Warning};
-    box.setIcon(Request.MainIcon >= 0 && Request.MainIcon < 5 ? kIcons[Request.MainIcon]
-                                                              : QMessageBox::NoIcon);
-    QHash<QAbstractButton*, int> results;
-    for (int i = 0; i < Request.Buttons.size(); ++i)
-      results.insert(box.addButton(Request.Buttons[i], QMessageBox::ActionRole),
-                     Request.ButtonResults.value(i, mrOk));
-    static constexpr TMsgDlgBtn kCommon[] = {mbOK, mbYes, mbNo, mbCancel, mbRetry, mbClose};
-    for (int i = 0; i < 6; ++i)
-      if (Request.CommonButtons & (1 << i))
-        results.insert(box.addButton(ButtonCaption(kCommon[i]), QMessageBox::ActionRole),
-                       ModalResultOf(kCommon[i]));
-    QWidget* radios = nullptr;
-    QList<QRadioButton*> radioButtons;
-    if (!Request.RadioButtons.isEmpty()) {
-      radios = new QWidget(&box);
-      auto* layout = new QVBoxLayout(radios);
-      for (int i = 0; i < Request.RadioButtons.size(); ++i) {
-        auto* radio = new QRadioButton(Request.RadioButtons[i], radios);
-        radio->setChecked(i == Request.DefaultRadio);
-        layout->addWidget(radio);
-        radioButtons << radio;
-      }
-      if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
-        grid->addWidget(radios, grid->rowCount(), 0, 1, grid->columnCount());
-    }
-    QCheckBox* verification = nullptr;
-    if (!Request.VerificationText.isEmpty()) {
-      verification = new QCheckBox(Request.VerificationText, &box);
-      verification->setChecked(Request.VerificationChecked);
-      box.setCheckBox(verification);
-    }
-    if (Request.EnableHyperlinks && Request.HyperlinkClicked) {
-      box.setTextFormat(Qt::RichText);
-      for (QLabel* label : box.findChildren<QLabel*>()) {
-        label->setTextFormat(Qt::RichText);
-        label->setTextInteractionFlags(Qt::TextBrowserInteraction);
-        label->setOpenExternalLinks(false);
-        QObject::connect(label, &QLabel::linkActivated, &box, [&Request](const QString& url) {
-          Guarded(nullptr, [&] { Request.HyperlinkClicked(url); });
-        });
-      }
-    }
-    // The dialog's timer: the milliseconds since it opened or since the handler asked for a
-    // reset.
-    QTimer timer;
-    QElapsedTimer since;
-    if (Request.Timer) {
-      since.start();
-      QObject::connect(&timer, &QTimer::timeout, &box, [&] {
-        Guarded(nullptr, [&] {
-          if (Request.Timer(uint32_t(since.elapsed()))) since.restart();
-        });
-      });
-      timer.start(200);
-    }
-    box.exec();
-    timer.stop();
-    Request.ModalResult = results.value(box.clickedButton(), mrCancel);
-    Request.Radio = -1;
-    for (int i = 0; i < radioButtons.size(); ++i)
-      if (radioButtons[i]->isChecked()) Request.Radio = i;
-    if (verification) Request.VerificationChecked = verification->isChecked();
-  }
+  void TaskDialog(TTaskRequest& Request) override { RunQtTaskDialog(Request); }
 
   bool ShowFind(TFindDialog* Dialog) override {
     QPointer<TFindWindow>& window = FWindows[ObjectToHandle(Dialog)];

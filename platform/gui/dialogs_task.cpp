@@ -3,6 +3,7 @@
 #include "platform/classes/strings.h"
 #include "platform/gui/images.h"
 #include "platform/gui/printers.h"
+#include "platform/rtl/scope_guard.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -134,6 +135,35 @@ void TTaskDialogProgressBar::Assign(TPersistent* Source) {
 
 TPersistent* TTaskDialogProgressBar::GetOwner() const { return FClient; }
 
+void TTaskDialogProgressBar::SetMin(int Value) {
+  FMin = Value;
+  Initialize();
+}
+
+void TTaskDialogProgressBar::SetMax(int Value) {
+  FMax = Value;
+  Initialize();
+}
+
+void TTaskDialogProgressBar::SetPosition(int Value) {
+  FPosition = std::clamp(Value, FMin, std::max(FMin, FMax));
+  Initialize();
+}
+
+void TTaskDialogProgressBar::SetMarqueeSpeed(int Value) {
+  FMarqueeSpeed = Value;
+  Initialize();
+}
+
+void TTaskDialogProgressBar::SetState(TTaskDialogProgressState Value) {
+  FState = Value;
+  Initialize();
+}
+
+void TTaskDialogProgressBar::Initialize() {
+  if (FClient) FClient->ShowProgress(*this);
+}
+
 ORV_IMPLEMENT_PUBLISHED(TTaskDialogBaseButtonItem, "Dialogs",
   ORV_PROPERTY(Caption, Caption, SetCaption),
   ORV_PROPERTY(Default, Default, SetDefault).Default(false),
@@ -159,6 +189,20 @@ void TTaskDialogBaseButtonItem::SetDefault(bool Value) {
     for (int i = 0; i < Collection()->Count(); ++i)
       static_cast<TTaskDialogBaseButtonItem*>(Collection()->Items(i))->FDefault = false;
   FDefault = Value;
+  SetInitialState();
+}
+
+void TTaskDialogBaseButtonItem::SetEnabled(bool Value) {
+  FEnabled = Value;
+  SetInitialState();
+}
+
+TCustomTaskDialog* TTaskDialogBaseButtonItem::Dialog() const {
+  return Collection() ? Is<TCustomTaskDialog>(Collection()->Owner()) : nullptr;
+}
+
+void TTaskDialogBaseButtonItem::SetInitialState() {
+  if (TCustomTaskDialog* dialog = Dialog()) dialog->ShowButtonState(*this);
 }
 
 TModalResult TTaskDialogBaseButtonItem::ModalResult() const {
@@ -167,8 +211,8 @@ TModalResult TTaskDialogBaseButtonItem::ModalResult() const {
 }
 
 void TTaskDialogBaseButtonItem::Click() {
-  auto* dialog = Collection() ? Is<TCustomTaskDialog>(Collection()->Owner()) : nullptr;
-  if (dialog) dialog->SetModalResult(ModalResult());
+  TCustomTaskDialog* dialog = Dialog();
+  if (dialog && !dialog->ClickButton(*this)) dialog->SetModalResult(ModalResult());
 }
 
 String TTaskDialogBaseButtonItem::GetDisplayName() const {
@@ -203,6 +247,10 @@ TTaskDialogBaseButtonItem* TTaskDialogButtons::FindButton(TModalResult AModalRes
   for (int i = 0; i < Count(); ++i)
     if (Buttons(i)->ModalResult() == AModalResult) return Buttons(i);
   return nullptr;
+}
+
+void TTaskDialogButtons::SetInitialState() {
+  for (int i = 0; i < Count(); ++i) Buttons(i)->SetInitialState();
 }
 
 ORV_IMPLEMENT_CLASS(TCustomTaskDialog, "Dialogs")
@@ -257,29 +305,95 @@ void TCustomTaskDialog::DoOnButtonClicked(TModalResult AModalResult, bool& CanCl
   if (OnButtonClicked) OnButtonClicked(this, AModalResult, CanClose);
 }
 
+namespace {
+
+// The modal result of each common button, in the order of TTaskDialogCommonButton.
+constexpr TModalResult CommonButtonResults[] = {mrOk, mrYes, mrNo, mrCancel, mrRetry, mrClose};
+
+TTaskProgress ProgressOf(const TTaskDialogProgressBar& ABar, TTaskDialogFlags AFlags) {
+  TTaskProgress progress;
+  progress.Marquee = AFlags.Contains(tfShowMarqueeProgressBar);
+  progress.Shown = progress.Marquee || AFlags.Contains(tfShowProgressBar);
+  progress.Min = ABar.Min();
+  progress.Max = ABar.Max();
+  progress.Position = ABar.Position();
+  progress.MarqueeSpeed = ABar.MarqueeSpeed();
+  progress.State = int(ABar.State());
+  return progress;
+}
+
+}  // namespace
+
+void TCustomTaskDialog::ShowProgress(const TTaskDialogProgressBar& Bar) {
+  if (!FShowing) return;
+  FShowing->Progress = ProgressOf(Bar, FFlags);
+  if (FShowing->Refresh) FShowing->Refresh();
+}
+
+void TCustomTaskDialog::ShowButtonState(const TTaskDialogBaseButtonItem& Item) {
+  if (!FShowing) return;
+  const int index = Item.Index();
+  if (Item.Collection() == FButtons) {
+    if (index < FShowing->ButtonsEnabled.size()) FShowing->ButtonsEnabled[index] = Item.Enabled();
+    if (Item.Default()) FShowing->DefaultButton = Item.ModalResult();
+  } else if (Item.Collection() == FRadioButtons) {
+    if (index < FShowing->RadioButtonsEnabled.size())
+      FShowing->RadioButtonsEnabled[index] = Item.Enabled();
+  } else {
+    return;
+  }
+  if (FShowing->Refresh) FShowing->Refresh();
+}
+
+bool TCustomTaskDialog::ClickButton(const TTaskDialogBaseButtonItem& Item) {
+  if (!FShowing || !FShowing->Click || Item.Collection() != FButtons) return false;
+  FShowing->Click(Item.ModalResult());
+  return true;
+}
+
 bool TCustomTaskDialog::Execute() {
   TTaskRequest request;
   request.Caption = FCaption;
   request.Title = FTitle;
   request.Text = FText;
   request.ExpandedText = FExpandedText;
+  request.ExpandButtonCaption = FExpandButtonCaption;
+  request.ExpandInFooter = FFlags.Contains(tfExpandFooterArea);
+  request.Expanded = FFlags.Contains(tfExpandedByDefault);
+  request.CanBeMinimized = FFlags.Contains(tfCanBeMinimized);
+  request.RightToLeft = FFlags.Contains(tfRtlLayout);
   request.FooterText = FFooterText;
   request.VerificationText = FVerificationText;
   request.MainIcon = FMainIcon;
+  request.FooterIcon = FFooterIcon;
+  if (FFlags.Contains(tfUseHiconMain)) request.CustomMainIcon = FCustomMainIcon->Image();
+  if (FFlags.Contains(tfUseHiconFooter)) request.CustomFooterIcon = FCustomFooterIcon->Image();
   request.VerificationChecked = FFlags.Contains(tfVerificationFlagChecked);
   for (int i = 0; i < 6; ++i)
     if (FCommonButtons.Contains(TTaskDialogCommonButton(i))) request.CommonButtons |= 1 << i;
+  if (size_t(FDefaultButton) < std::size(CommonButtonResults))
+    request.DefaultButton = CommonButtonResults[FDefaultButton];
+  request.CommandLinks =
+      FFlags.Contains(tfUseCommandLinks) || FFlags.Contains(tfUseCommandLinksNoIcon);
+  request.CommandLinkIcons = !FFlags.Contains(tfUseCommandLinksNoIcon);
   for (int i = 0; i < FButtons->Count(); ++i) {
-    request.Buttons << FButtons->Buttons(i)->Caption();
-    request.ButtonResults << FButtons->Buttons(i)->ModalResult();
+    TTaskDialogBaseButtonItem* button = FButtons->Buttons(i);
+    request.Buttons << button->Caption();
+    request.ButtonResults << button->ModalResult();
+    request.ButtonsEnabled << button->Enabled();
+    auto* item = Is<TTaskDialogButtonItem>(button);
+    request.ButtonHints << (item ? item->CommandLinkHint() : String());
+    if (button->Default()) request.DefaultButton = button->ModalResult();
   }
   for (int i = 0; i < FRadioButtons->Count(); ++i) {
     request.RadioButtons << FRadioButtons->Buttons(i)->Caption();
+    request.RadioButtonsEnabled << FRadioButtons->Buttons(i)->Enabled();
     if (FRadioButtons->Buttons(i)->Default()) request.DefaultRadio = i;
   }
   if (request.DefaultRadio < 0 && !FFlags.Contains(tfNoDefaultRadioButton) &&
       FRadioButtons->Count() > 0)
     request.DefaultRadio = 0;
+  request.Progress = ProgressOf(*FProgressBar, FFlags);
   request.EnableHyperlinks = FFlags.Contains(tfEnableHyperlinks);
   if (FFlags.Contains(tfCallbackTimer))
     request.Timer = [this](uint32_t ATickCount) {
@@ -292,8 +406,17 @@ bool TCustomTaskDialog::Execute() {
       FURL = AURL;
       if (OnHyperlinkClicked) OnHyperlinkClicked(this);
     };
+  request.ExpandedChanged = [this](bool AExpanded) {
+    FExpanded = AExpanded;
+    if (OnExpanded) OnExpanded(this);
+  };
+  FExpanded = request.Expanded;
   if (OnDialogCreated) OnDialogCreated(this);
-  AskProvider(this, FHandle, [&] { DialogProvider()->TaskDialog(request); });
+  {
+    auto showing = ScopedValue(FShowing, &request);
+    AskProvider(this, FHandle, [&] { DialogProvider()->TaskDialog(request); });
+  }
+  FExpanded = request.Expanded;
   FModalResult = request.ModalResult;
   FButton = FButtons->FindButton(FModalResult);
   FRadioButton = request.Radio >= 0 && request.Radio < FRadioButtons->Count()
@@ -407,6 +530,10 @@ bool TCustomFileDialog::Execute() {
   request.InitialDir = FDefaultFolder;
   request.DefaultExt = FDefaultExtension;
   request.Options = OpenOptionsOf(FOptions);
+  request.OkButtonLabel = FOkButtonLabel;
+  request.FileNameLabel = FFileNameLabel;
+  for (int i = 0; i < FFavoriteLinks->Count(); ++i)
+    request.Places << static_cast<TFavoriteLinkItem*>(FFavoriteLinks->Items(i))->Location();
   if (!FFileName.isEmpty()) request.FileNames << FFileName;
   if (OnExecute) OnExecute(this);
   const bool chose = AskProvider(this, FHandle, [&] {

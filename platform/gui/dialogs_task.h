@@ -2,10 +2,8 @@
 // The newer dialog components: page set-up, task dialogs and the file dialogs with file-type
 // lists. Like the classic ones they go through the dialog provider.
 //
-// Members that mean nothing here: a task dialog's hyperlinks, timer, icons as handles and
-// progress bar are kept but not shown by every provider; a file dialog's favourite links,
-// OK-button and file-name labels are kept for scripts; the page set-up dialog's paint events
-// never fire.
+// A provider without a task dialog of its own asks a message box and shows no more than that;
+// a file dialog's labels and favourite links reach the dialogs that have them.
 
 #include "platform/gui/commdlg.h"
 #include "platform/gui/dialogs.h"
@@ -113,21 +111,25 @@ private:
 
 // ---- Task dialogs --------------------------------------------------------------------------
 
+// Shown with tfShowProgressBar or tfShowMarqueeProgressBar. While its client's dialog is on the
+// screen every change shows at once, so that a timer may move the bar.
 class TTaskDialogProgressBar : public TPersistent {
   ORV_CLASS(TTaskDialogProgressBar, TPersistent)
 public:
   explicit TTaskDialogProgressBar(TCustomTaskDialog* AClient) : FClient(AClient) {}
   void Assign(TPersistent* Source) override;
   int Min() const { return FMin; }
-  void SetMin(int Value) { FMin = Value; }
+  void SetMin(int Value);
   int Max() const { return FMax; }
-  void SetMax(int Value) { FMax = Value; }
+  void SetMax(int Value);
   int Position() const { return FPosition; }
-  void SetPosition(int Value) { FPosition = std::clamp(Value, FMin, std::max(FMin, FMax)); }
+  void SetPosition(int Value);
   int MarqueeSpeed() const { return FMarqueeSpeed; }
-  void SetMarqueeSpeed(int Value) { FMarqueeSpeed = Value; }
+  void SetMarqueeSpeed(int Value);
   TTaskDialogProgressState State() const { return FState; }
-  void SetState(TTaskDialogProgressState Value) { FState = Value; }
+  void SetState(TTaskDialogProgressState Value);
+  // Shows the whole state of the bar on its client's dialog, the marquee flag included.
+  void Initialize();
 
 protected:
   TPersistent* GetOwner() const override;
@@ -149,15 +151,21 @@ public:
   // One default per collection.
   void SetDefault(bool Value);
   bool Enabled() const { return FEnabled; }
-  void SetEnabled(bool Value) { FEnabled = Value; }
+  // Shows at once on a dialog on the screen.
+  void SetEnabled(bool Value);
   // The result the button gives: ModalResult for buttons, 200 + index for radio buttons
   // unless set.
   TModalResult ModalResult() const;
   void SetModalResult(TModalResult Value) { FModalResult = Value; }
+  // A button of a dialog on the screen is pressed as the user would press it; otherwise the
+  // dialog's ModalResult is set.
   void Click();
+  // Shows the item's state (Enabled, Default) on its dialog while that is on the screen.
+  virtual void SetInitialState();
 
 protected:
   String GetDisplayName() const override;
+  TCustomTaskDialog* Dialog() const;
   String FCaption;
   bool FDefault = false, FEnabled = true;
   TModalResult FModalResult = 0;
@@ -195,6 +203,8 @@ public:
   }
   TTaskDialogBaseButtonItem* DefaultButton() const;
   TTaskDialogBaseButtonItem* FindButton(TModalResult AModalResult) const;
+  // SetInitialState of every item.
+  void SetInitialState();
 };
 
 class TCustomTaskDialog : public TComponent {
@@ -232,8 +242,8 @@ public:
   void SetFooterText(const String& Value) { FFooterText = Value; }
   int MainIcon() const { return FMainIcon; }
   void SetMainIcon(int Value) { FMainIcon = Value; }
-  // Pictures for tfUseHiconMain and tfUseHiconFooter; assigning copies the picture. Kept for
-  // scripts: the providers here show the numbered icons only.
+  // Pictures shown instead of MainIcon and FooterIcon with tfUseHiconMain and
+  // tfUseHiconFooter; assigning copies the picture.
   TIcon* CustomMainIcon() const { return FCustomMainIcon; }
   void SetCustomMainIcon(TIcon* Value);
   TIcon* CustomFooterIcon() const { return FCustomFooterIcon; }
@@ -254,6 +264,12 @@ public:
   const String& URL() const { return FURL; }
   // The dialog's window while it shows, else 0.
   HWND Handle() const { return FHandle; }
+
+  // While the dialog is on the screen: the bar's state and the item's Enabled and Default go
+  // there, and the item is pressed.
+  void ShowProgress(const TTaskDialogProgressBar& Bar);
+  void ShowButtonState(const TTaskDialogBaseButtonItem& Item);
+  bool ClickButton(const TTaskDialogBaseButtonItem& Item);
 
   TTaskDlgClickEvent OnButtonClicked;
   TNotifyEvent OnDialogCreated;
@@ -286,6 +302,8 @@ private:
   TModalResult FModalResult = 0;
   bool FExpanded = false;
   HWND FHandle = 0;
+  // What the provider's dialog shows while Execute runs, else nullptr.
+  TTaskRequest* FShowing = nullptr;
 };
 
 class TTaskDialog : public TCustomTaskDialog {

@@ -119,6 +119,10 @@ void SetWindowModal(QWidget* Widget, bool Modal);
 void ShowWindow(QWidget* Widget, TWindowState State);
 void ChangeWindowState(QWidget* Widget, TWindowState State);
 void Activate(QWidget* Widget);
+// The top-level window that owns Window (it stays over its owner and goes with it), or
+// nullptr. Setting one (Owner's window; nullptr: none) keeps a shown window shown.
+QWidget* WindowOwner(QWidget* Window);
+void SetWindowOwner(QWidget* Window, QWidget* Owner);
 
 // The form's menu bar showing Menu along the top of Window, Width wide: made when missing,
 // dropped when there is no menu or no window. Returns its height (0 without a bar).

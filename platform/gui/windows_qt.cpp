@@ -8,8 +8,10 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDialog>
 #include <QMenuBar>
 #include <QWidget>
+#include <QWindow>
 
 namespace orv::ws {
 
@@ -72,6 +74,31 @@ void ChangeWindowState(QWidget* Widget, TWindowState State) {
 }
 
 void Activate(QWidget* Widget) { Widget->activateWindow(); }
+
+QWidget* WindowOwner(QWidget* Window) {
+  if (QWindow* shown = Window->windowHandle(); shown && shown->transientParent()) {
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (top->windowHandle() == shown->transientParent()) return top;
+  }
+  QWidget* parent = Window->parentWidget();
+  return parent ? parent->window() : nullptr;
+}
+
+void SetWindowOwner(QWidget* Window, QWidget* Owner) {
+  QWidget* owner = Owner ? Owner->window() : nullptr;
+  // A parent is what Qt keeps the owned window over (and destroys with it), but a new one
+  // hides the window first, and a dialog that hides ends its modal loop: a dialog on the
+  // screen gets its owner at the window system's level only.
+  auto* dialog = qobject_cast<QDialog*>(Window);
+  if (dialog && dialog->isVisible()) {
+    if (owner) owner->winId();
+    Window->windowHandle()->setTransientParent(owner ? owner->windowHandle() : nullptr);
+    return;
+  }
+  const bool visible = Window->isVisible();
+  Window->setParent(owner, Window->windowFlags());
+  if (visible) Window->show();
+}
 
 int UpdateMenuBar(QPointer<QMenuBar>& Bar, TMainMenu* Menu, QWidget* Window, int Width) {
   if (Bar && (!Menu || !Window)) {

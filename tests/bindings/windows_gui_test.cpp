@@ -20,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace orv {
@@ -352,6 +353,63 @@ TEST_F(WindowsGui, WindowLongsComeFromTheControlsState) {
   EXPECT_EQ(Run("uses Windows; begin Result := SetWindowLongPtr(%1, 4000, 1); end."),
             QStringLiteral("0"));
   EXPECT_EQ(sysutils::GetLastError(), 87);
+}
+
+// GWLP_HWNDPARENT of a top-level window is its owner: set, read back and given back as the
+// previous one. The window keeps its handle and stays shown, over its owner.
+TEST_F(WindowsGui, SetWindowLongGivesATopLevelWindowAnOwner) {
+  Form->Show();
+  auto* owned = new TForm(nullptr, 0);
+  owned->SetCaption(QStringLiteral("Owned"));
+  owned->Show();
+  auto* edit = new TEdit(Form);
+  edit->SetParent(Form);
+  auto* owner = new TForm(nullptr, 0);
+  owner->Show();
+  const HWND handle = owned->Handle();
+  // The call with $F standing for the form, $O for the owned form, $E for the form's edit and
+  // $W for another owner; its result and the last error.
+  auto run = [&](const char* ACall) {
+    String call = QString::fromLatin1(ACall);
+    call.replace(QLatin1String("$F"), QString::number(Form->Handle()))
+        .replace(QLatin1String("$O"), QString::number(handle))
+        .replace(QLatin1String("$E"), QString::number(edit->Handle()))
+        .replace(QLatin1String("$W"), QString::number(owner->Handle()));
+    sysutils::SetLastError(12345);
+    const String source = QStringLiteral("uses Windows; begin Result := %1; end.").arg(call);
+    const String result = VarToStr(RunScript(source.toUtf8().constData()));
+    return result + u' ' + QString::number(sysutils::GetLastError());
+  };
+  auto transientParent = [&] { return owned->Widget()->windowHandle()->transientParent(); };
+  const String form = QString::number(Form->Handle());
+  EXPECT_EQ(run("GetWindowLongPtr($O, -8)"), QStringLiteral("0 12345"));
+  EXPECT_EQ(run("SetWindowLongPtr($O, -8, $F)"), QStringLiteral("0 0"));
+  EXPECT_EQ(run("GetWindowLongPtr($O, -8)"), form + QStringLiteral(" 12345"));
+  EXPECT_EQ(owned->Handle(), handle);
+  EXPECT_TRUE(owned->Widget()->isVisible());
+  EXPECT_EQ(transientParent(), Form->Widget()->windowHandle());
+  // A child window named as the owner stands for its form.
+  EXPECT_EQ(run("SetWindowLongPtr($O, -8, $E)"), form + QStringLiteral(" 0"));
+  EXPECT_EQ(run("GetWindowLongPtr($O, -8)"), form + QStringLiteral(" 12345"));
+  // Refused: a circle of owners, an owner that is no window, a child window given an owner.
+  EXPECT_EQ(run("SetWindowLongPtr($F, -8, $O)"), QStringLiteral("0 87"));
+  EXPECT_EQ(run("SetWindowLongPtr($O, -8, $O)"), QStringLiteral("0 87"));
+  EXPECT_EQ(run("SetWindowLongPtr($O, -8, 999999)"), QStringLiteral("0 1400"));
+  EXPECT_EQ(run("SetWindowLongPtr($E, -8, $O)"), QStringLiteral("0 87"));
+  EXPECT_EQ(transientParent(), Form->Widget()->windowHandle());
+  // No owner again.
+  EXPECT_EQ(run("SetWindowLongPtr($O, -8, 0)"), form + QStringLiteral(" 0"));
+  EXPECT_EQ(run("GetWindowLongPtr($O, -8)"), QStringLiteral("0 12345"));
+  EXPECT_EQ(transientParent(), nullptr);
+  EXPECT_TRUE(owned->Widget()->isVisible());
+  // An owned window goes with its owner; the form shows again in a window of its own.
+  EXPECT_EQ(run("SetWindowLongPtr($O, -8, $W)"), QStringLiteral("0 0"));
+  delete owner;
+  EXPECT_EQ(FindControl(handle), nullptr);
+  owned->Hide();
+  owned->Show();
+  EXPECT_TRUE(owned->Widget()->isVisible());
+  delete owned;
 }
 
 TEST_F(WindowsGui, RoutinesOnAWindowThatIsNotThereFailWith1400) {

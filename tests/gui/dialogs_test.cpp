@@ -6,6 +6,7 @@
 #include "platform/gui/forms.h"
 #include "platform/gui/stdctrls.h"
 #include "tests/case_names.h"
+#include "tests/gui/qt_dialogs_watch.h"
 #include "tests/gui/scripted_dialogs_fixture.h"
 #include "tests/platform/fixtures/qt_printers.h"
 
@@ -14,13 +15,18 @@
 #include <functional>
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QListView>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QFontMetrics>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
+#include <QUrl>
 #include <QWidget>
 
 #include <functional>
@@ -319,6 +325,56 @@ TEST_F(Dialogs, AQtFileDialogWithoutAFolderStartsWhereTheLastOneChose) {
   EXPECT_EQ(starts[4].toStdString(), other);
 }
 
+// A file dialog's own captions for its OK button and name box, and its favourite folders
+// beside the list of files.
+TEST(FileDialogOnScreen, ShowsItsLabelsAndFavoriteLinks) {
+  test::TQtDialogsInUse qt;
+  QTemporaryDir root;
+  const String machines = root.path() + QStringLiteral("/machines");
+  const String posts = root.path() + QStringLiteral("/posts");
+  ASSERT_TRUE(QDir().mkpath(machines) && QDir().mkpath(posts));
+  TFileOpenDialog dialog(nullptr);
+  dialog.SetOkButtonLabel(QStringLiteral("Load"));
+  dialog.SetFileNameLabel(QStringLiteral("Program:"));
+  dialog.SetDefaultFolder(root.path());
+  auto* link = static_cast<TFavoriteLinkItem*>(dialog.FavoriteLinks()->Add());
+  link->SetLocation(machines);
+  link = static_cast<TFavoriteLinkItem*>(dialog.FavoriteLinks()->Add());
+  link->SetLocation(posts);
+  String okCaption, nameCaption;
+  QStringList places;
+  test::WatchModalDialog([&](QDialog* shown) {
+    auto* buttons = test::Part<QDialogButtonBox>(shown, "buttonBox");
+    auto* name = test::Part<QLabel>(shown, "fileNameLabel");
+    auto* sidebar = test::Part<QListView>(shown, "sidebar");
+    if (buttons && buttons->button(QDialogButtonBox::Open))
+      okCaption = buttons->button(QDialogButtonBox::Open)->text();
+    if (name) nameCaption = name->text();
+    if (sidebar)
+      for (int row = 0; row < sidebar->model()->rowCount(); ++row)
+        places << sidebar->model()->index(row, 0).data().toString();
+    shown->reject();
+    return true;
+  });
+  EXPECT_FALSE(dialog.Execute());
+  EXPECT_EQ(okCaption, QStringLiteral("Load"));
+  EXPECT_EQ(nameCaption, QStringLiteral("Program:"));
+  EXPECT_TRUE(places.contains(QStringLiteral("machines"))) << places.join(u',').toStdString();
+  EXPECT_TRUE(places.contains(QStringLiteral("posts"))) << places.join(u',').toStdString();
+  // The favourites are that dialog's: the next one shows none of them.
+  QList<QUrl> nextPlaces;
+  test::WatchModalDialog([&](QDialog* shown) {
+    if (auto* files = qobject_cast<QFileDialog*>(shown)) nextPlaces = files->sidebarUrls();
+    shown->reject();
+    return true;
+  });
+  TFileOpenDialog next(nullptr);
+  next.SetFileNameLabel(QStringLiteral("Program:"));
+  EXPECT_FALSE(next.Execute());
+  EXPECT_FALSE(nextPlaces.isEmpty());
+  EXPECT_FALSE(nextPlaces.contains(QUrl::fromLocalFile(machines)));
+}
+
 TEST(DialogFilters, PlatformFiltersBecomeQtFilters) {
   EXPECT_EQ(QtFileFilter(QStringLiteral("NC files|*.nc;*.tap|All files (*.*)|*.*")),
             QStringLiteral("NC files (*.nc *.tap);;All files (*.*) (*)"));
@@ -390,6 +446,25 @@ TEST_P(ShownDialogs, HandleIsTheShowingWindow) {
   EXPECT_EQ(handle(), 0);
   QCoreApplication::processEvents();
   EXPECT_EQ(FindControl(seen), nullptr);
+}
+
+// Taking the dialog's window into the window table does not pin it where Qt made it: the
+// dialog is placed as Qt places it, in the middle of the screen when it has no parent.
+TEST_P(ShownDialogs, ShowsInTheMiddle) {
+  test::TQtDialogsInUse qt;
+  TComponent owner;
+  std::function<HWND()> handle;
+  QPoint middle, screenMiddle;
+  test::WatchModalDialog([&](QDialog* shown) {
+    middle = shown->frameGeometry().center();
+    screenMiddle = shown->screen()->availableGeometry().center();
+    shown->reject();
+    return true;
+  });
+  GetParam().Execute(&owner, handle);
+  EXPECT_LE((middle - screenMiddle).manhattanLength(), 4)
+      << middle.x() << "," << middle.y() << " on a screen whose middle is " << screenMiddle.x()
+      << "," << screenMiddle.y();
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ShownDialogs, testing::ValuesIn(ShownDialogCases),

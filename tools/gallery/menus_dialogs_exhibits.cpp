@@ -3,6 +3,8 @@
 #include "tools/gallery/gallery.h"
 
 #include "platform/gui/dialogs.h"
+#include "platform/gui/dialogs_task.h"
+#include "platform/gui/images.h"
 #include "platform/gui/menus.h"
 
 #include <QApplication>
@@ -10,6 +12,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QDir>
+#include <QPainter>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -26,17 +31,19 @@ TMenuItem* NewItem(TComponent* Owner, TMenuItem* Parent, const char* Caption,
   return item;
 }
 
-// A picture of the modal dialog that Open shows: taken once it is up, then the dialog closes.
-QWidget* SnapshotOfModal(const std::function<void()>& Open) {
+// A picture of the modal dialog that Open shows: taken once it is up (and has had AWait ms to
+// fill itself), then the dialog closes.
+QWidget* SnapshotOfModal(const std::function<void()>& Open, int AWait = 100) {
   auto* label = new QLabel;
-  QTimer::singleShot(100, label, [label] {
+  QTimer::singleShot(AWait, label, [label] {
     if (QWidget* dialog = QApplication::activeModalWidget()) {
       label->setPixmap(dialog->grab());
       dialog->close();
     }
   });
   Open();
-  label->adjustSize();
+  // adjustSize would hold a window to two thirds of the screen.
+  label->setFixedSize(label->pixmap().size());
   return label;
 }
 
@@ -109,4 +116,66 @@ ORV_EXHIBIT(replace_dialog) {
   dialog->CloseDialog();
   label->adjustSize();
   return label;
+}
+
+// A task dialog with all its parts: a custom main icon, command links, a radio button, the
+// progress bar part way, the expanded text open, the verification box and a footer with its
+// icon.
+ORV_EXHIBIT(task_dialog) {
+  auto* dialog = Scope.Own(new TTaskDialog(nullptr));
+  dialog->SetCaption(QStringLiteral("Orvantis"));
+  dialog->SetTitle(QStringLiteral("Run the filter over O1001.nc?"));
+  dialog->SetText(QStringLiteral("The filter rewrites the feed rates of 1,240 blocks. The "
+                                 "original stays as O1001.bak."));
+  dialog->SetExpandedText(QStringLiteral("Blocks N120 to N180 move below Z-80; they are "
+                                         "kept as they are."));
+  dialog->SetExpandButtonCaption(QStringLiteral("Blocks left alone"));
+  dialog->SetFooterText(QStringLiteral("Output: /home/user/nc/O1001.nc"));
+  dialog->SetFooterIcon(tdiInformation);
+  dialog->SetVerificationText(QStringLiteral("Do not ask again"));
+  dialog->SetFlags({tfAllowDialogCancellation, tfShowProgressBar, tfExpandedByDefault,
+                    tfUseHiconMain});
+  QImage icon(32, 32, QImage::Format_ARGB32);
+  icon.fill(Qt::transparent);
+  {
+    QPainter painter(&icon);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QColor(0x2e, 0x7d, 0x32));
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(2, 2, 28, 28);
+    painter.setPen(QPen(Qt::white, 3));
+    painter.drawLine(10, 17, 14, 22);
+    painter.drawLine(14, 22, 23, 10);
+  }
+  dialog->CustomMainIcon()->SetImage(icon);
+  dialog->ProgressBar()->SetPosition(40);
+  dialog->SetCommonButtons({tcbOk, tcbCancel});
+  auto* later = static_cast<TTaskDialogButtonItem*>(dialog->Buttons()->Add());
+  later->SetCaption(QStringLiteral("Later"));
+  later->SetEnabled(false);
+  dialog->Buttons()->Add()->SetCaption(QStringLiteral("Preview"));
+  dialog->SetDefaultButton(tcbOk);
+  dialog->RadioButtons()->Add()->SetCaption(QStringLiteral("This program"));
+  dialog->RadioButtons()->Add()->SetCaption(QStringLiteral("Every program of the folder"));
+  return SnapshotOfModal([dialog] { dialog->Execute(); });
+}
+
+// A save dialog with its own captions and two favourite folders beside the files.
+ORV_EXHIBIT(file_dialog_places) {
+  auto root = std::make_shared<QTemporaryDir>();
+  for (const char* folder : {"machines", "posts", "programs"})
+    QDir(root->path()).mkpath(QLatin1String(folder));
+  auto* dialog = Scope.Own(new TFileSaveDialog(nullptr));
+  dialog->SetTitle(QStringLiteral("Write the filtered program"));
+  dialog->SetOkButtonLabel(QStringLiteral("Write"));
+  dialog->SetFileNameLabel(QStringLiteral("Program:"));
+  dialog->SetDefaultFolder(root->path());
+  dialog->SetFileName(QStringLiteral("O1001.nc"));
+  for (const char* folder : {"machines", "posts"})
+    static_cast<TFavoriteLinkItem*>(dialog->FavoriteLinks()->Add())
+        ->SetLocation(QDir(root->path()).filePath(QLatin1String(folder)));
+  TFileTypeItem* nc = dialog->FileTypes()->Add();
+  nc->SetDisplayName(QStringLiteral("NC programs"));
+  nc->SetFileMask(QStringLiteral("*.nc;*.tap"));
+  return SnapshotOfModal([dialog, root] { dialog->Execute(); }, 400);
 }

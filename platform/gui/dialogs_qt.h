@@ -1,0 +1,26 @@
+#pragma once
+// What the files of the Qt dialog provider share. Private to the GUI layer's backend.
+
+#include "platform/gui/dialogs.h"
+
+#include <QApplication>
+
+namespace orv {
+
+// Dialogs belong to the window the user works in.
+inline QWidget* DialogParent() { return QApplication::activeWindow(); }
+
+// Runs a handler of a dialog that stays open; exceptions stop at the event loop's edge.
+template <class F>
+void Guarded(TObject* Sender, F&& Handler) {
+  try {
+    Handler();
+  } catch (...) {
+    HandleMessageException(Sender);
+  }
+}
+
+// Shows the task dialog and waits for the user's answer (dialogs_task_qt.cpp).
+void RunQtTaskDialog(TTaskRequest& Request);
+
+}  // namespace orv

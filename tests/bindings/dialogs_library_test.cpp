@@ -1,0 +1,221 @@
+// Scripts of the Dialogs library set the members of task and file dialogs and show them; the
+// real Qt dialogs are on the screen, where the test reads what they show and works them.
+
+#include "bindings/libraries/sysutils_platform.h"
+#include "platform/gui/dialogs.h"
+#include "tests/bindings/binding_test_support.h"
+#include "tests/gui/qt_dialogs_watch.h"
+#include "tests/platform/fixtures/qt_printers.h"
+
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace orv {
+namespace {
+
+using test::ButtonCaptioned;
+using test::Part;
+using test::RunScript;
+
+String RunText(const String& ASource) { return VarToStr(RunScript(ASource.toUtf8().constData())); }
+
+// What the user sees of the task dialog a script configured, and the expand button and OK
+// worked as the user works them.
+TEST(DialogsLibrary, ATaskDialogShowsWhatTheScriptSet) {
+  test::TQtDialogsInUse qt;
+  String footer, expandCaption, retryDefault, laterEnabled, footerIcon;
+  int position = -1, maximum = -1;
+  bool expandedShows = false;
+  test::WatchModalDialog([&](QDialog* d) {
+    footer = Part<QLabel>(d, "footerText")->text();
+    footerIcon = Part<QLabel>(d, "footerIcon")->pixmap().isNull() ? "none" : "shown";
+    position = Part<QProgressBar>(d, "progressBar")->value();
+    maximum = Part<QProgressBar>(d, "progressBar")->maximum();
+    retryDefault = ButtonCaptioned(d, QStringLiteral("&Retry"))->isDefault() ? "yes" : "no";
+    laterEnabled = ButtonCaptioned(d, QStringLiteral("Later"))->isEnabled() ? "yes" : "no";
+    auto* expand = Part<QToolButton>(d, "expandButton");
+    expandCaption = expand->text();
+    QTest::mouseClick(expand, Qt::LeftButton);
+    expandedShows = Part<QLabel>(d, "expandedText")->isVisible();
+    QTest::mouseClick(ButtonCaptioned(d, QStringLiteral("OK")), Qt::LeftButton);
+    return true;
+  });
+  EXPECT_EQ(RunText(QStringLiteral(
+                "uses Dialogs, SysUtils;\n"
+                "var D, B, Log;\n"
+                "procedure Expanded(Sender); begin Log := Log + BoolToStr(D.Expanded, True) + ';';"
+                " end;\n"
+                "begin Log := '';\n"
+                "  D := TTaskDialog.Create(nil); D.Title := 'Filter'; D.Text := 'Run it?';\n"
+                "  D.FooterText := 'Output: /tmp/out.nc'; D.FooterIcon := tdiInformation;\n"
+                "  D.ExpandedText := 'N120 moves Z to -80.'; D.ExpandButtonCaption := 'Why';\n"
+                "  D.OnExpanded := 'Expanded';\n"
+                "  D.Flags := (1 shl tfShowProgressBar) or (1 shl tfAllowDialogCancellation);\n"
+                "  D.ProgressBar.Max := 200; D.ProgressBar.Position := 50;\n"
+                "  D.CommonButtons := (1 shl tcbOk) or (1 shl tcbRetry);\n"
+                "  D.DefaultButton := tcbRetry;\n"
+                "  B := D.Buttons.Add; B.Caption := 'Later'; B.Enabled := False;\n"
+                "  D.Execute;\n"
+                "  Result := Log + IntToStr(D.ModalResult) + ' ' + BoolToStr(D.Expanded, True);\n"
+                "  D.Free;\n"
+                "end.\n")),
+            QStringLiteral("True;1 True"));
+  EXPECT_EQ(footer, QStringLiteral("Output: /tmp/out.nc"));
+  EXPECT_EQ(footerIcon, QStringLiteral("shown"));
+  EXPECT_EQ(position, 50);
+  EXPECT_EQ(maximum, 200);
+  EXPECT_EQ(retryDefault, QStringLiteral("yes"));
+  EXPECT_EQ(laterEnabled, QStringLiteral("no"));
+  EXPECT_EQ(expandCaption, QStringLiteral("Why"));
+  EXPECT_TRUE(expandedShows);
+}
+
+// The bar moves on the screen while the dialog is up: from the dialog's own timer event, which
+// at the end lets a button through and presses it, and from a timer of the script's.
+TEST(DialogsLibrary, TimersMoveATaskDialogsBar) {
+  test::TQtDialogsInUse qt;
+  struct TTimerCase {
+    const char* Name;
+    const char* Source;
+    bool CloseItself;
+  };
+  const TTimerCase cases[] = {
+      {"dialog's timer",
+       "uses Dialogs;\n"
+       "var D, B;\n"
+       "procedure Tick(Sender; TickCount; var Reset);\n"
+       "begin D.ProgressBar.Position := D.ProgressBar.Position + 25;\n"
+       "  if D.ProgressBar.Position < 100 then Exit;\n"
+       "  D.Buttons[0].Enabled := True; D.Buttons.SetInitialState; D.Buttons[0].Click; end;\n"
+       "begin D := TTaskDialog.Create(nil); D.Text := 'Filtering';\n"
+       "  D.Flags := (1 shl tfShowProgressBar) or (1 shl tfCallbackTimer);\n"
+       "  D.CommonButtons := 1 shl tcbCancel;\n"
+       "  B := D.Buttons.Add; B.Caption := 'Done'; B.ModalResult := 6; B.Enabled := False;\n"
+       "  D.OnTimer := 'Tick'; D.Execute;\n"
+       "  Result := IntToStr(D.ModalResult) + ' ' + IntToStr(D.ProgressBar.Position); D.Free;\n"
+       "end.\n",
+       true},
+      {"script's timer",
+       "uses Dialogs, ExtCtrls;\n"
+       "var D, T;\n"
+       "procedure Tick(Sender);\n"
+       "begin D.ProgressBar.Position := D.ProgressBar.Position + 25;\n"
+       "  if D.ProgressBar.Position >= 75 then T.Enabled := False; end;\n"
+       "begin D := TTaskDialog.Create(nil); D.Text := 'Filtering';\n"
+       "  D.Flags := 1 shl tfShowProgressBar;\n"
+       "  T := TTimer.Create(nil); T.Interval := 50; T.OnTimer := 'Tick';\n"
+       "  D.Execute;\n"
+       "  Result := IntToStr(D.ModalResult) + ' ' + IntToStr(D.ProgressBar.Position);\n"
+       "  T.Free; D.Free;\n"
+       "end.\n",
+       false},
+  };
+  for (const TTimerCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::vector<int> onScreen;
+    bool doneWasOff = false;
+    test::WatchModalDialog([&](QDialog* d) {
+      auto* bar = Part<QProgressBar>(d, "progressBar");
+      if (onScreen.empty() && c.CloseItself)
+        doneWasOff = !ButtonCaptioned(d, QStringLiteral("Done"))->isEnabled();
+      if (onScreen.empty() || onScreen.back() != bar->value()) onScreen.push_back(bar->value());
+      if (c.CloseItself || bar->value() < 75) return false;
+      QTest::mouseClick(ButtonCaptioned(d, QStringLiteral("OK")), Qt::LeftButton);
+      return true;
+    });
+    const String result = RunText(QString::fromLatin1(c.Source));
+    if (c.CloseItself) {
+      EXPECT_EQ(result, QStringLiteral("6 100"));
+      EXPECT_TRUE(doneWasOff);
+    } else {
+      EXPECT_EQ(result, QStringLiteral("1 75"));
+    }
+    // The watch looks every 10 ms and the timers tick every 50 or 200 ms: it sees the bar
+    // go up step by step (a busy machine may hide a step from it).
+    ASSERT_FALSE(onScreen.empty());
+    EXPECT_TRUE(std::is_sorted(onScreen.begin(), onScreen.end()));
+    EXPECT_GT(onScreen.back(), 0);
+    EXPECT_LE(onScreen.back(), 75);
+    for (int value : onScreen) EXPECT_EQ(value % 25, 0) << value;
+  }
+}
+
+// A file dialog's captions and favourite folders, as a script sets them.
+TEST(DialogsLibrary, AFileDialogShowsItsLabelsAndFavoriteLinks) {
+  test::TQtDialogsInUse qt;
+  QTemporaryDir root;
+  ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("machines")));
+  String okCaption, nameCaption;
+  QStringList places;
+  test::WatchModalDialog([&](QDialog* d) {
+    okCaption = Part<QDialogButtonBox>(d, "buttonBox")->button(QDialogButtonBox::Save)->text();
+    nameCaption = Part<QLabel>(d, "fileNameLabel")->text();
+    QAbstractItemModel* model = Part<QListView>(d, "sidebar")->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+      places << model->index(row, 0).data().toString();
+    d->reject();
+    return true;
+  });
+  EXPECT_EQ(RunText(QStringLiteral("uses Dialogs;\n"
+                               "var D;\n"
+                               "begin D := TFileSaveDialog.Create(nil);\n"
+                               "  D.OkButtonLabel := 'Write'; D.FileNameLabel := 'Program:';\n"
+                               "  D.DefaultFolder := '%1';\n"
+                               "  D.FavoriteLinks.Add.Location := '%1/machines';\n"
+                               "  Result := D.Execute; D.Free;\n"
+                               "end.\n")
+                    .arg(root.path())),
+            QStringLiteral("False"));
+  EXPECT_EQ(okCaption, QStringLiteral("Write"));
+  EXPECT_EQ(nameCaption, QStringLiteral("Program:"));
+  EXPECT_TRUE(places.contains(QStringLiteral("machines"))) << places.join(u',').toStdString();
+}
+
+// An open dialog without a folder starts where the last one chose; with ForceCurrentDirectory
+// it starts in the current folder.
+TEST(DialogsLibrary, ForceCurrentDirectoryStartsOpenDialogsInTheCurrentFolder) {
+  test::TQtDialogsInUse qt;
+  QTemporaryDir root;
+  const String parts = root.path() + QStringLiteral("/parts");
+  ASSERT_TRUE(QDir().mkpath(parts));
+  QFile(parts + QStringLiteral("/O1001.nc")).open(QIODevice::WriteOnly);
+  QStringList starts;
+  auto choose = [&] {
+    test::WatchModalDialog([&](QDialog* d) {
+      auto* files = qobject_cast<QFileDialog*>(d);
+      starts << (files ? QDir(files->directory()).absolutePath() : String());
+      Part<QLineEdit>(d, "fileNameEdit")->setText(parts + QStringLiteral("/O1001.nc"));
+      QMetaObject::invokeMethod(d, "accept");
+      return true;
+    });
+  };
+  const char* const source =
+      "uses Dialogs;\n"
+      "var D;\n"
+      "begin ForceCurrentDirectory := %1; D := TOpenDialog.Create(nil);\n"
+      "  Result := VarToStr(D.Execute(0)) + ' ' + VarToStr(ForceCurrentDirectory);\n"
+      "  ForceCurrentDirectory := False; D.Free;\n"
+      "end.\n";
+  for (const char* force : {"False", "False", "True"}) {
+    choose();
+    EXPECT_EQ(RunText(QString::fromLatin1(source).arg(QLatin1String(force))),
+              QStringLiteral("True %1").arg(QLatin1String(force)));
+  }
+  ASSERT_EQ(starts.size(), 3);
+  EXPECT_EQ(starts[1].toStdString(), parts.toStdString()) << "where the last one chose";
+  EXPECT_EQ(starts[2].toStdString(), QDir::currentPath().toStdString());
+}
+
+}  // namespace
+}  // namespace orv
