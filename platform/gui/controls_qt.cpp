@@ -858,6 +858,7 @@ void SetMouseControl(TControl* Control) {
   GMouseControlHandle = ObjectToHandle(Control);
   if (old) old->Perform(CM_MOUSELEAVE);
   if (Control && GetMouseControl() == Control) Control->Perform(CM_MOUSEENTER);
+  if (Application && GetMouseControl() == Control) Application->MouseControlChanged(Control);
 }
 
 // ---- widgetset.h ---------------------------------------------------------------------------
