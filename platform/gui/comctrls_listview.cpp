@@ -1867,6 +1867,39 @@ void TCustomListView::KeyDown(uint16_t& Key, TShiftState Shift) {
   }
 }
 
+bool TCustomListView::SearchPaused() const {
+  const auto pause = std::chrono::milliseconds(ws::KeyboardSearchPause());
+  return std::chrono::steady_clock::now() - FSearchTime > pause;
+}
+
+String TCustomListView::GetSearchString() const {
+  return SearchPaused() ? String() : FSearchText;
+}
+
+void TCustomListView::KeyPress(QChar& Key) {
+  TCustomMultiSelectListControl::KeyPress(Key);
+  if (Key.unicode() < u' ' || Key.unicode() == 0x7F || IsEditing()) return;
+  const bool fresh = FSearchText.isEmpty() || SearchPaused();
+  if (fresh) FSearchText.clear();
+  // A space alone checks an item (KeyDown); inside a text it is part of the caption.
+  if (fresh && Key == u' ') return;
+  FSearchText += Key;
+  FSearchTime = std::chrono::steady_clock::now();
+  Key = QChar();
+  const int count = FItems->Count();
+  if (count == 0) return;
+  // A new text looks from the item after the focused one; a longer text keeps the focused
+  // item when it still matches.
+  const int from = std::max(FFocusedIndex, 0);
+  const bool inclusive = FFocusedIndex < 0 || !fresh;
+  TListItem* found = FindCaption(from, FSearchText, true, inclusive, true);
+  const bool sameLetter = FSearchText.count(FSearchText.front()) == FSearchText.size();
+  if (!found && sameLetter)
+    found = FindCaption(from, FSearchText.left(1), true, FFocusedIndex < 0, true);
+  if (!found || (found->FIndex == FFocusedIndex && found->Selected())) return;
+  if (CanChange(found, ctState)) SelectOnly(found->FIndex);
+}
+
 // ---- painting ----
 
 void TCustomListView::DrawHeader() {
