@@ -4,7 +4,9 @@
 #include "platform/classes/streams.h"
 #include "platform/classes/strings.h"
 #include "platform/gui/control_actions.h"
+#include "platform/gui/comctrls_drag_image.h"
 #include "platform/gui/comctrls_inplace.h"
+#include "platform/gui/drag.h"
 #include "platform/gui/hints.h"
 #include "platform/gui/imglist.h"
 #include "platform/gui/widgetset.h"
@@ -1898,6 +1900,38 @@ void TCustomListView::KeyPress(QChar& Key) {
     found = FindCaption(from, FSearchText.left(1), true, FFocusedIndex < 0, true);
   if (!found || (found->FIndex == FFocusedIndex && found->Selected())) return;
   if (CanChange(found, ctState)) SelectOnly(found->FIndex);
+}
+
+// ---- dragging ----
+
+void TCustomListView::DoStartDrag(TDragObject*& DragObject) {
+  TCustomMultiSelectListControl::DoStartDrag(DragObject);
+  if (FDragImage) FDragImage->Clear();
+  const TPoint at = ScreenToClient(LastMousePos());
+  const int index = ItemAt(at.X, at.Y);
+  if (index < 0) return;
+  TListItem* item = FItems->Item(index);
+  TItemDragPicture picture;
+  picture.Images = ViewImages();
+  picture.ImageIndex = item->ImageIndex();
+  const TRect icon = item->DisplayRect(drIcon);
+  if (picture.Images) {
+    // Where DrawItem puts it: centred at the top of an icon, centred in a row.
+    picture.ImagePos = FViewStyle == vsIcon
+                           ? TPoint{(icon.Left + icon.Right - picture.Images->Width()) / 2,
+                                    icon.Top + 2}
+                           : TPoint{icon.Left, (icon.Top + icon.Bottom - picture.Images->Height()) / 2};
+  }
+  picture.Caption = item->Caption();
+  picture.CaptionRect = item->DisplayRect(drLabel);
+  picture.CenterCaption = FViewStyle == vsIcon;
+  if (!FDragImage) FDragImage = std::make_unique<TDragImageList>(nullptr);
+  SetItemDragImage(*FDragImage, picture, Font(), at);
+}
+
+TDragImageList* TCustomListView::GetDragImages() {
+  return FDragImage && FDragImage->Count() > 0 && detail::IsDragSource(this) ? FDragImage.get()
+                                                                             : nullptr;
 }
 
 // ---- painting ----

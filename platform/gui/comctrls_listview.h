@@ -536,7 +536,9 @@ public:
   TCustomEdit* InplaceEditor() const;
   // For tests: starts at once an edit a click has scheduled.
   void FireDelayedEdit();
-  TCustomImageList* GetDragImages() const { return nullptr; }
+  // While a drag from the view goes on: the dragged item's image and caption, its hot spot
+  // where the mouse took the item; nil otherwise.
+  TDragImageList* GetDragImages() override;
   void Scroll(int DX, int DY);
   int StringWidth(const String& S) const;
   void UpdateItems(int FirstIndex, int LastIndex);
@@ -595,6 +597,8 @@ protected:
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void KeyDown(uint16_t& Key, TShiftState Shift) override;
   void KeyPress(QChar& Key) override;
+  // The item under the mouse becomes the drag image.
+  void DoStartDrag(TDragObject*& DragObject) override;
   bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void Resize() override;
@@ -682,6 +686,7 @@ private:
   bool SearchPaused() const;
   String FSearchText;
   std::chrono::steady_clock::time_point FSearchTime{};
+  std::unique_ptr<TDragImageList> FDragImage;
 };
 
 class TListView : public TCustomListView {

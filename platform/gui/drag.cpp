@@ -2,6 +2,7 @@
 
 #include "platform/gui/forms.h"
 #include "platform/gui/graphics.h"
+#include "platform/gui/imglist.h"
 #include "platform/gui/widgetset.h"
 #include "platform/rtl/exceptions.h"
 
@@ -76,6 +77,14 @@ public:
     CursorShown = true;
   }
 
+  // The drag image comes up where the drag becomes active and follows the mouse from there.
+  void MoveImage(TPoint Pos) {
+    TDragImageList* images = Object->GetDragImages();
+    if (!images) return;
+    if (images->Dragging()) images->DragMove(Pos.X, Pos.Y);
+    else images->BeginDrag(0, Pos.X, Pos.Y);
+  }
+
   void MoveTo(TPoint Pos);
   static void Start(TControl* Source, bool Immediate, int Threshold);
   static void Done(bool Drop);
@@ -119,6 +128,7 @@ void TDragOperation::MoveTo(TPoint Pos) {
   Accepted = Send(target, dmDragMove, Pos);
   if (GDrag != this) return;
   ShowCursor(Object->GetDragCursor(Accepted, Pos.X, Pos.Y));
+  MoveImage(Pos);
 }
 
 namespace detail {
@@ -212,6 +222,8 @@ void DragDone(bool Drop) { TDragOperation::Done(Drop); }
 
 void TDragOperation::Done(bool Drop) {
   if (!GDrag) return;
+  // The image goes while the source still counts as dragging (it answers for its images).
+  if (TDragImageList* images = GDrag->Object->GetDragImages()) images->EndDrag();
   // The operation leaves the global first, so that handlers cannot end it twice.
   std::unique_ptr<TDragOperation> op(GDrag);
   GDrag = nullptr;
@@ -232,6 +244,8 @@ void TDragOperation::Done(bool Drop) {
 void CancelDrag() { DragDone(false); }
 
 bool IsDragObject(TObject* Sender) { return Is<TDragObject>(Sender) != nullptr; }
+
+TPoint LastMousePos() { return GLastMousePos; }
 
 // ---- The control's side --------------------------------------------------------------------
 
@@ -287,6 +301,14 @@ void TDragObject::Assign(TDragObject* Source) {
 
 String TDragObject::GetName() const { return ClassName(); }
 
+void TDragObject::HideDragImage() {
+  if (TDragImageList* images = GetDragImages()) images->HideDragImage();
+}
+
+void TDragObject::ShowDragImage() {
+  if (TDragImageList* images = GetDragImages()) images->ShowDragImage();
+}
+
 TCursor TDragObject::GetDragCursor(bool Accepted, int, int) {
   return Accepted ? crDrag : crNoDrop;
 }
@@ -312,6 +334,10 @@ void TBaseDragControlObject::EndDrag(TObject* Target, int X, int Y) {
 
 TCursor TDragControlObject::GetDragCursor(bool Accepted, int, int) {
   return Accepted && Control() ? Control()->DragCursor() : crNoDrop;
+}
+
+TDragImageList* TDragControlObject::GetDragImages() {
+  return Control() ? Control()->GetDragImages() : nullptr;
 }
 
 TDragDockObject::TDragDockObject(TControl* AControl)

@@ -7,6 +7,7 @@
 #include "platform/gui/actions.h"
 #include "platform/gui/comctrls.h"
 #include "platform/gui/comctrls_tabs.h"
+#include "platform/gui/stdctrls.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -303,6 +304,24 @@ TEST_F(StatusBarHints, TheBarShowsTheLongHintOfTheControlUnderTheMouseUntilItLea
   Feed->SetHint(QStringLiteral("Spindle"));
   MoveOver(Feed, 20, 20);
   EXPECT_EQ(Bar->SimpleText(), QStringLiteral("Spindle"));
+}
+
+// A button's widget leaves plain moves to the form's: the mouse is still over the button, and
+// so is its hint, disabled or not.
+TEST_F(StatusBarHints, TheHintStaysWhileTheMouseMovesOverAButton) {
+  auto* button = Add<TButton>("Go", 10, 130, 90, 25);
+  button->SetHint(QStringLiteral("Go|Start the program"));
+  Show();
+  for (bool enabled : {true, false}) {
+    button->SetEnabled(enabled);
+    MoveOver(Plain, 20, 20);
+    EXPECT_EQ(Bar->SimpleText(), QString());
+    for (int x : {20, 30, 40}) {
+      MoveOver(button, x, 10);
+      EXPECT_EQ(Bar->SimpleText(), QStringLiteral("Start the program")) << enabled << " " << x;
+      EXPECT_EQ(GetMouseControl(), button);
+    }
+  }
 }
 
 TEST_F(StatusBarHints, WithPanelsTheFirstPanelTakesTheHint) {
