@@ -73,8 +73,7 @@ void TApplication::WndProc(TMessage& Message) {
       auto* action = static_cast<TBasicAction*>(
           HandleToObject(Message.LParam, TBasicAction::StaticClass()));
       if (!action) break;
-      bool handled =
-          Message.Msg == CM_ACTIONEXECUTE ? ExecuteAction(action) : UpdateAction(action);
+      bool handled = Message.Msg == CM_ACTIONEXECUTE ? ExecuteAction(action) : UpdateAction(action);
       if (!handled && Message.Msg == CM_ACTIONEXECUTE) {
         TCustomForm* active = Screen ? Screen->ActiveCustomForm() : nullptr;
         handled = ExecuteOnForm(active, action) ||

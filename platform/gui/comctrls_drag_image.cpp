@@ -21,8 +21,7 @@ void SetItemDragImage(TDragImageList& List, const TItemDragPicture& Picture, TFo
   }
   caption.Right = caption.Left + textWidth;
   TCustomImageList* images = Picture.Images;
-  const bool hasImage =
-      images && Picture.ImageIndex >= 0 && Picture.ImageIndex < images->Count();
+  const bool hasImage = images && Picture.ImageIndex >= 0 && Picture.ImageIndex < images->Count();
   TRect bounds = caption;
   if (hasImage) {
     bounds.Left = std::min(bounds.Left, Picture.ImagePos.X);

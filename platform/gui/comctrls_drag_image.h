@@ -12,7 +12,7 @@ class TDragImageList;
 struct TItemDragPicture {
   TCustomImageList* Images = nullptr;  // nil (or an index outside it): no image
   int ImageIndex = -1;
-  TPoint ImagePos{};   // where the view draws the image, in its client coordinates
+  TPoint ImagePos{};  // where the view draws the image, in its client coordinates
   String Caption;
   TRect CaptionRect{};  // where the view shows the caption, in its client coordinates
   bool CenterCaption = false;

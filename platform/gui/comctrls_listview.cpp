@@ -841,7 +841,7 @@ ORV_IMPLEMENT_PUBLISHED(TListView, "ComCtrls",
   ORV_PROPERTY(OnMouseUp, OnMouseUp, OnMouseUp),
   ORV_PROPERTY(OnResize, OnResize, OnResize),
   ORV_PROPERTY(OnSelectItem, OnSelectItem, OnSelectItem),
-  ORV_POINTER_EVENTS)
+  ORV_DRAG_PROPERTIES)
 
 ORV_MESSAGE_MAP(TCustomListView, TWinControl,
   ORV_MESSAGE(WM_GETDLGCODE, WMGetDlgCode),
@@ -1874,9 +1874,7 @@ bool TCustomListView::SearchPaused() const {
   return std::chrono::steady_clock::now() - FSearchTime > pause;
 }
 
-String TCustomListView::GetSearchString() const {
-  return SearchPaused() ? String() : FSearchText;
-}
+String TCustomListView::GetSearchString() const { return SearchPaused() ? String() : FSearchText; }
 
 void TCustomListView::KeyPress(QChar& Key) {
   TCustomMultiSelectListControl::KeyPress(Key);
@@ -1917,10 +1915,10 @@ void TCustomListView::DoStartDrag(TDragObject*& DragObject) {
   const TRect icon = item->DisplayRect(drIcon);
   if (picture.Images) {
     // Where DrawItem puts it: centred at the top of an icon, centred in a row.
-    picture.ImagePos = FViewStyle == vsIcon
-                           ? TPoint{(icon.Left + icon.Right - picture.Images->Width()) / 2,
-                                    icon.Top + 2}
-                           : TPoint{icon.Left, (icon.Top + icon.Bottom - picture.Images->Height()) / 2};
+    picture.ImagePos =
+        FViewStyle == vsIcon
+            ? TPoint{(icon.Left + icon.Right - picture.Images->Width()) / 2, icon.Top + 2}
+            : TPoint{icon.Left, (icon.Top + icon.Bottom - picture.Images->Height()) / 2};
   }
   picture.Caption = item->Caption();
   picture.CaptionRect = item->DisplayRect(drLabel);

@@ -699,7 +699,7 @@ ORV_IMPLEMENT_PUBLISHED(TTreeView, "ComCtrls",
   ORV_PROPERTY(OnMouseDown, OnMouseDown, OnMouseDown),
   ORV_PROPERTY(OnMouseMove, OnMouseMove, OnMouseMove),
   ORV_PROPERTY(OnMouseUp, OnMouseUp, OnMouseUp),
-  ORV_POINTER_EVENTS)
+  ORV_DRAG_PROPERTIES)
 
 ORV_MESSAGE_MAP(TCustomTreeView, TCustomControl,
   ORV_MESSAGE(WM_GETDLGCODE, WMGetDlgCode),

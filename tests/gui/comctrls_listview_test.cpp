@@ -210,11 +210,10 @@ TEST_F(ListViews, TypedLettersSelectTheItemTheCaptionsStartWith) {
     const char* Search;
   };
   const TStep steps[] = {
-      {false, 's', "Speed", "s"},   {false, 'p', "Speed", "sp"},
-      {false, 'i', "Spindle", "spi"}, {false, 'x', "Spindle", "spix"},
-      {true, 't', "Tool", "t"},     {true, 's', "Spindle", "s"},
-      {false, 's', "Stop", "ss"},   {false, 's', "Speed", "sss"},
-      {true, 'F', "Feed", "F"},     {true, ' ', "Feed", ""},
+      {false, 's', "Speed", "s"},      {false, 'p', "Speed", "sp"},  {false, 'i', "Spindle", "spi"},
+      {false, 'x', "Spindle", "spix"}, {true, 't', "Tool", "t"},     {true, 's', "Spindle", "s"},
+      {false, 's', "Stop", "ss"},      {false, 's', "Speed", "sss"}, {true, 'F', "Feed", "F"},
+      {true, ' ', "Feed", ""},
   };
   for (const TStep& step : steps) {
     SCOPED_TRACE(std::string("key ") + step.Key);

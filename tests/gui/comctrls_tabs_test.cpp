@@ -256,8 +256,8 @@ protected:
   // A move of the mouse over a control, at its client coordinates.
   static void MoveOver(TWinControl* Over, int X, int Y) {
     QWidget* w = Over->Widget();
-    QMouseEvent move(QEvent::MouseMove, QPointF(X, Y), w->mapToGlobal(QPointF(X, Y)),
-                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(X, Y), w->mapToGlobal(QPointF(X, Y)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(w, &move);
   }
   static void Leave(TWinControl* Control) {

@@ -19,7 +19,8 @@ namespace {
 
 using namespace orv;
 
-void SendGalleryMouse(TWinControl* Control, QEvent::Type Type, QPoint At, Qt::MouseButtons Buttons) {
+void SendGalleryMouse(TWinControl* Control, QEvent::Type Type, QPoint At,
+                      Qt::MouseButtons Buttons) {
   QWidget* w = Control->Widget();
   const Qt::MouseButton button = Type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
   QMouseEvent event(Type, QPointF(At), w->mapToGlobal(QPointF(At)), button, Buttons,
