@@ -78,11 +78,16 @@ public:
   }
 
   // The drag image comes up where the drag becomes active and follows the mouse from there.
+  // It belongs to the source's window, so that a modal window blocks it no more than the
+  // source.
   void MoveImage(TPoint Pos) {
     TDragImageList* images = Object->GetDragImages();
     if (!images) return;
-    if (images->Dragging()) images->DragMove(Pos.X, Pos.Y);
-    else images->BeginDrag(0, Pos.X, Pos.Y);
+    TWinControl* window = Source->WindowedOwner();
+    if (!window || !window->HandleAllocated()) window = nullptr;
+    const TPoint at = window ? window->ScreenToClient(Pos) : Pos;
+    if (images->Dragging()) images->DragMove(at.X, at.Y);
+    else images->BeginDrag(window ? window->Handle() : 0, at.X, at.Y);
   }
 
   void MoveTo(TPoint Pos);

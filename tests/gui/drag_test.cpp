@@ -10,10 +10,12 @@
 #include "platform/gui/comctrls_tree.h"
 #include "platform/gui/images.h"
 #include "platform/gui/imglist.h"
+#include "platform/rtl/scope_guard.h"
 
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace orv::test {
@@ -151,6 +153,9 @@ TEST_F(Dragging, EscapeAndTheRightButtonCancel) {
   QTest::mousePress(Source->Widget(), Qt::RightButton, {}, Local(160, 20));
   EXPECT_FALSE(Source->Dragging());
   EXPECT_FALSE(Events.Has("Target drop from Source at 10,10"));
+  // Both buttons go up again, so that no test after this one starts with them held.
+  QTest::mouseRelease(Source->Widget(), Qt::RightButton, {}, Local(160, 20));
+  Release(160, 20);
 }
 
 TEST_F(Dragging, AManualDragWaitsForTheThreshold) {
@@ -346,6 +351,54 @@ TEST_F(ItemDragImages, TheDraggedItemsImageAndCaptionFollowTheMouse) {
     QTest::mouseRelease(view->Widget(), Qt::LeftButton, {}, onTarget);
     delete view;
   }
+}
+
+// The window system gives the image, which lies under the mouse, the mouse's release: it must
+// reach the drag, in a modal form too (a modal window blocks the windows that are not its own).
+TEST_F(ItemDragImages, AReleaseOverTheImageEndsTheDragInAModalForm) {
+  TListView* list = ReportList();
+  list->SetDragMode(dmAutomatic);
+  list->OnEndDrag = Bind<&TDragLog::End>(&Events);
+  Form->HandleNeeded();
+  Form->Widget()->setWindowModality(Qt::ApplicationModal);
+  Show();
+  // The window system's pointer ends far from where the windows of later tests come up.
+  auto away = ScopeExit([this] {
+    QTest::mouseMove(Form->Widget()->windowHandle(), QPoint(-10000, -10000));
+  });
+  // Pressed through the window system, as the user presses: Qt then hands the pressed widget
+  // what comes until the release.
+  const TRect item = list->Items()->Item(0)->DisplayRect(drLabel);
+  QTest::mousePress(Form->Widget()->windowHandle(), Qt::LeftButton, {},
+                    list->Widget()->mapTo(Form->Widget(), QPoint(item.Left + 6, item.Top + 4)));
+  MoveWithin(list, QPoint(Target->Left() + 20 - list->Left(), Target->Top() + 20 - list->Top()));
+  TDragImageList* images = list->GetDragImages();
+  ASSERT_NE(images, nullptr);
+  QWindow* image = nullptr;
+  for (QWindow* w : QGuiApplication::topLevelWindows())
+    if (w->type() == Qt::ToolTip && w->isVisible()) image = w;
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->transientParent(), Form->Widget()->windowHandle());
+  const TPoint hotSpot = images->GetHotSpot();
+  QTest::mouseRelease(image, Qt::LeftButton, {}, QPoint(hotSpot.X, hotSpot.Y));
+  EXPECT_FALSE(list->Dragging());
+  EXPECT_TRUE(Events.Has("Target drop from List at 20,20"));
+  if (list->Dragging()) CancelDrag();
+}
+
+// Another image chosen while the drag goes on shows at once, its hot spot where the mouse is.
+TEST_F(ItemDragImages, AnotherImageDuringTheDragTakesTheOldOnesPlace) {
+  Show();
+  TDragImageList list(nullptr);
+  list.AddImages(Images);
+  ASSERT_TRUE(list.SetDragImage(0, 2, 3));
+  ASSERT_TRUE(list.BeginDrag(Form->Handle(), 40, 30));
+  const TPoint mouse = Form->ClientToScreen({40, 30});
+  EXPECT_EQ(list.DragImagePos(), (TPoint{mouse.X - 2, mouse.Y - 3}));
+  ASSERT_TRUE(list.SetDragImage(1, 8, 5));
+  EXPECT_TRUE(list.DragImageVisible());
+  EXPECT_EQ(list.DragImagePos(), (TPoint{mouse.X - 8, mouse.Y - 5}));
+  EXPECT_TRUE(list.EndDrag());
 }
 
 TEST_F(Dragging, FormsCannotBeDragged) {
