@@ -40,12 +40,17 @@ bool TApplication::UpdateAction(TBasicAction* Action) {
 
 namespace {
 
+// Controls that are going, or being designed inside the program, take none of its actions.
+bool TakesActions(const TControl* Control) {
+  return (Control->ComponentState() * TComponentState{csDesigning, csDestroying}).Empty();
+}
+
 // The first of Container's visible controls, at any depth, that takes the action.
 bool ExecuteOnChildren(TWinControl* Container, TBasicAction* Action) {
   if (!Container->Showing()) return false;
   for (int i = 0; i < Container->ControlCount(); ++i) {
     TControl* control = Container->Controls(i);
-    if (control->ComponentState().Contains(csDestroying)) continue;
+    if (!TakesActions(control)) continue;
     if (control->Visible() && control->ExecuteAction(Action)) return true;
     if (auto* inner = Is<TWinControl>(control); inner && ExecuteOnChildren(inner, Action))
       return true;
@@ -54,12 +59,10 @@ bool ExecuteOnChildren(TWinControl* Container, TBasicAction* Action) {
 }
 
 bool ExecuteOnForm(TCustomForm* Form, TBasicAction* Action) {
-  if (!Form || !Form->Showing() ||
-      !(Form->ComponentState() * TComponentState{csDesigning, csDestroying}).Empty())
-    return false;
+  if (!Form || !Form->Showing() || !TakesActions(Form)) return false;
   TWinControl* focused = Form->ActiveControl();
-  return (focused && focused->ExecuteAction(Action)) || Form->ExecuteAction(Action) ||
-         ExecuteOnChildren(Form, Action);
+  return (focused && TakesActions(focused) && focused->ExecuteAction(Action)) ||
+         Form->ExecuteAction(Action) || ExecuteOnChildren(Form, Action);
 }
 
 }  // namespace

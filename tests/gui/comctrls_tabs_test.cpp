@@ -403,6 +403,14 @@ TEST_F(StatusBarHints, AHintActionReachesTheBarOfTheShowingForm) {
   Form->SetActiveControl(Feed);
   EXPECT_TRUE(action.Execute());
   EXPECT_EQ(Bar->SimpleText(), QStringLiteral("Coolant on"));
+  // A bar being designed on the form (as in the form designer) is no bar of the program.
+  auto* designed = Add<TStatusBar>("Designed", 0, 0);
+  designed->SetAutoHint(true);
+  designed->SetDesigning(true);
+  Bar->SetAutoHint(false);
+  action.SetHint(QStringLiteral("Coolant off"));
+  EXPECT_FALSE(action.Execute());
+  EXPECT_EQ(designed->SimpleText(), QString());
 }
 
 TEST_F(TabControls, HeaderSectionsAreClickedAndResizedByTheMouse) {
