@@ -1,5 +1,6 @@
 #include "platform/gui/comctrls_drag_image.h"
 
+#include "platform/gui/drag.h"
 #include "platform/gui/images.h"
 #include "platform/gui/imglist.h"
 
@@ -7,8 +8,18 @@
 
 namespace orv {
 
-void SetItemDragImage(TDragImageList& List, const TItemDragPicture& Picture, TFont* Font,
-                      TPoint HotSpot) {
+TItemDragImage::TItemDragImage() = default;
+TItemDragImage::~TItemDragImage() = default;
+
+void TItemDragImage::Clear() {
+  if (FList) FList->Clear();
+}
+
+TDragImageList* TItemDragImage::During(const TControl* Source) const {
+  return FList && FList->Count() > 0 && detail::IsDragSource(Source) ? FList.get() : nullptr;
+}
+
+void TItemDragImage::Set(const TItemDragPicture& Picture, TFont* Font, TPoint HotSpot) {
   // The caption as wide as its text, not as the column or cell that holds it.
   TBitmap measure(1, 1);
   measure.Canvas()->Font()->Assign(Font);
@@ -46,9 +57,10 @@ void SetItemDragImage(TDragImageList& List, const TItemDragPicture& Picture, TFo
   c->Font()->SetColor(clHighlightText);
   c->Brush()->SetStyle(bsClear);
   c->TextOut(caption.Left + 2, caption.Top + (caption.Height() - textHeight) / 2, Picture.Caption);
-  List.SetSize(bounds.Width(), bounds.Height());
-  List.Add(&picture, nullptr);
-  List.SetDragImage(0, HotSpot.X - bounds.Left, HotSpot.Y - bounds.Top);
+  if (!FList) FList = std::make_unique<TDragImageList>(nullptr);
+  FList->SetSize(bounds.Width(), bounds.Height());
+  FList->Add(&picture, nullptr);
+  FList->SetDragImage(0, HotSpot.X - bounds.Left, HotSpot.Y - bounds.Top);
 }
 
 }  // namespace orv

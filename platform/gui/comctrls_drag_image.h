@@ -4,6 +4,8 @@
 
 #include "platform/gui/controls.h"
 
+#include <memory>
+
 namespace orv {
 
 class TCustomImageList;
@@ -18,9 +20,21 @@ struct TItemDragPicture {
   bool CenterCaption = false;
 };
 
-// Makes List hold the picture as its only image, with its hot spot where HotSpot (a point of
-// the view's client area) falls on it, so that the picture starts over the item itself.
-void SetItemDragImage(TDragImageList& List, const TItemDragPicture& Picture, TFont* Font,
-                      TPoint HotSpot);
+// The drag image a list or tree view keeps for the item it drags, made anew at each drag.
+class TItemDragImage {
+public:
+  TItemDragImage();
+  ~TItemDragImage();
+  // The picture as the only image, its hot spot where HotSpot (a point of the view's client
+  // area) falls on it, so that the picture starts over the item itself.
+  void Set(const TItemDragPicture& Picture, TFont* Font, TPoint HotSpot);
+  // No item: no picture.
+  void Clear();
+  // The image list while Source's drag goes on; nil otherwise.
+  TDragImageList* During(const TControl* Source) const;
+
+private:
+  std::unique_ptr<TDragImageList> FList;
+};
 
 }  // namespace orv

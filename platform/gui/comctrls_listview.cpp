@@ -4,7 +4,6 @@
 #include "platform/classes/streams.h"
 #include "platform/classes/strings.h"
 #include "platform/gui/control_actions.h"
-#include "platform/gui/comctrls_drag_image.h"
 #include "platform/gui/comctrls_inplace.h"
 #include "platform/gui/drag.h"
 #include "platform/gui/hints.h"
@@ -1904,7 +1903,7 @@ void TCustomListView::KeyPress(QChar& Key) {
 
 void TCustomListView::DoStartDrag(TDragObject*& DragObject) {
   TCustomMultiSelectListControl::DoStartDrag(DragObject);
-  if (FDragImage) FDragImage->Clear();
+  FDragImage.Clear();
   const TPoint at = ScreenToClient(LastMousePos());
   const int index = ItemAt(at.X, at.Y);
   if (index < 0) return;
@@ -1923,14 +1922,10 @@ void TCustomListView::DoStartDrag(TDragObject*& DragObject) {
   picture.Caption = item->Caption();
   picture.CaptionRect = item->DisplayRect(drLabel);
   picture.CenterCaption = FViewStyle == vsIcon;
-  if (!FDragImage) FDragImage = std::make_unique<TDragImageList>(nullptr);
-  SetItemDragImage(*FDragImage, picture, Font(), at);
+  FDragImage.Set(picture, Font(), at);
 }
 
-TDragImageList* TCustomListView::GetDragImages() {
-  return FDragImage && FDragImage->Count() > 0 && detail::IsDragSource(this) ? FDragImage.get()
-                                                                             : nullptr;
-}
+TDragImageList* TCustomListView::GetDragImages() { return FDragImage.During(this); }
 
 // ---- painting ----
 

@@ -686,7 +686,7 @@ private:
   bool SearchPaused() const;
   String FSearchText;
   std::chrono::steady_clock::time_point FSearchTime{};
-  std::unique_ptr<TDragImageList> FDragImage;
+  TItemDragImage FDragImage;
 };
 
 class TListView : public TCustomListView {

@@ -4,7 +4,6 @@
 #include "platform/classes/lists.h"
 #include "platform/classes/streams.h"
 #include "platform/classes/strings.h"
-#include "platform/gui/comctrls_drag_image.h"
 #include "platform/gui/comctrls_inplace.h"
 #include "platform/gui/drag.h"
 #include "platform/gui/imglist.h"
@@ -1369,7 +1368,7 @@ int TCustomTreeView::ShownImageIndex(TTreeNode* Node) const {
 
 void TCustomTreeView::DoStartDrag(TDragObject*& DragObject) {
   TCustomControl::DoStartDrag(DragObject);
-  if (FDragImage) FDragImage->Clear();
+  FDragImage.Clear();
   const TPoint at = ScreenToClient(LastMousePos());
   TTreeNode* node = GetNodeAt(at.X, at.Y);
   if (!node) return;
@@ -1383,14 +1382,10 @@ void TCustomTreeView::DoStartDrag(TDragObject*& DragObject) {
     picture.ImagePos = {row.Left - FImages->Width() - 2,
                         row.Top + RowHeight() / 2 - FImages->Height() / 2};
   }
-  if (!FDragImage) FDragImage = std::make_unique<TDragImageList>(nullptr);
-  SetItemDragImage(*FDragImage, picture, Font(), at);
+  FDragImage.Set(picture, Font(), at);
 }
 
-TDragImageList* TCustomTreeView::GetDragImages() {
-  return FDragImage && FDragImage->Count() > 0 && detail::IsDragSource(this) ? FDragImage.get()
-                                                                             : nullptr;
-}
+TDragImageList* TCustomTreeView::GetDragImages() { return FDragImage.During(this); }
 
 void TCustomTreeView::DrawNode(TTreeNode* Node, int Row) {
   TCanvas* c = Canvas();

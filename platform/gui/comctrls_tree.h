@@ -11,6 +11,7 @@
 // an edit box over the text when ReadOnly is off and OnEditing allows: Enter or leaving the
 // box commits through OnEdited, Escape cancels.
 
+#include "platform/gui/comctrls_drag_image.h"
 #include "platform/gui/comctrls_tabs.h"
 #include "platform/rtl/exceptions.h"
 
@@ -424,7 +425,7 @@ private:
   TCustomImageList* FImages = nullptr;
   TCustomImageList* FStateImages = nullptr;
   TChangeLink* FImageLink;
-  std::unique_ptr<TDragImageList> FDragImage;
+  TItemDragImage FDragImage;
 };
 
 class TTreeView : public TCustomTreeView {
