@@ -19,6 +19,7 @@ ORV_IMPLEMENT_PUBLISHED(TContainedAction, "ActnList",
     ORV_PROPERTY(Category, Category, SetCategory))
 ORV_IMPLEMENT_CLASS(TCustomAction, "ActnList")
 ORV_IMPLEMENT_PUBLISHED(TAction, "ActnList", ORV_ACTION_PROPERTIES)
+ORV_IMPLEMENT_CLASS(THintAction, "StdActns")
 ORV_IMPLEMENT_CLASS(TCustomActionList, "ActnList")
 ORV_IMPLEMENT_PUBLISHED(TActionList, "ActnList",
     ORV_PROPERTY(Images, Images, SetImages),

@@ -205,6 +205,16 @@ public:
   explicit TAction(TComponent* AOwner = nullptr) : TCustomAction(AOwner) {}
 };
 
+// The application's hint on its way to whatever shows it: without an OnHint of its own the
+// application executes one for each new hint, and a status bar with AutoHint takes it.
+class THintAction : public TCustomAction {
+  ORV_CLASS(THintAction, TCustomAction)
+public:
+  explicit THintAction(TComponent* AOwner = nullptr);
+  // The action's own handlers first; then the application offers it to its forms' controls.
+  bool Execute() override;
+};
+
 class TCustomActionList : public TComponent {
   ORV_CLASS(TCustomActionList, TComponent)
 public:

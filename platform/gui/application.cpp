@@ -38,6 +38,35 @@ bool TApplication::UpdateAction(TBasicAction* Action) {
   return handled;
 }
 
+namespace {
+
+// Controls that are going, or being designed inside the program, take none of its actions.
+bool TakesActions(const TControl* Control) {
+  return (Control->ComponentState() * TComponentState{csDesigning, csDestroying}).Empty();
+}
+
+// The first of Container's visible controls, at any depth, that takes the action.
+bool ExecuteOnChildren(TWinControl* Container, TBasicAction* Action) {
+  if (!Container->Showing()) return false;
+  for (int i = 0; i < Container->ControlCount(); ++i) {
+    TControl* control = Container->Controls(i);
+    if (!TakesActions(control)) continue;
+    if (control->Visible() && control->ExecuteAction(Action)) return true;
+    if (auto* inner = Is<TWinControl>(control); inner && ExecuteOnChildren(inner, Action))
+      return true;
+  }
+  return false;
+}
+
+bool ExecuteOnForm(TCustomForm* Form, TBasicAction* Action) {
+  if (!Form || !Form->Showing() || !TakesActions(Form)) return false;
+  TWinControl* focused = Form->ActiveControl();
+  return (focused && TakesActions(focused) && focused->ExecuteAction(Action)) ||
+         Form->ExecuteAction(Action) || ExecuteOnChildren(Form, Action);
+}
+
+}  // namespace
+
 void TApplication::WndProc(TMessage& Message) {
   Message.Result = 0;
   switch (Message.Msg) {
@@ -47,8 +76,12 @@ void TApplication::WndProc(TMessage& Message) {
       auto* action = static_cast<TBasicAction*>(
           HandleToObject(Message.LParam, TBasicAction::StaticClass()));
       if (!action) break;
-      const bool handled =
-          Message.Msg == CM_ACTIONEXECUTE ? ExecuteAction(action) : UpdateAction(action);
+      bool handled = Message.Msg == CM_ACTIONEXECUTE ? ExecuteAction(action) : UpdateAction(action);
+      if (!handled && Message.Msg == CM_ACTIONEXECUTE) {
+        TCustomForm* active = Screen ? Screen->ActiveCustomForm() : nullptr;
+        handled = ExecuteOnForm(active, action) ||
+                  (FMainForm != active && ExecuteOnForm(FMainForm, action));
+      }
       Message.Result = handled ? 1 : 0;
       break;
     }
@@ -175,6 +208,20 @@ int32_t TApplication::SettingChange(int Flag, const String& Section) {
   int32_t result = 0;
   if (OnSettingChange) OnSettingChange(this, Flag, Section, result);
   return result;
+}
+
+// ---- the hint action ----
+
+THintAction::THintAction(TComponent* AOwner) : TCustomAction(AOwner) {
+  SetDisableIfNoHandler(false);
+}
+
+bool THintAction::Execute() {
+  if (TCustomAction::Execute()) return true;
+  if (!Application) return false;
+  TMessage message{CM_ACTIONEXECUTE, 0, ObjectToHandle(this), 0};
+  Application->WndProc(message);
+  return message.Result != 0;
 }
 
 }  // namespace orv

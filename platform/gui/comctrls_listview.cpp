@@ -5,6 +5,7 @@
 #include "platform/classes/strings.h"
 #include "platform/gui/control_actions.h"
 #include "platform/gui/comctrls_inplace.h"
+#include "platform/gui/drag.h"
 #include "platform/gui/hints.h"
 #include "platform/gui/imglist.h"
 #include "platform/gui/widgetset.h"
@@ -839,7 +840,7 @@ ORV_IMPLEMENT_PUBLISHED(TListView, "ComCtrls",
   ORV_PROPERTY(OnMouseUp, OnMouseUp, OnMouseUp),
   ORV_PROPERTY(OnResize, OnResize, OnResize),
   ORV_PROPERTY(OnSelectItem, OnSelectItem, OnSelectItem),
-  ORV_POINTER_EVENTS)
+  ORV_DRAG_PROPERTIES)
 
 ORV_MESSAGE_MAP(TCustomListView, TWinControl,
   ORV_MESSAGE(WM_GETDLGCODE, WMGetDlgCode),
@@ -1866,6 +1867,65 @@ void TCustomListView::KeyDown(uint16_t& Key, TShiftState Shift) {
     SelectOnly(next);
   }
 }
+
+bool TCustomListView::SearchPaused() const {
+  const auto pause = std::chrono::milliseconds(ws::KeyboardSearchPause());
+  return std::chrono::steady_clock::now() - FSearchTime > pause;
+}
+
+String TCustomListView::GetSearchString() const { return SearchPaused() ? String() : FSearchText; }
+
+void TCustomListView::KeyPress(QChar& Key) {
+  TCustomMultiSelectListControl::KeyPress(Key);
+  if (Key.unicode() < u' ' || Key.unicode() == 0x7F || IsEditing()) return;
+  const bool fresh = FSearchText.isEmpty() || SearchPaused();
+  if (fresh) FSearchText.clear();
+  // A space alone checks an item (KeyDown); inside a text it is part of the caption.
+  if (fresh && Key == u' ') return;
+  FSearchText += Key;
+  FSearchTime = std::chrono::steady_clock::now();
+  Key = QChar();
+  const int count = FItems->Count();
+  if (count == 0) return;
+  // A new text looks from the item after the focused one; a longer text keeps the focused
+  // item when it still matches.
+  const int from = std::max(FFocusedIndex, 0);
+  const bool inclusive = FFocusedIndex < 0 || !fresh;
+  TListItem* found = FindCaption(from, FSearchText, true, inclusive, true);
+  const bool sameLetter = FSearchText.count(FSearchText.front()) == FSearchText.size();
+  if (!found && sameLetter)
+    found = FindCaption(from, FSearchText.left(1), true, FFocusedIndex < 0, true);
+  if (!found || (found->FIndex == FFocusedIndex && found->Selected())) return;
+  if (CanChange(found, ctState)) SelectOnly(found->FIndex);
+}
+
+// ---- dragging ----
+
+void TCustomListView::DoStartDrag(TDragObject*& DragObject) {
+  TCustomMultiSelectListControl::DoStartDrag(DragObject);
+  FDragImage.Clear();
+  const TPoint at = ScreenToClient(LastMousePos());
+  const int index = ItemAt(at.X, at.Y);
+  if (index < 0) return;
+  TListItem* item = FItems->Item(index);
+  TItemDragPicture picture;
+  picture.Images = ViewImages();
+  picture.ImageIndex = item->ImageIndex();
+  const TRect icon = item->DisplayRect(drIcon);
+  if (picture.Images) {
+    // Where DrawItem puts it: centred at the top of an icon, centred in a row.
+    picture.ImagePos =
+        FViewStyle == vsIcon
+            ? TPoint{(icon.Left + icon.Right - picture.Images->Width()) / 2, icon.Top + 2}
+            : TPoint{icon.Left, (icon.Top + icon.Bottom - picture.Images->Height()) / 2};
+  }
+  picture.Caption = item->Caption();
+  picture.CaptionRect = item->DisplayRect(drLabel);
+  picture.CenterCaption = FViewStyle == vsIcon;
+  FDragImage.Set(picture, Font(), at);
+}
+
+TDragImageList* TCustomListView::GetDragImages() { return FDragImage.During(this); }
 
 // ---- painting ----
 

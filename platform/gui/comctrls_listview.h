@@ -21,8 +21,11 @@
 // The view does not scroll while it has work areas: they are where the items are.
 //
 // Members that mean nothing here: hot-track styles, FlatScrollBars and FullDrag are kept for
-// scripts and change nothing drawn; an item's Handle is a number standing for it; GetDragImages
-// gives none.
+// scripts and change nothing drawn; an item's Handle is a number standing for it.
+//
+// Typing selects the item whose caption starts with the text typed so far (without regard to
+// case); after the platform's search pause the next key starts a new text. The same letter
+// typed again steps on to the next item that starts with it.
 //
 // Editing a caption in place (F2, a click on the selected item's caption, or EditCaption) puts
 // an edit box over the caption when ReadOnly is off and OnEditing allows: Enter or leaving the
@@ -33,6 +36,7 @@
 #include "platform/gui/comctrls_tree.h"
 #include "platform/gui/stdctrls_lists.h"
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -524,14 +528,17 @@ public:
   TListItem* GetNearestItem(TPoint Point, TSearchDirection Direction) const;
   TListItem* GetNextItem(TListItem* StartItem, TSearchDirection Direction,
                          TItemStates States) const;
-  String GetSearchString() const { return {}; }
+  // The incremental-search text typed so far; empty once the search pause has gone by.
+  String GetSearchString() const;
   bool IsEditing() const;
   // The item whose caption is being edited (nullptr when none), and the box over it.
   TListItem* EditingItem() const { return FEditItem; }
   TCustomEdit* InplaceEditor() const;
   // For tests: starts at once an edit a click has scheduled.
   void FireDelayedEdit();
-  TCustomImageList* GetDragImages() const { return nullptr; }
+  // While a drag from the view goes on: the dragged item's image and caption, its hot spot
+  // where the mouse took the item; nil otherwise.
+  TDragImageList* GetDragImages() override;
   void Scroll(int DX, int DY);
   int StringWidth(const String& S) const;
   void UpdateItems(int FirstIndex, int LastIndex);
@@ -589,6 +596,9 @@ protected:
   void DblClick() override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void KeyDown(uint16_t& Key, TShiftState Shift) override;
+  void KeyPress(QChar& Key) override;
+  // The item under the mouse becomes the drag image.
+  void DoStartDrag(TDragObject*& DragObject) override;
   bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void Resize() override;
@@ -672,6 +682,11 @@ private:
   TListItem* FDropTarget = nullptr;
   // OwnerData: selection by index, as there are no items to carry it.
   std::vector<bool> FVirtualSelected;
+  // The incremental search: the text typed and when its last key came.
+  bool SearchPaused() const;
+  String FSearchText;
+  std::chrono::steady_clock::time_point FSearchTime{};
+  TItemDragImage FDragImage;
 };
 
 class TListView : public TCustomListView {

@@ -1,6 +1,7 @@
 #include "platform/gui/comctrls_tabs.h"
 
 #include "platform/classes/strings.h"
+#include "platform/gui/actions.h"
 #include "platform/gui/imglist.h"
 #include "platform/rtl/exceptions.h"
 
@@ -863,7 +864,7 @@ void TCustomStatusBar::SetSimplePanel(bool Value) {
 void TCustomStatusBar::SetSimpleText(const String& Value) {
   if (FSimpleText == Value) return;
   FSimpleText = Value;
-  if (FSimplePanel) Invalidate();
+  if (FSimplePanel || FPanels->Count() == 0) Invalidate();
 }
 
 void TCustomStatusBar::SetSizeGrip(bool Value) {
@@ -881,9 +882,18 @@ TRect TCustomStatusBar::PanelRect(int Index) const {
   return Rect(left, 0, right, Height());
 }
 
-bool TCustomStatusBar::ExecuteAction(TObject* Action) {
-  (void)Action;
-  return false;
+bool TCustomStatusBar::ExecuteAction(TBasicAction* Action) {
+  auto* hint = Is<THintAction>(Action);
+  if (!FAutoHint || !hint || DoHint()) return TCustomControl::ExecuteAction(Action);
+  if (FSimplePanel || FPanels->Count() == 0) SetSimpleText(hint->Hint());
+  else FPanels->Items(0)->SetText(hint->Hint());
+  return true;
+}
+
+bool TCustomStatusBar::DoHint() {
+  if (!OnHint) return false;
+  OnHint(this);
+  return true;
 }
 
 void TCustomStatusBar::DrawPanel(TStatusPanel* Panel, const TRect& Rect) {
@@ -898,7 +908,7 @@ void TCustomStatusBar::Paint() {
   if (FSimplePanel || FPanels->Count() == 0) {
     TRect r = ClientRect();
     r.Inflate(-2, -2);
-    if (FSimplePanel) DrawAlignedText(c, r, FSimpleText, taLeftJustify);
+    DrawAlignedText(c, r, FSimpleText, taLeftJustify);
   } else {
     for (int i = 0; i < FPanels->Count(); ++i) {
       TStatusPanel* panel = FPanels->Items(i);

@@ -317,8 +317,8 @@ private:
   TCustomStatusBar* FStatusBar;
 };
 
-// Panels side by side, each Width wide (the last takes the rest); with SimplePanel one text
-// across the bar instead. AutoHint shows the application's hints in it.
+// Panels side by side, each Width wide (the last takes the rest); with SimplePanel (or without
+// panels) one text across the bar instead. AutoHint shows the application's hints in it.
 class TCustomStatusBar : public TCustomControl {
   ORV_CLASS(TCustomStatusBar, TCustomControl)
 public:
@@ -341,8 +341,9 @@ public:
   bool IsFontStored() const { return !FUseSystemFont && !ParentFont(); }
   // The rectangle of the panel at Index.
   TRect PanelRect(int Index) const;
-  // Shows Action's hint when AutoHint is on (the platform's hint action).
-  bool ExecuteAction(TObject* Action);
+  // With AutoHint on, a hint action's hint goes to OnHint when there is one, else into the
+  // simple text (SimplePanel or no panels) or the first panel; True then.
+  bool ExecuteAction(TBasicAction* Action) override;
   void FlipChildren(bool AllLevels) { (void)AllLevels; }
 
   TDrawPanelEvent OnDrawPanel;
@@ -351,6 +352,8 @@ public:
 protected:
   void Paint() override;
   virtual void DrawPanel(TStatusPanel* Panel, const TRect& Rect);
+  // OnHint, when there is one (it then shows the hint itself).
+  virtual bool DoHint();
 
 private:
   friend class TStatusPanels;

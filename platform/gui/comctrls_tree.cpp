@@ -5,6 +5,7 @@
 #include "platform/classes/streams.h"
 #include "platform/classes/strings.h"
 #include "platform/gui/comctrls_inplace.h"
+#include "platform/gui/drag.h"
 #include "platform/gui/imglist.h"
 
 #include <QFontMetrics>
@@ -697,7 +698,7 @@ ORV_IMPLEMENT_PUBLISHED(TTreeView, "ComCtrls",
   ORV_PROPERTY(OnMouseDown, OnMouseDown, OnMouseDown),
   ORV_PROPERTY(OnMouseMove, OnMouseMove, OnMouseMove),
   ORV_PROPERTY(OnMouseUp, OnMouseUp, OnMouseUp),
-  ORV_POINTER_EVENTS)
+  ORV_DRAG_PROPERTIES)
 
 ORV_MESSAGE_MAP(TCustomTreeView, TCustomControl,
   ORV_MESSAGE(WM_GETDLGCODE, WMGetDlgCode),
@@ -1360,6 +1361,32 @@ bool TCustomTreeView::CustomDrawItem(TTreeNode* Node, TCustomDrawState State,
   return defaultDraw;
 }
 
+int TCustomTreeView::ShownImageIndex(TTreeNode* Node) const {
+  if (Node->Expanded() && Node->ExpandedImageIndex() >= 0) return Node->ExpandedImageIndex();
+  return Node == FSelected ? Node->SelectedIndex() : Node->ImageIndex();
+}
+
+void TCustomTreeView::DoStartDrag(TDragObject*& DragObject) {
+  TCustomControl::DoStartDrag(DragObject);
+  FDragImage.Clear();
+  const TPoint at = ScreenToClient(LastMousePos());
+  TTreeNode* node = GetNodeAt(at.X, at.Y);
+  if (!node) return;
+  TItemDragPicture picture;
+  picture.Caption = node->Text();
+  picture.CaptionRect = node->DisplayRect(true);
+  if (FImages) {
+    picture.Images = FImages;
+    picture.ImageIndex = ShownImageIndex(node);
+    const TRect row = picture.CaptionRect;
+    picture.ImagePos = {row.Left - FImages->Width() - 2,
+                        row.Top + RowHeight() / 2 - FImages->Height() / 2};
+  }
+  FDragImage.Set(picture, Font(), at);
+}
+
+TDragImageList* TCustomTreeView::GetDragImages() { return FDragImage.During(this); }
+
 void TCustomTreeView::DrawNode(TTreeNode* Node, int Row) {
   TCanvas* c = Canvas();
   const TRect row = RowRect(Row);
@@ -1422,8 +1449,7 @@ void TCustomTreeView::DrawNode(TTreeNode* Node, int Row) {
     FStateImages->Draw(c, textLeft - (FImages ? FImages->Width() + 2 : 0) - FStateImages->Width(),
                        mid - FStateImages->Height() / 2, Node->StateIndex());
   if (paintImages && FImages) {
-    int image = Node == FSelected ? Node->SelectedIndex() : Node->ImageIndex();
-    if (Node->Expanded() && Node->ExpandedImageIndex() >= 0) image = Node->ExpandedImageIndex();
+    const int image = ShownImageIndex(Node);
     const int x = textLeft - FImages->Width() - 2;
     const int y = mid - FImages->Height() / 2;
     if (Node->OverlayIndex() >= 0)

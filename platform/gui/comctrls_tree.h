@@ -6,11 +6,12 @@
 // only the rows in view.
 //
 // Members that mean nothing here: a node's Handle and ItemId are numbers standing for the node;
-// GetDragImages gives no image list (no drag images); ToolTips and ChangeDelay are kept.
+// ToolTips and ChangeDelay are kept.
 // Editing a node's text in place (F2, a click on the selected node's text, or EditText) puts
 // an edit box over the text when ReadOnly is off and OnEditing allows: Enter or leaving the
 // box commits through OnEdited, Escape cancels.
 
+#include "platform/gui/comctrls_drag_image.h"
 #include "platform/gui/comctrls_tabs.h"
 #include "platform/rtl/exceptions.h"
 
@@ -320,7 +321,9 @@ public:
   TCustomEdit* InplaceEditor() const;
   // For tests: starts at once an edit a click has scheduled.
   void FireDelayedEdit();
-  TCustomImageList* GetDragImages() const { return nullptr; }
+  // While a drag from the tree goes on: the dragged node's image and text, its hot spot where
+  // the mouse took the node; nil otherwise.
+  TDragImageList* GetDragImages() override;
   void LoadFromFile(const String& FileName);
   void LoadFromStream(TStream& Stream);
   void SaveToFile(const String& FileName) const;
@@ -374,6 +377,8 @@ protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void Resize() override;
   void CreateWnd() override;
+  // The node under the mouse becomes the drag image.
+  void DoStartDrag(TDragObject*& DragObject) override;
   void WMGetDlgCode(TMessage& Message);
   void WMVScroll(TMessage& Message);
   void CMFontChangedTree(TMessage& Message);
@@ -388,6 +393,8 @@ private:
   void UpdateScrollBar();
   void ScrollIntoView(int Row);
   void DrawNode(TTreeNode* Node, int Row);
+  // The image the node shows now (selected, expanded or plain).
+  int ShownImageIndex(TTreeNode* Node) const;
   TRect RowRect(int Row) const;
   int NodeLeft(TTreeNode* Node) const;
   void SelectRangeTo(TTreeNode* Node);
@@ -418,6 +425,7 @@ private:
   TCustomImageList* FImages = nullptr;
   TCustomImageList* FStateImages = nullptr;
   TChangeLink* FImageLink;
+  TItemDragImage FDragImage;
 };
 
 class TTreeView : public TCustomTreeView {

@@ -977,6 +977,12 @@ void TControl::InitiateAction() {
   if (FActionLink) FActionLink->Update();
 }
 
+bool TControl::ExecuteAction(TBasicAction* Action) {
+  if (!Action || !Action->HandlesTarget(this)) return false;
+  Action->ExecuteTarget(this);
+  return true;
+}
+
 // An OnClick of its own wins over the action; otherwise the action executes.
 void TControl::Click() {
   TBasicAction* action = Action();

@@ -28,6 +28,7 @@ class TCustomForm;
 class TList;
 class TBasicAction;
 class TControlActionLink;
+class TDragImageList;
 class TCustomTouchManager;
 
 // ---- Enumerations and small types ----------------------------------------------------------
@@ -475,6 +476,9 @@ public:
   // Called on idle for controls with csActionClient: keeps their state in step with what
   // they show (TApplication::Idle walks the forms).
   virtual void InitiateAction();
+  // An action the application offers its controls (one that no handler took): executed on
+  // this control when it handles it as a target. True when the control took the action.
+  virtual bool ExecuteAction(TBasicAction* Action);
   // ---- dragging (see drag.h) ----
   bool Dragging() const;
   // Starts a drag from this control: at once, or once the mouse has moved Threshold pixels (the
@@ -494,6 +498,9 @@ public:
   // select the item under the mouse) and starts once the mouse moves, instead of taking the
   // press itself.
   virtual bool AutoDragAfterPress() const { return false; }
+  // The image that follows the mouse while this control's drag goes on; nil for none (the
+  // drag cursor alone shows the drag).
+  virtual TDragImageList* GetDragImages() { return nullptr; }
 
   // ---- docking (see dock.cpp) ----
   // The dock site the control is docked in (nil when it is not docked).

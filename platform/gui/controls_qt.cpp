@@ -824,8 +824,31 @@ bool KillTimer(HWND Handle, UINT IDEvent) {
 
 void SetApplicationMessageHook(TMessageHook Hook) { GMessageHook = Hook; }
 
+namespace {
+
+// The widget under a screen point that takes input. A window that only shows something (the
+// drag image under the mouse) is looked through, to the window below: the active one where
+// several are there.
+QWidget* InputWidgetAt(QPoint Pos) {
+  QWidget* w = QApplication::widgetAt(Pos);
+  if (!w || !w->window()->windowFlags().testFlag(Qt::WindowTransparentForInput)) return w;
+  QWidget* below = nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (!top->isVisible() || top->windowFlags().testFlag(Qt::WindowTransparentForInput) ||
+        !top->geometry().contains(Pos))
+      continue;
+    if (!below || top == QApplication::activeWindow() || top == QApplication::activeModalWidget())
+      below = top;
+  }
+  if (!below) return nullptr;
+  QWidget* child = below->childAt(below->mapFromGlobal(Pos));
+  return child ? child : below;
+}
+
+}  // namespace
+
 TWinControl* FindVCLWindow(TPoint Pos) {
-  for (QWidget* w = QApplication::widgetAt(Pos.X, Pos.Y); w; w = w->parentWidget())
+  for (QWidget* w = InputWidgetAt(QPoint(Pos.X, Pos.Y)); w; w = w->parentWidget())
     if (TWinControl* control = ControlOfWidget(w)) return control;
   return nullptr;
 }
@@ -858,6 +881,7 @@ void SetMouseControl(TControl* Control) {
   GMouseControlHandle = ObjectToHandle(Control);
   if (old) old->Perform(CM_MOUSELEAVE);
   if (Control && GetMouseControl() == Control) Control->Perform(CM_MOUSEENTER);
+  if (Application && GetMouseControl() == Control) Application->MouseControlChanged(Control);
 }
 
 // ---- widgetset.h ---------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "platform/gui/forms.h"
 #include "platform/gui/graphics.h"
+#include "platform/gui/imglist.h"
 #include "platform/gui/widgetset.h"
 #include "platform/rtl/exceptions.h"
 
@@ -76,6 +77,19 @@ public:
     CursorShown = true;
   }
 
+  // The drag image comes up where the drag becomes active and follows the mouse from there.
+  // It belongs to the source's window, so that a modal window blocks it no more than the
+  // source.
+  void MoveImage(TPoint Pos) {
+    TDragImageList* images = Object->GetDragImages();
+    if (!images) return;
+    TWinControl* window = Source->WindowedOwner();
+    if (!window || !window->HandleAllocated()) window = nullptr;
+    const TPoint at = window ? window->ScreenToClient(Pos) : Pos;
+    if (images->Dragging()) images->DragMove(at.X, at.Y);
+    else images->BeginDrag(window ? window->Handle() : 0, at.X, at.Y);
+  }
+
   void MoveTo(TPoint Pos);
   static void Start(TControl* Source, bool Immediate, int Threshold);
   static void Done(bool Drop);
@@ -119,6 +133,7 @@ void TDragOperation::MoveTo(TPoint Pos) {
   Accepted = Send(target, dmDragMove, Pos);
   if (GDrag != this) return;
   ShowCursor(Object->GetDragCursor(Accepted, Pos.X, Pos.Y));
+  MoveImage(Pos);
 }
 
 namespace detail {
@@ -212,6 +227,8 @@ void DragDone(bool Drop) { TDragOperation::Done(Drop); }
 
 void TDragOperation::Done(bool Drop) {
   if (!GDrag) return;
+  // The image goes while the source still counts as dragging (it answers for its images).
+  if (TDragImageList* images = GDrag->Object->GetDragImages()) images->EndDrag();
   // The operation leaves the global first, so that handlers cannot end it twice.
   std::unique_ptr<TDragOperation> op(GDrag);
   GDrag = nullptr;
@@ -232,6 +249,8 @@ void TDragOperation::Done(bool Drop) {
 void CancelDrag() { DragDone(false); }
 
 bool IsDragObject(TObject* Sender) { return Is<TDragObject>(Sender) != nullptr; }
+
+TPoint LastMousePos() { return GLastMousePos; }
 
 // ---- The control's side --------------------------------------------------------------------
 
@@ -287,6 +306,14 @@ void TDragObject::Assign(TDragObject* Source) {
 
 String TDragObject::GetName() const { return ClassName(); }
 
+void TDragObject::HideDragImage() {
+  if (TDragImageList* images = GetDragImages()) images->HideDragImage();
+}
+
+void TDragObject::ShowDragImage() {
+  if (TDragImageList* images = GetDragImages()) images->ShowDragImage();
+}
+
 TCursor TDragObject::GetDragCursor(bool Accepted, int, int) {
   return Accepted ? crDrag : crNoDrop;
 }
@@ -312,6 +339,10 @@ void TBaseDragControlObject::EndDrag(TObject* Target, int X, int Y) {
 
 TCursor TDragControlObject::GetDragCursor(bool Accepted, int, int) {
   return Accepted && Control() ? Control()->DragCursor() : crNoDrop;
+}
+
+TDragImageList* TDragControlObject::GetDragImages() {
+  return Control() ? Control()->GetDragImages() : nullptr;
 }
 
 TDragDockObject::TDragDockObject(TControl* AControl)

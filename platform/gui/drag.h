@@ -2,7 +2,9 @@
 // Dragging with the mouse, the platform's way: a drag object travels from the source control over
 // the controls under the mouse, each asked through CM_DRAG whether it accepts a drop (OnDragOver),
 // the one under the mouse at the release gets the drop (OnDragDrop), and the source hears how it
-// ended (OnEndDrag). The mouse object answers what the platform knows about the mouse.
+// ended (OnEndDrag). The mouse object answers what the platform knows about the mouse. A source
+// whose GetDragImages gives an image list (list and tree views: the dragged item) has that
+// image follow the mouse until the drag ends.
 //
 // A control whose DragKind is dkDock drags as a dock drag: dock sites under the mouse are asked
 // (OnDockOver), a drop on one docks the control there (OnDockDrop), a drop anywhere else floats
@@ -13,6 +15,7 @@
 namespace orv {
 
 class TBrush;
+class TDragImageList;
 
 ORV_ENUM(TDragMessage, dmDragEnter, dmDragLeave, dmDragMove, dmDragDrop, dmDragCancel,
          dmFindTarget)
@@ -23,9 +26,10 @@ public:
   TDragObject() = default;
   virtual void Assign(TDragObject* Source);
   virtual String GetName() const;
-  // The drag image is the cursor here: there is nothing more to hide or show.
-  virtual void HideDragImage() {}
-  virtual void ShowDragImage() {}
+  // The image that follows the mouse (nil: the cursor alone shows the drag).
+  virtual TDragImageList* GetDragImages() { return nullptr; }
+  virtual void HideDragImage();
+  virtual void ShowDragImage();
   // No module instance handles on this platform.
   intptr_t Instance() const { return 0; }
   // The cursor over a target that accepts the drop (or refuses it).
@@ -91,6 +95,8 @@ class TDragControlObject : public TBaseDragControlObject {
 public:
   using TBaseDragControlObject::TBaseDragControlObject;
   TCursor GetDragCursor(bool Accepted, int X, int Y) override;
+  // The control's own (its dragged item, for list and tree views).
+  TDragImageList* GetDragImages() override;
 };
 
 class TDragDockObject : public TBaseDragControlObject {
@@ -202,6 +208,9 @@ struct TDragRec {
 };
 
 bool IsDragObject(TObject* Sender);
+// Where the mouse last was, in screen coordinates, as the mouse messages told it: where a drag
+// starts, while OnStartDrag and DoStartDrag run.
+TPoint LastMousePos();
 // Ends the drag in progress, dropping on the control under the mouse when Drop is set and that
 // control accepts.
 void DragDone(bool Drop);

@@ -2,7 +2,9 @@
 
 #include "platform/gui/imglist.h"
 
+#include <QApplication>
 #include <QPainter>
+#include <QWindow>
 #include <QWidget>
 
 namespace orv {
@@ -32,6 +34,20 @@ private:
   QImage FImage;
 };
 
+// The image lies under the mouse, and the window system gives it the mouse's events (a release
+// among them) for the drag's window to take: a modal window would block them unless the image
+// belongs to the drag's window (or to the modal window itself).
+void TieToWindow(QWidget* Image, int Window) {
+  QWidget* owner = nullptr;
+  if (TWinControl* control = FindControl(Window); control && control->HandleAllocated())
+    owner = control->Widget()->window();
+  if (!owner) owner = QApplication::activeModalWidget();
+  if (!owner) return;
+  Image->winId();
+  if (Image->windowHandle() && owner->windowHandle())
+    Image->windowHandle()->setTransientParent(owner->windowHandle());
+}
+
 }  // namespace
 
 TDragImageList::TDragImageList(TComponent* AOwner) : TCustomImageList(AOwner) {}
@@ -40,13 +56,18 @@ TDragImageList::~TDragImageList() { delete FImageWindow; }
 
 bool TDragImageList::SetDragImage(int Index, int HotSpotX, int HotSpotY) {
   if (Index < 0 || Index >= Count()) return false;
+  // During a drag the new image takes the old one's place: its hot spot where the mouse is.
+  const TPoint pos = DragImagePos();
+  const TPoint mouse{pos.X + FDragHotspot.X, pos.Y + FDragHotspot.Y};
+  const bool shown = DragImageVisible();
   FDragIndex = Index;
   FDragHotspot = {HotSpotX, HotSpotY};
   if (FDragging) {
-    const TPoint pos = DragImagePos();
     delete FImageWindow;
     FImageWindow = new TDragImageWindow(Image(Index));
-    PlaceImage({pos.X + HotSpotX, pos.Y + HotSpotY});
+    TieToWindow(FImageWindow, FDragWindow);
+    PlaceImage(mouse);
+    if (shown) FImageWindow->show();
   }
   return true;
 }
@@ -67,6 +88,7 @@ bool TDragImageList::BeginDrag(int Window, int X, int Y) {
   FDragWindow = Window;
   FDragging = true;
   FImageWindow = new TDragImageWindow(Image(FDragIndex));
+  TieToWindow(FImageWindow, Window);
   PlaceImage(ScreenPoint(Window, X, Y));
   FImageWindow->show();
   return true;

@@ -1379,7 +1379,13 @@ void TApplication::SetTitle(const String& Value) {
 void TApplication::SetHint(const String& Value) {
   if (FHint == Value) return;
   FHint = Value;
-  if (OnHint) OnHint(this);
+  if (OnHint) {
+    OnHint(this);
+    return;
+  }
+  THintAction action;
+  action.SetHint(Value);
+  action.Execute();
 }
 
 String TApplication::ExeName() const { return QCoreApplication::applicationFilePath(); }

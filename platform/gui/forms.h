@@ -660,6 +660,8 @@ public:
   bool Active() const { return FActive; }
   const String& Title() const { return FTitle; }
   void SetTitle(const String& Value);
+  // The long part of the hint of the control under the mouse. A new hint goes to OnHint, or,
+  // without one, to the controls that show hints (a status bar with AutoHint) as a hint action.
   const String& Hint() const { return FHint; }
   void SetHint(const String& Value);
   String ExeName() const;
@@ -721,7 +723,9 @@ public:
   // The application window's procedure (there is no such window here), which a message sent
   // to the application reaches: WM_SETTINGCHANGE (no section can travel: empty), the actions'
   // CM_ACTIONEXECUTE and CM_ACTIONUPDATE (LParam the action's object handle) and CM_INVOKEHELP
-  // (WParam the command, LParam the data). Other messages give 0.
+  // (WParam the command, LParam the data). Other messages give 0. An action to execute that
+  // OnActionExecute leaves goes to the controls of the active form, then of the main form:
+  // the focused control, the form, then each visible control inside it, until one takes it.
   void WndProc(TMessage& Message);
   bool IsRightToLeft() const { return false; }
   bool UseRightToLeftAlignment() const { return false; }
@@ -743,6 +747,9 @@ public:
   // part of the control it belongs to (or a button or key goes down), and the hint of the
   // control the mouse moved onto follows after HintShortPause.
   void HintMouseMessage(TControl* Control, const TMessage& Message);
+  // Internal: the mouse moved onto Control (nil: onto no control of the application); Hint
+  // becomes the long part of the hint Control or its nearest parent with one carries.
+  void MouseControlChanged(TControl* Control);
 
   // Internal: the message loop's look at a message (OnMessage); True takes it away.
   bool DoMessage(TMsg& Msg);

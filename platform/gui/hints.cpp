@@ -184,6 +184,13 @@ void TApplication::HintMouseMessage(TControl* Control, const TMessage& Message) 
   }
 }
 
+void TApplication::MouseControlChanged(TControl* Control) {
+  // A control being designed shows the designer's hints, not its own.
+  if (Control && Control->ComponentState().Contains(csDesigning)) Control = nullptr;
+  while (Control && Control->Hint().isEmpty()) Control = Control->Parent();
+  SetHint(Control ? GetLongHint(Control->Hint()) : String());
+}
+
 void TApplication::ActivateHint(TPoint CursorPos) {
   if (TWinControl* window = FindVCLWindow(CursorPos)) ShowHintFor(window, CursorPos);
 }

@@ -137,5 +137,7 @@ void ChangeOverrideCursor(TCursor Cursor);
 void RestoreOverrideCursor();
 void Beep();
 int WheelScrollLines();
+// The pause (milliseconds) after which typed keys start a new incremental search.
+int KeyboardSearchPause();
 
 }  // namespace orv::ws

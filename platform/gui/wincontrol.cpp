@@ -658,8 +658,12 @@ bool TWinControl::IsControlMouseMsg(TWMMouse& Message) {
   const TPoint pos{Message.XPos, Message.YPos};
   if (capture && capture->Parent() == this && !capture->IsWindowed()) target = capture;
   else if (!capture || capture == this) target = ControlAtPos(pos, false);
-  if (Message.Msg == WM_MOUSEMOVE && (!capture || capture == this || capture == target))
-    SetMouseControl(target ? target : this);
+  if (Message.Msg == WM_MOUSEMOVE && (!capture || capture == this || capture == target)) {
+    // A windowed child's widget may leave a move to this control's (a button does without a
+    // button down): the mouse is still over that child, disabled or not.
+    TControl* over = target ? target : ControlAtPos(pos, true, true, true);
+    SetMouseControl(over ? over : this);
+  }
   if (!target) return false;
   TMessage raw = AsMessage(Message);
   raw.LParam = PointToLParam(pos.X - target->Left(), pos.Y - target->Top());

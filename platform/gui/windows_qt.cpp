@@ -135,5 +135,6 @@ void RestoreOverrideCursor() { QApplication::restoreOverrideCursor(); }
 
 void Beep() { QApplication::beep(); }
 int WheelScrollLines() { return QApplication::wheelScrollLines(); }
+int KeyboardSearchPause() { return QApplication::keyboardInputInterval(); }
 
 }  // namespace orv::ws

@@ -9,7 +9,9 @@
 #include "platform/classes/strings.h"
 #include "platform/gui/comctrls.h"
 #include "platform/gui/comctrls_listview.h"
+#include "platform/rtl/scope_guard.h"
 
+#include <QApplication>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -177,6 +179,72 @@ TEST_F(ListViews, FindCaptionSearchesFromAPlaceAndWraps) {
   EXPECT_EQ(view->FindCaption(2, QStringLiteral("Speed"), false, true, false), nullptr);
   EXPECT_EQ(view->FindCaption(2, QStringLiteral("Speed"), false, true, true)->Index(), 0);
   EXPECT_EQ(view->FindCaption(1, QStringLiteral("Feed"), false, false, false), nullptr);
+}
+
+// Letters typed into the view select the item whose caption starts with them; after the search
+// pause the next letter starts anew, and the same letter again steps to the next such item.
+TEST_F(ListViews, TypedLettersSelectTheItemTheCaptionsStartWith) {
+  for (const char* caption : {"Spindle", "Stop"})
+    view->Items()->Add()->SetCaption(QString::fromLatin1(caption));
+  view->OnChanging = Bind<&TListLog::Changing>(&log);
+  Show();
+  view->SetFocus();
+  // Keys come long before the pause is over, unless a step waits for it: the pause is then
+  // shortened to let it pass.
+  auto restore = ScopeExit([interval = QApplication::keyboardInputInterval()] {
+    QApplication::setKeyboardInputInterval(interval);
+  });
+  const auto type = [this](char Key, bool PauseFirst) {
+    if (PauseFirst) {
+      QApplication::setKeyboardInputInterval(1);
+      QTest::qWait(20);
+    }
+    QTest::keyClick(view->Widget(), Key);
+    QApplication::setKeyboardInputInterval(60000);
+  };
+  QApplication::setKeyboardInputInterval(60000);
+  struct TStep {
+    bool PauseFirst;
+    char Key;
+    const char* Selected;
+    const char* Search;
+  };
+  const TStep steps[] = {
+      {false, 's', "Speed", "s"},      {false, 'p', "Speed", "sp"},  {false, 'i', "Spindle", "spi"},
+      {false, 'x', "Spindle", "spix"}, {true, 't', "Tool", "t"},     {true, 's', "Spindle", "s"},
+      {false, 's', "Stop", "ss"},      {false, 's', "Speed", "sss"}, {true, 'F', "Feed", "F"},
+      {true, ' ', "Feed", ""},
+  };
+  for (const TStep& step : steps) {
+    SCOPED_TRACE(std::string("key ") + step.Key);
+    type(step.Key, step.PauseFirst);
+    ASSERT_NE(view->Selected(), nullptr);
+    EXPECT_EQ(view->Selected()->Caption(), QString::fromLatin1(step.Selected));
+    EXPECT_EQ(view->SelCount(), 1);
+    EXPECT_EQ(view->GetSearchString(), QString::fromLatin1(step.Search));
+  }
+  type('e', false);
+  EXPECT_EQ(view->GetSearchString(), QStringLiteral("e"));
+  QApplication::setKeyboardInputInterval(1);
+  QTest::qWait(20);
+  EXPECT_EQ(view->GetSearchString(), QString()) << "the pause is over";
+  // The selection shows where the typing put it.
+  const QImage shot = Snapshot(view);
+  const auto highlighted = [&](int Index) {
+    const TRect r = view->Items()->Item(Index)->DisplayRect(drLabel);
+    int n = 0;
+    for (int y = r.Top + 2; y < r.Bottom - 2; ++y)
+      for (int x = r.Left + 2; x < r.Right - 2; ++x)
+        n += PixelColor(shot, x, y) == ColorToRGB(clHighlight);
+    return n;
+  };
+  EXPECT_GT(highlighted(1), 50);
+  EXPECT_EQ(highlighted(0), 0);
+  // OnChanging may refuse the item the text finds.
+  log.Allow = false;
+  type('t', true);
+  EXPECT_EQ(view->Selected()->Caption(), QStringLiteral("Feed"));
+  EXPECT_EQ(view->GetSearchString(), QStringLiteral("t"));
 }
 
 TEST_F(ListViews, CustomDrawColoursOneItem) {

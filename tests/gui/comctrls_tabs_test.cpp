@@ -4,9 +4,13 @@
 #include "tests/gui/control_fixtures.h"
 
 #include "platform/classes/filer.h"
+#include "platform/gui/actions.h"
 #include "platform/gui/comctrls.h"
 #include "platform/gui/comctrls_tabs.h"
+#include "platform/gui/stdctrls.h"
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -229,6 +233,184 @@ TEST_F(TabControls, StatusPanelsSitSideBySideAndTheLastTakesTheRest) {
   bar->SetSimplePanel(true);
   bar->SetSimpleText(QStringLiteral("Ready"));
   EXPECT_EQ(bar->SimpleText(), QStringLiteral("Ready"));
+}
+
+// A form with a status bar showing the application's hints, and two panels to point at: one
+// with a short and a long hint, one without.
+class StatusBarHints : public TabControls {
+protected:
+  void SetUp() override {
+    TabControls::SetUp();
+    Application->SetHint(String());
+    Feed = Add<TTestPanel>("Feed", 10, 10, 100, 100);
+    Feed->SetHint(QStringLiteral("Feed|Feed rate in mm per minute"));
+    Plain = Add<TTestPanel>("Plain", 150, 10, 100, 100);
+    Bar = Add<TStatusBar>("Status", 0, 0);
+    Bar->SetAutoHint(true);
+  }
+  void TearDown() override {
+    Application->OnHint = {};
+    Application->SetHint(String());
+    TabControls::TearDown();
+  }
+  // A move of the mouse over a control, at its client coordinates.
+  static void MoveOver(TWinControl* Over, int X, int Y) {
+    QWidget* w = Over->Widget();
+    QMouseEvent move(QEvent::MouseMove, QPointF(X, Y), w->mapToGlobal(QPointF(X, Y)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &move);
+  }
+  static void Leave(TWinControl* Control) {
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(Control->Widget(), &leave);
+  }
+  // Dark pixels (text) in a part of the status bar as the screen shows it.
+  int InkIn(const TRect& Part) {
+    const QImage shot = Snapshot(Form);
+    int ink = 0;
+    for (int y = Bar->Top() + Part.Top; y < Bar->Top() + Part.Bottom; ++y)
+      for (int x = Bar->Left() + Part.Left; x < Bar->Left() + Part.Right; ++x)
+        if (qGray(shot.pixel(x, y)) < 100) ++ink;
+    return ink;
+  }
+  struct THintLog : TObject {
+    int Heard = 0;
+    void Hinted(TObject*) { ++Heard; }
+  };
+
+  TTestPanel* Feed = nullptr;
+  TTestPanel* Plain = nullptr;
+  TStatusBar* Bar = nullptr;
+  THintLog Hints;
+};
+
+TEST_F(StatusBarHints, TheBarShowsTheLongHintOfTheControlUnderTheMouseUntilItLeaves) {
+  Show();
+  const TRect text = Rect(2, 2, 200, Bar->Height() - 2);
+  EXPECT_EQ(InkIn(text), 0);
+  MoveOver(Feed, 20, 20);
+  EXPECT_EQ(Bar->SimpleText(), QStringLiteral("Feed rate in mm per minute"));
+  EXPECT_EQ(Application->Hint(), QStringLiteral("Feed rate in mm per minute"));
+  EXPECT_GT(InkIn(text), 20) << "the hint is drawn in the bar";
+  // A control without a hint of its own shows its parent's: the form has none.
+  MoveOver(Plain, 20, 20);
+  EXPECT_EQ(Bar->SimpleText(), QString());
+  EXPECT_EQ(InkIn(text), 0);
+  MoveOver(Feed, 30, 30);
+  EXPECT_EQ(Bar->SimpleText(), QStringLiteral("Feed rate in mm per minute"));
+  Leave(Form);
+  EXPECT_EQ(Bar->SimpleText(), QString());
+  // A hint without a bar: the short part is the long one too.
+  Feed->SetHint(QStringLiteral("Spindle"));
+  MoveOver(Feed, 20, 20);
+  EXPECT_EQ(Bar->SimpleText(), QStringLiteral("Spindle"));
+}
+
+// A button's widget leaves plain moves to the form's: the mouse is still over the button, and
+// so is its hint, disabled or not.
+TEST_F(StatusBarHints, TheHintStaysWhileTheMouseMovesOverAButton) {
+  auto* button = Add<TButton>("Go", 10, 130, 90, 25);
+  button->SetHint(QStringLiteral("Go|Start the program"));
+  Show();
+  for (bool enabled : {true, false}) {
+    button->SetEnabled(enabled);
+    MoveOver(Plain, 20, 20);
+    EXPECT_EQ(Bar->SimpleText(), QString());
+    for (int x : {20, 30, 40}) {
+      MoveOver(button, x, 10);
+      EXPECT_EQ(Bar->SimpleText(), QStringLiteral("Start the program")) << enabled << " " << x;
+      EXPECT_EQ(GetMouseControl(), button);
+    }
+  }
+}
+
+TEST_F(StatusBarHints, WithPanelsTheFirstPanelTakesTheHint) {
+  Bar->Panels()->Add()->SetText(QStringLiteral("Line 1"));
+  Bar->Panels()->Add()->SetText(QStringLiteral("INS"));
+  Bar->Panels()->Items(0)->SetWidth(200);
+  Show();
+  MoveOver(Feed, 20, 20);
+  EXPECT_EQ(Bar->Panels()->Items(0)->Text(), QStringLiteral("Feed rate in mm per minute"));
+  EXPECT_EQ(Bar->Panels()->Items(1)->Text(), QStringLiteral("INS"));
+  EXPECT_EQ(Bar->SimpleText(), QString());
+  MoveOver(Plain, 20, 20);
+  EXPECT_EQ(Bar->Panels()->Items(0)->Text(), QString());
+}
+
+TEST_F(StatusBarHints, OnHintOfTheBarOrOfTheApplicationTakesTheHintInstead) {
+  Bar->OnHint = Bind<&THintLog::Hinted>(&Hints);
+  Show();
+  MoveOver(Feed, 20, 20);
+  EXPECT_EQ(Hints.Heard, 1);
+  EXPECT_EQ(Bar->SimpleText(), QString());
+  Bar->OnHint = {};
+  Application->OnHint = Bind<&THintLog::Hinted>(&Hints);
+  MoveOver(Plain, 20, 20);
+  MoveOver(Feed, 20, 20);
+  EXPECT_EQ(Hints.Heard, 3);
+  EXPECT_EQ(Bar->SimpleText(), QString());
+  // Without AutoHint the bar keeps its text.
+  Application->OnHint = {};
+  Bar->SetAutoHint(false);
+  Bar->SetSimpleText(QStringLiteral("Ready"));
+  MoveOver(Plain, 20, 20);
+  EXPECT_EQ(Bar->SimpleText(), QStringLiteral("Ready"));
+}
+
+TEST_F(StatusBarHints, ExecuteActionTakesOnlyAHintActionWithAutoHintOn) {
+  struct TCase {
+    const char* Name;
+    bool AutoHint, SimplePanel, Panels, OwnHandler, HintAction;
+    bool Taken;
+    const char* Simple;
+    const char* First;
+  };
+  const TCase cases[] = {
+      {"no panels", true, false, false, false, true, true, "Tool change", ""},
+      {"simple panel over panels", true, true, true, false, true, true, "Tool change", "Line 1"},
+      {"first panel", true, false, true, false, true, true, "", "Tool change"},
+      {"AutoHint off", false, false, false, false, true, false, "", ""},
+      {"the bar's OnHint", true, false, false, true, true, false, "", ""},
+      {"another action", true, false, false, false, false, false, "", ""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto* bar = new TStatusBar(Form);
+    bar->SetAutoHint(c.AutoHint);
+    bar->SetSimplePanel(c.SimplePanel);
+    if (c.Panels) bar->Panels()->Add()->SetText(QStringLiteral("Line 1"));
+    if (c.OwnHandler) bar->OnHint = Bind<&THintLog::Hinted>(&Hints);
+    THintAction hint;
+    TAction plain;
+    TCustomAction* action = c.HintAction ? static_cast<TCustomAction*>(&hint) : &plain;
+    action->SetHint(QStringLiteral("Tool change"));
+    EXPECT_EQ(bar->ExecuteAction(action), c.Taken);
+    EXPECT_EQ(bar->SimpleText(), QString::fromLatin1(c.Simple));
+    if (c.Panels) {
+      EXPECT_EQ(bar->Panels()->Items(0)->Text(), QString::fromLatin1(c.First));
+    }
+    delete bar;
+  }
+  EXPECT_EQ(Hints.Heard, 1);
+}
+
+// A hint action executed on its own finds the bar of the showing form.
+TEST_F(StatusBarHints, AHintActionReachesTheBarOfTheShowingForm) {
+  THintAction action;
+  action.SetHint(QStringLiteral("Coolant on"));
+  EXPECT_FALSE(action.Execute()) << "no form shows yet";
+  Show();
+  Form->SetActiveControl(Feed);
+  EXPECT_TRUE(action.Execute());
+  EXPECT_EQ(Bar->SimpleText(), QStringLiteral("Coolant on"));
+  // A bar being designed on the form (as in the form designer) is no bar of the program.
+  auto* designed = Add<TStatusBar>("Designed", 0, 0);
+  designed->SetAutoHint(true);
+  designed->SetDesigning(true);
+  Bar->SetAutoHint(false);
+  action.SetHint(QStringLiteral("Coolant off"));
+  EXPECT_FALSE(action.Execute());
+  EXPECT_EQ(designed->SimpleText(), QString());
 }
 
 TEST_F(TabControls, HeaderSectionsAreClickedAndResizedByTheMouse) {

@@ -6,11 +6,16 @@
 #include "platform/gui/drag.h"
 #include "platform/gui/extctrls.h"
 #include "platform/gui/stdctrls.h"
+#include "platform/gui/comctrls_listview.h"
 #include "platform/gui/comctrls_tree.h"
+#include "platform/gui/images.h"
+#include "platform/gui/imglist.h"
+#include "platform/rtl/scope_guard.h"
 
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace orv::test {
@@ -148,6 +153,9 @@ TEST_F(Dragging, EscapeAndTheRightButtonCancel) {
   QTest::mousePress(Source->Widget(), Qt::RightButton, {}, Local(160, 20));
   EXPECT_FALSE(Source->Dragging());
   EXPECT_FALSE(Events.Has("Target drop from Source at 10,10"));
+  // Both buttons go up again, so that no test after this one starts with them held.
+  QTest::mouseRelease(Source->Widget(), Qt::RightButton, {}, Local(160, 20));
+  Release(160, 20);
 }
 
 TEST_F(Dragging, AManualDragWaitsForTheThreshold) {
@@ -226,6 +234,171 @@ TEST_F(Dragging, ATreeViewSelectsTheNodePressedBeforeItsAutomaticDragStarts) {
   QTest::mouseRelease(w, Qt::LeftButton, {}, onTarget);
   EXPECT_TRUE(Events.Has("Target drop from Tree at 20,20"));
   EXPECT_EQ(Events.Events.back(), "Tree end on Target at 20,20");
+}
+
+// A list view and a tree view dragging one of their items by the mouse: the item's image and
+// caption follow the mouse while the drag goes on.
+class ItemDragImages : public Dragging {
+public:
+  void SetUp() override {
+    Dragging::SetUp();
+    Images = new TImageList(Form);
+    TBitmap strip(32, 16);
+    const TColor colors[] = {clNavy, clMaroon};
+    for (int i = 0; i < 2; ++i) {
+      strip.Canvas()->Brush()->SetColor(colors[i]);
+      strip.Canvas()->FillRect(Rect(i * 16 + 2, 2, i * 16 + 14, 14));
+    }
+    Images->AddMasked(&strip, clWhite);
+  }
+  TListView* ReportList() {
+    auto* list = Add<TListView>("List", 10, 150, 130, 120);
+    list->SetViewStyle(vsReport);
+    list->Columns()->Add()->SetWidth(110);
+    list->SetSmallImages(Images);
+    for (const char* caption : {"Drill", "Mill"}) {
+      TListItem* item = list->Items()->Add();
+      item->SetCaption(QString::fromLatin1(caption));
+      item->SetImageIndex(list->Items()->Count() - 1);
+    }
+    return list;
+  }
+  TTreeView* Tree() {
+    auto* tree = Add<TTreeView>("Tree", 10, 150, 130, 120);
+    tree->SetImages(Images);
+    tree->Items()->Add(nullptr, QStringLiteral("Drill"));
+    TTreeNode* mill = tree->Items()->Add(nullptr, QStringLiteral("Mill"));
+    mill->SetImageIndex(1);
+    mill->SetSelectedIndex(1);
+    return tree;
+  }
+  static void MoveWithin(TWinControl* Control, QPoint At) {
+    QWidget* w = Control->Widget();
+    QMouseEvent move(QEvent::MouseMove, QPointF(At), w->mapToGlobal(QPointF(At)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &move);
+  }
+  // Pixels of a colour ($00BBGGRR) that the drag image holds opaque.
+  static int Opaque(TDragImageList* List, int32_t Color) {
+    const QImage image = List->Image(0).convertToFormat(QImage::Format_ARGB32);
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        n += qAlpha(image.pixel(x, y)) == 255 && PixelColor(image, x, y) == Color;
+    return n;
+  }
+
+  TImageList* Images = nullptr;
+};
+
+TEST_F(ItemDragImages, TheDraggedItemsImageAndCaptionFollowTheMouse) {
+  // Where each view shows its second item, "Mill": the caption, and the left of its image.
+  struct TItemPlace {
+    TRect Caption;
+    int ImageLeft;
+  };
+  struct TCase {
+    const char* Name;
+    TWinControl* (*Make)(ItemDragImages&);
+    TItemPlace (*Place)(TWinControl*);
+  };
+  const TCase cases[] = {
+      {"list view", [](ItemDragImages& T) -> TWinControl* { return T.ReportList(); },
+       [](TWinControl* C) {
+         TListItem* item = As<TListView>(C)->Items()->Item(1);
+         return TItemPlace{item->DisplayRect(drLabel), item->DisplayRect(drIcon).Left};
+       }},
+      {"tree view", [](ItemDragImages& T) -> TWinControl* { return T.Tree(); },
+       [](TWinControl* C) {
+         const TRect caption = As<TTreeView>(C)->Items()->Item(1)->DisplayRect(true);
+         return TItemPlace{caption, caption.Left - 18};
+       }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TWinControl* view = c.Make(*this);
+    view->SetDragMode(dmAutomatic);
+    Show();
+    const TItemPlace place = c.Place(view);
+    EXPECT_EQ(view->GetDragImages(), nullptr) << "no drag, no image";
+    const QPoint at(place.Caption.Left + 6, place.Caption.Top + 4);
+    QTest::mousePress(view->Widget(), Qt::LeftButton, {}, at);
+    const QPoint onTarget(Target->Left() + 20 - view->Left(), Target->Top() + 20 - view->Top());
+    MoveWithin(view, onTarget);
+    TDragImageList* images = view->GetDragImages();
+    ASSERT_NE(images, nullptr);
+    ASSERT_EQ(images->Count(), 1);
+    // The hot spot is where the mouse took the item: the picture starts over the item.
+    const TPoint hotSpot = images->GetHotSpot();
+    EXPECT_EQ(hotSpot, (TPoint{at.x() - place.ImageLeft, at.y() - place.Caption.Top}));
+    EXPECT_GT(Opaque(images, ColorToRGB(clMaroon)), 100) << "the item's own image";
+    EXPECT_EQ(Opaque(images, ColorToRGB(clNavy)), 0) << "not another item's";
+    EXPECT_GT(Opaque(images, ColorToRGB(clHighlight)), 50) << "the caption's band";
+    EXPECT_TRUE(images->DragImageVisible());
+    const QPoint screen = view->Widget()->mapToGlobal(onTarget);
+    EXPECT_EQ(images->DragImagePos(), (TPoint{screen.x() - hotSpot.X, screen.y() - hotSpot.Y}));
+    MoveWithin(view, onTarget + QPoint(7, 5));
+    EXPECT_EQ(images->DragImagePos(),
+              (TPoint{screen.x() + 7 - hotSpot.X, screen.y() + 5 - hotSpot.Y}));
+    QTest::mouseRelease(view->Widget(), Qt::LeftButton, {}, onTarget);
+    EXPECT_FALSE(images->DragImageVisible());
+    EXPECT_EQ(view->GetDragImages(), nullptr) << "the drag is over";
+    // A drag from where no item is has no picture.
+    QTest::mousePress(view->Widget(), Qt::LeftButton, {}, QPoint(100, 110));
+    MoveWithin(view, onTarget);
+    EXPECT_TRUE(view->Dragging());
+    EXPECT_EQ(view->GetDragImages(), nullptr);
+    QTest::mouseRelease(view->Widget(), Qt::LeftButton, {}, onTarget);
+    delete view;
+  }
+}
+
+// The window system gives the image, which lies under the mouse, the mouse's release: it must
+// reach the drag, in a modal form too (a modal window blocks the windows that are not its own).
+TEST_F(ItemDragImages, AReleaseOverTheImageEndsTheDragInAModalForm) {
+  TListView* list = ReportList();
+  list->SetDragMode(dmAutomatic);
+  list->OnEndDrag = Bind<&TDragLog::End>(&Events);
+  Form->HandleNeeded();
+  Form->Widget()->setWindowModality(Qt::ApplicationModal);
+  Show();
+  // The window system's pointer ends far from where the windows of later tests come up.
+  auto away = ScopeExit([this] {
+    QTest::mouseMove(Form->Widget()->windowHandle(), QPoint(-10000, -10000));
+  });
+  // Pressed through the window system, as the user presses: Qt then hands the pressed widget
+  // what comes until the release.
+  const TRect item = list->Items()->Item(0)->DisplayRect(drLabel);
+  QTest::mousePress(Form->Widget()->windowHandle(), Qt::LeftButton, {},
+                    list->Widget()->mapTo(Form->Widget(), QPoint(item.Left + 6, item.Top + 4)));
+  MoveWithin(list, QPoint(Target->Left() + 20 - list->Left(), Target->Top() + 20 - list->Top()));
+  TDragImageList* images = list->GetDragImages();
+  ASSERT_NE(images, nullptr);
+  QWindow* image = nullptr;
+  for (QWindow* w : QGuiApplication::topLevelWindows())
+    if (w->type() == Qt::ToolTip && w->isVisible()) image = w;
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->transientParent(), Form->Widget()->windowHandle());
+  const TPoint hotSpot = images->GetHotSpot();
+  QTest::mouseRelease(image, Qt::LeftButton, {}, QPoint(hotSpot.X, hotSpot.Y));
+  EXPECT_FALSE(list->Dragging());
+  EXPECT_TRUE(Events.Has("Target drop from List at 20,20"));
+  if (list->Dragging()) CancelDrag();
+}
+
+// Another image chosen while the drag goes on shows at once, its hot spot where the mouse is.
+TEST_F(ItemDragImages, AnotherImageDuringTheDragTakesTheOldOnesPlace) {
+  Show();
+  TDragImageList list(nullptr);
+  list.AddImages(Images);
+  ASSERT_TRUE(list.SetDragImage(0, 2, 3));
+  ASSERT_TRUE(list.BeginDrag(Form->Handle(), 40, 30));
+  const TPoint mouse = Form->ClientToScreen({40, 30});
+  EXPECT_EQ(list.DragImagePos(), (TPoint{mouse.X - 2, mouse.Y - 3}));
+  ASSERT_TRUE(list.SetDragImage(1, 8, 5));
+  EXPECT_TRUE(list.DragImageVisible());
+  EXPECT_EQ(list.DragImagePos(), (TPoint{mouse.X - 8, mouse.Y - 5}));
+  EXPECT_TRUE(list.EndDrag());
 }
 
 TEST_F(Dragging, FormsCannotBeDragged) {

@@ -14,6 +14,7 @@
 #include <functional>
 
 #include <QApplication>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -285,6 +286,9 @@ protected:
     control->SetParent(&form);
     control->SetBounds(10, 10, AWidth, 40);
     form.Show();
+    // Away from the window system's pointer, which an earlier test may have left over the
+    // control: the style would draw it hovered.
+    QTest::mouseMove(form.Widget()->windowHandle(), QPoint(-1000, -1000));
     return Snapshot(&form);
   }
 };

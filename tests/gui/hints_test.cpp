@@ -20,6 +20,9 @@ protected:
   Hints() : FormFixture(300, 200) {}
   void SetUp() override {
     FormFixture::SetUp();
+    // Away from the pointer, which stays where it is: the hint window coming up must not find
+    // it over the form (the application's hint would follow it there).
+    Form->SetBounds(200, 200, Form->Width(), Form->Height());
     First = Add<TPanel>("First", 10, 10, 100, 100);
     First->SetHint(QStringLiteral("First panel"));
     First->SetShowHint(true);
