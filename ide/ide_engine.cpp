@@ -2,6 +2,7 @@
 // removal, and the listeners.
 
 #include "ide/ide_engine.h"
+#include "ide/ide_breakpoints.h"
 #include "ide/ide_links.h"
 
 #include "designer/design_surface.h"
@@ -532,6 +533,9 @@ void TIDEEngine::LoadMemoFromScript(bool AKeepSelection) {
     auto updatingMemo = ScopedIncrement(FUpdatingMemo);
     TScrMemoSource* source = FActiveFile->MemoInfo()->Source();
     const int x = FMemo ? FMemo->CurX() : 0, y = FMemo ? FMemo->CurY() : 0;
+    // The engine wrote into the unit the editor shows: its breaks move as their lines did.
+    if (FMemo && FMemo->MemoSource() == source)
+      FollowTextChange(script->Breaks(), source->Lines(), script->SourceCode());
     source->Lines()->SetText(script->SourceCode()->Text());
     if (FAutoStyler)
       source->SetSyntaxStyler(FActiveFile->Language() == slBasic ? FBasicStyler.get()
@@ -552,6 +556,8 @@ void TIDEEngine::UpdateScriptFromEditor() {
       auto updatingSource = ScopedIncrement(FUpdatingScriptSource);
       script->SourceCode()->SetText(text);
     }
+    // The marks followed the edits; the breaks stand where they are now.
+    SetUserBreaks(script->Breaks(), MarkedBreakLines(FMemo->Lines()));
   }
   script->SetUnitName(FActiveFile->UnitName());
   script->SetDesignFormResource(FActiveFile->FormResource());

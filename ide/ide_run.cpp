@@ -1,6 +1,7 @@
 // Run and debug control of the engine, and the glue between its editor and code insight.
 
 #include "ide/ide_engine.h"
+#include "ide/ide_breakpoints.h"
 #include "designer/form_designer.h"
 #include "ide/ide_editor_form.h"
 #include "ide/ide_memo.h"
@@ -329,11 +330,17 @@ void TIDEEngine::DebugToggleBreak(int ALine) {
   }
   // A breakpoint belongs to a unit's line: an editor without a unit (all closed), or a line
   // past its end, has nowhere to keep one.
-  if (!ActiveScript() || ALine < 1 || (FMemo && ALine > FMemo->Lines()->Count())) return;
-  if (FMemo) {
-    FMemo->SetBreakPoint(ALine - 1, !FMemo->BreakPoint(ALine - 1));
+  TatScript* script = ActiveScript();
+  if (!script || ALine < 1 || (FMemo && ALine > FMemo->Lines()->Count())) return;
+  if (!FMemo) {
+    script->Breaks()->ToggleBreak(ALine);
+    return;
   }
-  if (TatScript* script = ActiveScript()) script->Breaks()->ToggleBreak(ALine);
+  // The mark and the break are one: the break follows what the mark now shows, also on a
+  // line whose mark moved there with an edit.
+  const bool on = !FMemo->BreakPoint(ALine - 1);
+  FMemo->SetBreakPoint(ALine - 1, on);
+  SetUserBreak(script->Breaks(), ALine, on);
 }
 
 void TIDEEngine::RefreshMemoBreakpoints() {
@@ -342,9 +349,11 @@ void TIDEEngine::RefreshMemoBreakpoints() {
   TScrMemoCore* core = FMemo->Core();
   core->ClearBreakpoints();
   TatScriptBreaks* breaks = script->Breaks();
+  const int count = FMemo->Lines()->Count();
   for (int i = 0; i < breaks->Count(); ++i) {
     TatScriptBreak* b = breaks->Items(i);
-    if (!b->AutoDestroy()) core->SetBreakPoint(b->Line() - 1, true);
+    if (!b->AutoDestroy() && b->Line() >= 1 && b->Line() <= count)
+      core->SetBreakPoint(b->Line() - 1, true);
   }
   FMemo->Settings().ActiveLineSettings.ShowActiveLine =
       ScripterRunning() && FScripter->CurrentDebugScript() == script;
