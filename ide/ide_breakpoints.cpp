@@ -28,10 +28,8 @@ std::vector<int> MarkedBreakLines(const TScrMemoStrings* ALines) {
 
 void SetUserBreak(TatScriptBreaks* ABreaks, int ALine, bool AOn) {
   TatScriptBreak* existing = UserBreak(ABreaks, ALine);
-  if (AOn && !existing)
-    ABreaks->Add()->SetLine(ALine);
-  else if (!AOn && existing)
-    delete existing;
+  if (AOn && !existing) ABreaks->Add()->SetLine(ALine);
+  else if (!AOn && existing) delete existing;
 }
 
 void SetUserBreaks(TatScriptBreaks* ABreaks, const std::vector<int>& ALines) {
@@ -65,10 +63,8 @@ void FollowTextChange(TatScriptBreaks* ABreaks, const TStrings* AOld, const TStr
   for (int i = ABreaks->Count() - 1; i >= 0; --i) {
     TatScriptBreak* b = ABreaks->Items(i);
     const int line = follower.NewLine(b->Line());
-    if (line < 0)
-      delete b;
-    else
-      b->SetLine(line);
+    if (line < 0) delete b;
+    else b->SetLine(line);
   }
 }
 

@@ -374,6 +374,10 @@ void TIDEEngine::UpdateExecutionPoint() {
     }
   }
   SetShowActiveLine(FMemo, true);
+  // A stop in an event handler of a form the run shows finds that form in front: the window
+  // with the paused line comes forward.
+  if (TCustomForm* window = GetParentForm(FMemo); window && window->Visible() && !window->Active())
+    window->Show();
   TatScript* current = FScripter->CurrentScript();
   TatVirtualMachine* machine = current ? current->VirtualMachine() : nullptr;
   const int sourceLine = machine ? machine->DebugExecutionLine() : -1;

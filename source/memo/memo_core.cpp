@@ -559,8 +559,7 @@ String TScrMemoCore::DeleteRange(int X0, int Y0, int X1, int Y1) {
     }
     lines->SetStrings(Y0, first.left(X0) + last.mid(X1));
     // The joined line is the text left of the range and the text right of it.
-    if (Y0 != Y1)
-      CarryDebugMarks(Y1, !OnlyBlanks(last.mid(X1)), Y0, !OnlyBlanks(first.left(X0)));
+    if (Y0 != Y1) CarryDebugMarks(Y1, !OnlyBlanks(last.mid(X1)), Y0, !OnlyBlanks(first.left(X0)));
     // The lines go one by one through the editor's line deletion, which keeps the bookmarks
     // and markers in step, from the bottom up.
     FCurX = X0;

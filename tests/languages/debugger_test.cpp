@@ -328,12 +328,13 @@ TEST_P(ResumingOnABreakpointLine, LeavesTheLine) {
 INSTANTIATE_TEST_SUITE_P(
     Commands, ResumingOnABreakpointLine,
     ::testing::Values(
-        TStepCase{"Run", 17, {StepOverLine, [](TatScripter& S) { S.SetPaused(false); }},
-                  {16, 17}},
+        TStepCase{"Run", 17, {StepOverLine, [](TatScripter& S) { S.SetPaused(false); }}, {16, 17}},
         TStepCase{"StepOver", 17, {StepOverLine, StepOverLine}, {16, 17, 18}},
         TStepCase{"TraceInto", 17, {StepOverLine, TraceIntoLine}, {16, 17, 10}},
-        TStepCase{"RunToLine", 17,
-                  {StepOverLine, [](TatScripter& S) { S.DebugRunToLine(19); }}, {16, 17, 19}},
+        TStepCase{"RunToLine",
+                  17,
+                  {StepOverLine, [](TatScripter& S) { S.DebugRunToLine(19); }},
+                  {16, 17, 19}},
         TStepCase{"RunUntilReturn", 4, {TraceIntoLine, RunUntilReturn}, {16, 4, 17}}),
     test::CaseName());
 

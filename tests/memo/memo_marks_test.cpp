@@ -177,14 +177,14 @@ INSTANTIATE_TEST_SUITE_P(
                        {3}},
         TDebugMarkEdit{"TheLineDeleted", [](M_& M, C_&) { DeleteRows(M, 2, 3); }, {}},
         TDebugMarkEdit{"TheLineAboveDeleted", [](M_& M, C_&) { DeleteRows(M, 1, 2); }, {1}},
-        TDebugMarkEdit{"BackspaceIntoTheEmptyLineAbove", [](M_& M, C_&) { Backspace(M, 2); },
-                       {1}},
+        TDebugMarkEdit{"BackspaceIntoTheEmptyLineAbove", [](M_& M, C_&) { Backspace(M, 2); }, {1}},
         TDebugMarkEdit{"BackspaceIntoTheTextAbove", [](M_& M, C_&) { Backspace(M, 2, 2); }, {0}},
         TDebugMarkEdit{"TheLineBelowJoined", [](M_& M, C_&) { Backspace(M, 3); }, {2}},
         TDebugMarkEdit{"LinesPastedAtColumn0",
-                       [](M_& M, C_& C) { Paste(M, C, "x := 0;\r\ny := 0;\r\n", 0); }, {4}},
-        TDebugMarkEdit{"LinesPastedInTheText", [](M_& M, C_& C) { Paste(M, C, "x\r\ny", 4); },
-                       {2}}),
+                       [](M_& M, C_& C) { Paste(M, C, "x := 0;\r\ny := 0;\r\n", 0); },
+                       {4}},
+        TDebugMarkEdit{
+            "LinesPastedInTheText", [](M_& M, C_& C) { Paste(M, C, "x\r\ny", 4); }, {2}}),
     test::CaseName());
 
 TEST_F(MemoMarks, PutKeepsTheLineMarks) {

@@ -10,6 +10,11 @@
 #include "tests/ide/window/window_session.h"
 #include "tests/ide/window/window_user.h"
 
+#include "platform/gui/forms.h"
+
+#include <QApplication>
+#include <QWidget>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -70,9 +75,7 @@ protected:
     return [this, over] { return Engine()->ScripterPaused() || over(); };
   }
   // Where the run stands paused; -1 when it is over.
-  int StoppedAt() const {
-    return Engine()->ScripterPaused() ? ShownExecutionLine(Engine()) : -1;
-  }
+  int StoppedAt() const { return Engine()->ScripterPaused() ? ShownExecutionLine(Engine()) : -1; }
 };
 
 // ---- breakpoints that follow edits --------------------------------------------------------
@@ -104,11 +107,14 @@ TEST_P(IdeBreakpointsFollowEdits, TheRunStopsWhereTheMarksAreAndTheyStayThere) {
           if (Engine()->ScripterPaused()) UserKey(Qt::Key_F9);
         },
         WhenStoppedOrOver());
-  Then("over: the marks stay", [&] {
-    EXPECT_FALSE(Running());
-    EXPECT_EQ(MarkedLines(), c.Marks) << MemoText(Engine());
-    FIde.Session().CloseWindow();
-  }, WhenRunOver());
+  Then(
+      "over: the marks stay",
+      [&] {
+        EXPECT_FALSE(Running());
+        EXPECT_EQ(MarkedLines(), c.Marks) << MemoText(Engine());
+        FIde.Session().CloseWindow();
+      },
+      WhenRunOver());
   RunSession();
   std::vector<int> expected = c.Stops;
   expected.push_back(-1);
@@ -169,13 +175,85 @@ TEST_P(IdeResumesLeaveTheLine, TheRunGoesOnToTheNextStop) {
         if (Engine()->ScripterPaused()) UserKey(Qt::Key_F2, Qt::ControlModifier);
       },
       WhenStoppedOrOver());
-  Then("over", [&] { FIde.Session().CloseWindow(); }, WhenRunOver());
+  Then(
+      "over", [&] { FIde.Session().CloseWindow(); }, WhenRunOver());
   RunSession();
   EXPECT_EQ(next, c.NextStop) << "where the run stopped after the command, -1 for its end";
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, IdeResumesLeaveTheLine, testing::ValuesIn(test::ResumeCases()),
                          test::CaseName());
+
+// ---- a stop in a form's event handler ------------------------------------------------------
+
+// A project whose main unit shows its form; Button1's handler is on HandlerLine.
+constexpr int HandlerLine = 6;
+void WriteClickerProject(const TProgramUnderTest& AIde) {
+  AIde.WriteFile("Clicker.sfm",
+                 "object Form1: TForm1\r\n  Left = 40\r\n  Top = 30\r\n  Width = 320\r\n"
+                 "  Height = 180\r\n  Caption = 'Clicker'\r\n  object Button1: TButton\r\n"
+                 "    Left = 20\r\n    Top = 20\r\n    Width = 90\r\n    Height = 28\r\n"
+                 "    Caption = 'Press'\r\n    OnClick = Button1Click\r\n  end\r\n"
+                 "  object Label1: TLabel\r\n    Left = 20\r\n    Top = 70\r\n"
+                 "    Caption = 'Waiting'\r\n  end\r\nend\r\n");
+  AIde.WriteFile("Clicker.psc",
+                 "{$FORM TForm1, Clicker.sfm}\r\n\r\nuses Controls;\r\n\r\n"
+                 "procedure Button1Click(Sender: TObject);\r\nbegin\r\n"
+                 "  Label1.Caption := 'Pressed';\r\nend;\r\n\r\nbegin\r\n"
+                 "  Caption := 'Running';\r\n  Show;\r\nend;\r\n");
+  AIde.WriteFile("Clicker.ssproj",
+                 "[Files]\r\nFile1=Clicker.psc\r\nLanguage1=0\r\nFileCount=1\r\n"
+                 "MainUnit=Clicker\r\n");
+  AIde.Dialogs().OpenFiles[QStringLiteral("Open project")] = AIde.Path("Clicker.ssproj");
+}
+
+// The run's form lies over the editor; a click on its button stops at the handler's
+// breakpoint: the IDE window comes forward, its editor shows the paused line in the
+// execution line's colour over the breakpoint's, and F9 goes on.
+TEST_F(IdeDebugger, AStopInAHandlerBringsTheIDEForwardWithThePausedLineShown) {
+  WriteClickerProject(FIde);
+  TCustomForm* running = nullptr;
+  QWidget* inFront = nullptr;
+  QWidget* ideWindow = nullptr;
+  int pausedAt = -2;
+  int32_t rowColor = -1, activeColor = -2;
+  Then("File > Open project", [&] { UserChoosesMenuItem(Window(), "&File", "Open project"); });
+  Then("a breakpoint in the handler", [&] {
+    ASSERT_EQ(Engine()->ActiveFile()->UnitName().toStdString(), "Clicker");
+    FocusEditor(Engine());
+    CaretTo(HandlerLine);
+    PressInEditor(Engine(), Qt::Key_F5);
+  });
+  Then("F9", [&] { UserKey(Qt::Key_F9); });
+  Then(
+      "the form shows in front: its button clicked",
+      [&] {
+        ASSERT_EQ(Engine()->RunForms().size(), 1u);
+        running = Engine()->RunForms()[0];
+        EXPECT_EQ(QApplication::activeWindow(), running->Widget());
+        auto* button = running->FindComponent(QStringLiteral("Button1"));
+        ASSERT_NE(button, nullptr);
+        UserClick(static_cast<TControl*>(button), QPoint(5, 5));
+      },
+      [&] { return !Engine()->RunForms().empty(); });
+  Then(
+      "paused in the handler",
+      [&] {
+        inFront = QApplication::activeWindow();
+        ideWindow = Window()->Widget();
+        pausedAt = ShownExecutionLine(Engine());
+        rowColor = RowColor(Engine(), HandlerLine);
+        activeColor = ActiveLineColor(Engine());
+        UserKey(Qt::Key_F9);
+      },
+      WhenPaused());
+  Then(
+      "on: closed", [&] { FIde.Session().CloseWindow(); }, WhenRunOver());
+  RunSession();
+  EXPECT_EQ(pausedAt, HandlerLine);
+  EXPECT_EQ(inFront, ideWindow) << "the IDE window in front";
+  EXPECT_EQ(rowColor, activeColor) << "the paused line in the execution line's colour";
+}
 
 }  // namespace
 }  // namespace orv::idetest

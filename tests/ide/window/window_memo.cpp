@@ -114,4 +114,15 @@ std::vector<std::string> ShownCompletion(const TIDEEngine* AEngine) {
 
 int EditorTopLine(const TIDEEngine* AEngine) { return AEngine->Memo()->TopLine(); }
 
+int32_t RowColor(const TIDEEngine* AEngine, int ALine) {
+  TIDEMemo* memo = AEngine->Memo();
+  const TRect row = memo->RowRect(memo->LineToRow(ALine));
+  const QRgb pixel = memo->GrabImage().pixel(row.Right - 4, row.Top + 1);
+  return qRed(pixel) | (qGreen(pixel) << 8) | (qBlue(pixel) << 16);
+}
+
+int32_t ActiveLineColor(const TIDEEngine* AEngine) {
+  return AEngine->Memo()->Settings().ActiveLineSettings.ActiveLineColor;
+}
+
 }  // namespace orv::idetest

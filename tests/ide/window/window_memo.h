@@ -6,6 +6,7 @@
 
 #include <QtCore/qnamespace.h>
 
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -51,5 +52,9 @@ std::string UnitText(const TIDEProjectFile* AFile);
 std::vector<std::string> ShownCompletion(const TIDEEngine* AEngine);
 // The first line the engine's editor shows.
 int EditorTopLine(const TIDEEngine* AEngine);
+// The colour ($BBGGRR) the engine's editor paints a line's row in, right of its text.
+int32_t RowColor(const TIDEEngine* AEngine, int ALine);
+// The colour of the line where a paused run stands.
+int32_t ActiveLineColor(const TIDEEngine* AEngine);
 
 }  // namespace orv::idetest
