@@ -255,5 +255,51 @@ TEST_F(IdeDebugger, AStopInAHandlerBringsTheIDEForwardWithThePausedLineShown) {
   EXPECT_EQ(rowColor, activeColor) << "the paused line in the execution line's colour";
 }
 
+// A handler the IDE writes above a breakpoint (a double click on the form's label declares
+// Label1Click before the main block) moves the breakpoint with its line, and the run stops
+// there.
+TEST_F(IdeDebugger, ABreakpointFollowsAHandlerDeclaredAboveIt) {
+  WriteClickerProject(FIde);
+  constexpr int MainBlockLine = 10;  // Caption := 'Running';
+  const std::string marked = "  Caption := 'Running';";
+  std::vector<std::string> markedTexts;
+  int stoppedOn = -2, markedLine = -2;
+  Then("File > Open project", [&] { UserChoosesMenuItem(Window(), "&File", "Open project"); });
+  Then("a breakpoint in the main block; the form in view", [&] {
+    FocusEditor(Engine());
+    CaretTo(MainBlockLine);
+    PressInEditor(Engine(), Qt::Key_F5);
+    ASSERT_EQ(MarkedLines(), std::vector<int>{MainBlockLine});
+    Engine()->ActiveFile()->SetViewMode(vmForm);
+  });
+  Then("a double click on the label", [&] {
+    ASSERT_EQ(Engine()->ActiveFile()->ViewMode(), vmForm);
+    auto* label = Engine()->ActiveFile()->Form()->FindComponent(QStringLiteral("Label1"));
+    ASSERT_NE(label, nullptr);
+    UserDoubleClick(static_cast<TControl*>(label), QPoint(3, 3));
+  });
+  Then("the handler declared: F9", [&] {
+    const QStringList lines = QString::fromStdString(MemoText(Engine())).split(u'|');
+    ASSERT_TRUE(lines.join(u'|').contains(QStringLiteral("procedure Label1Click")));
+    for (int line : MarkedLines()) {
+      markedTexts.push_back(lines.value(line).toStdString());
+      markedLine = line;
+    }
+    UserKey(Qt::Key_F9);
+  });
+  Then(
+      "stopped",
+      [&] {
+        stoppedOn = StoppedAt();
+        UserKey(Qt::Key_F2, Qt::ControlModifier);
+      },
+      WhenStoppedOrOver());
+  Then("closed", [&] { FIde.Session().CloseWindow(); }, WhenRunOver());
+  RunSession();
+  EXPECT_EQ(markedTexts, std::vector<std::string>{marked});
+  EXPECT_GT(markedLine, MainBlockLine);
+  EXPECT_EQ(stoppedOn, markedLine);
+}
+
 }  // namespace
 }  // namespace orv::idetest
