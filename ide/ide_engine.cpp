@@ -367,6 +367,10 @@ TIDEEngine::TIDEEngine(TComponent* AOwner) : TComponent(AOwner) {
   FRunUnwoundTimer->SetEnabled(false);
   FRunUnwoundTimer->SetInterval(20);
   FRunUnwoundTimer->SetOnTimer(Bind<&TIDEEngine::RunUnwound>(this));
+  FBringForwardTimer = new TTimer(this);
+  FBringForwardTimer->SetEnabled(false);
+  FBringForwardTimer->SetInterval(150);
+  FBringForwardTimer->SetOnTimer(Bind<&TIDEEngine::BringEditorForward>(this));
   // The pages name their classes: every control class must be known by name first.
   RegisterControlClasses();
   RegisterStandardTab();
@@ -409,6 +413,7 @@ void TIDEEngine::FreeScript(TatScript* AScript) {
 void TIDEEngine::RunUnwound(TObject*) {
   if (ScripterRunning()) return;
   FRunUnwoundTimer->SetEnabled(false);
+  GiveFrontBack();
   for (TatScript* script : std::exchange(FRetiredScripts, {})) {
     script->OnDestroy = nullptr;
     FreeScript(script);

@@ -212,6 +212,8 @@ void TIDEEngine::DebugUntilReturn() {
 void TIDEEngine::DebugReset() {
   if (!FScripter) return;
   FUpdateWatches = true;
+  // The forms of the run close: the window stays in front.
+  FFrontBeforeStop = 0;
   // A project emptied (a new one, or one that failed to load) leaves nothing to halt.
   if (FScripter->CurrentScript()) FScripter->Halt();
   // A run may stand in several machines at once (a unit's routine calling another unit's):
@@ -364,6 +366,7 @@ void TIDEEngine::UpdateExecutionPoint() {
   if (!FMemo || !ActiveScript() || !FScripter) return;
   if (!ScripterPaused()) {
     SetShowActiveLine(FMemo, false);
+    GiveFrontBack();
     return;
   }
   TatScript* debugScript = FScripter->CurrentDebugScript();
@@ -374,10 +377,7 @@ void TIDEEngine::UpdateExecutionPoint() {
     }
   }
   SetShowActiveLine(FMemo, true);
-  // A stop in an event handler of a form the run shows finds that form in front: the window
-  // with the paused line comes forward.
-  if (TCustomForm* window = GetParentForm(FMemo); window && window->Visible() && !window->Active())
-    window->Show();
+  BringEditorForward(nullptr);
   TatScript* current = FScripter->CurrentScript();
   TatVirtualMachine* machine = current ? current->VirtualMachine() : nullptr;
   const int sourceLine = machine ? machine->DebugExecutionLine() : -1;
@@ -391,6 +391,38 @@ void TIDEEngine::UpdateExecutionPoint() {
     if (FWatchList && FWatchList->Visible()) FWatchList->UpdateList();
     FUpdateWatches = false;
   }
+}
+
+void TIDEEngine::BringEditorForward(TObject* Sender) {
+  if (Sender) FBringForwardTimer->SetEnabled(false);
+  if (!FMemo || !ScripterPaused()) return;
+  // A stop in an event handler of a form the run shows (or right after a step showed one)
+  // finds that form in front: the window with the paused line comes forward. The screen
+  // knows a newly shown form at once; the window system puts it in front only a little later,
+  // so this looks once more then.
+  TCustomForm* window = GetParentForm(FMemo);
+  TCustomForm* front = Screen ? Screen->ActiveCustomForm() : nullptr;
+  if (!window || !window->Visible() || front == window) return;
+  // Behind a modal form the window takes no input: the modal form stays where it can be used.
+  if (front && front->FormState().Contains(fsModal)) return;
+  if (front && !FFrontBeforeStop) FFrontBeforeStop = ObjectToHandle(front);
+  window->Show();
+  if (!Sender) FBringForwardTimer->SetEnabled(true);
+}
+
+void TIDEEngine::GiveFrontBack() {
+  if (!FFrontBeforeStop) return;
+  // A step stops again at once: the window it is stepped in stays in front meanwhile, unless
+  // the step leaves the script (a handler's last line) and the run unwinds.
+  TatScript* current = FScripter ? FScripter->CurrentScript() : nullptr;
+  TatVirtualMachine* machine = current ? current->VirtualMachine() : nullptr;
+  if (ScripterRunning() && machine && machine->AutoPause()) {
+    FRunUnwoundTimer->SetEnabled(true);
+    return;
+  }
+  auto* form = Is<TCustomForm>(HandleToObject(FFrontBeforeStop));
+  FFrontBeforeStop = 0;
+  if (form && form->Visible()) form->Show();
 }
 
 void TIDEEngine::RunningChanged() {
