@@ -32,18 +32,7 @@ using test::TResumeCommand;
 class IdeDebugger : public TIdeSessionTest {
 protected:
   void TypeScript() {
-    FocusEditor(Engine());
-    PressInEditor(Engine(), Qt::Key_Home, Qt::ControlModifier);
-    PressInEditor(Engine(), Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
-    PressInEditor(Engine(), Qt::Key_Delete);
-    bool first = true;
-    for (const char* line : test::DebugTableScript()) {
-      if (!first) PressInEditor(Engine(), Qt::Key_Return);
-      first = false;
-      PressInEditor(Engine(), Qt::Key_Home);
-      PressInEditor(Engine(), Qt::Key_Home, Qt::ShiftModifier);
-      TypeInEditor(Engine(), line);
-    }
+    TypeLines(Engine(), test::DebugTableScript());
     // What the editor closed by itself after a "begin" goes.
     PressInEditor(Engine(), Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
     PressInEditor(Engine(), Qt::Key_Delete);

@@ -66,7 +66,7 @@ std::string ShownParameterHint(const TIDEEngine* AEngine) {
   return (hint->Part1() + u'[' + hint->Part2() + u']' + hint->Part3()).toStdString();
 }
 
-void TypeLines(const TIDEEngine* AEngine, std::initializer_list<const char*> ALines) {
+void TypeLines(const TIDEEngine* AEngine, const std::vector<const char*>& ALines) {
   FocusEditor(AEngine);
   PressInEditor(AEngine, Qt::Key_Home, Qt::ControlModifier);
   PressInEditor(AEngine, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);

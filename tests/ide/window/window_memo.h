@@ -7,7 +7,6 @@
 #include <QtCore/qnamespace.h>
 
 #include <cstdint>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -36,7 +35,7 @@ void PressInEditor(const TIDEEngine* AEngine, Qt::Key AKey,
 std::string ShownParameterHint(const TIDEEngine* AEngine);
 // Replaces the editor's text with the lines, typed: each begins at the margin, whatever the
 // editor's indenting.
-void TypeLines(const TIDEEngine* AEngine, std::initializer_list<const char*> ALines);
+void TypeLines(const TIDEEngine* AEngine, const std::vector<const char*>& ALines);
 // The endless loop of the reports, typed as the user types it: the marker comment first, the
 // loop's body on a line of its own.
 void TypeEndlessLoop(const TIDEEngine* AEngine);
