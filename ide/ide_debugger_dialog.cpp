@@ -1,5 +1,6 @@
 #include "ide/ide_debugger_dialog.h"
 
+#include "ide/ide_breakpoints.h"
 #include "ide/ide_debugger_prompts.h"
 #include "ide/ide_memo.h"
 #include "ide/ide_watch_viewer.h"
@@ -423,6 +424,9 @@ void TDebugForm::LoadSourceIntoEditor(TatScript* AScript) {
 void TDebugForm::Prepare(bool ARecompile) {
   if (!FScripter) return;
   if (ARecompile && !FScripter->Running()) {
+    // The marks followed the edits; the breaks stand where they are now.
+    if (FModified && FScripter->CurrentScript())
+      SetUserBreaks(FScripter->CurrentScript()->Breaks(), MarkedBreakLines(FMemo->Lines()));
     FScripter->SetSourceCode(FMemo->Lines());
     FScripter->Compile();
     FScripter->SolveAbsoluteAddressing();
@@ -625,8 +629,9 @@ void TDebugForm::ToggleBreakAt(int ALine) {
   if (!FScripter || !FScripter->CurrentScript()) return;
   TScrMemoCore* core = FMemo->Core();
   if (ALine < 0 || ALine >= FMemo->Lines()->Count() || !core->GetExecutable(ALine)) return;
-  FScripter->CurrentScript()->Breaks()->ToggleBreak(ALine + 1);
-  core->SetBreakPoint(ALine, !core->GetBreakPoint(ALine));
+  const bool on = !core->GetBreakPoint(ALine);
+  core->SetBreakPoint(ALine, on);
+  SetUserBreak(FScripter->CurrentScript()->Breaks(), ALine + 1, on);
   FMemo->Invalidate();
 }
 

@@ -2,6 +2,7 @@
 // removal, and the listeners.
 
 #include "ide/ide_engine.h"
+#include "ide/ide_breakpoints.h"
 #include "ide/ide_links.h"
 
 #include "designer/design_surface.h"
@@ -366,6 +367,10 @@ TIDEEngine::TIDEEngine(TComponent* AOwner) : TComponent(AOwner) {
   FRunUnwoundTimer->SetEnabled(false);
   FRunUnwoundTimer->SetInterval(20);
   FRunUnwoundTimer->SetOnTimer(Bind<&TIDEEngine::RunUnwound>(this));
+  FBringForwardTimer = new TTimer(this);
+  FBringForwardTimer->SetEnabled(false);
+  FBringForwardTimer->SetInterval(150);
+  FBringForwardTimer->SetOnTimer(Bind<&TIDEEngine::BringEditorForward>(this));
   // The pages name their classes: every control class must be known by name first.
   RegisterControlClasses();
   RegisterStandardTab();
@@ -408,6 +413,7 @@ void TIDEEngine::FreeScript(TatScript* AScript) {
 void TIDEEngine::RunUnwound(TObject*) {
   if (ScripterRunning()) return;
   FRunUnwoundTimer->SetEnabled(false);
+  GiveFrontBack();
   for (TatScript* script : std::exchange(FRetiredScripts, {})) {
     script->OnDestroy = nullptr;
     FreeScript(script);
@@ -532,6 +538,9 @@ void TIDEEngine::LoadMemoFromScript(bool AKeepSelection) {
     auto updatingMemo = ScopedIncrement(FUpdatingMemo);
     TScrMemoSource* source = FActiveFile->MemoInfo()->Source();
     const int x = FMemo ? FMemo->CurX() : 0, y = FMemo ? FMemo->CurY() : 0;
+    // The engine wrote into the unit the editor shows: its breaks move as their lines did.
+    if (FMemo && FMemo->MemoSource() == source)
+      FollowTextChange(script->Breaks(), source->Lines(), script->SourceCode());
     source->Lines()->SetText(script->SourceCode()->Text());
     if (FAutoStyler)
       source->SetSyntaxStyler(FActiveFile->Language() == slBasic ? FBasicStyler.get()
@@ -552,6 +561,8 @@ void TIDEEngine::UpdateScriptFromEditor() {
       auto updatingSource = ScopedIncrement(FUpdatingScriptSource);
       script->SourceCode()->SetText(text);
     }
+    // The marks followed the edits; the breaks stand where they are now.
+    SetUserBreaks(script->Breaks(), MarkedBreakLines(FMemo->Lines()));
   }
   script->SetUnitName(FActiveFile->UnitName());
   script->SetDesignFormResource(FActiveFile->FormResource());

@@ -602,6 +602,11 @@ private:
   // The first run after a Stop notes the forms that exist, so that those the runs open can be
   // told apart.
   void BeginRun();
+  // After a stop brought the editor's window forward: the form that was in front comes back
+  // once the run goes on (not between the stops of a step).
+  void GiveFrontBack();
+  // At a stop: the window with the paused line in front of the forms the run shows.
+  void BringEditorForward(TObject* Sender);
   // The forms the runs opened, shown or closed.
   std::vector<TCustomForm*> TrackedRunForms(bool AShowingOnly) const;
   // AForm is the form a unit made for running itself (the unit owns it).
@@ -657,9 +662,12 @@ private:
   bool FUpdateWatches = false;
   bool FTrackingRunForms = false;
   std::vector<int> FFormsBeforeRun;  // handles of the forms there before the run
+  // The form a stop found in front (handle): it comes back when the run goes on.
+  int FFrontBeforeStop = 0;
   std::vector<TatScript*> FRetiredScripts;
   std::vector<std::function<void()>> FPutOffCommands;
   TTimer* FRunUnwoundTimer = nullptr;
+  TTimer* FBringForwardTimer = nullptr;
   TIDEDebugAction FPostHaltAction = daNone;
   TIDEProjectFile* FActiveFile = nullptr;
   TIDEProjectFile* FMainUnit = nullptr;

@@ -1,6 +1,7 @@
 // Run and debug control of the engine, and the glue between its editor and code insight.
 
 #include "ide/ide_engine.h"
+#include "ide/ide_breakpoints.h"
 #include "designer/form_designer.h"
 #include "ide/ide_editor_form.h"
 #include "ide/ide_memo.h"
@@ -211,6 +212,8 @@ void TIDEEngine::DebugUntilReturn() {
 void TIDEEngine::DebugReset() {
   if (!FScripter) return;
   FUpdateWatches = true;
+  // The forms of the run close: the window stays in front.
+  FFrontBeforeStop = 0;
   // A project emptied (a new one, or one that failed to load) leaves nothing to halt.
   if (FScripter->CurrentScript()) FScripter->Halt();
   // A run may stand in several machines at once (a unit's routine calling another unit's):
@@ -329,11 +332,17 @@ void TIDEEngine::DebugToggleBreak(int ALine) {
   }
   // A breakpoint belongs to a unit's line: an editor without a unit (all closed), or a line
   // past its end, has nowhere to keep one.
-  if (!ActiveScript() || ALine < 1 || (FMemo && ALine > FMemo->Lines()->Count())) return;
-  if (FMemo) {
-    FMemo->SetBreakPoint(ALine - 1, !FMemo->BreakPoint(ALine - 1));
+  TatScript* script = ActiveScript();
+  if (!script || ALine < 1 || (FMemo && ALine > FMemo->Lines()->Count())) return;
+  if (!FMemo) {
+    script->Breaks()->ToggleBreak(ALine);
+    return;
   }
-  if (TatScript* script = ActiveScript()) script->Breaks()->ToggleBreak(ALine);
+  // The mark and the break are one: the break follows what the mark now shows, also on a
+  // line whose mark moved there with an edit.
+  const bool on = !FMemo->BreakPoint(ALine - 1);
+  FMemo->SetBreakPoint(ALine - 1, on);
+  SetUserBreak(script->Breaks(), ALine, on);
 }
 
 void TIDEEngine::RefreshMemoBreakpoints() {
@@ -342,9 +351,11 @@ void TIDEEngine::RefreshMemoBreakpoints() {
   TScrMemoCore* core = FMemo->Core();
   core->ClearBreakpoints();
   TatScriptBreaks* breaks = script->Breaks();
+  const int count = FMemo->Lines()->Count();
   for (int i = 0; i < breaks->Count(); ++i) {
     TatScriptBreak* b = breaks->Items(i);
-    if (!b->AutoDestroy()) core->SetBreakPoint(b->Line() - 1, true);
+    if (!b->AutoDestroy() && b->Line() >= 1 && b->Line() <= count)
+      core->SetBreakPoint(b->Line() - 1, true);
   }
   FMemo->Settings().ActiveLineSettings.ShowActiveLine =
       ScripterRunning() && FScripter->CurrentDebugScript() == script;
@@ -355,6 +366,7 @@ void TIDEEngine::UpdateExecutionPoint() {
   if (!FMemo || !ActiveScript() || !FScripter) return;
   if (!ScripterPaused()) {
     SetShowActiveLine(FMemo, false);
+    GiveFrontBack();
     return;
   }
   TatScript* debugScript = FScripter->CurrentDebugScript();
@@ -365,6 +377,7 @@ void TIDEEngine::UpdateExecutionPoint() {
     }
   }
   SetShowActiveLine(FMemo, true);
+  BringEditorForward(nullptr);
   TatScript* current = FScripter->CurrentScript();
   TatVirtualMachine* machine = current ? current->VirtualMachine() : nullptr;
   const int sourceLine = machine ? machine->DebugExecutionLine() : -1;
@@ -378,6 +391,38 @@ void TIDEEngine::UpdateExecutionPoint() {
     if (FWatchList && FWatchList->Visible()) FWatchList->UpdateList();
     FUpdateWatches = false;
   }
+}
+
+void TIDEEngine::BringEditorForward(TObject* Sender) {
+  if (Sender) FBringForwardTimer->SetEnabled(false);
+  if (!FMemo || !ScripterPaused()) return;
+  // A stop in an event handler of a form the run shows (or right after a step showed one)
+  // finds that form in front: the window with the paused line comes forward. The screen
+  // knows a newly shown form at once; the window system puts it in front only a little later,
+  // so this looks once more then.
+  TCustomForm* window = GetParentForm(FMemo);
+  TCustomForm* front = Screen ? Screen->ActiveCustomForm() : nullptr;
+  if (!window || !window->Visible() || front == window) return;
+  // Behind a modal form the window takes no input: the modal form stays where it can be used.
+  if (front && front->FormState().Contains(fsModal)) return;
+  if (front && !FFrontBeforeStop) FFrontBeforeStop = ObjectToHandle(front);
+  window->Show();
+  if (!Sender) FBringForwardTimer->SetEnabled(true);
+}
+
+void TIDEEngine::GiveFrontBack() {
+  if (!FFrontBeforeStop) return;
+  // A step stops again at once: the window it is stepped in stays in front meanwhile, unless
+  // the step leaves the script (a handler's last line) and the run unwinds.
+  TatScript* current = FScripter ? FScripter->CurrentScript() : nullptr;
+  TatVirtualMachine* machine = current ? current->VirtualMachine() : nullptr;
+  if (ScripterRunning() && machine && machine->AutoPause()) {
+    FRunUnwoundTimer->SetEnabled(true);
+    return;
+  }
+  auto* form = Is<TCustomForm>(HandleToObject(FFrontBeforeStop));
+  FFrontBeforeStop = 0;
+  if (form && form->Visible()) form->Show();
 }
 
 void TIDEEngine::RunningChanged() {

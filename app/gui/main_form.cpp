@@ -554,6 +554,8 @@ void TMainForm::EngineViewModeChanged(TObject*) {
 }
 
 void TMainForm::EngineRunningChanged(TObject*, bool ARunning) {
+  // A run halted while paused leaves no pause to show.
+  if (!ARunning) EndPauseView();
   // A filter loop runs the script once per line: the indicator stays until the loop ends.
   if (!ARunning && FRunDepth == 0) progress_wheel(false);
 }

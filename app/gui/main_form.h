@@ -314,6 +314,8 @@ private:
   void FinishCommandAfterRun();
   // The scripter paused or went on: the busy indicator and the line in the status bar follow.
   void ScripterPauseChanged(TObject* Sender);
+  // The status bar and the editor's highlight as they were before the run paused.
+  void EndPauseView();
   // "Line N of M" of a filter run, unless the script writes the status bar itself.
   void ShowFilterLine();
   // A press inside the script editor's selection starts dragging it (to the watch list);
@@ -363,6 +365,13 @@ private:
   int FLinesRun = 0;
   bool FStoppedDuringRun = false;
   bool FScriptWroteStatus = false;
+  // While a run stands paused the status bar says so; what it said before comes back when the
+  // run goes on.
+  bool FPauseShown = false;
+  String FStatusBeforePause;
+  // A pause outside the run commands (in a handler of a form a run showed) keeps the paused
+  // line highlighted where the caret goes, as the run commands do; this comes back after.
+  bool FActiveLineAtCursorBeforePause = false;
   std::unique_ptr<THostMutex> FMutex;
   std::unique_ptr<TNCRunSession> FSession;
   std::unique_ptr<TNCFolderList> FFolder;

@@ -54,10 +54,38 @@ void TMainForm::ShowFilterLine() {
 }
 
 void TMainForm::ScripterPauseChanged(TObject*) {
-  // A stop shows the line it stands on; a run that goes on again, from a pause or a step,
-  // shows it is running (a stop at a breakpoint keeps the indicator, whose click goes on).
+  const bool paused = IDEScripter1->Running() && IDEScripter1->Paused();
+  if (!paused) EndPauseView();
+  if (paused && !FPauseShown) {
+    FPauseShown = true;
+    FStatusBeforePause = StatusText();
+    FActiveLineAtCursorBeforePause = IDEMemo1->ActiveLineAtCursor();
+    const int line = IDEMemo1->ActiveLine();
+    IDEMemo1->SetActiveLineAtCursor(false);
+    IDEMemo1->SetActiveLine(line);
+  }
+  // A stop shows the line it stands on (a filter's NC line); a run that goes on again, from a
+  // pause or a step, shows it is running (a stop at a breakpoint keeps the indicator, whose
+  // click goes on).
   ShowFilterLine();
+  // Outside a filter: that the run is paused, also in a handler of a form the run showed,
+  // whose command has long reported its end.
+  if (paused && FLinesToRun == 0) {
+    String where;
+    if (TIDEProjectFile* unit = IDEEngine1->ActiveFile(); unit && ScriptExecutionLine() >= 0)
+      where =
+          QStringLiteral(" at line %1 of %2").arg(ScriptExecutionLine() + 1).arg(unit->UnitName());
+    display_status(QStringLiteral("Script paused") + where +
+                   QStringLiteral(" (F9 goes on, F7 and F8 step, Ctrl+F2 stops)"));
+  }
   if (IDEScripter1->Running() && !IDEScripter1->Paused()) progress_wheel(true);
+}
+
+void TMainForm::EndPauseView() {
+  if (!FPauseShown) return;
+  FPauseShown = false;
+  display_status(FStatusBeforePause);
+  IDEMemo1->SetActiveLineAtCursor(FActiveLineAtCursorBeforePause);
 }
 
 void TMainForm::InstallExecHook(TatScript* Script) {

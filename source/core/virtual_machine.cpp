@@ -489,8 +489,19 @@ void TatVirtualMachine::AfterInstruction() {
     FAutoPause = false;
     UpdateCheckFlags();
   }
-  if (FPaused) WaitWhilePaused();
+  if (FPaused) {
+    WaitWhilePaused();
+    StepOffBreakPoint();
+  }
   if (FCallExecHookEvent) ExecHookAfterInstruction();
+}
+
+void TatVirtualMachine::StepOffBreakPoint() {
+  // A pause that came before a breakpoint's instruction (a step or run-to landing on its
+  // line, a pause) already stands on that line: whatever resumes leaves it instead of
+  // stopping there again.
+  if (FNextInstruction && FNextInstruction->OpCode == inBreakPoint)
+    if (TSimplifiedCode* copy = FNextInstruction->Target2()) FNextInstruction = copy;
 }
 
 void TatVirtualMachine::ExecHookAfterInstruction() {

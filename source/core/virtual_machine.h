@@ -348,6 +348,8 @@ private:
   void Interpret(TSimplifiedCode* AStart, int ALow, int AHigh);
   void RunGlobalPart();
   void AfterInstruction();
+  // After a pause: the next instruction, when a breakpoint patched it, runs without stopping.
+  void StepOffBreakPoint();
   bool HandleRuntimeException(const Exception& E);
   void RecordException(const Exception& E);
   void ClearLastException();

@@ -558,6 +558,8 @@ String TScrMemoCore::DeleteRange(int X0, int Y0, int X1, int Y1) {
       }
     }
     lines->SetStrings(Y0, first.left(X0) + last.mid(X1));
+    // The joined line is the text left of the range and the text right of it.
+    if (Y0 != Y1) CarryDebugMarks(Y1, !OnlyBlanks(last.mid(X1)), Y0, !OnlyBlanks(first.left(X0)));
     // The lines go one by one through the editor's line deletion, which keeps the bookmarks
     // and markers in step, from the bottom up.
     FCurX = X0;
@@ -637,6 +639,9 @@ void TScrMemoCore::InsertAtCaret(const String& Text) {
     const bool lastRow = r == rows.size() - 1;
     lines->DoInsert(FCurY + int(r), lastRow ? rows[r] + tail : rows[r]);
   }
+  // The line's own text goes on after the last row.
+  if (OnlyBlanks(head) && !OnlyBlanks(tail))
+    CarryDebugMarks(FCurY, true, FCurY + int(rows.size()) - 1, false);
   FCurY += int(rows.size()) - 1;
   FCurX = int(lines->LineLength(FCurY) - tail.size());
 }
@@ -893,6 +898,19 @@ bool TScrMemoCore::GetExecutable(int Index) const {
 void TScrMemoCore::SetExecutable(int Index, bool Value) {
   Lines()->CreateLineProp(Index)->Executable = Value;
   Invalidate();
+}
+
+void TScrMemoCore::CarryDebugMarks(int AFrom, bool ATakeFrom, int ATo, bool AKeepOwn) {
+  TScrMemoStrings* lines = Lines();
+  TLineProp* from = ATakeFrom ? lines->GetLineProp(AFrom) : nullptr;
+  const TLineProp* own = AKeepOwn ? lines->GetLineProp(ATo) : nullptr;
+  const bool breakPoint = (from && from->BreakPoint) || (own && own->BreakPoint);
+  const bool executable = (from && from->Executable) || (own && own->Executable);
+  if (from) from->BreakPoint = from->Executable = false;
+  if (!breakPoint && !executable && !lines->GetLineProp(ATo)) return;
+  TLineProp* target = lines->CreateLineProp(ATo);
+  target->BreakPoint = breakPoint;
+  target->Executable = executable;
 }
 
 void TScrMemoCore::ClearExecutableLines() {

@@ -496,6 +496,10 @@ private:
   friend class TUndo;
 
   void EnsureOneLine();
+  // The debugger's marks (breakpoint, executable code) belong to a line's text and go where
+  // it goes when an edit splits or joins lines: ATo ends up with its own marks when AKeepOwn
+  // and with those of AFrom when ATakeFrom, which then loses them.
+  void CarryDebugMarks(int AFrom, bool ATakeFrom, int ATo, bool AKeepOwn);
   String TrimmedLine(int Y, bool RecordUndo);
   void DeleteLineAt(bool RecordUndo);
   bool WordEndProcessing(QChar Ch);

@@ -209,6 +209,8 @@ void TScrMemoCore::NewLine() {
     }
     lines->SetStrings(FCurY, line.left(split));
     lines->DoInsert(FCurY + 1, indent + rest);
+    if (OnlyBlanks(line.left(split)) && !rest.isEmpty())
+      CarryDebugMarks(FCurY, true, FCurY + 1, false);
     FCurY += 1;
     FCurX = int(indent.size());
     ClearSelection();

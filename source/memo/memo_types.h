@@ -80,6 +80,8 @@ inline bool PointInRectInclusive(TPoint P, const TRect& R) {
 void OrderPositions(int& X1, int& Y1, int& X2, int& Y2);
 // Only the blank (U+0020) counts.
 String TrimTrailingBlanks(const String& S);
+// Empty, or blanks only.
+inline bool OnlyBlanks(const String& S) { return TrimTrailingBlanks(S).isEmpty(); }
 // 1-based position of Sub in S, 0 when absent; also stored in Position.
 int FindSubstring(const String& Sub, const String& S, int& Position);
 // Markers without a comma: the 1-based position of Markers in Text. Otherwise the position of

@@ -230,6 +230,51 @@ TEST_F(DebuggerDialog, GutterClickTogglesBreakpointsOnExecutableLines) {
   EXPECT_EQ(Script()->Breaks()->Count(), 0);
 }
 
+// The user's keys in the dialog's editor (its actions' shortcuts included).
+void PressIn(TScrMemo* AMemo, Qt::Key AKey, Qt::KeyboardModifiers AModifiers = Qt::NoModifier) {
+  AMemo->Widget()->setFocus();
+  QTest::keyClick(AMemo->Widget(), AKey, AModifiers);
+}
+
+void CaretToLine(TScrMemo* AMemo, int ALine) {
+  PressIn(AMemo, Qt::Key_Home, Qt::ControlModifier);
+  for (int i = 0; i < ALine; ++i) PressIn(AMemo, Qt::Key_Down);
+}
+
+// A breakpoint, then a line typed above it: the mark moves down with its line, F9 stops
+// there, and after the run the mark and the script's break are still on it.
+TEST_F(DebuggerDialog, ABreakpointFollowsALineTypedAboveIt) {
+  Open();
+  CaretToLine(Memo(), 7);
+  PressIn(Memo(), Qt::Key_F5);
+  ASSERT_TRUE(Memo()->Core()->GetBreakPoint(7));
+  CaretToLine(Memo(), 6);
+  PressIn(Memo(), Qt::Key_End);
+  PressIn(Memo(), Qt::Key_Return);
+  QTest::keyClicks(Memo()->Widget(), QStringLiteral("A := A + 10;"));
+  EXPECT_TRUE(Memo()->Core()->GetBreakPoint(8));
+  FDriver.Steps = {[&] { PressIn(Memo(), Qt::Key_F9); }};
+  PressIn(Memo(), Qt::Key_F9);
+  EXPECT_EQ(FDriver.Stops, (std::vector<int>{8}));
+  EXPECT_EQ(FOut, Variant(16));
+  EXPECT_FALSE(Memo()->Core()->GetBreakPoint(7));
+  EXPECT_TRUE(Memo()->Core()->GetBreakPoint(8));
+  ASSERT_EQ(Script()->Breaks()->Count(), 1);
+  EXPECT_EQ(Script()->Breaks()->Items(0)->Line(), 9);
+}
+
+// F8 onto a line with a breakpoint, then F9: the run goes on from there instead of stopping
+// on the same line again.
+TEST_F(DebuggerDialog, RunFromALineAStepLandedOnLeavesIt) {
+  Open();
+  CaretToLine(Memo(), 7);
+  PressIn(Memo(), Qt::Key_F5);
+  FDriver.Steps = {[&] { PressIn(Memo(), Qt::Key_F8); }, [&] { PressIn(Memo(), Qt::Key_F9); }};
+  PressIn(Memo(), Qt::Key_F8);
+  EXPECT_EQ(FDriver.Stops, (std::vector<int>{6, 7}));
+  EXPECT_EQ(FOut, Variant(6));
+}
+
 TEST_F(DebuggerDialog, YesToTheRestartQuestionHaltsAndRunsTheEditedTextAnew) {
   Open();
   Memo()->SetCurY(7);

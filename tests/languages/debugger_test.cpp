@@ -307,6 +307,37 @@ INSTANTIATE_TEST_SUITE_P(
                   {15, 15, 16}}),
     test::CaseName());
 
+// A step from the breakpoint on line 16 that lands on a line with a breakpoint pauses before
+// that breakpoint's instruction; every command that resumes from there leaves the line instead
+// of stopping on it again.
+class ResumingOnABreakpointLine : public Debugger,
+                                  public ::testing::WithParamInterface<TStepCase> {};
+
+TEST_P(ResumingOnABreakpointLine, LeavesTheLine) {
+  const TStepCase& c = GetParam();
+  Script()->Breaks()->ToggleBreak(16);
+  Script()->Breaks()->ToggleBreak(c.BreakLine);
+  for (const auto& command : c.Commands)
+    Session.Commands.push_back([this, command] { command(*S); });
+  EXPECT_EQ(S->Execute(), Variant(int64_t(FinalTotal)));
+  EXPECT_EQ(Session.Lines, c.Lines);
+  EXPECT_EQ(Script()->Breaks()->FindByLine(c.BreakLine)->BreakList()[0]->PassCount(), 0)
+      << "the breakpoint the step landed on never stopped the run";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, ResumingOnABreakpointLine,
+    ::testing::Values(
+        TStepCase{"Run", 17, {StepOverLine, [](TatScripter& S) { S.SetPaused(false); }}, {16, 17}},
+        TStepCase{"StepOver", 17, {StepOverLine, StepOverLine}, {16, 17, 18}},
+        TStepCase{"TraceInto", 17, {StepOverLine, TraceIntoLine}, {16, 17, 10}},
+        TStepCase{"RunToLine",
+                  17,
+                  {StepOverLine, [](TatScripter& S) { S.DebugRunToLine(19); }},
+                  {16, 17, 19}},
+        TStepCase{"RunUntilReturn", 4, {TraceIntoLine, RunUntilReturn}, {16, 4, 17}}),
+    test::CaseName());
+
 // A loop's jump back belongs to the loop, not to the statement after it (whose line the
 // grammar reads up to): a breakpoint there stops once, after the last pass.
 struct TLineAfterLoopCase {

@@ -2,7 +2,11 @@
 // and error ranges, and how inserted and deleted lines move them.
 
 #include "platform/rtl/exceptions.h"
+#include "tests/case_names.h"
 #include "tests/memo/memo_test_support.h"
+
+#include <functional>
+#include <vector>
 
 namespace orv {
 namespace {
@@ -98,6 +102,90 @@ TEST_F(MemoMarks, BreakpointsAndExecutableLines) {
   M.ClearExecutableLines();
   EXPECT_FALSE(M.GetExecutable(2));
 }
+
+// The debugger's marks (breakpoint, executable code) go with their line's text when an edit
+// splits or joins lines: "  b := 2;" is marked, between an empty line and "c := 3;".
+struct TDebugMarkEdit {
+  const char* Name;
+  std::function<void(TCountingMemo&, TMemoClipboardBuffer&)> Edit;
+  std::vector<int> Marked;  // the lines with both marks afterwards
+};
+ORV_CASE_PRINTS_ITS_NAME(TDebugMarkEdit)
+
+class DebugMarksFollowText : public MemoTest,
+                             public ::testing::WithParamInterface<TDebugMarkEdit> {};
+
+TEST_P(DebugMarksFollowText, ThroughSplitsAndJoins) {
+  SetText({"a := 1;", "", "  b := 2;", "c := 3;"});
+  M.SetBreakPoint(2, true);
+  M.SetExecutable(2, true);
+  GetParam().Edit(M, Clip);
+  std::vector<int> breakpoints, executable;
+  for (int i = 0; i < M.Lines()->Count(); ++i) {
+    if (M.GetBreakPoint(i)) breakpoints.push_back(i);
+    if (M.GetExecutable(i)) executable.push_back(i);
+  }
+  EXPECT_EQ(breakpoints, GetParam().Marked) << Text().join(u'|').toStdString();
+  EXPECT_EQ(executable, GetParam().Marked);
+}
+
+void CaretAt(TCountingMemo& M, int X, int Y) {
+  M.SetCurY(Y);
+  M.SetCurX(X);
+  M.ClearSelection();
+}
+void Enter(TCountingMemo& M, int X) {
+  CaretAt(M, X, 2);
+  M.KeyPress(u'\r');
+}
+void DeleteRows(TCountingMemo& M, int From, int To) {
+  M.SelectRange(0, From, 0, To);
+  M.KeyDelete();
+}
+void Backspace(TCountingMemo& M, int Y, int Times = 1) {
+  CaretAt(M, 0, Y);
+  for (int i = 0; i < Times; ++i) M.KeyPress(u'\b');
+}
+void Paste(TCountingMemo& M, TMemoClipboardBuffer& Clip, const char* Text, int X) {
+  Clip.SetText(QString::fromLatin1(Text));
+  CaretAt(M, X, 2);
+  M.PasteFromClipBoard();
+}
+
+using M_ = TCountingMemo;
+using C_ = TMemoClipboardBuffer;
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, DebugMarksFollowText,
+    ::testing::Values(
+        TDebugMarkEdit{"EnterAtColumn0", [](M_& M, C_&) { Enter(M, 0); }, {3}},
+        TDebugMarkEdit{"EnterInTheIndent", [](M_& M, C_&) { Enter(M, 1); }, {3}},
+        TDebugMarkEdit{"EnterInTheText", [](M_& M, C_&) { Enter(M, 5); }, {2}},
+        TDebugMarkEdit{"EnterAtTheEnd", [](M_& M, C_&) { Enter(M, 9); }, {2}},
+        TDebugMarkEdit{"EnterUndone",
+                       [](M_& M, C_&) {
+                         Enter(M, 0);
+                         M.Undo();
+                       },
+                       {2}},
+        TDebugMarkEdit{"EnterUndoneAndRedone",
+                       [](M_& M, C_&) {
+                         Enter(M, 0);
+                         M.Undo();
+                         M.Redo();
+                       },
+                       {3}},
+        TDebugMarkEdit{"TheLineDeleted", [](M_& M, C_&) { DeleteRows(M, 2, 3); }, {}},
+        TDebugMarkEdit{"TheLineAboveDeleted", [](M_& M, C_&) { DeleteRows(M, 1, 2); }, {1}},
+        TDebugMarkEdit{"BackspaceIntoTheEmptyLineAbove", [](M_& M, C_&) { Backspace(M, 2); }, {1}},
+        TDebugMarkEdit{"BackspaceIntoTheTextAbove", [](M_& M, C_&) { Backspace(M, 2, 2); }, {0}},
+        TDebugMarkEdit{"TheLineBelowJoined", [](M_& M, C_&) { Backspace(M, 3); }, {2}},
+        TDebugMarkEdit{"LinesPastedAtColumn0",
+                       [](M_& M, C_& C) { Paste(M, C, "x := 0;\r\ny := 0;\r\n", 0); },
+                       {4}},
+        TDebugMarkEdit{
+            "LinesPastedInTheText", [](M_& M, C_& C) { Paste(M, C, "x\r\ny", 4); }, {2}}),
+    test::CaseName());
 
 TEST_F(MemoMarks, PutKeepsTheLineMarks) {
   SetText({"a", "b"});

@@ -117,6 +117,36 @@ TEST_F(MemoPaint, ActiveLineBreakpointLineAndExecutionPoint) {
   EXPECT_NE(Pixel(image, g.Left + 17, bp.Top + 9), int32_t(clYellow));
 }
 
+// Where a paused run stands on a breakpoint's line, the execution line's colours win over
+// the breakpoint's, its band goes on through the gutter and its arrow stands beside the
+// breakpoint's dot; a highlight that only follows the caret leaves the breakpoint's colours.
+TEST_F(MemoPaint, TheExecutionPointShowsOverABreakpoint) {
+  SetText({"a := 1;", "b := 2;", "c := 3;"});
+  TMemoActiveLineSettings& a = Memo->Settings().ActiveLineSettings;
+  a.ShowActiveLine = true;
+  a.ShowActiveLineIndicator = true;
+  a.ActiveLineColor = clNavy;
+  a.ActiveLineTextColor = clYellow;
+  Memo->Core()->SetBreakPoint(1, true);
+  Memo->SetActiveLine(1);
+  const QImage image = Shot();
+  EXPECT_EQ(RowBackground(image, 1), int32_t(clNavy));
+  EXPECT_TRUE(HasColor(image, Cell(0, 1), int32_t(clYellow))) << "the text in the line's colour";
+  const TRect g = Memo->GetGutterRect();
+  const TRect row = Memo->RowRect(1);
+  const int mid = (row.Top + row.Bottom) / 2;
+  EXPECT_EQ(Pixel(image, g.Left + 7, row.Top + 9), int32_t(Memo->Settings().BreakpointColor))
+      << "the breakpoint's dot";
+  EXPECT_EQ(Pixel(image, g.Left + 1, row.Top + 1), int32_t(clNavy)) << "the band in the gutter";
+  EXPECT_EQ(Pixel(image, g.Right - 7, mid), int32_t(clYellow)) << "the arrow";
+  EXPECT_NE(Pixel(image, g.Right - 7, Memo->RowRect(2).Top + 8), int32_t(clYellow));
+
+  Memo->SetActiveLineAtCursor(true);
+  Memo->SetCursor(0, 1);
+  a.ShowActiveLineIndicator = false;
+  EXPECT_EQ(RowBackground(Shot(), 1), int32_t(Memo->Settings().BreakpointColor));
+}
+
 TEST_F(MemoPaint, KeywordsTakeTheirStyleColour) {
   TScrPascalMemoStyler styler;
   Memo->SetSyntaxStyles(&styler);

@@ -8,10 +8,13 @@
 #include "ide/ide_dialog.h"
 #include "ide/ide_editor_form.h"
 #include "ide/ide_engine.h"
+#include "ide/ide_memo.h"
 #include "platform/classes/strings.h"
 #include "platform/gui/forms.h"
 #include "platform/gui/stdctrls.h"
 #include "source/core/script.h"
+#include "source/memo/memo_core.h"
+#include "source/memo/memo_settings.h"
 #include "tools/ide/ide_program.h"
 
 #include <QCoreApplication>
@@ -88,6 +91,34 @@ ORV_EXHIBIT(ide_window_code) {
   unit->SetViewMode(vmUnit);
   window->Engine()->LoadMemoFromScript(false);
   window->ShowWatches(true, false);
+  QCoreApplication::processEvents();
+  return window->Widget();
+}
+
+// A run paused on a line with a breakpoint (line 8), beside a breakpoint it has not reached
+// (line 9) and the gutter's executable-line dots: the execution line shows over the breakpoint.
+ORV_EXHIBIT(ide_window_paused_on_breakpoint) {
+  TIDEEditorForm* window = nullptr;
+  TIDEProjectFile* unit = OpenFormProject(Scope, window);
+  TStringList source;
+  source.SetText(
+      QStringLiteral("uses\n  Classes, Forms, Dialogs;\n\n"
+                     "procedure Button1Click(Sender: TObject);\nvar\n  I: Integer;\nbegin\n"
+                     "  for I := 1 to StrToInt(Edit1.Text) do\n"
+                     "    ShowMessage('Hole ' + IntToStr(I));\nend;\n\nbegin\nend;\n"));
+  unit->Script()->SetSourceCode(&source);
+  unit->SetViewMode(vmUnit);
+  TIDEEngine* engine = window->Engine();
+  engine->LoadMemoFromScript(false);
+  engine->DebugToggleBreak(8);
+  engine->DebugToggleBreak(9);
+  TIDEMemo* memo = engine->Memo();
+  for (int line : {7, 8, 12}) memo->Core()->SetExecutable(line, true);
+  // As a stop shows it.
+  memo->Settings().ActiveLineSettings.ShowActiveLine = true;
+  memo->Settings().ActiveLineSettings.ShowActiveLineIndicator = true;
+  memo->SetActiveLine(7);
+  memo->SettingsChanged();
   QCoreApplication::processEvents();
   return window->Widget();
 }

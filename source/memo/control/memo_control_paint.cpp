@@ -193,12 +193,17 @@ void TScrCustomMemo::PaintRow(TRowPainter& P, int Row, int Line) {
   const TLineProp* prop = Lines()->GetLineProp(Line);
   const bool breakpoint = prop && prop->BreakPoint;
   const bool active = s.ActiveLineSettings.ShowActiveLine && Line == FCore->ActiveLine();
+  // A line the program points at (where a paused run stands, an error) shows over a
+  // breakpoint; a highlight that only follows the caret does not.
+  const bool activeFirst =
+      active && (s.ActiveLineSettings.ShowActiveLineIndicator || !FActiveLineAtCursor);
 
   TColor band = clNone;
   if (!IsNone(BandColor) && (Line & 1)) band = BandColor;
   DoLineBkColor(Line, band);
   int32_t rowBk = s.BkColor;
-  if (breakpoint) rowBk = s.BreakpointColor;
+  if (activeFirst) rowBk = s.ActiveLineSettings.ActiveLineColor;
+  else if (breakpoint) rowBk = s.BreakpointColor;
   else if (active) rowBk = s.ActiveLineSettings.ActiveLineColor;
   else if (!IsNone(band)) rowBk = band;
   FillRectWith(c, rr, rowBk);
@@ -258,7 +263,7 @@ void TScrCustomMemo::PaintRow(TRowPainter& P, int Row, int Line) {
         fg = s.ActiveLineSettings.ActiveLineTextColor;
       if (!IsNone(s.ActiveLineSettings.ActiveLineColor)) bg = s.ActiveLineSettings.ActiveLineColor;
     }
-    if (breakpoint) {
+    if (breakpoint && !activeFirst) {
       fg = s.BreakpointTextColor;
       bg = s.BreakpointColor;
     }
@@ -434,6 +439,10 @@ void TScrCustomMemo::DrawGutterLine(TCanvas* C, int LineNo, const TRect& R) {
   int L = R.Left;
   const int T = R.Top;
   const TLineProp* prop = Lines()->GetLineProp(LineNo);
+  const TMemoActiveLineSettings& a = s.ActiveLineSettings;
+  // The execution line's row goes on through the gutter, where its arrow points at it.
+  const bool executionLine = LineNo == FCore->ActiveLine() && a.ShowActiveLineIndicator;
+  if (executionLine && !IsNone(a.ActiveLineColor)) FillRectWith(C, R, a.ActiveLineColor);
   if (FCore->MarkerAtLine(LineNo)) {
     // The marker's picture (or the default one); the marks after it move right either way.
     const TAdvMarkerList& markers = FCore->MarkerList();
@@ -467,7 +476,9 @@ void TScrCustomMemo::DrawGutterLine(TCanvas* C, int LineNo, const TRect& R) {
     C->Font()->SetName(g.Font.Name);
     C->Font()->SetSize(g.Font.Size);
     C->Font()->SetStyle(FontStylesOf(g.Font.Style));
-    C->Font()->SetColor(TColor(g.LineNumberTextColor));
+    C->Font()->SetColor(TColor(executionLine && !IsNone(a.ActiveLineTextColor)
+                                   ? a.ActiveLineTextColor
+                                   : g.LineNumberTextColor));
     if (g.LineNumberAt <= 1 || n % g.LineNumberAt == 0 || logical == caretLine) {
       int x = 0;
       const String text = GetLineNumberText(n, x) + g.NumberSuffix;
@@ -501,12 +512,16 @@ void TScrCustomMemo::DrawGutterLine(TCanvas* C, int LineNo, const TRect& R) {
     C->Pen()->SetColor(clBlack);
     C->Ellipse(L + 2, T + 4, L + 12, T + 14);
   }
-  if (LineNo == FCore->ActiveLine() && s.ActiveLineSettings.ShowActiveLineIndicator) {
-    C->Brush()->SetColor(TColor(s.ActiveLineSettings.ActiveLineColor));
-    C->Pen()->SetColor(clGray);
-    const TPoint arrow[] = {{L + 13, T + 7},  {L + 13, T + 11}, {L + 16, T + 11},
-                            {L + 16, T + 14}, {L + 21, T + 9},  {L + 16, T + 4},
-                            {L + 16, T + 7}};
+  if (executionLine) {
+    // At the gutter's right edge, between the numbers and the text, clear of the breakpoint's
+    // dot: in the line's text colour over its band.
+    const int tip = R.Right - 2, back = tip - 10, neck = back + 5;
+    const int mid = (T + R.Bottom) / 2, half = std::min(6, (R.Bottom - T) / 2 - 1);
+    C->Brush()->SetColor(
+        TColor(IsNone(a.ActiveLineTextColor) ? int32_t(clBlack) : a.ActiveLineTextColor));
+    C->Pen()->SetColor(clBlack);
+    const TPoint arrow[] = {{back, mid - 2},    {neck, mid - 2}, {neck, mid - half}, {tip, mid},
+                            {neck, mid + half}, {neck, mid + 2}, {back, mid + 2}};
     C->Polygon(arrow);
   }
 }

@@ -112,6 +112,18 @@ protected:
     editor->setFocus();
     QTest::keyClicks(editor, Text);
   }
+  // A key in the script editor, as a user presses it (the window's shortcuts included).
+  void PressInScript(Qt::Key Key, Qt::KeyboardModifiers Modifiers = Qt::NoModifier) {
+    QWidget* editor = Form->ScriptEditor()->Widget();
+    editor->setFocus();
+    QTest::keyClick(editor, Key, Modifiers);
+  }
+  // The script editor's caret to the start of a line, with keys.
+  void ScriptCaretToLine(int Line) {
+    PressInScript(Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < Line; ++i) PressInScript(Qt::Key_Down);
+    PressInScript(Qt::Key_Home);
+  }
   // New Unit from the tool bar, its settings dialog answered with OK.
   void NewUnitAsAUser() {
     TModalFormAnswers ok([](TCustomForm* Form) {

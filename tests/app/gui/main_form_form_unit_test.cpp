@@ -91,6 +91,66 @@ TEST_F(MainFormFormUnitTest, ShowOpensAFormOfTheRunsOwnOverTheUnitTabsThatStopTa
   Run("Stop Script");
 }
 
+// A breakpoint in the button's handler: the click on the run's form stops there. The main
+// window comes forward over that form, shows the paused line in its own colour over the
+// breakpoint's (a click elsewhere in the script does not move it), and its status bar says the
+// run is paused (the run command that showed the form finished long before); F9 goes on and
+// the status comes back.
+TEST_F(MainFormFormUnitTest, AStopInAHandlerBringsTheWindowForwardAndShowsThePausedLine) {
+  LoadNC("N1\n");
+  OpenFormUnit("  Show;\r\n");
+  constexpr int HandlerLine = 6;  // Label1.Caption := 'Pressed';
+  ScriptCaretToLine(HandlerLine);
+  ClickToolButton("Toggle Breakpoint");
+  ClickToolButton("Run On Button");
+  QApplication::processEvents();
+  ASSERT_EQ(Form->IDEEngine1->RunForms().size(), 1u);
+  auto* running = Is<TForm>(Form->IDEEngine1->RunForms()[0]);
+  ASSERT_NE(running, nullptr);
+  EXPECT_EQ(QApplication::activeWindow(), running->Widget()) << "the run's form in front";
+  const String finished = Form->StatusText();
+  QWidget* inFront = nullptr;
+  int pausedAt = -2;
+  String pausedStatus;
+  int32_t rowColor = -1;
+  int shownAfterClick = -2;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (!Form->IDEScripter1->Paused() || pausedAt != -2) return;
+    inFront = QApplication::activeWindow();
+    pausedAt = Form->ScriptExecutionLine();
+    pausedStatus = Form->StatusText();
+    QCoreApplication::processEvents();
+    const TRect row = Form->IDEMemo1->RowRect(Form->IDEMemo1->LineToRow(HandlerLine));
+    const QRgb pixel = Form->IDEMemo1->GrabImage().pixel(row.Right - 4, row.Top + 1);
+    rowColor = qRed(pixel) | (qGreen(pixel) << 8) | (qBlue(pixel) << 16);
+    // A click elsewhere in the script moves the caret, not the paused line.
+    const TPoint first = Form->ScriptFirstCharPoint();
+    const int rowHeight = Form->IDEMemo1->RowRect(1).Top - Form->IDEMemo1->RowRect(0).Top;
+    QTest::mouseClick(Form->ScriptEditor()->Widget(), Qt::LeftButton, {},
+                      QPoint(first.X + 10, first.Y + 2 * rowHeight));
+    shownAfterClick = Form->ScriptExecutionLine();
+    PressInScript(Qt::Key_F9);
+  });
+  watch.start(10);
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [&] { Run("Stop Script"); });
+  guard.start(5000);
+  Click(running, "Button1");
+  QApplication::processEvents();
+  EXPECT_EQ(pausedAt, HandlerLine);
+  EXPECT_EQ(shownAfterClick, HandlerLine);
+  EXPECT_EQ(inFront, Form->Widget()) << "the window with the paused line in front";
+  EXPECT_TRUE(pausedStatus.startsWith(QStringLiteral("Script paused at line 7 of clicker")))
+      << pausedStatus.toStdString();
+  EXPECT_EQ(rowColor, int32_t(Form->IDEMemo1->Settings().ActiveLineSettings.ActiveLineColor));
+  EXPECT_NE(rowColor, int32_t(Form->IDEMemo1->Settings().BreakpointColor));
+  EXPECT_EQ(LookOf(running).Label, QStringLiteral("Pressed")) << "F9 went on";
+  EXPECT_EQ(Form->StatusText(), finished);
+  Run("Stop Script");
+}
+
 // Every run command that runs the open script runs a form unit on a form of its own, which
 // ShowModal can show; what the user does on it is what the script reads after. Step Into
 // starts the run paused, and Run Script goes on with it.

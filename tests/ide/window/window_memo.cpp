@@ -66,7 +66,7 @@ std::string ShownParameterHint(const TIDEEngine* AEngine) {
   return (hint->Part1() + u'[' + hint->Part2() + u']' + hint->Part3()).toStdString();
 }
 
-void TypeLines(const TIDEEngine* AEngine, std::initializer_list<const char*> ALines) {
+void TypeLines(const TIDEEngine* AEngine, const std::vector<const char*>& ALines) {
   FocusEditor(AEngine);
   PressInEditor(AEngine, Qt::Key_Home, Qt::ControlModifier);
   PressInEditor(AEngine, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
@@ -113,5 +113,16 @@ std::vector<std::string> ShownCompletion(const TIDEEngine* AEngine) {
 }
 
 int EditorTopLine(const TIDEEngine* AEngine) { return AEngine->Memo()->TopLine(); }
+
+int32_t RowColor(const TIDEEngine* AEngine, int ALine) {
+  TIDEMemo* memo = AEngine->Memo();
+  const TRect row = memo->RowRect(memo->LineToRow(ALine));
+  const QRgb pixel = memo->GrabImage().pixel(row.Right - 4, row.Top + 1);
+  return qRed(pixel) | (qGreen(pixel) << 8) | (qBlue(pixel) << 16);
+}
+
+int32_t ActiveLineColor(const TIDEEngine* AEngine) {
+  return AEngine->Memo()->Settings().ActiveLineSettings.ActiveLineColor;
+}
 
 }  // namespace orv::idetest

@@ -6,7 +6,7 @@
 
 #include <QtCore/qnamespace.h>
 
-#include <initializer_list>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -35,7 +35,7 @@ void PressInEditor(const TIDEEngine* AEngine, Qt::Key AKey,
 std::string ShownParameterHint(const TIDEEngine* AEngine);
 // Replaces the editor's text with the lines, typed: each begins at the margin, whatever the
 // editor's indenting.
-void TypeLines(const TIDEEngine* AEngine, std::initializer_list<const char*> ALines);
+void TypeLines(const TIDEEngine* AEngine, const std::vector<const char*>& ALines);
 // The endless loop of the reports, typed as the user types it: the marker comment first, the
 // loop's body on a line of its own.
 void TypeEndlessLoop(const TIDEEngine* AEngine);
@@ -51,5 +51,9 @@ std::string UnitText(const TIDEProjectFile* AFile);
 std::vector<std::string> ShownCompletion(const TIDEEngine* AEngine);
 // The first line the engine's editor shows.
 int EditorTopLine(const TIDEEngine* AEngine);
+// The colour ($BBGGRR) the engine's editor paints a line's row in, right of its text.
+int32_t RowColor(const TIDEEngine* AEngine, int ALine);
+// The colour of the line where a paused run stands.
+int32_t ActiveLineColor(const TIDEEngine* AEngine);
 
 }  // namespace orv::idetest

@@ -1,0 +1,294 @@
+// The IDE program's debugger as a user drives it with keys: breakpoints that follow the lines
+// typed and deleted above, on and below them, and every resume command from a line with a
+// breakpoint (the table both programs run, tests/debugger_table.h).
+
+#include "ide/ide_editor_form.h"
+#include "ide/ide_engine.h"
+#include "tests/debugger_table.h"
+#include "tests/ide/window/session_test.h"
+#include "tests/ide/window/window_memo.h"
+#include "tests/ide/window/window_session.h"
+#include "tests/ide/window/window_user.h"
+
+#include "platform/gui/forms.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace orv::idetest {
+namespace {
+
+using test::TBreakEditCase;
+using test::TEditorStep;
+using test::TResumeCase;
+using test::TResumeCommand;
+
+class IdeDebugger : public TIdeSessionTest {
+protected:
+  void TypeScript() {
+    TypeLines(Engine(), test::DebugTableScript());
+    // What the editor closed by itself after a "begin" goes.
+    PressInEditor(Engine(), Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+    PressInEditor(Engine(), Qt::Key_Delete);
+  }
+  void CaretTo(int ALine) {
+    PressInEditor(Engine(), Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < ALine; ++i) PressInEditor(Engine(), Qt::Key_Down);
+    PressInEditor(Engine(), Qt::Key_Home);
+  }
+  void Do(const TEditorStep& AStep) {
+    switch (AStep.Kind) {
+      case TEditorStep::skCaretToLine: CaretTo(AStep.Line); break;
+      case TEditorStep::skKey: PressInEditor(Engine(), AStep.Key, AStep.Modifiers); break;
+      case TEditorStep::skType: TypeInEditor(Engine(), AStep.Text); break;
+      case TEditorStep::skToggleBreakpoint: PressInEditor(Engine(), Qt::Key_F5); break;
+    }
+  }
+  std::vector<int> MarkedLines() const {
+    std::vector<int> lines;
+    const std::string text = MemoText(Engine());
+    const int count = int(std::count(text.begin(), text.end(), '|')) + 1;
+    for (int i = 0; i < count; ++i)
+      if (BreakpointMarked(Engine(), i)) lines.push_back(i);
+    return lines;
+  }
+  // Paused, or the run over and what waited for it done.
+  std::function<bool()> WhenStoppedOrOver() {
+    auto over = WhenRunOver();
+    return [this, over] { return Engine()->ScripterPaused() || over(); };
+  }
+  // Where the run stands paused; -1 when it is over.
+  int StoppedAt() const { return Engine()->ScripterPaused() ? ShownExecutionLine(Engine()) : -1; }
+};
+
+// ---- breakpoints that follow edits --------------------------------------------------------
+
+class IdeBreakpointsFollowEdits : public IdeDebugger,
+                                  public testing::WithParamInterface<TBreakEditCase> {};
+
+// A breakpoint set, then lines typed or deleted: the mark moves with its line, the run stops
+// where the marks are, and after the run the marks are where the edit left them.
+TEST_P(IdeBreakpointsFollowEdits, TheRunStopsWhereTheMarksAreAndTheyStayThere) {
+  const TBreakEditCase& c = GetParam();
+  Then("the script typed, a breakpoint set", [&] {
+    TypeScript();
+    CaretTo(test::EditedBreakLine);
+    PressInEditor(Engine(), Qt::Key_F5);
+    EXPECT_EQ(MarkedLines(), std::vector<int>{test::EditedBreakLine}) << MemoText(Engine());
+  });
+  Then("the edit", [&] {
+    for (const TEditorStep& step : c.Edit) Do(step);
+    EXPECT_EQ(MarkedLines(), c.Marks) << MemoText(Engine());
+  });
+  Then("F9", [&] { UserKey(Qt::Key_F9); });
+  std::vector<int> stops;
+  for (size_t i = 0; i <= c.Stops.size(); ++i)
+    Then(
+        "stopped or over",
+        [&] {
+          stops.push_back(StoppedAt());
+          if (Engine()->ScripterPaused()) UserKey(Qt::Key_F9);
+        },
+        WhenStoppedOrOver());
+  Then(
+      "over: the marks stay",
+      [&] {
+        EXPECT_FALSE(Running());
+        EXPECT_EQ(MarkedLines(), c.Marks) << MemoText(Engine());
+        FIde.Session().CloseWindow();
+      },
+      WhenRunOver());
+  RunSession();
+  std::vector<int> expected = c.Stops;
+  expected.push_back(-1);
+  EXPECT_EQ(stops, expected) << "the stops of the run, -1 for its end";
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, IdeBreakpointsFollowEdits,
+                         testing::ValuesIn(test::BreakEditCases()), test::CaseName());
+
+// ---- resuming from a line with a breakpoint ------------------------------------------------
+
+class IdeResumesLeaveTheLine : public IdeDebugger,
+                               public testing::WithParamInterface<TResumeCase> {};
+
+TEST_P(IdeResumesLeaveTheLine, TheRunGoesOnToTheNextStop) {
+  const TResumeCase& c = GetParam();
+  Then("the script typed, a breakpoint in Work", [&] {
+    TypeScript();
+    CaretTo(test::ResumeBreakLine);
+    PressInEditor(Engine(), Qt::Key_F5);
+  });
+  if (c.StoppedByTheBreakpoint) {
+    Then("F9", [&] { UserKey(Qt::Key_F9); });
+  } else {
+    Then("F4 on the line before", [&] {
+      CaretTo(test::ResumeBreakLine - 1);
+      UserKey(Qt::Key_F4);
+    });
+    Then(
+        "F8 onto the breakpoint's line",
+        [&] {
+          EXPECT_EQ(StoppedAt(), test::ResumeBreakLine - 1);
+          UserKey(Qt::Key_F8);
+        },
+        WhenStoppedOrOver());
+  }
+  int next = -2;
+  Then(
+      "on the breakpoint's line: the command",
+      [&] {
+        ASSERT_EQ(StoppedAt(), test::ResumeBreakLine);
+        switch (c.Command) {
+          case TResumeCommand::Run: UserKey(Qt::Key_F9); break;
+          case TResumeCommand::StepInto: UserKey(Qt::Key_F7); break;
+          case TResumeCommand::StepOver: UserKey(Qt::Key_F8); break;
+          case TResumeCommand::RunToCursor:
+            CaretTo(test::RunToCursorLine);
+            UserKey(Qt::Key_F4);
+            break;
+          case TResumeCommand::RunUntilReturn: UserKey(Qt::Key_F11, Qt::ShiftModifier); break;
+        }
+      },
+      WhenStoppedOrOver());
+  Then(
+      "the next stop",
+      [&] {
+        next = StoppedAt();
+        if (Engine()->ScripterPaused()) UserKey(Qt::Key_F2, Qt::ControlModifier);
+      },
+      WhenStoppedOrOver());
+  Then(
+      "over", [&] { FIde.Session().CloseWindow(); }, WhenRunOver());
+  RunSession();
+  EXPECT_EQ(next, c.NextStop) << "where the run stopped after the command, -1 for its end";
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, IdeResumesLeaveTheLine, testing::ValuesIn(test::ResumeCases()),
+                         test::CaseName());
+
+// ---- a stop in a form's event handler ------------------------------------------------------
+
+// A project whose main unit shows its form; Button1's handler is on HandlerLine.
+constexpr int HandlerLine = 6;
+void WriteClickerProject(const TProgramUnderTest& AIde) {
+  AIde.WriteFile("Clicker.sfm",
+                 "object Form1: TForm1\r\n  Left = 40\r\n  Top = 30\r\n  Width = 320\r\n"
+                 "  Height = 180\r\n  Caption = 'Clicker'\r\n  object Button1: TButton\r\n"
+                 "    Left = 20\r\n    Top = 20\r\n    Width = 90\r\n    Height = 28\r\n"
+                 "    Caption = 'Press'\r\n    OnClick = Button1Click\r\n  end\r\n"
+                 "  object Label1: TLabel\r\n    Left = 20\r\n    Top = 70\r\n"
+                 "    Caption = 'Waiting'\r\n  end\r\nend\r\n");
+  AIde.WriteFile("Clicker.psc",
+                 "{$FORM TForm1, Clicker.sfm}\r\n\r\nuses Controls;\r\n\r\n"
+                 "procedure Button1Click(Sender: TObject);\r\nbegin\r\n"
+                 "  Label1.Caption := 'Pressed';\r\nend;\r\n\r\nbegin\r\n"
+                 "  Caption := 'Running';\r\n  Show;\r\nend;\r\n");
+  AIde.WriteFile("Clicker.ssproj",
+                 "[Files]\r\nFile1=Clicker.psc\r\nLanguage1=0\r\nFileCount=1\r\n"
+                 "MainUnit=Clicker\r\n");
+  AIde.Dialogs().OpenFiles[QStringLiteral("Open project")] = AIde.Path("Clicker.ssproj");
+}
+
+// The run's form lies over the editor; a click on its button stops at the handler's
+// breakpoint: the IDE window comes forward, its editor shows the paused line in the
+// execution line's colour over the breakpoint's, and F9 goes on.
+TEST_F(IdeDebugger, AStopInAHandlerBringsTheIDEForwardWithThePausedLineShown) {
+  WriteClickerProject(FIde);
+  TCustomForm* running = nullptr;
+  QWidget* inFront = nullptr;
+  QWidget* ideWindow = nullptr;
+  int pausedAt = -2;
+  int32_t rowColor = -1, activeColor = -2;
+  Then("File > Open project", [&] { UserChoosesMenuItem(Window(), "&File", "Open project"); });
+  Then("a breakpoint in the handler", [&] {
+    ASSERT_EQ(Engine()->ActiveFile()->UnitName().toStdString(), "Clicker");
+    FocusEditor(Engine());
+    CaretTo(HandlerLine);
+    PressInEditor(Engine(), Qt::Key_F5);
+  });
+  Then("F9", [&] { UserKey(Qt::Key_F9); });
+  Then(
+      "the form shows in front: its button clicked",
+      [&] {
+        ASSERT_EQ(Engine()->RunForms().size(), 1u);
+        running = Engine()->RunForms()[0];
+        EXPECT_EQ(QApplication::activeWindow(), running->Widget());
+        auto* button = running->FindComponent(QStringLiteral("Button1"));
+        ASSERT_NE(button, nullptr);
+        UserClick(static_cast<TControl*>(button), QPoint(5, 5));
+      },
+      [&] { return !Engine()->RunForms().empty(); });
+  Then(
+      "paused in the handler",
+      [&] {
+        inFront = QApplication::activeWindow();
+        ideWindow = Window()->Widget();
+        pausedAt = ShownExecutionLine(Engine());
+        rowColor = RowColor(Engine(), HandlerLine);
+        activeColor = ActiveLineColor(Engine());
+        UserKey(Qt::Key_F9);
+      },
+      WhenPaused());
+  Then(
+      "on: closed", [&] { FIde.Session().CloseWindow(); }, WhenRunOver());
+  RunSession();
+  EXPECT_EQ(pausedAt, HandlerLine);
+  EXPECT_EQ(inFront, ideWindow) << "the IDE window in front";
+  EXPECT_EQ(rowColor, activeColor) << "the paused line in the execution line's colour";
+}
+
+// A handler the IDE writes above a breakpoint (a double click on the form's label declares
+// Label1Click before the main block) moves the breakpoint with its line, and the run stops
+// there.
+TEST_F(IdeDebugger, ABreakpointFollowsAHandlerDeclaredAboveIt) {
+  WriteClickerProject(FIde);
+  constexpr int MainBlockLine = 10;  // Caption := 'Running';
+  const std::string marked = "  Caption := 'Running';";
+  std::vector<std::string> markedTexts;
+  int stoppedOn = -2, markedLine = -2;
+  Then("File > Open project", [&] { UserChoosesMenuItem(Window(), "&File", "Open project"); });
+  Then("a breakpoint in the main block; the form in view", [&] {
+    FocusEditor(Engine());
+    CaretTo(MainBlockLine);
+    PressInEditor(Engine(), Qt::Key_F5);
+    ASSERT_EQ(MarkedLines(), std::vector<int>{MainBlockLine});
+    Engine()->ActiveFile()->SetViewMode(vmForm);
+  });
+  Then("a double click on the label", [&] {
+    ASSERT_EQ(Engine()->ActiveFile()->ViewMode(), vmForm);
+    auto* label = Engine()->ActiveFile()->Form()->FindComponent(QStringLiteral("Label1"));
+    ASSERT_NE(label, nullptr);
+    UserDoubleClick(static_cast<TControl*>(label), QPoint(3, 3));
+  });
+  Then("the handler declared: F9", [&] {
+    const QStringList lines = QString::fromStdString(MemoText(Engine())).split(u'|');
+    ASSERT_TRUE(lines.join(u'|').contains(QStringLiteral("procedure Label1Click")));
+    for (int line : MarkedLines()) {
+      markedTexts.push_back(lines.value(line).toStdString());
+      markedLine = line;
+    }
+    UserKey(Qt::Key_F9);
+  });
+  Then(
+      "stopped",
+      [&] {
+        stoppedOn = StoppedAt();
+        UserKey(Qt::Key_F2, Qt::ControlModifier);
+      },
+      WhenStoppedOrOver());
+  Then("closed", [&] { FIde.Session().CloseWindow(); }, WhenRunOver());
+  RunSession();
+  EXPECT_EQ(markedTexts, std::vector<std::string>{marked});
+  EXPECT_GT(markedLine, MainBlockLine);
+  EXPECT_EQ(stoppedOn, markedLine);
+}
+
+}  // namespace
+}  // namespace orv::idetest
