@@ -3,6 +3,7 @@
 // Stop takes it away; and the form the designer edits stays as it was.
 
 #include "ide/ide_engine.h"
+#include "ide/ide_memo.h"
 #include "ide/ide_scripter.h"
 #include "platform/gui/comctrls_tabs.h"
 #include "platform/gui/stdctrls.h"
