@@ -194,7 +194,20 @@ void RaiseNotANumber(QStringView Line, const TNCWord& Word) {
   throw EConvertError(
       QStringLiteral("Cannot compute with %1: its value is a parameter, a name or an expression "
                      "of the control, not a number")
-          .arg(text));
+          .arg(QuotedExcerpt(text)));
+}
+
+String QuotedExcerpt(QStringView Text, QStringView Quote) {
+  constexpr qsizetype Whole = 64, Shown = 60;
+  const bool whole = Text.size() <= Whole;
+  qsizetype shown = whole ? Text.size() : Shown;
+  if (!whole && Text[shown - 1].isHighSurrogate()) --shown;
+  String quoted = Quote.toString();
+  quoted.append(Text.first(shown));
+  if (!whole) quoted.append(QChar(0x2026));
+  quoted.append(Quote);
+  if (!whole) quoted.append(QStringLiteral(" (%1 characters)").arg(Text.size()));
+  return quoted;
 }
 
 double WordNumber(QStringView Line, const TNCWord& Word) {
@@ -348,7 +361,11 @@ String ChangeWordNumber(const String& Address, double Value, const String& Line,
   const TNCWord word = FindWord(Line, Address);
   if (!word.Found()) return Line;
   if (word.Parameter) RaiseNotANumber(Line, word);
-  const double number = StrToFloat(ValueText(Line, word).toString());
+  const String value = ValueText(Line, word).toString();
+  double number;
+  if (!TryStrToFloat(value, number))
+    throw EConvertError(QStringLiteral("%1 is not a valid floating point value")
+                            .arg(QuotedExcerpt(value, u"'")));
   String result;
   if (!ACombine(number, result)) return Line;
   return WithValue(Line, word, result);

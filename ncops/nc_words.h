@@ -55,6 +55,10 @@ TNCWord FindWord(QStringView Line, QStringView Address);
 double WordNumber(QStringView Line, const TNCWord& Word);
 // EConvertError: the word (address and value as written) is no number to compute with.
 [[noreturn]] void RaiseNotANumber(QStringView Line, const TNCWord& Word);
+// A word or line as an error message quotes it, between Quote and Quote: whole up to a line's
+// worth of characters; a longer one by its start, an ellipsis and its length, so that one
+// malformed word of thousands of characters still gives a message that can be read.
+String QuotedExcerpt(QStringView Text, QStringView Quote = {});
 // Where a word appended to the line goes: after its last word character, before the blanks
 // and comments that end it.
 qsizetype WordsEnd(QStringView Line);

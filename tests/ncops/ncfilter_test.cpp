@@ -269,10 +269,8 @@ QList<QByteArray> SplitLines(const QByteArray& AText) {
   return text.split('\n');
 }
 
-// The comments of a line: "(" through ")" (or the end) and ";" to the end. A tab counts as the
-// blanks it becomes when a script stores the line.
-QList<QByteArray> Comments(QByteArray ALine) {
-  ALine.replace('\t', "    ");
+// The comments of a line: "(" through ")" (or the end) and ";" to the end, tabs and all.
+QList<QByteArray> Comments(const QByteArray& ALine) {
   QList<QByteArray> comments;
   qsizetype i = 0;
   while (i < ALine.size()) {
