@@ -301,9 +301,19 @@ String Remove_S(const String& Address, const String& Line) {
   const TNCWord word = FindWord(Line, Address);
   if (!word.Found()) return Line;
   String before = Line.left(word.At);
-  // Only a separating blank goes with the word, never the end of the word before it.
-  if (before.endsWith(u' ')) before.chop(1);
-  return (before + Line.mid(word.ValueEnd)).trimmed();
+  String after = Line.mid(word.ValueEnd);
+  // The blank or tab that separates the word from the word before it goes with it, never the
+  // end of that word; a first word takes the one after it instead, so that the line's
+  // indentation stays.
+  const bool firstWord = std::all_of(before.cbegin(), before.cend(), IsBlank);
+  if (!firstWord && IsBlank(before.back())) before.chop(1);
+  else if (firstWord && !after.isEmpty() && IsBlank(after.front())) after.remove(0, 1);
+  // Blanks at the ends go; tabs are no blanks and stay.
+  const String line = before + after;
+  qsizetype start = 0, end = line.size();
+  while (start < end && line.at(start) == u' ') ++start;
+  while (end > start && line.at(end - 1) == u' ') --end;
+  return line.mid(start, end - start);
 }
 
 String ReplaceValue_S(const String& Address, double Value, const String& Line) {

@@ -79,7 +79,9 @@ String StripSpaces_S(const String& Line);
 // A blank before every letter that starts a word, runs of blanks between the words shortened
 // to one.
 String AddSpaces_S(const String& Line);
-// The word Address cut out, with the blank before it; "(" removes the first comment instead.
+// The word Address cut out with the blank or tab that separates it from the word before it (of
+// a first word, the one after it), and blanks trimmed from both ends (tabs stay); "(" removes
+// the first comment instead.
 String Remove_S(const String& Address, const String& Line);
 // The value of the word Address replaced, whole, by FormatNumber(Value).
 String ReplaceValue_S(const String& Address, double Value, const String& Line);
