@@ -7,12 +7,14 @@ namespace orv {
 
 namespace {
 
-// A piece of the old line as it shows: where its bytes start, its shown text, and whether its
-// bytes can only come from the piece itself.
+// A piece of the old line as it shows: where its bytes start, its shown text, whether its
+// bytes can only come from the piece itself, and whether they can only end the line (a stray
+// byte of UTF-16: any unit after it would be read a byte out of step).
 struct TShownPiece {
   qsizetype ByteAt;
   QStringView Text;
   bool Kept;
+  bool LastOnly;
 };
 
 }  // namespace
@@ -28,7 +30,8 @@ QByteArray EditedLineBytes(QByteArrayView Old, TTextEncoding Encoding, int TabSi
   for (const TTextPiece& piece : pieces) {
     const QStringView t = QStringView(text).sliced(textAt, piece.Length);
     const bool tab = TabSize >= 0 && t == u"\t";
-    shown.push_back({byteAt, tab ? QStringView(blanks) : t, piece.Fallback || tab});
+    shown.push_back({byteAt, tab ? QStringView(blanks) : t, piece.Fallback || tab,
+                     piece.Bytes % 2 == 1 && Encoding != teUTF8 && Encoding != teWindows1252});
     byteAt += piece.Bytes;
     textAt += piece.Length;
   }
@@ -38,7 +41,11 @@ QByteArray EditedLineBytes(QByteArrayView Old, TTextEncoding Encoding, int TabSi
   // The pieces the change leaves at the start, then those at the end.
   size_t first = 0;
   qsizetype from = 0;
-  while (first < count && NewShown.sliced(from).startsWith(shown[first].Text))
+  const auto keptAt = [&](size_t i, qsizetype at) {
+    return !shown[i].LastOnly || at + shown[i].Text.size() == NewShown.size();
+  };
+  while (first < count && NewShown.sliced(from).startsWith(shown[first].Text) &&
+         keptAt(first, from))
     from += shown[first++].Text.size();
   size_t last = count;
   qsizetype to = NewShown.size();
@@ -54,7 +61,7 @@ QByteArray EditedLineBytes(QByteArrayView Old, TTextEncoding Encoding, int TabSi
   for (size_t i = first; i < last; ++i) {
     if (!shown[i].Kept) continue;
     const qsizetype found = middle.indexOf(shown[i].Text, at);
-    if (found < 0) continue;
+    if (found < 0 || !keptAt(i, found)) continue;
     out += EncodeText(middle.sliced(at, found - at), Encoding);
     out.append(Old.sliced(shown[i].ByteAt, byteOf(i + 1) - shown[i].ByteAt));
     at = found + shown[i].Text.size();

@@ -217,7 +217,7 @@ void TScrMemoStrings::TChunk::OwnRawLines() {
   RawBytes.clear();
 }
 
-void TScrMemoStrings::TChunk::RepackIfWasteful() {
+inline __attribute__((always_inline)) void TScrMemoStrings::TChunk::RepackIfWasteful() {
   if ((NarrowWaste >= NarrowWasteFloor && NarrowWaste * 2 >= Narrow.size()) ||
       (WideFree >= WideFreeFloor && WideFree * 2 >= Wide.size()) ||
       (KeptFree >= WideFreeFloor && KeptFree * 2 >= Kept.size()))
@@ -481,8 +481,9 @@ String TScrMemoStrings::ShownString(const TChunk& Chunk, size_t Local) const {
 
 String TScrMemoStrings::FileText(int Index) const {
   if (Index < 0 || Index >= FCount) IndexError(Index);
-  int l;
-  const TChunk& chunk = ChunkOf(Index, l);
+  int c, l;
+  Locate(Index, c, l);
+  const TChunk& chunk = *FChunks[size_t(c)];
   return chunk.IsKept(size_t(l)) ? KeptText(chunk, size_t(l)) : chunk.LineString(size_t(l));
 }
 
@@ -508,10 +509,11 @@ void TScrMemoStrings::Snapshot(int Index, TLineSnapshot& Out) const {
 void TScrMemoStrings::Put(int Index, const String& S) {
   if (Index < 0 || Index >= FCount) IndexError(Index);
   const String text = FMemo ? ExpandTabs(S, FMemo->LinkTabSize()) : S;
-  int l;
-  const TChunk& chunk = ChunkOf(Index, l);
+  int c, l;
+  Locate(Index, c, l);
+  const TChunk& chunk = *FChunks[size_t(c)];
   if (!chunk.IsKept(size_t(l))) {
-    Replace(Index, {text, {}, int(text.size())});
+    ReplaceText(Index, text);
     return;
   }
   // The text it shows already: the line stays as it is.
@@ -522,10 +524,13 @@ void TScrMemoStrings::Put(int Index, const String& S) {
 
 void TScrMemoStrings::SetFileText(int Index, const String& Text) {
   if (Index < 0 || Index >= FCount) IndexError(Index);
-  int l;
-  const TChunk& chunk = ChunkOf(Index, l);
+  int c, l;
+  Locate(Index, c, l);
+  const TChunk& chunk = *FChunks[size_t(c)];
   if (!chunk.IsKept(size_t(l))) {
-    Replace(Index, ValueOfText(Text));
+    // A filter's edit of a plain NC line: no value to build.
+    if (FTabbedTabSize < 0 || !Text.contains(u'\t')) ReplaceText(Index, Text);
+    else Replace(Index, ValueOfText(Text));
     return;
   }
   const QByteArray& old = chunk.KeptBytes(size_t(l));
@@ -636,7 +641,8 @@ void TScrMemoStrings::InsertLineState(int Index, const TLineState& State) {
   }
 }
 
-void TScrMemoStrings::Replace(int Index, const TLineValue& Value) {
+template <class TStore>
+void TScrMemoStrings::ReplaceWith(int Index, int Length, TStore Store) {
   if (FMemo && FLockCount == 0 && OnChanging) OnChanging(this);
   int c, l;
   Locate(Index, c, l);
@@ -644,8 +650,8 @@ void TScrMemoStrings::Replace(int Index, const TLineValue& Value) {
   const size_t local = size_t(l);
   const int oldLength = chunk.Length(local);
   chunk.Release(local);
-  chunk.Where[local] = chunk.Store(Value);
-  const int newLength = Value.Length;
+  chunk.Where[local] = Store(chunk);
+  const int newLength = Length;
   chunk.Meta[local] = uint32_t(newLength) << 1 | (chunk.Meta[local] & 1);
   chunk.RepackIfWasteful();
   chunk.Chars += newLength - oldLength;
@@ -658,6 +664,18 @@ void TScrMemoStrings::Replace(int Index, const TLineValue& Value) {
   UpdateNode(c);
   if (FMemo) FMemo->LinkLineChanged(Index);
   Changed();
+}
+
+void TScrMemoStrings::Replace(int Index, const TLineValue& Value) {
+  if (Value.Kept.isNull()) {
+    ReplaceText(Index, Value.Text);
+    return;
+  }
+  ReplaceWith(Index, Value.Length, [&](TChunk& Chunk) { return Chunk.Store(Value); });
+}
+
+void TScrMemoStrings::ReplaceText(int Index, const String& Text) {
+  ReplaceWith(Index, int(Text.size()), [&](TChunk& Chunk) { return Chunk.Store(Text); });
 }
 
 TObject* TScrMemoStrings::GetObject(int Index) const {
@@ -1062,7 +1080,7 @@ void TScrMemoStrings::LoadFromBytes(const QByteArray& Bytes) {
     bool hasTab = false;
     bool encodingKnown = false;
     // A line that becomes a string, or is kept in its bytes.
-    auto takeString = [&](qsizetype end) {
+    auto takeString = [&](qsizetype end) __attribute__((noinline)) {
       if (high >= 0x80 && !encodingKnown) [[unlikely]] {
         // A file that is not valid UTF-8 was written in the 8-bit code page: read and write it
         // so, byte for byte, rather than saving its accented letters as UTF-8 sequences. The

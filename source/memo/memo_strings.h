@@ -360,8 +360,10 @@ private:
   bool WrappedAt(int Index) const;
   int FirstLineOf(int Chunk) const;
   void InsertLine(int Index, const TLineValue& Value, std::unique_ptr<TLineProp> Prop);
-  // Line Index := Value, with the change events a changed line fires.
+  // Line Index := Value (or Text), with the change events a changed line fires.
   void Replace(int Index, const TLineValue& Value);
+  void ReplaceText(int Index, const String& Text);
+  template <class TStore> void ReplaceWith(int Index, int Length, TStore Store);
   // The value of a text given with its tabs, and of a line's bytes in the file's encoding.
   TLineValue ValueOfText(const String& Text) const;
   TLineValue ValueOfBytes(QByteArray Bytes) const;

@@ -36,6 +36,8 @@ TEST(KeptLine, AnEditKeepsTheBytesOfWhatItLeaves) {
       {"tab seen as a tab", "\tX1", teUTF8, -1, u"\tX2", "\tX2"},
       {"UTF-16 stray last byte", QByteArray("X\0" "A", 3), teUTF16LE, -1, u"Y\uFFFD",
        QByteArray("Y\0" "A", 3)},
+      {"UTF-16 text after a stray byte makes it a character", QByteArray("X\0" "A", 3),
+       teUTF16LE, -1, u"X\uFFFDY", QByteArray("X\0\xFD\xFFY\0", 6)},
       {"UTF-16 low half of a pair changed", QByteArray("\x3D\xD8\x00\xDE", 4), teUTF16LE, -1,
        u"\U0001F601", QByteArray("\x3D\xD8\x01\xDE", 4)},
       {"UTF-16 BE tab", QByteArray("\0\t\0X", 4), teUTF16BE, 2, u"  Y",
