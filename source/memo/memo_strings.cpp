@@ -606,13 +606,14 @@ TScrMemoStrings::TLineState TScrMemoStrings::LineState(int Index) const {
   const TChunk& chunk = ChunkOf(Index, l);
   const size_t local = size_t(l);
   const TLineBreak lineBreak = chunk.Breaks.empty() ? lbFile : TLineBreak(chunk.Breaks[local]);
-  if (chunk.IsKept(local)) return {{}, chunk.KeptBytes(local), lineBreak};
-  return {chunk.LineString(local), {}, lineBreak};
+  if (chunk.IsKept(local)) return {chunk.KeptBytes(local), lineBreak};
+  return {chunk.LineString(local), lineBreak};
 }
 
 TScrMemoStrings::TLineValue TScrMemoStrings::ValueOfState(const TLineState& State) const {
-  if (State.Kept.isNull()) return {State.Text, {}, int(State.Text.size())};
-  return ValueOfBytes(State.Kept);
+  if (const auto* text = std::get_if<String>(&State.Content))
+    return {*text, {}, int(text->size())};
+  return ValueOfBytes(std::get<QByteArray>(State.Content));
 }
 
 void TScrMemoStrings::SetBreak(int Index, TLineBreak Break) {
@@ -624,8 +625,7 @@ void TScrMemoStrings::SetBreak(int Index, TLineBreak Break) {
 }
 
 void TScrMemoStrings::SetLineState(int Index, const TLineState& State) {
-  const TLineState old = LineState(Index);
-  if (old.Text != State.Text || old.Kept != State.Kept) Replace(Index, ValueOfState(State));
+  if (LineState(Index).Content != State.Content) Replace(Index, ValueOfState(State));
   SetBreak(Index, State.Break);
 }
 

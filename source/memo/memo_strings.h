@@ -36,6 +36,7 @@
 #include "source/memo/memo_types.h"
 
 #include <memory>
+#include <variant>
 #include <vector>
 
 namespace orv {
@@ -142,11 +143,10 @@ class TScrMemoStrings : public TStrings {
 public:
   // The line break a line ends with when saved: the file's, or one of its own.
   enum TLineBreak : uint8_t { lbFile = 0, lbCRLF = 1, lbLF = 2, lbCR = 3 };
-  // All of a line that saving writes: the bytes of a line kept in them (Kept), else its text,
-  // and its line break. What gives a line back exactly (an undo step).
+  // All of a line that saving writes: its text, or the bytes of a line kept in them, and its
+  // line break. What gives a line back exactly (an undo step).
   struct TLineState {
-    String Text;
-    QByteArray Kept;
+    std::variant<String, QByteArray> Content;
     TLineBreak Break = lbFile;
     bool operator==(const TLineState&) const = default;
   };
