@@ -125,6 +125,12 @@ String DecodeWindows1252(QByteArrayView bytes) {
   return text;
 }
 
+bool IsAscii(QByteArrayView bytes) {
+  uint8_t any = 0;
+  for (const char c : bytes) any |= static_cast<uint8_t>(c);
+  return any < 0x80;
+}
+
 bool StartsWith(QByteArrayView bytes, const char* prefix, qsizetype length) {
   return bytes.size() >= length && std::memcmp(bytes.data(), prefix, length) == 0;
 }
@@ -186,7 +192,7 @@ String DecodeTextPieces(QByteArrayView bytes, TTextEncoding encoding, bool* fall
   switch (encoding) {
     case teUTF8: {
       // Plain ASCII, the usual NC line, needs no look at sequences.
-      if (!pieces && QtPrivate::isAscii(QLatin1StringView(bytes))) {
+      if (!pieces && IsAscii(bytes)) {
         text = String::fromLatin1(bytes);
         break;
       }
