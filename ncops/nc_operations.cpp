@@ -43,13 +43,13 @@ void CheckLine(int Index) {
 
 String GetLine(int Index) {
   CheckLine(Index);
-  return Lines().Strings(Index - 1);
+  return Lines().FileText(Index - 1);
 }
 
 String CurrentLine() {
   TScrMemoStrings& lines = Lines();
   const int y = View().CurY();
-  return y >= 0 && y < lines.Count() ? lines.Strings(y) : String();
+  return y >= 0 && y < lines.Count() ? lines.FileText(y) : String();
 }
 
 int CurrentLineNum() { return View().CurY() + 1; }
@@ -98,21 +98,21 @@ void SelectAll() { View().SelectAll(); }
 
 void SetLine(int Index, const String& Line) {
   CheckLine(Index);
-  Lines().SetStrings(Index - 1, Line);
+  Lines().SetFileText(Index - 1, Line);
 }
 
 void SetCurrentLine(const String& S) { SetLine(CurrentLineNum(), S); }
 
 void InsertLine(const String& S) {
   TScrMemoStrings& lines = Lines();
-  lines.Insert(std::clamp(View().CurY(), 0, lines.Count()), S);
+  lines.InsertFileText(std::clamp(View().CurY(), 0, lines.Count()), S);
 }
 
 void DeleteLine(int Index) {
   if (Index >= 1 && Index <= Lines().Count()) Lines().Delete(Index - 1);
 }
 
-void AddLine(const String& Line) { Lines().Add(Line); }
+void AddLine(const String& Line) { Lines().AddFileText(Line); }
 
 void ClearEditor() { Lines().Clear(); }
 
@@ -224,7 +224,7 @@ void AddFile(const String& FileName) {
   const QStringList lines = ReadLines(FileName);
   TScrMemoStrings& target = Lines();
   target.BeginUpdate();
-  for (const String& line : lines) target.Add(line);
+  for (const String& line : lines) target.AddFileText(line);
   target.EndUpdate();
 }
 

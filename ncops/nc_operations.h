@@ -1,7 +1,9 @@
 #pragma once
 // The NC operations that work on the program's NC text, result list, print list, output file,
 // file list and spreadsheet, reached through OpsMainForm() (nc_host.h). Line numbers are
-// 1-based, as scripts see them; the NC view's current line (CurY) is 0-based.
+// 1-based, as scripts see them; the NC view's current line (CurY) is 0-based. Scripts read and
+// write a line's text as its file has it, tabs included (the view shows them as blanks), and
+// what an edit leaves alone of a line keeps its bytes in the file.
 //
 // The word operations (GetValue, ChangeV, Offset, Rotate ...) read a line's words as
 // nc_words.h tells: a letter next to another letter (if, endsub, EXISTS) is no address, nor is

@@ -1,6 +1,7 @@
 #include "ncops/nc_session.h"
 
 #include "languages/libraries/vbscript_library.h"
+#include "ncops/nc_words.h"
 #include "ncops/ops_library.h"
 #include "platform/rtl/exceptions.h"
 #include "source/core/script_exceptions.h"
@@ -123,7 +124,7 @@ void TNCRunSession::RunOnce() {
     if (lines.Count() > 0)
       e.SetMessage(e.Message() + QStringLiteral("\r\nNC line %1: %2")
                                      .arg(lineIndex + 1)
-                                     .arg(FLineRead.ToString()));
+                                     .arg(QuotedExcerpt(FLineRead.ToString())));
     throw;
   }
   if (FStopCommands != stopsBefore) return;

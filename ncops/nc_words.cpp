@@ -194,7 +194,20 @@ void RaiseNotANumber(QStringView Line, const TNCWord& Word) {
   throw EConvertError(
       QStringLiteral("Cannot compute with %1: its value is a parameter, a name or an expression "
                      "of the control, not a number")
-          .arg(text));
+          .arg(QuotedExcerpt(text)));
+}
+
+String QuotedExcerpt(QStringView Text, QStringView Quote) {
+  constexpr qsizetype Whole = 64, Shown = 60;
+  const bool whole = Text.size() <= Whole;
+  qsizetype shown = whole ? Text.size() : Shown;
+  if (!whole && Text[shown - 1].isHighSurrogate()) --shown;
+  String quoted = Quote.toString();
+  quoted.append(Text.first(shown));
+  if (!whole) quoted.append(QChar(0x2026));
+  quoted.append(Quote);
+  if (!whole) quoted.append(QStringLiteral(" (%1 characters)").arg(Text.size()));
+  return quoted;
 }
 
 double WordNumber(QStringView Line, const TNCWord& Word) {
@@ -288,9 +301,19 @@ String Remove_S(const String& Address, const String& Line) {
   const TNCWord word = FindWord(Line, Address);
   if (!word.Found()) return Line;
   String before = Line.left(word.At);
-  // Only a separating blank goes with the word, never the end of the word before it.
-  if (before.endsWith(u' ')) before.chop(1);
-  return (before + Line.mid(word.ValueEnd)).trimmed();
+  String after = Line.mid(word.ValueEnd);
+  // The blank or tab that separates the word from the word before it goes with it, never the
+  // end of that word; a first word takes the one after it instead, so that the line's
+  // indentation stays.
+  const bool firstWord = std::all_of(before.cbegin(), before.cend(), IsBlank);
+  if (!firstWord && IsBlank(before.back())) before.chop(1);
+  else if (firstWord && !after.isEmpty() && IsBlank(after.front())) after.remove(0, 1);
+  // Blanks at the ends go; tabs are no blanks and stay.
+  const String line = before + after;
+  qsizetype start = 0, end = line.size();
+  while (start < end && line.at(start) == u' ') ++start;
+  while (end > start && line.at(end - 1) == u' ') --end;
+  return line.mid(start, end - start);
 }
 
 String ReplaceValue_S(const String& Address, double Value, const String& Line) {
@@ -348,7 +371,11 @@ String ChangeWordNumber(const String& Address, double Value, const String& Line,
   const TNCWord word = FindWord(Line, Address);
   if (!word.Found()) return Line;
   if (word.Parameter) RaiseNotANumber(Line, word);
-  const double number = StrToFloat(ValueText(Line, word).toString());
+  const String value = ValueText(Line, word).toString();
+  double number;
+  if (!TryStrToFloat(value, number))
+    throw EConvertError(QStringLiteral("%1 is not a valid floating point value")
+                            .arg(QuotedExcerpt(value, u"'")));
   String result;
   if (!ACombine(number, result)) return Line;
   return WithValue(Line, word, result);

@@ -55,6 +55,10 @@ TNCWord FindWord(QStringView Line, QStringView Address);
 double WordNumber(QStringView Line, const TNCWord& Word);
 // EConvertError: the word (address and value as written) is no number to compute with.
 [[noreturn]] void RaiseNotANumber(QStringView Line, const TNCWord& Word);
+// A word or line as an error message quotes it, between Quote and Quote: whole up to a line's
+// worth of characters; a longer one by its start, an ellipsis and its length, so that one
+// malformed word of thousands of characters still gives a message that can be read.
+String QuotedExcerpt(QStringView Text, QStringView Quote = {});
 // Where a word appended to the line goes: after its last word character, before the blanks
 // and comments that end it.
 qsizetype WordsEnd(QStringView Line);
@@ -75,7 +79,9 @@ String StripSpaces_S(const String& Line);
 // A blank before every letter that starts a word, runs of blanks between the words shortened
 // to one.
 String AddSpaces_S(const String& Line);
-// The word Address cut out, with the blank before it; "(" removes the first comment instead.
+// The word Address cut out with the blank or tab that separates it from the word before it (of
+// a first word, the one after it), and blanks trimmed from both ends (tabs stay); "(" removes
+// the first comment instead.
 String Remove_S(const String& Address, const String& Line);
 // The value of the word Address replaced, whole, by FormatNumber(Value).
 String ReplaceValue_S(const String& Address, double Value, const String& Line);

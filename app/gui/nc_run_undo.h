@@ -2,13 +2,18 @@
 // A run of a script over the NC text is one undo step of the NC view, whatever its scripts did
 // line by line (they edit the lines directly, recording nothing): the text is taken before the
 // run, and when the run (finished, stopped or failed) left it changed, one step holds the lines
-// that differ, before and after. Ctrl+Z then gives the text back as it was before the run.
+// that differ, before and after, each line as its file keeps it. Ctrl+Z then gives the text
+// back as it was before the run, to the byte.
 
-#include <QStringList>
+#include "source/memo/memo_strings.h"
+
+#include <QList>
 
 namespace orv {
 
 class TScrMemoCore;
+
+using TNCLineStates = QList<TScrMemoStrings::TLineState>;
 
 class TNCRunUndoRecorder {
 public:
@@ -22,7 +27,7 @@ public:
 
 private:
   TScrMemoCore& FView;
-  QStringList FBefore;
+  TNCLineStates FBefore;
 };
 
 }  // namespace orv

@@ -51,11 +51,12 @@ int Utf8SequenceLength(const uint8_t* p, qsizetype available, char32_t& code) {
   return length;
 }
 
-String DecodeUtf8WithFallback(QByteArrayView bytes) {
+// UTF-8 with the Windows-1252 fallback into Out (room for a unit per byte); OnPiece(bytes,
+// units, fallback) after each character or fallen-back byte. Gives the units written.
+template <class TOnPiece>
+qsizetype DecodeUtf8Into(QByteArrayView bytes, char16_t* out, TOnPiece OnPiece) {
   const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
   const qsizetype n = bytes.size();
-  String text(n, Qt::Uninitialized);  // never more UTF-16 units than bytes
-  char16_t* out = reinterpret_cast<char16_t*>(text.data());
   qsizetype used = 0;
   qsizetype i = 0;
   while (i < n) {
@@ -63,6 +64,7 @@ String DecodeUtf8WithFallback(QByteArrayView bytes) {
     if (b < 0x80) {
       out[used++] = b;
       ++i;
+      OnPiece(1, 1, false);
       continue;
     }
     char32_t code;
@@ -70,20 +72,31 @@ String DecodeUtf8WithFallback(QByteArrayView bytes) {
     if (length == 0) {
       out[used++] = Cp1252ToUnicode(b);
       ++i;
+      OnPiece(1, 1, true);
     } else if (code >= 0x10000) {
       out[used++] = static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
       out[used++] = static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
       i += length;
+      OnPiece(length, 2, false);
     } else {
       out[used++] = static_cast<char16_t>(code);
       i += length;
+      OnPiece(length, 1, false);
     }
   }
-  text.truncate(used);
+  return used;
+}
+
+String DecodeUtf8WithFallback(QByteArrayView bytes) {
+  String text(bytes.size(), Qt::Uninitialized);  // never more UTF-16 units than bytes
+  text.truncate(DecodeUtf8Into(bytes, reinterpret_cast<char16_t*>(text.data()),
+                               [](int, int, bool) {}));
   return text;
 }
 
-String DecodeUtf16(QByteArrayView bytes, bool bigEndian) {
+// A stray last byte cannot be a character of its own: it reads as U+FFFD.
+template <class TOnPiece>
+String DecodeUtf16(QByteArrayView bytes, bool bigEndian, TOnPiece OnPiece) {
   const qsizetype units = bytes.size() / 2;
   String text(units, Qt::Uninitialized);
   char16_t* out = reinterpret_cast<char16_t*>(text.data());
@@ -91,10 +104,31 @@ String DecodeUtf16(QByteArrayView bytes, bool bigEndian) {
   for (qsizetype i = 0; i < units; ++i) {
     const uint8_t a = p[2 * i], b = p[2 * i + 1];
     out[i] = bigEndian ? char16_t(a << 8 | b) : char16_t(b << 8 | a);
+    OnPiece(2, 1, false);
   }
-  // A stray last byte cannot be a character of its own.
-  if (bytes.size() % 2) text += QChar(QChar::ReplacementCharacter);
+  if (bytes.size() % 2) {
+    text += QChar(QChar::ReplacementCharacter);
+    OnPiece(1, 1, true);
+  }
   return text;
+}
+
+String DecodeUtf16(QByteArrayView bytes, bool bigEndian) {
+  return DecodeUtf16(bytes, bigEndian, [](int, int, bool) {});
+}
+
+String DecodeWindows1252(QByteArrayView bytes) {
+  String text(bytes.size(), Qt::Uninitialized);
+  char16_t* out = reinterpret_cast<char16_t*>(text.data());
+  for (qsizetype i = 0; i < bytes.size(); ++i)
+    out[i] = Cp1252ToUnicode(static_cast<uint8_t>(bytes[i]));
+  return text;
+}
+
+bool IsAscii(QByteArrayView bytes) {
+  uint8_t any = 0;
+  for (const char c : bytes) any |= static_cast<uint8_t>(c);
+  return any < 0x80;
 }
 
 bool StartsWith(QByteArrayView bytes, const char* prefix, qsizetype length) {
@@ -141,15 +175,40 @@ String DecodeText(QByteArrayView bytes, TTextEncoding encoding) {
     case teUTF8: return DecodeUtf8WithFallback(bytes);
     case teUTF16LE: return DecodeUtf16(bytes, false);
     case teUTF16BE: return DecodeUtf16(bytes, true);
-    case teWindows1252: {
-      String text(bytes.size(), Qt::Uninitialized);
-      char16_t* out = reinterpret_cast<char16_t*>(text.data());
-      for (qsizetype i = 0; i < bytes.size(); ++i)
-        out[i] = Cp1252ToUnicode(static_cast<uint8_t>(bytes[i]));
-      return text;
-    }
+    case teWindows1252: return DecodeWindows1252(bytes);
   }
   return {};
+}
+
+String DecodeTextPieces(QByteArrayView bytes, TTextEncoding encoding, bool* fallback,
+                        std::vector<TTextPiece>* pieces) {
+  bool fell = false;
+  const auto onPiece = [&](int byteCount, int units, bool fellBack) {
+    fell |= fellBack;
+    if (pieces) pieces->push_back({byteCount, units, fellBack});
+  };
+  if (pieces) pieces->reserve(pieces->size() + size_t(bytes.size()));
+  String text;
+  switch (encoding) {
+    case teUTF8: {
+      // Plain ASCII, the usual NC line, needs no look at sequences.
+      if (!pieces && IsAscii(bytes)) {
+        text = String::fromLatin1(bytes);
+        break;
+      }
+      text.resize(bytes.size());
+      text.truncate(DecodeUtf8Into(bytes, reinterpret_cast<char16_t*>(text.data()), onPiece));
+      break;
+    }
+    case teUTF16LE:
+    case teUTF16BE: text = DecodeUtf16(bytes, encoding == teUTF16BE, onPiece); break;
+    case teWindows1252:
+      text = DecodeWindows1252(bytes);
+      if (pieces) pieces->insert(pieces->end(), size_t(bytes.size()), TTextPiece{1, 1, false});
+      break;
+  }
+  if (fallback) *fallback = fell;
+  return text;
 }
 
 QByteArray EncodeText(QStringView text, TTextEncoding encoding, bool writeBOM) {

@@ -10,6 +10,8 @@
 #include <QByteArrayView>
 #include <QStringList>
 
+#include <vector>
+
 namespace orv {
 
 enum TTextEncoding : uint8_t { teUTF8, teUTF16LE, teUTF16BE, teWindows1252 };
@@ -29,6 +31,20 @@ String DecodeText(QByteArrayView bytes, TTextEncoding encoding);
 // UTF-8 with the Windows-1252 fallback, a byte-order mark kept as the character U+FEFF: for
 // text that does not begin a file.
 String DecodeUtf8(QByteArrayView bytes);
+// One character of text in an encoding (a UTF-16 unit in the UTF-16 encodings), or one byte
+// that is no character of it: Bytes bytes read as Length UTF-16 units. Fallback marks such a
+// byte (not valid UTF-8, read as Windows-1252; a stray last byte of UTF-16, read as U+FFFD),
+// whose text does not give the byte back.
+struct TTextPiece {
+  int Bytes;
+  int Length;
+  bool Fallback;
+};
+// Bytes in a known encoding that begin no file: no byte-order mark is looked for (U+FEFF at
+// the start is a character of the text). Fallback, when given, tells whether any byte fell
+// back; Pieces, when given, receives the pieces in order.
+String DecodeTextPieces(QByteArrayView bytes, TTextEncoding encoding, bool* fallback,
+                        std::vector<TTextPiece>* pieces = nullptr);
 // Characters Windows-1252 cannot hold become "?".
 QByteArray EncodeText(QStringView text, TTextEncoding encoding = teUTF8, bool writeBOM = false);
 // The byte-order mark of the encoding (empty for Windows-1252).

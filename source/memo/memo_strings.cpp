@@ -3,6 +3,8 @@
 #include "platform/rtl/bulk_memory.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/scope_guard.h"
+#include "platform/rtl/textcodec.h"
+#include "source/memo/memo_kept_line.h"
 
 #include <algorithm>
 #include <bit>
@@ -86,20 +88,14 @@ void TScrMemoStrings::TChunk::Recount() {
   }
 }
 
-String TScrMemoStrings::TChunk::LineString(size_t Local, int TabSize) const {
+String TScrMemoStrings::TChunk::LineString(size_t Local) const {
   const uint64_t where = Where[Local];
   const size_t at = size_t(where >> 2);
   switch (where & KindMask) {
     case lkRaw: return String::fromLatin1(RawBytes.constData() + at, Length(Local));
     case lkNarrow: return String::fromLatin1(Narrow.data() + at, Length(Local));
-    case lkTabbed: return ExpandTabs(Wide[at], TabSize);
     default: return Wide[at];
   }
-}
-
-String TScrMemoStrings::TChunk::SavedString(size_t Local) const {
-  const uint64_t where = Where[Local];
-  return (where & KindMask) == lkTabbed ? Wide[size_t(where >> 2)] : LineString(Local, 0);
 }
 
 void TScrMemoStrings::TChunk::SetLastBreak(uint8_t Break) {
@@ -128,6 +124,12 @@ uint64_t TScrMemoStrings::TChunk::Store(const String& S) {
   return uint64_t(Wide.size() - 1) << 2 | lkWide;
 }
 
+uint64_t TScrMemoStrings::TChunk::Store(const TLineValue& Value) {
+  if (Value.Kept.isNull()) return Store(Value.Text);
+  Kept.push_back(Value.Kept);
+  return uint64_t(Kept.size() - 1) << 2 | lkKept;
+}
+
 void TScrMemoStrings::TChunk::Release(size_t Local) {
   const uint64_t where = Where[Local];
   const size_t at = size_t(where >> 2);
@@ -141,29 +143,25 @@ void TScrMemoStrings::TChunk::Release(size_t Local) {
       if (at + size_t(Length(Local)) == Narrow.size()) Narrow.resize(at);
       else NarrowWaste += size_t(Length(Local));
       break;
-    default:
+    case lkWide:
       Wide[at] = String();
       ++WideFree;
+      break;
+    default:
+      Kept[at] = QByteArray();
+      ++KeptFree;
       break;
   }
 }
 
-void TScrMemoStrings::TChunk::InsertLine(size_t Local, const String& S,
+void TScrMemoStrings::TChunk::InsertLine(size_t Local, const TLineValue& Value,
                                          std::unique_ptr<TLineProp> Prop) {
-  const uint64_t where = Store(S);
+  const uint64_t where = Store(Value);
   if (Prop && Props.empty()) Props.resize(Meta.size());
   if (Prop || !Props.empty()) Props.insert(Props.begin() + qsizetype(Local), std::move(Prop));
   Where.insert(Where.begin() + qsizetype(Local), where);
-  Meta.insert(Meta.begin() + qsizetype(Local), uint32_t(S.size()) << 1);
+  Meta.insert(Meta.begin() + qsizetype(Local), uint32_t(Value.Length) << 1);
   if (!Breaks.empty()) Breaks.insert(Breaks.begin() + qsizetype(Local), lbFile);
-}
-
-void TScrMemoStrings::TChunk::AddTabbedLine(const String& S, int ShownLength) {
-  Where.push_back(uint64_t(Wide.size()) << 2 | lkTabbed);
-  Wide.push_back(S);
-  Meta.push_back(uint32_t(ShownLength) << 1);
-  if (!Props.empty()) Props.emplace_back();
-  if (!Breaks.empty()) Breaks.push_back(lbFile);
 }
 
 void TScrMemoStrings::TChunk::EraseLine(size_t Local) {
@@ -187,9 +185,13 @@ void TScrMemoStrings::TChunk::TakeLine(TChunk& Other, size_t Local) {
       Where.push_back(uint64_t(Narrow.size()) << 2 | lkNarrow);
       Narrow.insert(Narrow.end(), Other.Narrow.data() + at, Other.Narrow.data() + at + n);
       break;
-    default:
-      Where.push_back(uint64_t(Wide.size()) << 2 | (where & KindMask));
+    case lkWide:
+      Where.push_back(uint64_t(Wide.size()) << 2 | lkWide);
       Wide.push_back(std::move(Other.Wide[at]));
+      break;
+    default:
+      Where.push_back(uint64_t(Kept.size()) << 2 | lkKept);
+      Kept.push_back(std::move(Other.Kept[at]));
       break;
   }
   Meta.push_back(Other.Meta[Local]);
@@ -215,9 +217,10 @@ void TScrMemoStrings::TChunk::OwnRawLines() {
   RawBytes.clear();
 }
 
-void TScrMemoStrings::TChunk::RepackIfWasteful() {
+inline __attribute__((always_inline)) void TScrMemoStrings::TChunk::RepackIfWasteful() {
   if ((NarrowWaste >= NarrowWasteFloor && NarrowWaste * 2 >= Narrow.size()) ||
-      (WideFree >= WideFreeFloor && WideFree * 2 >= Wide.size()))
+      (WideFree >= WideFreeFloor && WideFree * 2 >= Wide.size()) ||
+      (KeptFree >= WideFreeFloor && KeptFree * 2 >= Kept.size()))
     Repack();
 }
 
@@ -229,6 +232,8 @@ void TScrMemoStrings::TChunk::Repack() {
   narrow.reserve(inUse + inUse / 2);
   std::vector<String> wide;
   wide.reserve(Wide.size() - std::min(WideFree, Wide.size()));
+  std::vector<QByteArray> kept;
+  kept.reserve(Kept.size() - std::min(KeptFree, Kept.size()));
   for (size_t k = 0; k < Where.size(); ++k) {
     const size_t at = size_t(Where[k] >> 2);
     switch (Where[k] & KindMask) {
@@ -237,17 +242,22 @@ void TScrMemoStrings::TChunk::Repack() {
         narrow.insert(narrow.end(), Narrow.data() + at, Narrow.data() + at + Length(k));
         break;
       case lkWide:
-      case lkTabbed:
-        Where[k] = uint64_t(wide.size()) << 2 | (Where[k] & KindMask);
+        Where[k] = uint64_t(wide.size()) << 2 | lkWide;
         wide.push_back(std::move(Wide[at]));
+        break;
+      case lkKept:
+        Where[k] = uint64_t(kept.size()) << 2 | lkKept;
+        kept.push_back(std::move(Kept[at]));
         break;
       default: break;
     }
   }
   Narrow.swap(narrow);
   Wide.swap(wide);
+  Kept.swap(kept);
   NarrowWaste = 0;
   WideFree = 0;
+  KeptFree = 0;
 }
 
 TScrMemoStrings::TScrMemoStrings() { RebuildTree(); }
@@ -327,7 +337,8 @@ bool TScrMemoStrings::WrappedAt(int Index) const {
   return ChunkOf(Index, l).IsWrapped(size_t(l));
 }
 
-void TScrMemoStrings::InsertLine(int Index, String S, std::unique_ptr<TLineProp> Prop) {
+void TScrMemoStrings::InsertLine(int Index, const TLineValue& Value,
+                                 std::unique_ptr<TLineProp> Prop) {
   if (FChunks.empty()) {
     FChunks.push_back(std::make_unique<TChunk>());
     RebuildTree();
@@ -340,8 +351,8 @@ void TScrMemoStrings::InsertLine(int Index, String S, std::unique_ptr<TLineProp>
     Locate(Index, c, l);
   }
   TChunk& chunk = *FChunks[size_t(c)];
-  const int n = int(S.size());
-  chunk.InsertLine(size_t(l), S, std::move(Prop));
+  const int n = Value.Length;
+  chunk.InsertLine(size_t(l), Value, std::move(Prop));
   chunk.Chars += n;
   chunk.MaxLength = std::max(chunk.MaxLength, n);
   ++FCount;
@@ -455,7 +466,25 @@ String TScrMemoStrings::Get(int Index) const {
   if (Index < 0 || Index >= FCount) IndexError(Index);
   int c, l;
   Locate(Index, c, l);
-  return FChunks[size_t(c)]->LineString(size_t(l), FTabbedTabSize);
+  return ShownString(*FChunks[size_t(c)], size_t(l));
+}
+
+String TScrMemoStrings::KeptText(const TChunk& Chunk, size_t Local) const {
+  return DecodeTextPieces(Chunk.KeptBytes(Local), FFileFormat.Encoding, nullptr);
+}
+
+String TScrMemoStrings::ShownString(const TChunk& Chunk, size_t Local) const {
+  if (!Chunk.IsKept(Local)) return Chunk.LineString(Local);
+  const String text = KeptText(Chunk, Local);
+  return FTabbedTabSize >= 0 ? ExpandTabs(text, FTabbedTabSize) : text;
+}
+
+String TScrMemoStrings::FileText(int Index) const {
+  if (Index < 0 || Index >= FCount) IndexError(Index);
+  int c, l;
+  Locate(Index, c, l);
+  const TChunk& chunk = *FChunks[size_t(c)];
+  return chunk.IsKept(size_t(l)) ? KeptText(chunk, size_t(l)) : chunk.LineString(size_t(l));
 }
 
 void TScrMemoStrings::Snapshot(int Index, TLineSnapshot& Out) const {
@@ -466,7 +495,7 @@ void TScrMemoStrings::Snapshot(int Index, TLineSnapshot& Out) const {
   const uint64_t where = chunk.Where[size_t(l)];
   if ((where & KindMask) != lkRaw) {
     Out.Bytes = QByteArray();
-    Out.Text = chunk.LineString(size_t(l), FTabbedTabSize);
+    Out.Text = chunk.IsKept(size_t(l)) ? KeptText(chunk, size_t(l)) : chunk.LineString(size_t(l));
     return;
   }
   // The raw lines of a loaded file all share its bytes: a filter run going from line to line
@@ -480,7 +509,140 @@ void TScrMemoStrings::Snapshot(int Index, TLineSnapshot& Out) const {
 void TScrMemoStrings::Put(int Index, const String& S) {
   if (Index < 0 || Index >= FCount) IndexError(Index);
   const String text = FMemo ? ExpandTabs(S, FMemo->LinkTabSize()) : S;
-  if (KeepsTabbedLine(Index, text)) return;
+  int c, l;
+  Locate(Index, c, l);
+  const TChunk& chunk = *FChunks[size_t(c)];
+  if (!chunk.IsKept(size_t(l))) {
+    ReplaceText(Index, text);
+    return;
+  }
+  // The text it shows already: the line stays as it is.
+  if (chunk.Length(size_t(l)) == text.size() && ShownString(chunk, size_t(l)) == text) return;
+  Replace(Index, ValueOfBytes(EditedLineBytes(chunk.KeptBytes(size_t(l)), FFileFormat.Encoding,
+                                              FTabbedTabSize, text)));
+}
+
+void TScrMemoStrings::SetFileText(int Index, const String& Text) {
+  if (Index < 0 || Index >= FCount) IndexError(Index);
+  int c, l;
+  Locate(Index, c, l);
+  const TChunk& chunk = *FChunks[size_t(c)];
+  if (!chunk.IsKept(size_t(l))) {
+    // A filter's edit of a plain NC line: no value to build.
+    if (FTabbedTabSize < 0 || !Text.contains(u'\t')) ReplaceText(Index, Text);
+    else Replace(Index, ValueOfText(Text));
+    return;
+  }
+  const QByteArray& old = chunk.KeptBytes(size_t(l));
+  QByteArray bytes = EditedLineBytes(old, FFileFormat.Encoding, -1, Text);
+  if (bytes == old) return;
+  Replace(Index, ValueOfBytes(std::move(bytes)));
+}
+
+TScrMemoStrings::TLineValue TScrMemoStrings::ValueOfText(const String& Text) const {
+  // Tabs shown as blanks: the text cannot be its own shown line.
+  if (FTabbedTabSize >= 0 && Text.contains(u'\t'))
+    return ValueOfBytes(EncodeText(Text, FFileFormat.Encoding));
+  return {Text, {}, int(Text.size())};
+}
+
+TScrMemoStrings::TLineValue TScrMemoStrings::ValueOfBytes(QByteArray Bytes) const {
+  return LineValue(Bytes, FFileFormat.Encoding, FTabbedTabSize);
+}
+
+TScrMemoStrings::TLineValue TScrMemoStrings::LineValue(QByteArrayView Bytes,
+                                                       TTextEncoding Encoding, int TabSize) {
+  bool fallback = false;
+  String text = DecodeTextPieces(Bytes, Encoding, &fallback);
+  const qsizetype tabs = TabSize >= 0 ? text.count(u'\t') : 0;
+  const int length = int(text.size());
+  if (!fallback && tabs == 0) return {std::move(text), {}, length};
+  return {{}, Bytes.toByteArray(), int(length + tabs * (TabSize - 1))};
+}
+
+void TScrMemoStrings::SetMemo(TScrMemoLinesLink* Value) {
+  FMemo = Value;
+  if (Value && FTabbedTabSize < 0) SetKeptTabSize(Value->LinkTabSize());
+}
+
+void TScrMemoStrings::SetKeptTabSize(int TabSize) {
+  FTabbedTabSize = TabSize;
+  bool kept = false;
+  for (auto& chunk : FChunks) {
+    if (chunk->Kept.size() == chunk->KeptFree) continue;
+    for (size_t k = 0; k < chunk->Where.size(); ++k) {
+      if (!chunk->IsKept(k)) continue;
+      chunk->Meta[k] = uint32_t(ShownString(*chunk, k).size()) << 1 | (chunk->Meta[k] & 1);
+      kept = true;
+    }
+    chunk->Recount();
+  }
+  if (kept) RebuildTree();
+}
+
+void TScrMemoStrings::SetFileFormat(const TTextFileFormat& Value) {
+  const TTextEncoding old = FFileFormat.Encoding;
+  FFileFormat = Value;
+  if (Value.Encoding == old) return;
+  bool kept = false;
+  for (auto& chunk : FChunks) {
+    for (size_t k = 0; k < chunk->Where.size(); ++k) {
+      if (!chunk->IsKept(k)) continue;
+      const String text = DecodeTextPieces(chunk->KeptBytes(k), old, nullptr);
+      const TLineValue value = ValueOfBytes(EncodeText(text, Value.Encoding));
+      chunk->Release(k);
+      chunk->Where[k] = chunk->Store(value);
+      chunk->Meta[k] = uint32_t(value.Length) << 1 | (chunk->Meta[k] & 1);
+      kept = true;
+    }
+    chunk->Recount();
+  }
+  if (kept) RebuildTree();
+}
+
+TScrMemoStrings::TLineState TScrMemoStrings::LineState(int Index) const {
+  if (Index < 0 || Index >= FCount) IndexError(Index);
+  int l;
+  const TChunk& chunk = ChunkOf(Index, l);
+  const size_t local = size_t(l);
+  const TLineBreak lineBreak = chunk.Breaks.empty() ? lbFile : TLineBreak(chunk.Breaks[local]);
+  if (chunk.IsKept(local)) return {chunk.KeptBytes(local), lineBreak};
+  return {chunk.LineString(local), lineBreak};
+}
+
+TScrMemoStrings::TLineValue TScrMemoStrings::ValueOfState(const TLineState& State) const {
+  if (const auto* text = std::get_if<String>(&State.Content))
+    return {*text, {}, int(text->size())};
+  return ValueOfBytes(std::get<QByteArray>(State.Content));
+}
+
+void TScrMemoStrings::SetBreak(int Index, TLineBreak Break) {
+  int l;
+  TChunk& chunk = ChunkOf(Index, l);
+  if (chunk.Breaks.empty() && Break == lbFile) return;
+  if (chunk.Breaks.empty()) chunk.Breaks.resize(chunk.Meta.size(), lbFile);
+  chunk.Breaks[size_t(l)] = Break;
+}
+
+void TScrMemoStrings::SetLineState(int Index, const TLineState& State) {
+  if (LineState(Index).Content != State.Content) Replace(Index, ValueOfState(State));
+  SetBreak(Index, State.Break);
+}
+
+void TScrMemoStrings::InsertLineState(int Index, const TLineState& State) {
+  if (Index < 0 || Index > FCount) IndexError(Index);
+  if (FMemo) FMemo->LinkClearSelection();
+  InsertValue(Index, ValueOfState(State));
+  SetBreak(Index, State.Break);
+  if (FMemo) {
+    FMemo->LinkReclampCaret();
+    FMemo->LinkShiftMarkers(Index, 1);
+    FMemo->LinkRepaint();
+  }
+}
+
+template <class TStore>
+void TScrMemoStrings::ReplaceWith(int Index, int Length, TStore Store) {
   if (FMemo && FLockCount == 0 && OnChanging) OnChanging(this);
   int c, l;
   Locate(Index, c, l);
@@ -488,8 +650,8 @@ void TScrMemoStrings::Put(int Index, const String& S) {
   const size_t local = size_t(l);
   const int oldLength = chunk.Length(local);
   chunk.Release(local);
-  chunk.Where[local] = chunk.Store(text);
-  const int newLength = int(text.size());
+  chunk.Where[local] = Store(chunk);
+  const int newLength = Length;
   chunk.Meta[local] = uint32_t(newLength) << 1 | (chunk.Meta[local] & 1);
   chunk.RepackIfWasteful();
   chunk.Chars += newLength - oldLength;
@@ -504,12 +666,16 @@ void TScrMemoStrings::Put(int Index, const String& S) {
   Changed();
 }
 
-bool TScrMemoStrings::KeepsTabbedLine(int Index, const String& Text) const {
-  int l;
-  const TChunk& chunk = ChunkOf(Index, l);
-  return (chunk.Where[size_t(l)] & KindMask) == lkTabbed &&
-         chunk.Length(size_t(l)) == Text.size() &&
-         chunk.LineString(size_t(l), FTabbedTabSize) == Text;
+void TScrMemoStrings::Replace(int Index, const TLineValue& Value) {
+  if (Value.Kept.isNull()) {
+    ReplaceText(Index, Value.Text);
+    return;
+  }
+  ReplaceWith(Index, Value.Length, [&](TChunk& Chunk) { return Chunk.Store(Value); });
+}
+
+void TScrMemoStrings::ReplaceText(int Index, const String& Text) {
+  ReplaceWith(Index, int(Text.size()), [&](TChunk& Chunk) { return Chunk.Store(Text); });
 }
 
 TObject* TScrMemoStrings::GetObject(int Index) const {
@@ -540,54 +706,83 @@ void TScrMemoStrings::Changed() {
 
 int TScrMemoStrings::Add(const String& S) {
   if (!FMemo) return AddObject(S, nullptr);
-  String text = ExpandTabs(S, FMemo->LinkTabSize());
-  text.remove(u'\n');
+  return AddLines(ExpandTabs(S, FMemo->LinkTabSize()), false);
+}
+
+int TScrMemoStrings::AddFileText(const String& S) {
+  if (!FMemo) return AddValue(ValueOfText(S), nullptr);
+  return AddLines(S, true);
+}
+
+int TScrMemoStrings::AddLines(String Text, bool KeepTabs) {
+  Text.remove(u'\n');
+  const auto add = [&](const String& line) {
+    return AddValue(KeepTabs ? ValueOfText(line) : TLineValue{line, {}, int(line.size())},
+                    nullptr);
+  };
   qsizetype from = 0;
   for (;;) {
-    const qsizetype cr = text.indexOf(u'\r', from);
+    const qsizetype cr = Text.indexOf(u'\r', from);
     if (cr < 0) break;
-    AddObject(text.mid(from, cr - from), nullptr);
+    add(Text.mid(from, cr - from));
     from = cr + 1;
   }
-  return AddObject(from == 0 ? text : text.mid(from), nullptr);
+  return add(from == 0 ? Text : Text.mid(from));
 }
 
 int TScrMemoStrings::AddObject(const String& S, TObject* AObject) {
+  return AddValue({S, {}, int(S.size())}, AObject);
+}
+
+int TScrMemoStrings::AddValue(const TLineValue& Value, TObject* AObject) {
   if (FMemo && FLockCount == 0 && OnChanging) OnChanging(this);
   std::unique_ptr<TLineProp> prop;
   if (AObject && !FNoObjCreate) {
     prop = std::make_unique<TLineProp>();
     prop->FObject = AObject;
   }
-  InsertLine(FCount, S, std::move(prop));
+  InsertLine(FCount, Value, std::move(prop));
   Changed();
   return FCount - 1;
 }
 
 void TScrMemoStrings::DoInsert(int Index, const String& S) {
   if (Index < 0 || Index > FCount) IndexError(Index);
+  const String text = FMemo ? ExpandTabs(S, FMemo->LinkTabSize()) : S;
+  InsertValue(Index, {text, {}, int(text.size())});
+}
+
+void TScrMemoStrings::InsertValue(int Index, const TLineValue& Value) {
   if (FMemo) {
     FMemo->LinkLineChanged(Index);
     FMemo->LinkShiftBookmarks(Index, 1);
-    InsertLine(Index, ExpandTabs(S, FMemo->LinkTabSize()), nullptr);
-  } else {
-    InsertLine(Index, S, nullptr);
   }
+  InsertLine(Index, Value, nullptr);
   Changed();
 }
 
-void TScrMemoStrings::Insert(int Index, const String& S) {
+void TScrMemoStrings::Insert(int Index, const String& S) { InsertLines(Index, S, false); }
+
+void TScrMemoStrings::InsertFileText(int Index, const String& S) {
+  InsertLines(Index, S, true);
+}
+
+void TScrMemoStrings::InsertLines(int Index, const String& S, bool KeepTabs) {
   if (Index < 0 || Index > FCount) IndexError(Index);
   if (FMemo) FMemo->LinkClearSelection();
   int at = Index;
+  const auto insert = [&](const String& line) {
+    if (KeepTabs) InsertValue(at++, ValueOfText(line));
+    else DoInsert(at++, line);
+  };
   qsizetype from = 0;
   for (;;) {
     const qsizetype br = S.indexOf(QLatin1String("\r\n"), from);
     if (br < 0) break;
-    DoInsert(at++, S.mid(from, br - from));
+    insert(S.mid(from, br - from));
     from = br + 2;
   }
-  DoInsert(at++, from == 0 ? S : S.mid(from));
+  insert(from == 0 ? S : S.mid(from));
   if (FMemo) {
     FMemo->LinkReclampCaret();
     FMemo->LinkShiftMarkers(Index, at - Index);
@@ -784,7 +979,7 @@ String TScrMemoStrings::Text() const {
   out.reserve(qsizetype(FTree[1].Chars + 2 * int64_t(FCount)));
   for (const auto& chunk : FChunks) {
     for (size_t i = 0; i < size_t(chunk->Count()); ++i) {
-      out += chunk->LineString(i, FTabbedTabSize);
+      out += ShownString(*chunk, i);
       out += QLatin1String("\r\n");
     }
   }
@@ -830,7 +1025,7 @@ void TScrMemoStrings::LoadFromBytes(const QByteArray& Bytes) {
   uint8_t fileBreak = lbFile;  // the first break found: the file's
   bool endsWithBreak = false;
   bool empty = true;
-  const int tab = FMemo ? FMemo->LinkTabSize() : 0;
+  const int tab = FMemo ? FMemo->LinkTabSize() : -1;
 
   // The break after the line just taken; a line whose break is not the file's keeps its own.
   auto noteBreak = [&](bool crlf, bool cr) {
@@ -840,12 +1035,10 @@ void TScrMemoStrings::LoadFromBytes(const QByteArray& Bytes) {
       else open->SetLastBreak(lineBreak);
     }
   };
-  auto addText = [&](const String& text) {
+  // A line that is not a view into the file's bytes: its text, or kept in its bytes.
+  auto addBytes = [&](QByteArrayView line) {
     TChunk& chunk = current();
-    if (FMemo && text.contains(u'\t'))
-      chunk.AddTabbedLine(text, int(ExpandTabs(text, tab).size()));
-    else
-      chunk.InsertLine(size_t(chunk.Count()), text, nullptr);
+    chunk.InsertLine(size_t(chunk.Count()), LineValue(line, format.Encoding, tab), nullptr);
   };
 
   const bool utf16le = Bytes.size() >= 2 && Bytes[0] == '\xFF' && Bytes[1] == '\xFE';
@@ -853,22 +1046,26 @@ void TScrMemoStrings::LoadFromBytes(const QByteArray& Bytes) {
   if (utf16le || utf16be) {
     format.Encoding = utf16le ? teUTF16LE : teUTF16BE;
     format.WriteBOM = true;
-    const String text = DecodeText(Bytes, format.Encoding);
-    const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
-    const qsizetype n = text.size();
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-      const char16_t c = p[i];
+    // Lines are found in the bytes, so that a stray last byte stays with the last line.
+    const auto* p = reinterpret_cast<const uint8_t*>(Bytes.constData());
+    const qsizetype n = Bytes.size();
+    const auto unitAt = [&](qsizetype i) {
+      return utf16le ? char16_t(p[i + 1] << 8 | p[i]) : char16_t(p[i] << 8 | p[i + 1]);
+    };
+    const QByteArrayView bytes(Bytes);
+    qsizetype start = 2;
+    for (qsizetype i = 2; i + 1 < n; i += 2) {
+      const char16_t c = unitAt(i);
       if (c != u'\r' && c != u'\n') continue;
-      addText(text.mid(start, i - start));
-      const bool crlf = c == u'\r' && i + 1 < n && p[i + 1] == u'\n';
+      addBytes(bytes.sliced(start, i - start));
+      const bool crlf = c == u'\r' && i + 3 < n && unitAt(i + 2) == u'\n';
       noteBreak(crlf, c == u'\r');
-      if (crlf) ++i;
-      start = i + 1;
+      if (crlf) i += 2;
+      start = i + 2;
     }
-    endsWithBreak = start == n && n > 0;
-    empty = n == 0;
-    if (start < n) addText(text.mid(start));
+    endsWithBreak = start == n && n > 2;
+    empty = n == 2;
+    if (start < n) addBytes(bytes.sliced(start));
   } else {
     qsizetype begin = 0;
     if (Bytes.size() >= 3 && std::memcmp(Bytes.constData(), "\xEF\xBB\xBF", 3) == 0) {
@@ -882,32 +1079,21 @@ void TScrMemoStrings::LoadFromBytes(const QByteArray& Bytes) {
     uint8_t high = 0;
     bool hasTab = false;
     bool encodingKnown = false;
-    // A line that becomes a string: decoded, or kept with its tabs.
-    auto takeString = [&](qsizetype end) {
-      const char* s = Bytes.constData() + start;
-      if (high >= 0x80) {
-        if (!encodingKnown) [[unlikely]] {
-          // A file that is not valid UTF-8 was written in the 8-bit code page: read and write it
-          // so, byte for byte, rather than saving its accented letters as UTF-8 sequences. The
-          // lines before this one are plain ASCII, so that its first byte above 0x7F is the
-          // file's first.
-          encodingKnown = true;
-          qsizetype firstHigh = start;
-          while (p[firstHigh] < 0x80) ++firstHigh;
-          if (!format.WriteBOM && !QByteArrayView(Bytes).sliced(firstHigh).isValidUtf8())
-            format.Encoding = teWindows1252;
-        }
-        QByteArrayView line(s, end - start);
-        if (format.Encoding == teUTF8 && line.startsWith("\xEF\xBB\xBF")) {
-          // The decoder would skip what looks like a byte-order mark; inside the text it is a
-          // character of the line.
-          addText(DecodeText(QByteArray("-").append(line), teUTF8).mid(1));
-        } else {
-          addText(DecodeText(line, format.Encoding));
-        }
-      } else {
-        addText(String::fromLatin1(s, end - start));
+    // A line that becomes a string, or is kept in its bytes.
+    auto takeString = [&](qsizetype end) __attribute__((noinline)) {
+      if (high >= 0x80 && !encodingKnown) [[unlikely]] {
+        // A file that is not valid UTF-8 was written in the 8-bit code page: read and write it
+        // so, byte for byte, rather than saving its accented letters as UTF-8 sequences. The
+        // lines before this one are plain ASCII, so that its first byte above 0x7F is the
+        // file's first. (After a UTF-8 mark, a byte that is no UTF-8 keeps its line in its
+        // bytes.)
+        encodingKnown = true;
+        qsizetype firstHigh = start;
+        while (p[firstHigh] < 0x80) ++firstHigh;
+        if (!format.WriteBOM && !QByteArrayView(Bytes).sliced(firstHigh).isValidUtf8())
+          format.Encoding = teWindows1252;
       }
+      addBytes(QByteArrayView(Bytes).sliced(start, end - start));
     };
     // Nearly every line of an NC file is a view into the bytes: that path stays in the loop.
     auto take = [&](qsizetype end) __attribute__((always_inline)) {
@@ -1004,8 +1190,10 @@ QByteArray TScrMemoStrings::SaveToBytes() const {
         // Plain ASCII: the same bytes in UTF-8 and in the 8-bit code page.
         const char* pool = kind == lkRaw ? chunk->RawBytes.constData() : chunk->Narrow.data();
         out.append(pool + (where >> 2), chunk->Length(k));
+      } else if (kind == lkKept) {
+        out += chunk->KeptBytes(k);
       } else {
-        out += EncodeText(chunk->SavedString(k), f.Encoding);
+        out += EncodeText(chunk->LineString(k), f.Encoding);
       }
       if (++written < FCount || f.TrailingLineBreak)
         out += lineBreaks[chunk->Breaks.empty() ? uint8_t(lbFile) : chunk->Breaks[k]];

@@ -10,24 +10,33 @@
 //     Delete O(chunk), not O(n);
 //   - file loading and saving that keep the file's encoding and byte-order mark, each line's
 //     line break (CR LF, LF or CR) and the presence or absence of the final one, so that a file
-//     saved without edits is byte for byte the one loaded, mixed line breaks included; a changed
-//     line keeps its break, a new line gets the file's (the first one found);
+//     saved without edits is byte for byte the one loaded, mixed line breaks and bytes that are
+//     no character of the encoding included; a changed line keeps its break, a new line gets
+//     the file's (the first one found);
 //   - knowledge of the editor attached to it (a TScrMemoLinesLink): while one is attached, tabs
 //     entering the list become TabSize blanks (a loaded line shows them so, but keeps them for
-//     saving until it is changed) and inserting, deleting, loading and saving keep the editor's
-//     caret, selection, bookmarks, markers and modified marks in step.
+//     saving) and inserting, deleting, loading and saving keep the editor's caret, selection,
+//     bookmarks, markers and modified marks in step.
+//
+// A loaded line whose text cannot give its bytes back (tabs shown as blanks, bytes that are no
+// character of the file's encoding) is kept in its bytes; a change keeps the bytes of what it
+// leaves alone. FileText and SetFileText give and take a line's text with its tabs, as the
+// file has it (the NC operations: an edited NC line keeps its tabs); LineState and
+// SetLineState all that saving writes of it (an undo step that gives lines back exactly).
 //
 // Character offsets count a line break as two characters, except before a continuation line
 // (a line flagged Wrapped), which has none.
 //
-// Headless users (the NC operations) use Count, Strings/SetStrings (Get/Put), Insert, Delete,
-// Add, LoadFromFile and SaveToFile; a BeginUpdate/EndUpdate bracket fires no change events at all.
+// Headless users (the NC operations) use Count, FileText/SetFileText, InsertFileText, Delete,
+// AddFileText, LoadFromFile and SaveToFile; a BeginUpdate/EndUpdate bracket fires no change
+// events at all.
 
 #include "platform/classes/strings.h"
 #include "platform/rtl/bulk_memory.h"
 #include "source/memo/memo_types.h"
 
 #include <memory>
+#include <variant>
 #include <vector>
 
 namespace orv {
@@ -115,9 +124,9 @@ struct TTextFileFormat {
   bool TrailingLineBreak = true;
 };
 
-// A line's text as it was at one moment, taken without making a string: a loaded line that is
-// plain ASCII and unchanged is a view into the file's bytes (held shared, so later edits of the
-// list leave it as it was), any other line its string.
+// A line's text (with its tabs) as it was at one moment, taken without making a string: a loaded
+// line that is plain ASCII and unchanged is a view into the file's bytes (held shared, so later
+// edits of the list leave it as it was), any other line its string.
 struct TLineSnapshot {
   QByteArray Bytes;  // null unless the line is a view into them
   qsizetype At = 0;
@@ -132,12 +141,23 @@ struct TLineSnapshot {
 class TScrMemoStrings : public TStrings {
   ORV_CLASS(TScrMemoStrings, TStrings)
 public:
+  // The line break a line ends with when saved: the file's, or one of its own.
+  enum TLineBreak : uint8_t { lbFile = 0, lbCRLF = 1, lbLF = 2, lbCR = 3 };
+  // All of a line that saving writes: its text, or the bytes of a line kept in them, and its
+  // line break. What gives a line back exactly (an undo step).
+  struct TLineState {
+    std::variant<String, QByteArray> Content;
+    TLineBreak Break = lbFile;
+    bool operator==(const TLineState&) const = default;
+  };
+
   TScrMemoStrings();
   ~TScrMemoStrings() override;
 
   // ---- the editor attached (nil for a plain list)
   TScrMemoLinesLink* Memo() const { return FMemo; }
-  void SetMemo(TScrMemoLinesLink* Value) { FMemo = Value; }
+  // The first editor attached fixes how kept lines show their tabs.
+  void SetMemo(TScrMemoLinesLink* Value);
 
   // ---- TStrings
   int Count() const override { return FCount; }
@@ -182,8 +202,22 @@ public:
   bool IsWrapped(int Index) const;
   void SetWrapped(int Index, bool Value);
   int LineLength(int Index) const;
-  // Line Index as Strings gives it, into Out (a filter run takes every line this way).
+  // Line Index as FileText gives it, into Out (a filter run takes every line this way).
   void Snapshot(int Index, TLineSnapshot& Out) const;
+
+  // ---- lines as the file keeps them
+  // The text of line Index with its tabs (which Strings shows as blanks while an editor is
+  // attached). EStringListError outside the list.
+  String FileText(int Index) const;
+  // Line Index := Text, its tabs kept for saving (and shown as blanks while an editor is
+  // attached); what the change leaves alone of a line kept in its bytes keeps them.
+  void SetFileText(int Index, const String& Text);
+  // Insert and Add with the tabs of S kept.
+  void InsertFileText(int Index, const String& S);
+  int AddFileText(const String& S);
+  TLineState LineState(int Index) const;
+  void SetLineState(int Index, const TLineState& State);
+  void InsertLineState(int Index, const TLineState& State);
 
   // ---- sums (O(log n))
   // Length of the longest line; 0 for an empty list.
@@ -217,7 +251,8 @@ public:
   void SaveToFile(const String& FileName);
   QByteArray SaveToBytes() const;
   const TTextFileFormat& FileFormat() const { return FFileFormat; }
-  void SetFileFormat(const TTextFileFormat& Value) { FFileFormat = Value; }
+  // Another encoding takes the lines kept in their bytes over as their text.
+  void SetFileFormat(const TTextFileFormat& Value);
 
   // ---- the editor's bookkeeping
   bool Deleting() const { return FDeleting; }
@@ -240,13 +275,18 @@ private:
   // RawBytes); a changed or added ASCII line is kept in its chunk's Narrow pool (lkNarrow); a
   // line with other characters is a string of its chunk's Wide list (lkWide, string number
   // Offset). Raw and narrow lines become strings only when read: a million loaded lines cost
-  // 12 bytes each and a filter that edits each of them no string apiece. A loaded line with
-  // tabs keeps its text as the file has it (lkTabbed, a string of Wide) and shows it with the
-  // tabs expanded, so that saving an unchanged file gives back its bytes.
-  enum TLineKind : uint64_t { lkRaw = 0, lkNarrow = 1, lkWide = 2, lkTabbed = 3 };
-  // The line break a line ends with when saved: the file's, or one of its own.
-  enum TLineBreak : uint8_t { lbFile = 0, lbCRLF = 1, lbLF = 2, lbCR = 3 };
+  // 12 bytes each and a filter that edits each of them no string apiece. A line whose text
+  // cannot give back its bytes in the file's encoding, or whose tabs show as blanks, is kept
+  // in its bytes (lkKept, entry Offset of its chunk's Kept list) and decoded when read, so
+  // that saving gives back its bytes.
+  enum TLineKind : uint64_t { lkRaw = 0, lkNarrow = 1, lkWide = 2, lkKept = 3 };
   static String LineBreakText(uint8_t Break);
+  // What a line is given: its text, or the bytes of a line kept in them and the length it shows.
+  struct TLineValue {
+    String Text;
+    QByteArray Kept;  // null for a line of text
+    int Length = 0;
+  };
   struct TChunk {
     std::vector<uint64_t> Where;
     // Length << 1 | wrapped of each line: the lengths are kept here (of every kind of line),
@@ -260,9 +300,11 @@ private:
     QByteArray RawBytes;  // shared with the loaded file's bytes; dropped with the last raw line
     TBulkVector<char> Narrow;  // grows without being zeroed first
     std::vector<String> Wide;
+    std::vector<QByteArray> Kept;
     int RawCount = 0;
     size_t NarrowWaste = 0;  // characters of Narrow no line refers to
     size_t WideFree = 0;     // strings of Wide no line refers to
+    size_t KeptFree = 0;     // entries of Kept no line refers to
     int64_t Chars = 0;
     int Wrapped = 0;
     int MaxLength = 0;
@@ -270,21 +312,20 @@ private:
     int Count() const { return int(Meta.size()); }
     int Length(size_t Local) const { return int(Meta[Local] >> 1); }
     bool IsWrapped(size_t Local) const { return Meta[Local] & 1; }
-    // The line as the list shows it (tabs of a tabbed line expanded to TabSize blanks) and as
-    // a file keeps it.
-    String LineString(size_t Local, int TabSize) const;
-    String SavedString(size_t Local) const;
+    bool IsKept(size_t Local) const { return (Where[Local] & 3) == lkKept; }
+    const QByteArray& KeptBytes(size_t Local) const { return Kept[size_t(Where[Local] >> 2)]; }
+    // The text of a line that is not kept.
+    String LineString(size_t Local) const;
     TLineProp* Prop(size_t Local) const { return Props.empty() ? nullptr : Props[Local].get(); }
     // The break after the last line, where it is not the file's (while loading).
     void SetLastBreak(uint8_t Break);
     std::unique_ptr<TLineProp>& PropSlot(size_t Local);
     // Keeps S as the text of a new or changed line; its Where.
     uint64_t Store(const String& S);
+    uint64_t Store(const TLineValue& Value);
     // The text of line Local is given up (before the line is changed or removed).
     void Release(size_t Local);
-    void InsertLine(size_t Local, const String& S, std::unique_ptr<TLineProp> Prop);
-    // Appends a loaded line with tabs, ShownLength long once they are expanded.
-    void AddTabbedLine(const String& S, int ShownLength);
+    void InsertLine(size_t Local, const TLineValue& Value, std::unique_ptr<TLineProp> Prop);
     void EraseLine(size_t Local);
     // Appends line Local of Other, text and properties (raw lines must share RawBytes).
     void TakeLine(TChunk& Other, size_t Local);
@@ -318,7 +359,29 @@ private:
   const TChunk& ChunkOf(int Index, int& Local) const;
   bool WrappedAt(int Index) const;
   int FirstLineOf(int Chunk) const;
-  void InsertLine(int Index, String S, std::unique_ptr<TLineProp> Prop);
+  void InsertLine(int Index, const TLineValue& Value, std::unique_ptr<TLineProp> Prop);
+  // Line Index := Value (or Text), with the change events a changed line fires.
+  void Replace(int Index, const TLineValue& Value);
+  void ReplaceText(int Index, const String& Text);
+  template <class TStore> void ReplaceWith(int Index, int Length, TStore Store);
+  // The value of a text given with its tabs, and of a line's bytes in the file's encoding.
+  TLineValue ValueOfText(const String& Text) const;
+  TLineValue ValueOfBytes(QByteArray Bytes) const;
+  static TLineValue LineValue(QByteArrayView Bytes, TTextEncoding Encoding, int TabSize);
+  TLineValue ValueOfState(const TLineState& State) const;
+  void SetBreak(int Index, TLineBreak Break);
+  // A kept line's text, and as it shows.
+  String KeptText(const TChunk& Chunk, size_t Local) const;
+  String ShownString(const TChunk& Chunk, size_t Local) const;
+  // Inserts one line through the editor, as Insert does for each line it makes.
+  void InsertValue(int Index, const TLineValue& Value);
+  int AddValue(const TLineValue& Value, TObject* AObject);
+  // Insert and Add: S split into lines as each of them splits it; KeepTabs: tabs kept as in
+  // SetFileText, else expanded as the editor expands them.
+  void InsertLines(int Index, const String& S, bool KeepTabs);
+  int AddLines(String Text, bool KeepTabs);
+  // The kept lines show their tabs as TabSize blanks (-1: as tabs).
+  void SetKeptTabSize(int TabSize);
   void RemoveLine(int Index);
   void UpdateNode(int Chunk);
   void RebuildTree();
@@ -326,8 +389,6 @@ private:
   void MergeChunk(int Chunk);
   // Lines, characters and continuations of the lines before Index.
   void SumsBefore(int Index, int64_t& Chars, int& Wrapped) const;
-  // A loaded line with tabs that is given the text it shows stays as loaded, tabs and all.
-  bool KeepsTabbedLine(int Index, const String& Text) const;
   void ClearLines();
 
   std::vector<std::unique_ptr<TChunk>> FChunks;
@@ -339,7 +400,9 @@ private:
   mutable int FCacheFirst = 0;
 
   TScrMemoLinesLink* FMemo = nullptr;
-  int FTabbedTabSize = 0;  // the editor's tab size when the tabbed lines were loaded
+  // The blanks a kept line shows for a tab: the editor's tab size when the lines were loaded or
+  // it was attached; -1 (tabs shown as they are) without one.
+  int FTabbedTabSize = -1;
   int FLockCount = 0;
   bool FDeleting = false;
   bool FNoObjCreate = false;

@@ -16,6 +16,8 @@
 namespace orv {
 namespace {
 
+QString U(const char16_t* S) { return QStringView(S).toString(); }
+
 QStringList LinesOf(const TScrMemoStrings& L) {
   QStringList out;
   for (int i = 0; i < L.Count(); ++i) out << L.Strings(i);
@@ -305,6 +307,121 @@ TEST_F(MemoFiles, UneditedFilesAreSavedByteForByte) {
   }
 }
 
+// Bytes that are no character of the file's encoding (after a UTF-8 mark, a byte that is no
+// UTF-8; in UTF-16, a stray last byte) and tabs: saved as loaded, and an edited line keeps them
+// where the edit leaves them, with or without an editor attached. Giving the line its old text
+// back gives back its old bytes.
+TEST_F(MemoFiles, AnEditedLineKeepsTheBytesItsEditLeavesInEveryEncoding) {
+  struct Case {
+    const char* Name;
+    QByteArray Bytes;
+    int Line;
+    QString Text;    // the line as scripts read it
+    QString Edited;  // the text it is given
+    QByteArray Saved;
+  };
+  const QByteArray bom = "\xEF\xBB\xBF";
+  const QByteArray invalid = "\xFF \xFE \xC0\xAF \xED\xA0\x80 \xF4\x90\x80\x80 \xC3 \x80 \xE2\x82";
+  const QString invalidText = QString::fromUtf16(
+      u"\u00FF \u00FE \u00C0\u00AF \u00ED\u00A0\u20AC \u00F4\u0090\u20AC\u20AC \u00C3 \u20AC "
+      u"\u00E2\u201A");
+  const QByteArray le("\xFF\xFEX\0001\0\r\0\n\0Y\0" "A", 13);
+  const QByteArray be("\xFE\xFF\0X\0001\0\n\0Y" "A", 11);
+  const Case cases[] = {
+      {"UTF-8 mark, 0xFF", bom + "G01 X1\nN2 \xFF Y1\n", 1, U(u"N2 \u00FF Y1"), U(u"N2 \u00FF Y2."),
+       bom + "G01 X1\nN2 \xFF Y2.\n"},
+      {"UTF-8 mark, every kind of invalid sequence", bom + "N3 (" + invalid + ") X5\r\n", 0,
+       "N3 (" + invalidText + ") X5", "N3 (" + invalidText + ") X6.",
+       bom + "N3 (" + invalid + ") X6.\r\n"},
+      {"UTF-8 mark, blanks taken out between", bom + "A\xFF B\x80 C\xC3\xA9\n", 0,
+       U(u"A\u00FF B\u20AC C\u00E9"), U(u"A\u00FFB\u20ACC\u00E9"), bom + "A\xFF" "B\x80" "C\xC3\xA9\n"},
+      {"UTF-8 mark, a new accented letter is UTF-8", bom + "\xFF X1", 0, U(u"\u00FF X1"),
+       U(u"\u00FF X1 \u00FF"), bom + "\xFF X1 \xC3\xBF"},
+      {"UTF-8 mark, mixed line breaks", bom + "a\r\n\xFF\nb\r\xFE\r\n", 1, U(u"\u00FF"),
+       U(u"\u00FF!"), bom + "a\r\n\xFF!\nb\r\xFE\r\n"},
+      {"Windows-1252", "G0 \xE9\r\nX1 \x81\r\n", 1, U(u"X1 \u0081"), U(u"X2 \u0081"),
+       "G0 \xE9\r\nX2 \x81\r\n"},
+      {"UTF-16 LE, stray last byte", le, 1, U(u"Y\uFFFD"), U(u"Z\uFFFD"),
+       QByteArray("\xFF\xFEX\0001\0\r\0\n\0Z\0" "A", 13)},
+      {"UTF-16 BE, stray last byte", be, 1, U(u"Y\uFFFD"), U(u"YY\uFFFD"),
+       QByteArray("\xFE\xFF\0X\0001\0\n\0Y\0Y" "A", 13)},
+      {"tabs", "\tG0\tX1\t(A\tB)\n", 0, "\tG0\tX1\t(A\tB)", "\tG0\tX11.\t(A\tB)",
+       "\tG0\tX11.\t(A\tB)\n"},
+      {"UTF-8 mark, tab and 0xFF", bom + "\tX1 (\xFF)", 0, U(u"\tX1 (\u00FF)"),
+       U(u"\tX2 (\u00FF)"), bom + "\tX2 (\xFF)"},
+  };
+  for (const Case& c : cases) {
+    for (const bool withEditor : {false, true}) {
+      SCOPED_TRACE(QString("%1%2").arg(c.Name, withEditor ? ", editor" : "").toStdString());
+      TScrMemoStrings list;
+      TFakeLink link(list);
+      if (withEditor) list.SetMemo(&link);
+      list.LoadFromBytes(c.Bytes);
+      EXPECT_EQ(list.SaveToBytes(), c.Bytes);
+      ASSERT_EQ(list.FileText(c.Line), c.Text);
+      list.SetFileText(c.Line, c.Edited);
+      EXPECT_EQ(list.FileText(c.Line), c.Edited);
+      EXPECT_EQ(list.SaveToBytes(), c.Saved);
+      list.SetStrings(c.Line, list.Strings(c.Line));
+      EXPECT_EQ(list.SaveToBytes(), c.Saved);
+      list.SetFileText(c.Line, c.Text);
+      EXPECT_EQ(list.SaveToBytes(), c.Bytes);
+    }
+  }
+}
+
+// What the editor puts into a line kept in its bytes (typing, an undo) is compared with what
+// the line shows: the bytes of what it leaves stay.
+TEST_F(MemoFiles, TypingInALineKeptInItsBytesKeepsTheRest) {
+  TScrMemoStrings list;
+  TFakeLink link(list);
+  list.SetMemo(&link);
+  list.LoadFromBytes("\xEF\xBB\xBF\tN2 \xFF Y1\tX1\n");
+  const QString shown = list.Strings(0);
+  EXPECT_EQ(shown, QString::fromUtf16(u"    N2 \u00FF Y1    X1"));
+  list.SetStrings(0, QString(shown).replace("Y1", "Y22").replace("X1", "X3"));
+  EXPECT_EQ(list.SaveToBytes(), QByteArray("\xEF\xBB\xBF\tN2 \xFF Y22\tX3\n"));
+  list.SetStrings(0, shown);
+  EXPECT_EQ(list.SaveToBytes(), QByteArray("\xEF\xBB\xBF\tN2 \xFF Y1\tX1\n"));
+}
+
+// A line's state gives it back exactly: bytes, tabs and its own line break, in place and
+// inserted again after it was deleted.
+TEST_F(MemoFiles, LineStatesGiveLinesBackExactly) {
+  const QByteArray bytes = "\xEF\xBB\xBF" "a\r\n\tb \xFF\nc\xC3\xA9\r\n\td\r";
+  for (const bool withEditor : {false, true}) {
+    SCOPED_TRACE(withEditor ? "editor" : "no editor");
+    TScrMemoStrings list;
+    TFakeLink link(list);
+    if (withEditor) list.SetMemo(&link);
+    list.LoadFromBytes(bytes);
+    QList<TScrMemoStrings::TLineState> states;
+    for (int i = 0; i < list.Count(); ++i) states << list.LineState(i);
+    list.SetFileText(1, "changed");
+    list.SetFileText(2, "changed too");
+    list.Delete(3);
+    list.Delete(0);
+    EXPECT_NE(list.SaveToBytes(), bytes);
+    EXPECT_NE(list.LineState(0), states[1]);
+    list.SetLineState(0, states[1]);
+    list.SetLineState(1, states[2]);
+    list.InsertLineState(0, states[0]);
+    list.InsertLineState(3, states[3]);
+    EXPECT_EQ(list.SaveToBytes(), bytes);
+    for (int i = 0; i < list.Count(); ++i) EXPECT_EQ(list.LineState(i), states[i]) << i;
+  }
+}
+
+TEST_F(MemoFiles, AnotherEncodingTakesKeptLinesOverAsText) {
+  TScrMemoStrings list;
+  list.LoadFromBytes("\xEF\xBB\xBFX \xFF\n");
+  TTextFileFormat format = list.FileFormat();
+  format.Encoding = teUTF16LE;
+  list.SetFileFormat(format);
+  EXPECT_EQ(list.FileText(0), QString::fromUtf16(u"X \u00FF"));
+  EXPECT_EQ(list.SaveToBytes(), QByteArray("\xFF\xFEX\0 \0\xFF\0\n\0", 10));
+}
+
 // The loader steps over plain bytes a block at a time: a break, tab or 8-bit character at any
 // place within a block or across two, or near the end of the file, must still be found where
 // it is.
@@ -502,18 +619,24 @@ TEST_F(MemoFiles, LoadingThroughAnEditorExpandsTabsAndTellsIt) {
   EXPECT_EQ(link.Calls, QStringList({"BeforeSave", "AfterSave"}));
 }
 
-TEST_F(MemoFiles, ALoadedLineKeepsItsTabsForSavingUntilChanged) {
+// The editor shows a loaded line's tabs as blanks; saved, the line keeps the tabs its changes
+// leave alone. A change inside a tab's blanks makes the tab those blanks.
+TEST_F(MemoFiles, ALoadedLineKeepsTheTabsItsChangesLeaveAlone) {
   TScrMemoStrings list;
   TFakeLink link(list);
   list.SetMemo(&link);
-  list.LoadFromFile(Write("G0\tX1\r\n\t(TAB)\r\nG1\tY2\r\n"));
-  EXPECT_EQ(LinesOf(list), QStringList({"G0    X1", "    (TAB)", "G1    Y2"}));
+  list.LoadFromFile(Write("G0\tX1\r\n\t(TAB)\r\nG1\tY2\r\n\t\tX3\r\n"));
+  EXPECT_EQ(LinesOf(list), QStringList({"G0    X1", "    (TAB)", "G1    Y2", "        X3"}));
   EXPECT_EQ(list.LineLength(1), 9);
+  EXPECT_EQ(list.FileText(1), "\t(TAB)");
   list.SetStrings(0, list.Strings(0));  // the text it shows: nothing changes
   list.SetStrings(2, list.Strings(2) + "!");
+  list.SetStrings(3, "  Y     X3");  // typed over the first tab's blanks
+  EXPECT_EQ(list.Strings(3), "  Y     X3");
   list.Insert(0, "%");
   list.SaveToFile(Dir.filePath("out"));
-  EXPECT_EQ(Read(Dir.filePath("out")), QByteArray("%\r\nG0\tX1\r\n\t(TAB)\r\nG1    Y2!\r\n"));
+  EXPECT_EQ(Read(Dir.filePath("out")),
+            QByteArray("%\r\nG0\tX1\r\n\t(TAB)\r\nG1\tY2!\r\n  Y \tX3\r\n"));
 }
 
 TEST_F(MemoFiles, FailuresLeaveLinesAndFilesAlone) {

@@ -29,21 +29,67 @@ protected:
 const QByteArray TabbedProgram =
     "%\r\nO1001\t(TABS)\r\n\tG0 X-9.999\tY0.501\t; START\r\nG1\tZ-1.\r\nM30\r\n%\r\n";
 
-TEST_F(NCProgramRunTest, ADoNothingFilterKeepsTheTabs) {
+// The program with its third line (the indented one) given as Line.
+QByteArray WithThirdLine(const QByteArray& Line) {
+  return "%\r\nO1001\t(TABS)\r\n" + Line + "\r\nG1\tZ-1.\r\nM30\r\n%\r\n";
+}
+
+TEST_F(NCProgramRunTest, ScriptsReadTheTabsTheViewShowsAsBlanks) {
   LoadBytes(TabbedProgram);
-  // The view and the scripts see the tabs as blanks.
   EXPECT_EQ(NCText().at(2), "    G0 X-9.999    Y0.501    ; START");
-  UseScript("SetIOLine(CurrentLine);");
+  UseScript("SetIOLine(CurrentLine + '|' + GetLine(2) + '|' + GetIOLine);");
   FSession->RunFilterOnFile();
+  EXPECT_EQ(Results().at(2),
+            "\tG0 X-9.999\tY0.501\t; START|O1001\t(TABS)|\tG0 X-9.999\tY0.501\t; START");
   EXPECT_EQ(SavedBytes(), TabbedProgram);
 }
 
-TEST_F(NCProgramRunTest, OnlyTheLinesAScriptChangesLoseTheirTabs) {
-  LoadBytes(TabbedProgram);
-  UseScript("Offset('X', 10); SetCurrentLine(CurrentLine); SetLine(1, GetLine(1));");
-  FSession->RunFilterOnFile();
-  EXPECT_EQ(SavedBytes(),
-            "%\r\nO1001\t(TABS)\r\n    G0 X0.001    Y0.501    ; START\r\nG1\tZ-1.\r\nM30\r\n%\r\n");
+// Each editing operation of the library, run once on the indented line: the edited line keeps
+// every tab outside the words the operation changes.
+TEST_F(NCProgramRunTest, EveryEditKeepsTheTabsItLeaves) {
+  struct TCase {
+    const char* Statement;
+    QByteArray Saved;
+  };
+  const TCase cases[] = {
+      {"Offset('X', 10)", WithThirdLine("\tG0 X0.001\tY0.501\t; START")},
+      {"Scale('Y', 2)", WithThirdLine("\tG0 X-9.999\tY1.002\t; START")},
+      {"ChangeV('Y', 0.501, 3, 1)", WithThirdLine("\tG0 X-9.999\tY3.\t; START")},
+      {"ReplaceValue('X', 1)", WithThirdLine("\tG0 X1.0\tY0.501\t; START")},
+      {"Rotate(90)", WithThirdLine("\tG0 X-0.501\tY-9.999\t; START")},
+      {"Remove('Y')", WithThirdLine("\tG0 X-9.999\t; START")},
+      {"Front('N30 ')", WithThirdLine("N30 \tG0 X-9.999\tY0.501\t; START")},
+      {"Rear(' M8')", WithThirdLine("\tG0 X-9.999\tY0.501\t; START M8")},
+      {"StripSpaces", WithThirdLine("\tG0X-9.999\tY0.501\t; START")},
+      {"AddSpaces", TabbedProgram},
+      {"SetLine(2, StripComment_S(GetLine(2)))",
+       "%\r\nO1001\t\r\n\tG0 X-9.999\tY0.501\t; START\r\nG1\tZ-1.\r\nM30\r\n%\r\n"},
+      {"SetCurrentLine(Offset_S('Y', 1, CurrentLine))",
+       WithThirdLine("\tG0 X-9.999\tY1.501\t; START")},
+      {"SetLine(3, GetLine(3))", TabbedProgram},
+      {"InsertLine(GetLine(4))", WithThirdLine("G1\tZ-1.\r\n\tG0 X-9.999\tY0.501\t; START")},
+      {"AddLine(GetIOLine)", TabbedProgram + "\tG0 X-9.999\tY0.501\t; START\r\n"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Statement);
+    LoadBytes(TabbedProgram);
+    View().SetCurY(2);
+    UseScript((QByteArray(c.Statement) + ";").constData());
+    FSession->RunScriptOnce();
+    EXPECT_EQ(SavedBytes(), c.Saved);
+  }
+}
+
+// A run-time error names the NC line; a long one by its start and its length.
+TEST_F(NCProgramRunTest, AnErrorNamesALongNCLineByItsStartAndLength) {
+  const String line = QStringLiteral("G1 X") + QStringLiteral("1.").repeated(7000);
+  LoadNC({line});
+  UseScript("Offset('X', 1);");
+  const String message = FilterError();
+  EXPECT_TRUE(message.contains(QStringLiteral("NC line 1: ") + line.left(60) + QChar(0x2026) +
+                               QStringLiteral(" (14004 characters)")))
+      << message.toStdString();
+  EXPECT_LT(message.size(), 400) << message.toStdString();
 }
 
 TEST_F(NCProgramRunTest, ARunTimeErrorNamesTheNCLine) {

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace orv {
 namespace {
 
@@ -130,6 +132,10 @@ const TWordCase WordCases[] = {
     {"RemoveComment", Remove("("), "G01 X1 (CMT)", "G01 X1 "},
     {"RemoveAbsent", Remove("Z"), "G01 X1 (Z1)", "G01 X1 (Z1)"},
     {"RemoveKeepsComment", Remove("Y"), "G01 X1 Y2 (CMT)", "G01 X1 (CMT)"},
+    {"RemoveTrimsBlanksNotTabs", Remove("G"), "\t G01 X1\t ", "\t X1\t"},
+    {"RemoveTabbedWord", Remove("X"), "G01\tX1\tY2", "G01\tY2"},
+    {"RemoveFirstWordKeepsIndentation", Remove("N"), "\tN30 M30", "\tM30"},
+    {"RemoveFirstTabbedWord", Remove("N"), "N10\tG0\tX1.", "G0\tX1."},
     {"ReplaceValue", Replace("X", 3), "G01 X10.5 Y2", "G01 X3.0 Y2"},
     {"ReplaceValueInsertsNumber", Replace("X", 3), "G01 X Y2", "G01 X3.0 Y2"},
     {"ReplaceValueOnlyInComment", Replace("X", 3), "G01 Y2 (X1)", "G01 Y2 (X1)"},
@@ -179,6 +185,39 @@ TEST(WordOperationErrorTest, ScaleAndOffsetNeedAPlainNumber) {
   EXPECT_THROW(Scale_S(S("X"), 2, S("X10*2")), EConvertError);
   EXPECT_THROW(Offset_S(S("X"), 2, S("X1.2.3")), EConvertError);
   EXPECT_THROW(Offset_S(S("X"), 2, S("G01 X Y1")), EConvertError);
+}
+
+// An error quotes a word of a line's worth whole; a longer one by its start, an ellipsis and
+// its length, whatever the operation.
+TEST(WordOperationErrorTest, AnErrorQuotesALongWordByItsStartAndLength) {
+  const String number = QStringLiteral("1.").repeated(7001);
+  const String word = QStringLiteral("Z[#1") + QStringLiteral("+#1").repeated(3000) + u']';
+  struct TCase {
+    const char* Name;
+    std::function<void()> Operation;
+    String Quoted;
+  };
+  const TCase cases[] = {
+      {"Offset", [&] { Offset_S(S("X"), 2, S("G1 X") + number + S(" Y1")); },
+       S("'") + number.left(60) + QChar(0x2026) + S("' (14002 characters) is not a valid")},
+      {"Scale", [&] { Scale_S(S("X"), 2, S("X") + number); },
+       S("'") + number.left(60) + QChar(0x2026) + S("' (14002 characters)")},
+      {"OffsetParameter", [&] { Offset_S(S("Z"), 2, S("G1 ") + word); },
+       S("Cannot compute with ") + word.left(60) + QChar(0x2026) + S(" (9005 characters):")},
+      {"ChangeVParameter", [&] { ChangeV_S(S("Z"), 0, 1, 1, word + S(" (DEEP)")); },
+       word.left(60) + QChar(0x2026) + S(" (9005 characters)")},
+      {"ShortWordWhole", [&] { Offset_S(S("X"), 2, S("X1.2.3")); },
+       S("'1.2.3' is not a valid floating point value")},
+  };
+  for (const TCase& c : cases) {
+    try {
+      c.Operation();
+      ADD_FAILURE() << c.Name << ": no error";
+    } catch (const EConvertError& e) {
+      EXPECT_TRUE(e.Message().contains(c.Quoted)) << c.Name << ": " << e.Message().toStdString();
+      EXPECT_LT(e.Message().size(), 200) << c.Name;
+    }
+  }
 }
 
 }  // namespace

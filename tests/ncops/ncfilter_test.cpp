@@ -269,10 +269,8 @@ QList<QByteArray> SplitLines(const QByteArray& AText) {
   return text.split('\n');
 }
 
-// The comments of a line: "(" through ")" (or the end) and ";" to the end. A tab counts as the
-// blanks it becomes when a script stores the line.
-QList<QByteArray> Comments(QByteArray ALine) {
-  ALine.replace('\t', "    ");
+// The comments of a line: "(" through ")" (or the end) and ";" to the end, tabs and all.
+QList<QByteArray> Comments(const QByteArray& ALine) {
   QList<QByteArray> comments;
   qsizetype i = 0;
   while (i < ALine.size()) {
@@ -347,6 +345,21 @@ TEST_F(NCFilterExitTest, AFailedRunWritesNoEditedFile) {
   EXPECT_FALSE(QFile::exists(edited));
   EXPECT_TRUE(run.Err.contains("NC line 2: G1 X#41 Y5")) << run.Err.toStdString();
   EXPECT_TRUE(run.Err.contains("Cannot compute with X#41")) << run.Err.toStdString();
+}
+
+// A malformed word of thousands of characters: the error quotes the word and its NC line by
+// their start and their length, a message a terminal shows in a few lines.
+TEST_F(NCFilterExitTest, AnErrorQuotesALongWordByItsStartAndLength) {
+  const QByteArray number = QByteArray("1.").repeated(7000);
+  const QString nc = Write(QStringLiteral("long.nc"), "G0 X0\r\nG1 X" + number + " Y5\r\n");
+  const QString script = Write(QStringLiteral("offset.psc"), "Offset('X', 10);");
+  const TRun run = RunFilter({script, nc});
+  EXPECT_EQ(run.ExitCode, 3);
+  EXPECT_TRUE(run.Err.contains("'" + number.left(60) + "\u2026' (14000 characters) is not a valid"))
+      << run.Err.left(500).toStdString();
+  EXPECT_TRUE(run.Err.contains("NC line 2: G1 X" + number.left(56) + "\u2026 (14007 characters)"))
+      << run.Err.left(500).toStdString();
+  EXPECT_LT(run.Err.size(), 600);
 }
 
 // The result list that cannot reach standard output (a full disk, a file past `ulimit -f`, a

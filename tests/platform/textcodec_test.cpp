@@ -60,6 +60,41 @@ TEST(TextCodec, EveryByteSurvivesTheFallback) {
   EXPECT_EQ(DecodeText(all, teWindows1252), text);
 }
 
+// Piece by piece, no mark looked for: which bytes give which text, and which bytes the text
+// cannot give back.
+TEST(TextCodec, DecodesPieceByPiece) {
+  struct Case {
+    QByteArray bytes;
+    TTextEncoding encoding;
+    const char16_t* text;
+    std::vector<TTextPiece> pieces;
+  } cases[] = {
+      {B("a\xC3\xA9\xFF"), teUTF8, u"a\u00E9\u00FF", {{1, 1, false}, {2, 1, false}, {1, 1, true}}},
+      {B("\xEF\xBB\xBF"), teUTF8, u"\uFEFF", {{3, 1, false}}},
+      {B("\xF0\x9F\x98\x80\xC0"), teUTF8, u"\U0001F600\u00C0", {{4, 2, false}, {1, 1, true}}},
+      {B("\xE9\x81"), teWindows1252, u"\u00E9\u0081", {{1, 1, false}, {1, 1, false}}},
+      {B("\xFF\xFE" "A", 3), teUTF16LE, u"\uFEFF\uFFFD", {{2, 1, false}, {1, 1, true}}},
+      {B("\0A", 2), teUTF16BE, u"A", {{2, 1, false}}},
+  };
+  for (const Case& c : cases) {
+    bool fallback = false;
+    std::vector<TTextPiece> pieces;
+    EXPECT_EQ(DecodeTextPieces(c.bytes, c.encoding, &fallback, &pieces),
+              QStringView(c.text).toString())
+        << c.bytes.toHex().toStdString();
+    ASSERT_EQ(pieces.size(), c.pieces.size()) << c.bytes.toHex().toStdString();
+    bool anyFallback = false;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+      EXPECT_EQ(pieces[i].Bytes, c.pieces[i].Bytes) << i;
+      EXPECT_EQ(pieces[i].Length, c.pieces[i].Length) << i;
+      EXPECT_EQ(pieces[i].Fallback, c.pieces[i].Fallback) << i;
+      anyFallback |= c.pieces[i].Fallback;
+    }
+    EXPECT_EQ(fallback, anyFallback);
+    EXPECT_EQ(DecodeTextPieces(c.bytes, c.encoding, nullptr), QStringView(c.text).toString());
+  }
+}
+
 TEST(TextCodec, EncodesWithOptionalMark) {
   const String text = QString::fromUtf16(u"A\u00E9\u20AC");
   EXPECT_EQ(EncodeText(text), B("A\xC3\xA9\xE2\x82\xAC"));

@@ -29,6 +29,11 @@ inline void WriteBytes(const String& FileName, const QByteArray& Bytes) {
   file.write(Bytes);
 }
 
+inline QByteArray ReadBytes(const String& FileName) {
+  QFile file(FileName);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 // Answers the modal windows other than the host's message box as they show: Act gets each one
 // and answers it (a click, a key). One still up on the next look is closed with Cancel and
 // reported, so that nothing waits.
@@ -106,6 +111,16 @@ protected:
     Run("Open Script");
   }
   QStringList Results() const { return Form->ResultLines(); }
+  void PressInNCView(Qt::Key Key, Qt::KeyboardModifiers Modifiers = {}) {
+    QWidget* view = Form->NCView()->Widget();
+    view->setFocus();
+    QTest::keyClick(view, Key, Modifiers);
+  }
+  void TypeInNCView(const QString& Text) {
+    QWidget* view = Form->NCView()->Widget();
+    view->setFocus();
+    QTest::keyClicks(view, Text);
+  }
   // Types into the script editor as a user does.
   void TypeInScript(const QString& Text) {
     QWidget* editor = Form->ScriptEditor()->Widget();

@@ -27,27 +27,12 @@
 namespace orv {
 namespace {
 
-QByteArray ReadBytes(const String& FileName) {
-  QFile file(FileName);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 class MainFormUserTest : public MainFormShownTest {
 protected:
-  void PressInNCView(Qt::Key Key, Qt::KeyboardModifiers Modifiers = {}) {
-    QWidget* view = Form->NCView()->Widget();
-    view->setFocus();
-    QTest::keyClick(view, Key, Modifiers);
-  }
   void OpenSample(const char* Name) {
     Dialogs->AnswerFile(
         {orv::build::Path("ORV_SAMPLES_DIR") + QStringLiteral("/") + QString::fromLatin1(Name)});
     Run("Open Script");
-  }
-  void TypeInNCView(const QString& Text) {
-    QWidget* view = Form->NCView()->Widget();
-    view->setFocus();
-    QTest::keyClicks(view, Text);
   }
   // Compile Script into Pcu, then Run Compiled Script on it, both through the menu.
   void CompileAndRunCompiled(const String& Pcu) {
