@@ -200,10 +200,9 @@ TEST_F(IdeProgram, AFormWhoseButtonOverhangsItsCornerReopensAtTheSameClientSize)
     MouseClick(designed, QPoint(60, 50));
     auto* button = Is<TButton>(designed->FindComponent(QStringLiteral("Button1")));
     ASSERT_NE(button, nullptr);
-    const QPoint grip(5, 5);
-    Drag(button, grip,
-         grip + QPoint(designed->ClientWidth() - button->Left() - 20,
-                       designed->ClientHeight() - button->Top() - 10));
+    // A drag stops on the edges: Left and Top typed in the inspector take it further.
+    button->SetLeft(designed->ClientWidth() - 20);
+    button->SetTop(designed->ClientHeight() - 10);
     QCoreApplication::processEvents();
     ASSERT_GT(button->Left() + button->Width(), designed->ClientWidth()) << "past the edge";
     clientWidth = designed->ClientWidth();

@@ -1,0 +1,37 @@
+#pragma once
+// The form designer in the IDE window as a user works it: classes placed from the tool palette
+// with a click on the form, and what the designer holds checked against the form.
+
+#include "platform/rtl/geometry.h"
+
+#include <QPoint>
+
+#include <string>
+
+namespace orv {
+class TAdvCustomFormDesigner;
+class TComponent;
+class TControl;
+class TForm;
+class TIDEEditorForm;
+class TMetaClass;
+class TWinControl;
+}  // namespace orv
+
+namespace orv::idetest {
+
+// The form of the active unit, shown in form view through its unit tab and the Design tab.
+TForm* UserShowsForm(TIDEEditorForm* AWindow, int AUnitTab);
+// Arms AClass from its palette button (through the designer for a class the palette does not
+// show, as a component editor or a host would) and clicks AOn at AAt. The new component, or
+// nullptr when none was placed.
+TComponent* UserPlaces(TIDEEditorForm* AWindow, const TMetaClass* AClass, TControl* AOn,
+                       QPoint AAt);
+// What is wrong with the designer's selection and the inspector's object: empty when every
+// selected item is one of AForm's own components (or stands for one) and the inspector shows
+// one of them or the form.
+std::string SelectionFault(TIDEEditorForm* AWindow, TForm* AForm);
+// The point at the centre of a rectangle of a control's client area.
+QPoint CentreOf(const TRect& ARect);
+
+}  // namespace orv::idetest
