@@ -92,7 +92,8 @@ TEST_F(IdeDesignParts, ANavigatorsButtonsSelectTheNavigatorThatDeleteUndoAndClos
   auto* source = Is<TDataSource>(Place("TDataSource", form, {90, 10}));
   auto* grid = Is<TDBGrid>(Place("TDBGrid", form, {8, 48}));
   ASSERT_TRUE(connection && table && source && grid);
-  auto* navigator = Is<TDBNavigator>(Place("TDBNavigator", form, {8, grid->Top() + grid->Height() + 16}));
+  auto* navigator =
+      Is<TDBNavigator>(Place("TDBNavigator", form, {8, grid->Top() + grid->Height() + 16}));
   ASSERT_NE(navigator, nullptr);
   connection->SetConnectionString(QStringLiteral("Provider=SQLite;Data Source=") + database);
   table->SetConnection(connection);
