@@ -18,6 +18,7 @@
 #include "tests/case_names.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -189,6 +190,15 @@ TEST_F(DesignerParts, ARubberBandOverAControlsPartsSelectsNone) {
   MouseMove(Navigator, to, Qt::ControlModifier);
   MouseRelease(Navigator, to, Qt::ControlModifier);
   EXPECT_EQ(Selection(), std::vector<std::string>{});
+}
+
+// What a compound control hides stays hidden while designed: a navigator shows the buttons it
+// shows at run time, and nothing over them.
+TEST_F(DesignerParts, ANavigatorLooksDesignedAsItWillRun) {
+  const QImage designed = Navigator->Widget()->grab().toImage();
+  Designer->SetActive(false);
+  QApplication::processEvents();
+  EXPECT_EQ(Navigator->Widget()->grab().toImage(), designed);
 }
 
 // The page control shows the page of its tab while designed, and a click on a tab shows that
