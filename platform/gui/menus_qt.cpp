@@ -242,7 +242,7 @@ TPopupMenu::~TPopupMenu() {
   delete FQtMenu.data();
 }
 
-QMenu* TPopupMenu::QtMenu() const { return FQtMenu; }
+QMenu* TPopupMenu::QtMenu() const { return FQtMenu && FQtMenu->isVisible() ? FQtMenu : nullptr; }
 
 void TPopupMenu::Popup(int X, int Y) {
   FPopupPoint = {X, Y};

@@ -127,42 +127,6 @@ TEST_F(DragLimits, WithControlsModeNoControlOfTheParentPassesTheLimit) {
   EXPECT_GE(Button1->Top(), 0);
 }
 
-struct TSizeCase {
-  const char* Name;
-  TGrabPosition Handle;
-  QPoint Delta;
-  TRect Expected;
-};
-ORV_CASE_PRINTS_ITS_NAME(TSizeCase)
-
-class MouseSizes : public DragLimits, public testing::WithParamInterface<TSizeCase> {};
-
-// OnSizeLimit: 50 x 20 to 100 x 40 for Button1 (10, 10, 75, 25). The edges the handle does not
-// move stay where they are.
-TEST_P(MouseSizes, KeepOnSizeLimitsBoundsWhileTheHandleMoves) {
-  const TSizeCase& c = GetParam();
-  Limits.MinSize = {50, 20};
-  Limits.MaxSize = {100, 40};
-  Click(Button1, {5, 5});
-  TGrabHandle* handle = Designer->GrabHandles()->Item(c.Handle);
-  MousePress(handle, {2, 2});
-  MouseMove(handle, QPoint(2, 2) + c.Delta / 2);
-  MouseMove(handle, QPoint(2, 2) + c.Delta);
-  EXPECT_EQ(ShownFrame(), c.Expected) << "the frame during the drag";
-  ASSERT_FALSE(Limits.Sizes.empty()) << "asked during the drag";
-  EXPECT_EQ(Limits.Sizes.front(), "Button1");
-  MouseRelease(handle, QPoint(2, 2) + c.Delta);
-  EXPECT_EQ(Button1->BoundsRect(), c.Expected);
-}
-
-const TSizeCase SizeCases[] = {
-    {"GrowingStopsAtTheMaximum", gpRightBottom, {200, 100}, Bounds(10, 10, 100, 40)},
-    {"ShrinkingStopsAtTheMinimum", gpRightBottom, {-60, -20}, Bounds(10, 10, 50, 20)},
-    {"TheLeftHandleKeepsTheRightEdge", gpLeftTop, {60, 15}, Bounds(85 - 50, 35 - 20, 50, 20)},
-    {"WithinTheBoundsAsDragged", gpRightBottom, {10, 5}, Bounds(10, 10, 85, 30)},
-};
-INSTANTIATE_TEST_SUITE_P(, MouseSizes, testing::ValuesIn(SizeCases), test::CaseName());
-
 // Several controls move as one: the one nearest an edge stops on it and the others keep their
 // distance.
 TEST_F(DragLimits, ASelectionOfSeveralStopsWhenItsFirstControlMeetsTheEdge) {
@@ -174,24 +138,29 @@ TEST_F(DragLimits, ASelectionOfSeveralStopsWhenItsFirstControlMeetsTheEdge) {
   EXPECT_EQ(Button1->BoundsRect(), Bounds(400 - 75 - 90, 0, 75, 25));
 }
 
-struct THeldSizeCase {
+struct TSizeCase {
   const char* Name;
   TGrabPosition Handle;
   QPoint Press;  // in the handle
   QPoint Delta;
+  bool SizeLimits;  // OnSizeLimit's 50 x 20 to 100 x 40
   bool Snap;
   TRect Expected;
 };
-ORV_CASE_PRINTS_ITS_NAME(THeldSizeCase)
+ORV_CASE_PRINTS_ITS_NAME(TSizeCase)
 
-class HeldSizes : public DragLimits, public testing::WithParamInterface<THeldSizeCase> {};
+class MouseSizes : public DragLimits, public testing::WithParamInterface<TSizeCase> {};
 
-// Button1 (10, 10, 75, 25) on the form's 400 x 300 client area: the edge a handle drags stops
-// on the edge of the client area, wherever in the handle the press was and with the grid's
-// snapping too (which would put a right or bottom edge one past a grid line), and the other
-// edges stay.
-TEST_P(HeldSizes, TheDraggedEdgeStopsOnTheParentsClientArea) {
-  const THeldSizeCase& c = GetParam();
+// Button1 (10, 10, 75, 25) on the form's 400 x 300 client area. OnSizeLimit's bounds hold at
+// every step of the drag; the edge a handle drags stops on the edge of the client area,
+// wherever in the handle the press was and with the grid's snapping too (which would put a
+// right or bottom edge one past a grid line); the edges the handle does not move stay.
+TEST_P(MouseSizes, KeepTheirLimitsWhileTheHandleMoves) {
+  const TSizeCase& c = GetParam();
+  if (c.SizeLimits) {
+    Limits.MinSize = {50, 20};
+    Limits.MaxSize = {100, 40};
+  }
   Designer->SetSnapToGrid(c.Snap);
   Click(Button1, {5, 5});
   TGrabHandle* handle = Designer->GrabHandles()->Item(c.Handle);
@@ -199,25 +168,37 @@ TEST_P(HeldSizes, TheDraggedEdgeStopsOnTheParentsClientArea) {
   MouseMove(handle, c.Press + c.Delta / 2);
   MouseMove(handle, c.Press + c.Delta);
   EXPECT_EQ(ShownFrame(), c.Expected) << "the frame during the drag";
+  ASSERT_FALSE(Limits.Sizes.empty()) << "asked during the drag";
+  EXPECT_EQ(Limits.Sizes.front(), "Button1");
   MouseRelease(handle, c.Press + c.Delta);
   EXPECT_EQ(Button1->BoundsRect(), c.Expected);
   EXPECT_FALSE(Form->HorzScrollBar()->IsScrollBarVisible());
   EXPECT_FALSE(Form->VertScrollBar()->IsScrollBarVisible());
 }
 
-const THeldSizeCase HeldSizeCases[] = {
-    {"RightBottomPressedAtItsFirstPixel", gpRightBottom, {0, 0}, {900, 900}, false,
+const TSizeCase SizeCases[] = {
+    {"GrowingStopsAtTheMaximum", gpRightBottom, {2, 2}, {200, 100}, true, false,
+     Bounds(10, 10, 100, 40)},
+    {"ShrinkingStopsAtTheMinimum", gpRightBottom, {2, 2}, {-60, -20}, true, false,
+     Bounds(10, 10, 50, 20)},
+    {"TheLeftHandleKeepsTheRightEdge", gpLeftTop, {2, 2}, {60, 15}, true, false,
+     Bounds(85 - 50, 35 - 20, 50, 20)},
+    {"WithinTheBoundsAsDragged", gpRightBottom, {2, 2}, {10, 5}, true, false,
+     Bounds(10, 10, 85, 30)},
+    {"RightBottomPressedAtItsFirstPixel", gpRightBottom, {0, 0}, {900, 900}, false, false,
      TRect{10, 10, 400, 300}},
-    {"RightBottomPressedAtItsLastPixel", gpRightBottom, {4, 4}, {900, 900}, false,
+    {"RightBottomPressedAtItsLastPixel", gpRightBottom, {4, 4}, {900, 900}, false, false,
      TRect{10, 10, 400, 300}},
-    {"RightOnTheGrid", gpRightMiddle, {0, 2}, {900, 0}, true, TRect{10, 10, 400, 35}},
-    {"BottomOnTheGrid", gpMiddleBottom, {2, 0}, {0, 900}, true, TRect{10, 10, 85, 300}},
-    {"LeftTopPastTheCorner", gpLeftTop, {4, 4}, {-900, -900}, false, TRect{0, 0, 85, 35}},
-    {"RightPastTheLeftEdge", gpRightMiddle, {2, 2}, {-900, 0}, false, TRect{0, 10, 10, 35}},
-    {"OneShortOfTheEdgeAsDragged", gpRightMiddle, {2, 2}, {400 - 85 - 1, 0}, false,
+    {"RightOnTheGrid", gpRightMiddle, {0, 2}, {900, 0}, false, true, TRect{10, 10, 400, 35}},
+    {"BottomOnTheGrid", gpMiddleBottom, {2, 0}, {0, 900}, false, true, TRect{10, 10, 85, 300}},
+    {"LeftTopPastTheCorner", gpLeftTop, {4, 4}, {-900, -900}, false, false,
+     TRect{0, 0, 85, 35}},
+    {"RightPastTheLeftEdge", gpRightMiddle, {2, 2}, {-900, 0}, false, false,
+     TRect{0, 10, 10, 35}},
+    {"OneShortOfTheEdgeAsDragged", gpRightMiddle, {2, 2}, {400 - 85 - 1, 0}, false, false,
      TRect{10, 10, 399, 35}},
 };
-INSTANTIATE_TEST_SUITE_P(, HeldSizes, testing::ValuesIn(HeldSizeCases), test::CaseName());
+INSTANTIATE_TEST_SUITE_P(, MouseSizes, testing::ValuesIn(SizeCases), test::CaseName());
 
 }  // namespace
 }  // namespace orv::test

@@ -262,38 +262,22 @@ class DesignerTable : public testing::TestWithParam<TDesignCell> {
 public:
   static void SetUpTestSuite() {
     FFolder = std::make_unique<QTemporaryDir>();
-    {
-      TADOConnection setup(nullptr);
-      setup.SetConnectionString(QStringLiteral("Provider=SQLite;Data Source=") + Database());
-      setup.Open();
-      int rows = 0;
-      setup.Execute(QStringLiteral("create table parts (part_no integer, name text)"), rows);
-      setup.Execute(QStringLiteral("insert into parts values (1, 'Flange'), (2, 'Bolt')"), rows);
-    }
-    FDialogs = new TRuleDialogs(FFolder->path());
-    FPreviousDialogs = SetDialogProvider(std::unique_ptr<TDialogProvider>(FDialogs));
-    FProgram = std::make_unique<TIDEProgram>(FFolder->path());
-    FProgram->Open(String());
-    FWindow = FProgram->Dialog()->Show();
+    WritePartsDatabase(Database());
+    FIDE = std::make_unique<TShownIDE>(FFolder->path());
+    FWindow = FIDE->Window();
     // Room for the whole form on the design surface.
     FWindow->SetBounds(0, 0, 1280, 860);
     QApplication::setActiveWindow(FWindow->Widget());
   }
   static void TearDownTestSuite() {
-    if (FWindow) {
-      FWindow->SetCloseAllOnExit(false);
-      FWindow->Close();
-    }
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    FProgram.reset();
-    SetDialogProvider(std::move(FPreviousDialogs));
+    FIDE.reset();
     FFolder.reset();
   }
 
 protected:
   static String Database() { return FFolder->path() + QStringLiteral("/parts.db"); }
-  TIDEEngine* Engine() const { return FProgram->Engine(); }
-  TAdvCustomFormDesigner* Designer() const { return FWindow->IDEActions()->Designer(); }
+  TIDEEngine* Engine() const { return FIDE->Program().Engine(); }
+  TAdvCustomFormDesigner* Designer() const { return FIDE->Designer(); }
   TComponent* Place(const char* AClass, TControl* AOn, QPoint AAt) {
     return UserPlaces(FWindow, GetClass(QString::fromLatin1(AClass)), AOn, AAt);
   }
@@ -345,16 +329,12 @@ protected:
   }
 
   static std::unique_ptr<QTemporaryDir> FFolder;
-  static TRuleDialogs* FDialogs;
-  static std::unique_ptr<TDialogProvider> FPreviousDialogs;
-  static std::unique_ptr<TIDEProgram> FProgram;
+  static std::unique_ptr<TShownIDE> FIDE;
   static TIDEEditorForm* FWindow;
 };
 
 std::unique_ptr<QTemporaryDir> DesignerTable::FFolder;
-TRuleDialogs* DesignerTable::FDialogs = nullptr;
-std::unique_ptr<TDialogProvider> DesignerTable::FPreviousDialogs;
-std::unique_ptr<TIDEProgram> DesignerTable::FProgram;
+std::unique_ptr<TShownIDE> DesignerTable::FIDE;
 TIDEEditorForm* DesignerTable::FWindow = nullptr;
 
 TEST_P(DesignerTable, ClicksEditsSavesAndCloses) {

@@ -35,26 +35,6 @@ namespace {
 
 class IdeDesignParts : public testing::Test {
 protected:
-  IdeDesignParts() {
-    auto dialogs = std::make_unique<TRuleDialogs>(FDir.path());
-    FDialogs = dialogs.get();
-    FPreviousDialogs = SetDialogProvider(std::move(dialogs));
-    FProgram = std::make_unique<TIDEProgram>(FDir.path());
-    FProgram->Open(String());
-    FWindow = FProgram->Dialog()->Show();
-    QApplication::setActiveWindow(FWindow->Widget());
-    FDesigner = FWindow->IDEActions()->Designer();
-  }
-  ~IdeDesignParts() override {
-    if (FWindow) {
-      FWindow->SetCloseAllOnExit(false);
-      FWindow->Close();
-    }
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    FProgram.reset();
-    SetDialogProvider(std::move(FPreviousDialogs));
-  }
-
   String Path(const char* AName) const { return FDir.path() + u'/' + QString::fromUtf8(AName); }
   TComponent* Place(const char* AClass, TControl* AOn, QPoint AAt) {
     return UserPlaces(FWindow, GetClass(QString::fromLatin1(AClass)), AOn, AAt);
@@ -65,11 +45,9 @@ protected:
   }
 
   QTemporaryDir FDir;
-  TRuleDialogs* FDialogs = nullptr;
-  std::unique_ptr<TDialogProvider> FPreviousDialogs;
-  std::unique_ptr<TIDEProgram> FProgram;
-  TIDEEditorForm* FWindow = nullptr;
-  TAdvCustomFormDesigner* FDesigner = nullptr;
+  TShownIDE FIDE{FDir.path()};
+  TIDEEditorForm* FWindow = FIDE.Window();
+  TAdvCustomFormDesigner* FDesigner = FIDE.Designer();
 };
 
 // A data form over a SQLite file with a grid and a navigator: each of the navigator's buttons
@@ -77,14 +55,7 @@ protected:
 // buttons and its data source, and Close all answered No closes everything.
 TEST_F(IdeDesignParts, ANavigatorsButtonsSelectTheNavigatorThatDeleteUndoAndCloseAllHandleWhole) {
   const String database = Path("parts.db");
-  {
-    TADOConnection setup(nullptr);
-    setup.SetConnectionString(QStringLiteral("Provider=SQLite;Data Source=") + database);
-    setup.Open();
-    int rows = 0;
-    setup.Execute(QStringLiteral("create table parts (part_no integer, name text)"), rows);
-    setup.Execute(QStringLiteral("insert into parts values (1, 'Flange'), (2, 'Bolt')"), rows);
-  }
+  WritePartsDatabase(database);
   TForm* form = UserShowsForm(FWindow, 1);
   ASSERT_NE(form, nullptr);
   auto* connection = Is<TADOConnection>(Place("TADOConnection", form, {10, 10}));
@@ -103,7 +74,7 @@ TEST_F(IdeDesignParts, ANavigatorsButtonsSelectTheNavigatorThatDeleteUndoAndClos
   grid->SetDataSource(source);
   navigator->SetDataSource(source);
   // As the inspector reports what the user set in it.
-  FProgram->Engine()->NotifyInspectorChange(QStringLiteral("DataSource"));
+  FIDE.Program().Engine()->NotifyInspectorChange(QStringLiteral("DataSource"));
 
   for (int i = nbFirst; i <= nbCancelUpdates; ++i) {
     TNavButton* button = navigator->Buttons(TNavigateBtn(i));
@@ -127,9 +98,10 @@ TEST_F(IdeDesignParts, ANavigatorsButtonsSelectTheNavigatorThatDeleteUndoAndClos
     EXPECT_EQ(navigator->Buttons(TNavigateBtn(i))->Parent(), navigator);
   EXPECT_EQ(SelectionFault(FWindow, form), "");
 
-  FDialogs->Rule = TUserAnswer::No;
+  FIDE.Dialogs().Rule = TUserAnswer::No;
   ASSERT_TRUE(UserChoosesMenuItem(FWindow, QStringLiteral("&File"), QStringLiteral("Close all")));
-  EXPECT_EQ(FProgram->Engine()->Files()->Count(), 0) << FDialogs->Asked.join(u'\n').toStdString();
+  EXPECT_EQ(FIDE.Program().Engine()->Files()->Count(), 0)
+      << FIDE.Dialogs().Asked.join(u'\n').toStdString();
 }
 
 // A form of 320 x 200 client pixels with a button at (48, 40), on the designer's grid of 8: a

@@ -2,18 +2,51 @@
 
 #include "designer/form_designer.h"
 #include "ide/ide_actions.h"
+#include "ide/ide_dialog.h"
 #include "ide/ide_editor_form.h"
 #include "ide/ide_engine.h"
 #include "ide/ide_panel_forms.h"
 #include "ide/ide_property_grid.h"
 #include "ide/ide_tool_palette.h"
+#include "platform/data/adodb.h"
 #include "platform/gui/comctrls_tabs.h"
 #include "platform/gui/forms.h"
+#include "tests/ide/window/window_session.h"
 #include "tests/ide/window/window_user.h"
+#include "tools/ide/ide_program.h"
 
 #include <QApplication>
 
 namespace orv::idetest {
+
+TShownIDE::TShownIDE(const String& AFolder) {
+  auto dialogs = std::make_unique<TRuleDialogs>(AFolder);
+  FDialogs = dialogs.get();
+  FPreviousDialogs = SetDialogProvider(std::move(dialogs));
+  FProgram = std::make_unique<TIDEProgram>(AFolder);
+  FProgram->Open(String());
+  FWindow = FProgram->Dialog()->Show();
+  QApplication::setActiveWindow(FWindow->Widget());
+}
+
+TShownIDE::~TShownIDE() {
+  FWindow->SetCloseAllOnExit(false);
+  FWindow->Close();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  FProgram.reset();
+  SetDialogProvider(std::move(FPreviousDialogs));
+}
+
+TAdvCustomFormDesigner* TShownIDE::Designer() const { return FWindow->IDEActions()->Designer(); }
+
+void WritePartsDatabase(const String& APath) {
+  TADOConnection setup(nullptr);
+  setup.SetConnectionString(QStringLiteral("Provider=SQLite;Data Source=") + APath);
+  setup.Open();
+  int rows = 0;
+  setup.Execute(QStringLiteral("create table parts (part_no integer, name text)"), rows);
+  setup.Execute(QStringLiteral("insert into parts values (1, 'Flange'), (2, 'Bolt')"), rows);
+}
 
 QPoint CentreOf(const TRect& ARect) {
   return Centre(ARect.Left, ARect.Top, ARect.Right, ARect.Bottom);

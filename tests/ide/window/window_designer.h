@@ -1,11 +1,14 @@
 #pragma once
-// The form designer in the IDE window as a user works it: classes placed from the tool palette
-// with a click on the form, and what the designer holds checked against the form.
+// The form designer in the IDE window as a user works it: the window that build/bin/ide opens,
+// classes placed from the tool palette with a click on the form, and what the designer holds
+// checked against the form.
 
 #include "platform/rtl/geometry.h"
+#include "platform/rtl/types.h"
 
 #include <QPoint>
 
+#include <memory>
 #include <string>
 
 namespace orv {
@@ -14,11 +17,38 @@ class TComponent;
 class TControl;
 class TForm;
 class TIDEEditorForm;
+class TDialogProvider;
+class TIDEProgram;
 class TMetaClass;
 class TWinControl;
 }  // namespace orv
 
 namespace orv::idetest {
+
+class TRuleDialogs;
+
+// The program build/bin/ide over AFolder on a new project, its window shown, every dialog
+// answered by a rule (Yes, save dialogs naming files in AFolder). Going, it closes the window
+// without questions.
+class TShownIDE {
+public:
+  explicit TShownIDE(const String& AFolder);
+  ~TShownIDE();
+  TIDEProgram& Program() const { return *FProgram; }
+  TIDEEditorForm* Window() const { return FWindow; }
+  TRuleDialogs& Dialogs() const { return *FDialogs; }
+  TAdvCustomFormDesigner* Designer() const;
+
+private:
+  TRuleDialogs* FDialogs = nullptr;
+  std::unique_ptr<TDialogProvider> FPreviousDialogs;
+  std::unique_ptr<TIDEProgram> FProgram;
+  TIDEEditorForm* FWindow = nullptr;
+};
+
+// A SQLite file at APath with the table parts (part_no integer, name text) of two rows:
+// 1 Flange, 2 Bolt.
+void WritePartsDatabase(const String& APath);
 
 // The form of the active unit, shown in form view through its unit tab and the Design tab.
 TForm* UserShowsForm(TIDEEditorForm* AWindow, int AUnitTab);
