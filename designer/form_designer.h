@@ -157,6 +157,10 @@ public:
   bool PruneSelection(TControl* AControl, bool DropLocked);
   TControl* EditableAncestor(TControl* AControl) const;
   bool IsValidControl(TControl* AControl) const;
+  // One of the designed form's own components (an icon standing for one included): only
+  // these are selected, and so deleted, copied and moved. The parts a compound control makes
+  // for itself (a navigator's buttons, a radio group's buttons) are not.
+  bool IsFormComponent(TControl* AControl) const;
 
   TStrings* LockedControls() const;
   void SetLockedControls(TStrings* Value);
@@ -441,7 +445,7 @@ private:
   void DropSelectionSilently();
   TPoint SelectionOrigin() const;
   // gestures
-  void DragStart(TPoint PressScreen);
+  void DragStart();
   void DragStep(TPoint CursorScreen, TShiftState Shift);
   void DragEnd(HWND ReleaseWnd);
   void DrawDragFrames();
@@ -455,10 +459,11 @@ private:
   // narrows them.
   void SizeLimits(TPoint& MinSize, TPoint& MaxSize);
   void ApplySizeLimit(TRect& R);
-  // Where the cursor may go while a drag runs, in screen coordinates: the parent's client area
-  // as OnMoveLimit leaves it, with lmControls narrowed by the press point's distance to the
-  // edges of the box round the parent's controls, so that none of them passes it.
-  TRect DragLimit(TControl* Primary, TPoint PressScreen);
+  // The room of a move or size: the parent's client area as OnMoveLimit leaves it.
+  TRect MoveLimit(TControl* AControl);
+  // A drag's move held so that the dragged controls (with lmControls every control of the
+  // parent) stay in the room.
+  void HoldMoveDelta(TControl* Primary, int& DX, int& DY);
   // messages
   void ProcessLocked(TMsg& Msg);
   void ProcessMouseMove(TMsg& Msg);
@@ -537,7 +542,6 @@ private:
   TMouseAction FMouseAction = maNone;
   TPoint FDragPoint;
   TRect FDragRect, FSelectRect, FPlacingRect;
-  std::optional<TRect> FDragLimit;  // the cursor's room during a drag (DragLimit)
   bool FDragFramesShown = false;
   bool FPlacingRectShown = false;
   int FSelectCounter = 0;

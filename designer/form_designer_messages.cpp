@@ -28,8 +28,20 @@ bool IsMouseMessage(UINT Msg) {
 
 bool BelongsToFormOrFrame(TControl* AControl, TCustomForm* Form) {
   TComponent* owner = AControl ? AControl->Owner() : nullptr;
-  return owner && (owner == Form || dynamic_cast<TCustomForm*>(owner) ||
-                   owner->ClassType()->InheritsFrom(TWinControl::StaticClass()));
+  return owner && (owner == Form || Is<TCustomForm>(owner) || Is<TCustomFrame>(owner));
+}
+
+// The control a click on AControl is meant for: AControl when it belongs to a form or frame,
+// else the control it is a part of - the one that made it (a navigator's buttons, a radio
+// group's buttons, a labeled edit's label, a grid's in-place editor) or, for a part nobody
+// owns, its parent.
+TControl* PartOwner(TControl* AControl, TCustomForm* Form) {
+  TControl* control = AControl;
+  while (control && control != Form && !BelongsToFormOrFrame(control, Form)) {
+    auto* maker = Is<TControl>(control->Owner());
+    control = maker ? maker : control->Parent();
+  }
+  return control;
 }
 
 void Swallow(TMsg& Msg) { Msg.message = WM_NULL; }
@@ -144,9 +156,9 @@ TControl* TAdvCustomFormDesigner::FindTargetControl(HWND Wnd, LPARAM LParam) {
         break;
       }
   if (!candidate && window == form) {
-    TControl* graphic = form->ControlAtPos(client, true, false);
-    if (graphic && IsValidControl(graphic) && !IsTransparent(graphic) &&
-        BelongsToFormOrFrame(graphic, form))
+    // A part lying on the form (a labeled edit's label) stands for its control.
+    TControl* graphic = PartOwner(form->ControlAtPos(client, true, false), form);
+    if (graphic && graphic != form && IsValidControl(graphic) && !IsTransparent(graphic))
       candidate = graphic;
     // A point over a window of the form reaches the form too (an event its window passed on).
     for (int i = form->ComponentCount() - 1; i >= 0 && !candidate; --i) {
@@ -163,8 +175,7 @@ TControl* TAdvCustomFormDesigner::FindTargetControl(HWND Wnd, LPARAM LParam) {
     }
   }
   if (!candidate) return nullptr;
-  while (candidate && candidate != form && !BelongsToFormOrFrame(candidate, form))
-    candidate = candidate->Parent();
+  candidate = PartOwner(candidate, form);
   while (candidate && candidate != form && IsTransparent(candidate))
     candidate = candidate->Parent();
   return candidate == form ? nullptr : candidate;
@@ -493,7 +504,7 @@ void TAdvCustomFormDesigner::ProcessLeftDown(TMsg& Msg) {
   if (IsValidControl(primary)) {
     FDragRect = primary->BoundsRect();
     if (FGrabHandles) FGrabHandles->SetControl(primary);
-    if (primary->Parent()) DragStart(screen);
+    if (primary->Parent()) DragStart();
   }
   PostDesignerClick();
   Swallow(Msg);

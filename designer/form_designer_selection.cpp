@@ -129,6 +129,15 @@ bool TAdvCustomFormDesigner::IsTransparent(TControl* AControl) const {
   }
 }
 
+bool TAdvCustomFormDesigner::IsFormComponent(TControl* AControl) const {
+  TCustomForm* form = ParentForm();
+  if (!form || !AControl || AControl == form) return false;
+  TComponent* owner = AControl->Owner();
+  // The controls of a frame on the form are designed with the frame.
+  while (auto* frame = Is<TCustomFrame>(owner)) owner = frame->Owner();
+  return owner == form;
+}
+
 TControl* TAdvCustomFormDesigner::NearestFormControl(TControl* AControl) const {
   TCustomForm* form = ParentForm();
   for (TControl* c = AControl; c; c = c->Parent())
@@ -276,7 +285,7 @@ int TAdvCustomFormDesigner::ControlIndex(TControl* AControl) const {
 }
 
 void TAdvCustomFormDesigner::AddControl(TControl* AControl) {
-  if (!IsValidControl(AControl)) return;
+  if (!IsValidControl(AControl) || !IsFormComponent(AControl)) return;
   if (FGrabHandles && FGrabHandles->IsGrabHandle(AControl)) return;
   if (ControlIndex(AControl) < 0) {
     FControls.push_back(AControl);
@@ -539,34 +548,50 @@ void TAdvCustomFormDesigner::DrawAlignmentLines(const TRect& B) {
   }
 }
 
-TRect TAdvCustomFormDesigner::DragLimit(TControl* Primary, TPoint PressScreen) {
-  TWinControl* parent = Primary->Parent();
-  TRect limit = parent->ClientRect();
-  if (OnMoveLimit) OnMoveLimit(this, Primary, limit);
-  if (FMoveLimitMode == lmControls) {
-    TRect box{};
-    for (int i = 0; i < parent->ControlCount(); ++i) {
-      TControl* child = parent->Controls(i);
-      if (FGrabHandles && FGrabHandles->IsGrabHandle(child)) continue;
-      if (IsRectEmpty(box)) box = child->BoundsRect();
-      else UnionRect(box, box, child->BoundsRect());
-    }
-    if (!IsRectEmpty(box)) {
-      const TPoint press = parent->ScreenToClient(PressScreen);
-      limit = TRect{limit.Left + press.X - box.Left, limit.Top + press.Y - box.Top,
-                    limit.Right + press.X - box.Right, limit.Bottom + press.Y - box.Bottom};
-    }
-  }
-  const TPoint topLeft = parent->ClientToScreen({limit.Left, limit.Top});
-  const TPoint bottomRight = parent->ClientToScreen({limit.Right, limit.Bottom});
-  return TRect{topLeft.X, topLeft.Y, bottomRight.X, bottomRight.Y};
+TRect TAdvCustomFormDesigner::MoveLimit(TControl* AControl) {
+  TRect limit = AControl->Parent()->ClientRect();
+  if (OnMoveLimit) OnMoveLimit(this, AControl, limit);
+  return limit;
 }
 
-void TAdvCustomFormDesigner::DragStart(TPoint PressScreen) {
+namespace {
+
+// Delta held so that [Low, High] moved by it stays within [LimitLow, LimitHigh]; what already
+// lies past an edge may stay there but goes no further.
+int HoldDelta(int Delta, int Low, int High, int LimitLow, int LimitHigh) {
+  return std::clamp(Delta, std::min(0, LimitLow - Low), std::max(0, LimitHigh - High));
+}
+
+// A dragged edge held within [LimitLow, LimitHigh], or where it was when it lay outside.
+int HoldEdge(int Edge, int Original, int LimitLow, int LimitHigh) {
+  return std::clamp(Edge, std::min(LimitLow, Original), std::max(LimitHigh, Original));
+}
+
+}  // namespace
+
+void TAdvCustomFormDesigner::HoldMoveDelta(TControl* Primary, int& DX, int& DY) {
+  TWinControl* parent = Primary->Parent();
+  const TRect limit = MoveLimit(Primary);
+  // What must stay inside: the dragged controls, or with lmControls every control of the
+  // parent.
+  TRect box = Primary->BoundsRect();
+  auto take = [&](TControl* AControl) {
+    if (AControl->Parent() != parent || (FGrabHandles && FGrabHandles->IsGrabHandle(AControl)))
+      return;
+    UnionRect(box, box, AControl->BoundsRect());
+  };
+  if (FMoveLimitMode == lmControls)
+    for (int i = 0; i < parent->ControlCount(); ++i) take(parent->Controls(i));
+  else
+    for (TControl* control : FControls) take(control);
+  DX = HoldDelta(DX, box.Left, box.Right, limit.Left, limit.Right);
+  DY = HoldDelta(DY, box.Top, box.Bottom, limit.Top, limit.Bottom);
+}
+
+void TAdvCustomFormDesigner::DragStart() {
   TControl* primary = Control();
   if (!IsValidControl(primary) || !primary->Parent()) return;
   DrawDragFrames();
-  FDragLimit = DragLimit(primary, PressScreen);
   TCustomForm* form = ParentForm();
   if (form) SetCaptureControl(form);
 }
@@ -574,15 +599,6 @@ void TAdvCustomFormDesigner::DragStart(TPoint PressScreen) {
 void TAdvCustomFormDesigner::DragStep(TPoint CursorScreen, TShiftState Shift) {
   TControl* primary = Control();
   if (!IsValidControl(primary)) return;
-  // The cursor stays in the drag's limit, as if the pointer were confined there (the desktop
-  // lets no program hold the pointer itself). OnMoveLimit is asked again at every step, as a
-  // key move asks it. An empty limit holds the cursor at its left or top.
-  if (FDragLimit && primary->Parent()) {
-    FDragLimit = DragLimit(primary, FDragPoint);
-    const TRect& limit = *FDragLimit;
-    CursorScreen.X = std::max(limit.Left, std::min(CursorScreen.X, limit.Right - 1));
-    CursorScreen.Y = std::max(limit.Top, std::min(CursorScreen.Y, limit.Bottom - 1));
-  }
   int dx = CursorScreen.X - FDragPoint.X;
   int dy = CursorScreen.Y - FDragPoint.Y;
   if (FEnableAxisDrag && Shift.Contains(ssCtrl) && dx != 0 && dy != 0) {
@@ -594,8 +610,13 @@ void TAdvCustomFormDesigner::DragStep(TPoint CursorScreen, TShiftState Shift) {
     dx = SnapToStep(dx, FGridStep);
     dy = SnapToStep(dy, FGridStep);
   }
+  // The controls stay in the room of the move, to the pixel, however far the cursor goes: no
+  // edge ends past the parent's client area (as OnMoveLimit leaves it, asked at every step as
+  // a key move asks it).
+  const bool held = primary->Parent() != nullptr;
   TRect r = primary->BoundsRect();
   if (FDragHandle == gpNone) {
+    if (held) HoldMoveDelta(primary, dx, dy);
     r = Bounds(r.Left + dx, r.Top + dy, r.Width(), r.Height());
   } else {
     const TGrabPosition h = FDragHandle;
@@ -636,6 +657,14 @@ void TAdvCustomFormDesigner::DragStep(TPoint CursorScreen, TShiftState Shift) {
       if (top) r.Top = r.Bottom - height;
       else r.Bottom = r.Top + height;
     }
+    if (held) {
+      const TRect limit = MoveLimit(primary);
+      const TRect was = primary->BoundsRect();
+      if (left) r.Left = HoldEdge(r.Left, was.Left, limit.Left, limit.Right);
+      if (right) r.Right = HoldEdge(r.Right, was.Right, limit.Left, limit.Right);
+      if (top) r.Top = HoldEdge(r.Top, was.Top, limit.Top, limit.Bottom);
+      if (bottom) r.Bottom = HoldEdge(r.Bottom, was.Bottom, limit.Top, limit.Bottom);
+    }
   }
   if (r == FDragRect) return;
   HideDesignerHint();
@@ -672,7 +701,6 @@ void TAdvCustomFormDesigner::ApplySizeLimit(TRect& R) {
 
 void TAdvCustomFormDesigner::DragEnd(HWND ReleaseWnd) {
   if (FDragFramesShown) DrawDragFrames();
-  FDragLimit.reset();
   FMouseAction = maNone;
   FDragHandle = gpNone;
   TControl* primary = Control();
@@ -782,7 +810,7 @@ void TAdvCustomFormDesigner::RubberBandEnd() {
       if (OnEndSelecting) OnEndSelecting(this, r);
       for (int i = 0; i < FSelectControl->ControlCount(); ++i) {
         TControl* child = FSelectControl->Controls(i);
-        if (IsTransparent(child) || IsProtected(child)) continue;
+        if (!IsFormComponent(child) || IsTransparent(child) || IsProtected(child)) continue;
         if (!child->IsVisibleForLayout() || !FSelectControl->Showing()) continue;
         if (FGrabHandles && FGrabHandles->IsGrabHandle(child)) continue;
         const TRect b2 = child->BoundsRect();
@@ -815,8 +843,7 @@ void TAdvCustomFormDesigner::RubberBandEnd() {
 
 void TAdvCustomFormDesigner::ApplyMoveLimit(TControl* AControl, TRect& R) {
   if (!AControl->Parent()) return;
-  TRect limit = AControl->Parent()->ClientRect();
-  if (OnMoveLimit) OnMoveLimit(this, AControl, limit);
+  const TRect limit = MoveLimit(AControl);
   const int half = FGrabSize / 2;
   int dx = 0, dy = 0;
   if (R.Left < limit.Left) dx = limit.Left - R.Left;
@@ -878,7 +905,6 @@ void TAdvCustomFormDesigner::KeyMoveSize(uint16_t Key, int State) {
 void TAdvCustomFormDesigner::LeaveMouseAction() {
   if (!FActive || FMouseAction == maNone) return;
   if (FMouseAction == maDragging && FDragFramesShown) DrawDragFrames();
-  FDragLimit.reset();
   if (FMouseAction == maSelecting && FSelectCounter > 1) DrawRubberBand();
   if (FMouseAction == maPlacing && FPlacingRectShown) DrawPlacingRect();
   FSelectCounter = 0;

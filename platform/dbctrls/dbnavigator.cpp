@@ -47,7 +47,13 @@ constexpr TNavButtonSet kDefaultButtons = {nbFirst, nbPrior,  nbNext, nbLast,   
 
 }  // namespace
 
-TNavButton::TNavButton(TComponent* AOwner) : TSpeedButton(AOwner) {}
+// A button the navigator hides stays hidden while designed: the form shows the navigator as it
+// will be.
+TNavButton::TNavButton(TComponent* AOwner) : TSpeedButton(AOwner) {
+  TControlStyle style = ControlStyle();
+  style.Include(csNoDesignVisible);
+  SetControlStyle(style);
+}
 
 void TNavDataLink::ActiveChanged() { FNavigator->UpdateButtons(); }
 void TNavDataLink::DataSetChanged() { FNavigator->UpdateButtons(); }

@@ -87,7 +87,8 @@ void DrawAlignedText(TCanvas* Canvas, TRect R, String Text, TAlignment Alignment
 ORV_IMPLEMENT_CLASS(TCustomTabControl, "ComCtrls")
 ORV_MESSAGE_MAP(TCustomTabControl, TCustomControl,
   ORV_MESSAGE(WM_GETDLGCODE, WMGetDlgCode),
-  ORV_MESSAGE(CM_FONTCHANGED, CMFontChangedTabs))
+  ORV_MESSAGE(CM_FONTCHANGED, CMFontChangedTabs),
+  ORV_MESSAGE(CM_DESIGNHITTEST, CMDesignHitTest))
 
 TCustomTabControl::TCustomTabControl(TComponent* AOwner)
     : TCustomControl(AOwner), FImageLink(new TChangeLink) {
@@ -453,6 +454,11 @@ void TCustomTabControl::KeyDown(uint16_t& Key, TShiftState Shift) {
 
 void TCustomTabControl::WMGetDlgCode(TMessage& Message) { Message.Result = DLGC_WANTARROWS; }
 
+// A click on a tab while designed shows that tab's page, as at run time.
+void TCustomTabControl::CMDesignHitTest(TMessage& Message) {
+  Message.Result = IndexOfTabAt(PointXOf(Message.LParam), PointYOf(Message.LParam)) >= 0 ? 1 : 0;
+}
+
 // ---- TTabControl ---------------------------------------------------------------------------
 
 ORV_IMPLEMENT_PUBLISHED(TTabControl, "ComCtrls",
@@ -517,9 +523,12 @@ ORV_IMPLEMENT_PUBLISHED(TTabSheet, "ComCtrls",
   ORV_POINTER_EVENTS)
 
 // A page fills its page control's display area and shows only while it is the active one.
+// A sheet other than the active one stays hidden while designed too: the designer shows the
+// page its tab shows.
 TTabSheet::TTabSheet(TComponent* AOwner) : TWinControl(AOwner) {
-  FControlStyle = TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption,
-                                csDoubleClicks, csParentBackground};
+  FControlStyle = TControlStyle{csAcceptsControls, csCaptureMouse,     csClickEvents,
+                                csSetCaption,      csDoubleClicks,     csParentBackground,
+                                csNoDesignVisible};
   InitColor(clBtnFace, true);
   SetVisible(false);
   SetAlign(alClient);

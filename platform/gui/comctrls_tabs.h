@@ -137,6 +137,7 @@ protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void Resize() override;
   void WMGetDlgCode(TMessage& Message);
+  void CMDesignHitTest(TMessage& Message);
   void CMFontChangedTabs(TMessage& Message);
   void ImageListChange(TObject* Sender);
 

@@ -26,6 +26,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QScrollBar>
 #include <QScreen>
 #include <QStyle>
 #include <QTimerEvent>
@@ -279,17 +280,27 @@ QPointer<QStyle>& LastApplicationStyle() {
 }
 
 void BroadcastStyleChanged();
+bool SendDesignedPartMouse(QObject* watched, QEvent* event);
 
 // An application filter sees every event of every object; this one looks for the palette
-// changes that reach the application object alone.
+// changes that reach the application object alone, and for the mouse of the parts of designed
+// controls, which have no filter of their own.
 class TApplicationFilter : public QObject {
 public:
   explicit TApplicationFilter(QObject* Application) : QObject(Application) {}
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::ApplicationPaletteChange &&
-        watched == QCoreApplication::instance())
-      BroadcastStyleChanged();
-    return false;
+    switch (event->type()) {
+      case QEvent::ApplicationPaletteChange:
+        if (watched == QCoreApplication::instance()) BroadcastStyleChanged();
+        return false;
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::MouseMove:
+        return SendDesignedPartMouse(watched, event);
+      default:
+        return false;
+    }
   }
 };
 
@@ -448,6 +459,45 @@ void DispatchPaint(TWinControl* control, QWidget* widget, const QRegion& region,
 }
 
 TWinControl* ControlOfWidget(const QObject* widget) { return WidgetControls().value(widget); }
+
+namespace {
+
+// A widget inside a control's window that is no control of its own (the edit of a combo box or
+// a date picker, a list view's header, an edit's buttons): while the control is designed, its
+// mouse is the control's, in the control's coordinates, as the clicks of a child window reach
+// the form designer on the platform - a click on any part of a control selects the control.
+// Scroll bars keep their mouse (the platform's non-client area, which designers let work), and
+// so do the drop-down windows; a scroll area's viewport has a filter of its own.
+bool SendDesignedPartMouse(QObject* watched, QEvent* event) {
+  auto* part = qobject_cast<QWidget*>(watched);
+  if (!part || part->isWindow() || WidgetControls().contains(part)) return false;
+  QWidget* inner = part;
+  for (QWidget* w = part->parentWidget(); w; inner = w, w = w->parentWidget()) {
+    if (qobject_cast<QScrollBar*>(inner)) return false;
+    if (TWinControl* control = WidgetControls().value(w)) {
+      auto* area = qobject_cast<QAbstractScrollArea*>(w);
+      if ((area && area->viewport() == part) ||
+          !control->ComponentState().Contains(csDesigning) ||
+          control->ComponentState().Contains(csDestroying))
+        return false;
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      try {
+        const QPoint at = part->mapTo(w, mouse->position().toPoint());
+        const bool handled = !SendMouse(control, mouse, at);
+        if (event->type() == QEvent::MouseButtonRelease && mouse->buttons() == Qt::NoButton)
+          ws::CaptureMouse(nullptr);
+        return handled;
+      } catch (...) {
+        HandleMessageException(control);
+        return true;
+      }
+    }
+    if (w->isWindow()) return false;
+  }
+  return false;
+}
+
+}  // namespace
 
 bool TViewportFilter::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {

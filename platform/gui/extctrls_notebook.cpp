@@ -13,9 +13,10 @@ ORV_IMPLEMENT_PUBLISHED(TPage, "ExtCtrls",
   ORV_PROPERTY(OnEnter, OnEnter, OnEnter),
   ORV_PROPERTY(OnExit, OnExit, OnExit))
 
+// Only the notebook's page shows while designed too.
 TPage::TPage(TComponent* AOwner) : TCustomControl(AOwner) {
   FControlStyle = TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents,
-                                csDoubleClicks, csOpaque};
+                                csDoubleClicks,    csOpaque,       csNoDesignVisible};
   SetVisible(false);
   SetAlign(alClient);
 }

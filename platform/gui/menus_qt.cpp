@@ -242,15 +242,17 @@ TPopupMenu::~TPopupMenu() {
   delete FQtMenu.data();
 }
 
-QMenu* TPopupMenu::QtMenu() const { return FQtMenu; }
+QMenu* TPopupMenu::QtMenu() const { return FQtMenu && FQtMenu->isVisible() ? FQtMenu : nullptr; }
 
 void TPopupMenu::Popup(int X, int Y) {
   FPopupPoint = {X, Y};
   if (OnPopup) OnPopup(this);
   Items()->InitiateAction();
   delete FQtMenu.data();
+  // The menu stays until the next popup or the popup menu goes, not only until it closes: it
+  // closes before the chosen item's click runs, and a click that lets the application run (a
+  // designer's verb does) would otherwise delete it under its own mouse handling.
   auto* menu = new QMenu;
-  menu->setAttribute(Qt::WA_DeleteOnClose);
   FQtMenu = menu;
   menu->setLayoutDirection(IsRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
   Items()->FillQtMenu(menu);

@@ -13,6 +13,8 @@
 #include <QCoreApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -420,6 +422,35 @@ TEST(Menus, PopupMenuShowsWithoutBlocking) {
   popup->QtMenu()->actions()[0]->trigger();
   popup->CloseMenu();
   EXPECT_EQ(owner.Log, (QStringList{QStringLiteral("Popup1"), QStringLiteral("Copy1")}));
+}
+
+// An item's click that lets the application run, as a designer's verb does, finds its menu
+// still there: the menu closed before the click, but goes only with the next popup.
+TEST(Menus, APopupMenuOutlivesTheClickOfItsItem) {
+  struct TPumpingClick : TObject {
+    QPointer<QMenu> Menu;
+    bool MenuThere = false;
+    void Click(TObject*) {
+      Application->ProcessMessages();
+      MenuThere = !Menu.isNull();
+    }
+  } click;
+  THandlers owner;
+  auto* popup = new TPopupMenu(&owner);
+  auto* item = new TMenuItem(&owner);
+  item->SetCaption(QStringLiteral("New Page"));
+  item->OnClick = Bind<&TPumpingClick::Click>(&click);
+  popup->Items()->Add(item);
+  popup->Popup(100, 100);
+  QMenu* menu = popup->QtMenu();
+  ASSERT_NE(menu, nullptr);
+  click.Menu = menu;
+  QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions()[0]).center());
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(click.MenuThere);
+  EXPECT_FALSE(menu->isVisible());
+  popup->Popup(100, 100);
+  EXPECT_TRUE(click.Menu.isNull()) << "the next popup makes a menu of its own";
 }
 
 // A form text with a menu and an action list, read and written back.

@@ -20,6 +20,7 @@
 #include "platform/gui/stdctrls.h"
 #include "platform/rtl/filenames.h"
 #include "source/core/script.h"
+#include "tests/ide/window/window_designer.h"
 #include "tests/ide/window/window_input.h"
 #include "tests/ide/window/window_memo.h"
 #include "tools/ide/ide_program.h"
@@ -200,10 +201,9 @@ TEST_F(IdeProgram, AFormWhoseButtonOverhangsItsCornerReopensAtTheSameClientSize)
     MouseClick(designed, QPoint(60, 50));
     auto* button = Is<TButton>(designed->FindComponent(QStringLiteral("Button1")));
     ASSERT_NE(button, nullptr);
-    const QPoint grip(5, 5);
-    Drag(button, grip,
-         grip + QPoint(designed->ClientWidth() - button->Left() - 20,
-                       designed->ClientHeight() - button->Top() - 10));
+    // A drag stops on the edges: Left and Top typed in the inspector take it further.
+    button->SetLeft(designed->ClientWidth() - 20);
+    button->SetTop(designed->ClientHeight() - 10);
     QCoreApplication::processEvents();
     ASSERT_GT(button->Left() + button->Width(), designed->ClientWidth()) << "past the edge";
     clientWidth = designed->ClientWidth();
@@ -257,14 +257,7 @@ TEST_F(IdeProgram, AScriptOpensInANewProjectAndAMissingFileIsAnError) {
 // and a run shows them too.
 TEST_F(IdeProgram, AFormWithAnActiveTableOpensAgainAndRuns) {
   const String database = Path("parts.db");
-  {
-    TADOConnection setup(nullptr);
-    setup.SetConnectionString(QStringLiteral("Provider=SQLite;Data Source=") + database);
-    setup.Open();
-    int rows = 0;
-    setup.Execute(QStringLiteral("create table parts (part_no integer, name text)"), rows);
-    setup.Execute(QStringLiteral("insert into parts values (1, 'Flange'), (2, 'Bolt')"), rows);
-  }
+  WritePartsDatabase(database);
   String projectFile;
   {
     TIDEProgram program(FDir.path());
