@@ -1,6 +1,7 @@
 #include "platform/gui/dialogs_task.h"
 
 #include "platform/classes/strings.h"
+#include "platform/gui/forms.h"
 #include "platform/gui/images.h"
 #include "platform/gui/printers.h"
 #include "platform/rtl/scope_guard.h"
@@ -230,6 +231,11 @@ ORV_IMPLEMENT_PUBLISHED(TTaskDialogButtonItem, "Dialogs",
 TTaskDialogButtonItem::TTaskDialogButtonItem(TCollection* Collection)
     : TTaskDialogBaseButtonItem(Collection) {}
 
+void TTaskDialogButtonItem::SetElevationRequired(bool Value) {
+  FElevationRequired = Value;
+  SetInitialState();
+}
+
 ORV_IMPLEMENT_CLASS(TTaskDialogRadioButtonItem, "Dialogs")
 
 TTaskDialogRadioButtonItem::TTaskDialogRadioButtonItem(TCollection* Collection)
@@ -298,8 +304,76 @@ TCustomTaskDialog::~TCustomTaskDialog() {
   delete FCustomFooterIcon;
 }
 
-void TCustomTaskDialog::SetCustomMainIcon(TIcon* Value) { FCustomMainIcon->Assign(Value); }
-void TCustomTaskDialog::SetCustomFooterIcon(TIcon* Value) { FCustomFooterIcon->Assign(Value); }
+void TCustomTaskDialog::SetCustomMainIcon(TIcon* Value) {
+  FCustomMainIcon->Assign(Value);
+  ShowLook();
+}
+
+void TCustomTaskDialog::SetCustomFooterIcon(TIcon* Value) {
+  FCustomFooterIcon->Assign(Value);
+  ShowLook();
+}
+
+void TCustomTaskDialog::SetCaption(const String& Value) {
+  FCaption = Value;
+  ShowLook();
+}
+
+void TCustomTaskDialog::SetTitle(const String& Value) {
+  FTitle = Value;
+  ShowLook();
+}
+
+void TCustomTaskDialog::SetText(const String& Value) {
+  FText = Value;
+  ShowLook();
+}
+
+void TCustomTaskDialog::SetExpandedText(const String& Value) {
+  FExpandedText = Value;
+  ShowLook();
+}
+
+void TCustomTaskDialog::SetFooterText(const String& Value) {
+  FFooterText = Value;
+  ShowLook();
+}
+
+void TCustomTaskDialog::SetMainIcon(int Value) {
+  FMainIcon = Value;
+  ShowLook();
+}
+
+void TCustomTaskDialog::SetFooterIcon(int Value) {
+  FFooterIcon = Value;
+  ShowLook();
+}
+
+// The progress bar's flags may turn it on, off or into a marquee while the dialog shows.
+void TCustomTaskDialog::SetFlags(TTaskDialogFlags Value) {
+  FFlags = Value;
+  ShowProgress(*FProgressBar);
+}
+
+void TCustomTaskDialog::FillLook(TTaskRequest& ARequest) const {
+  ARequest.Caption = FCaption;
+  ARequest.Title = FTitle;
+  ARequest.Text = FText;
+  ARequest.ExpandedText = FExpandedText;
+  ARequest.FooterText = FFooterText;
+  ARequest.MainIcon = FMainIcon;
+  ARequest.FooterIcon = FFooterIcon;
+  ARequest.CustomMainIcon =
+      FFlags.Contains(tfUseHiconMain) ? FCustomMainIcon->Image() : QImage();
+  ARequest.CustomFooterIcon =
+      FFlags.Contains(tfUseHiconFooter) ? FCustomFooterIcon->Image() : QImage();
+}
+
+void TCustomTaskDialog::ShowLook() {
+  if (!FShowing) return;
+  FillLook(*FShowing);
+  if (FShowing->Refresh) FShowing->Refresh();
+}
 
 void TCustomTaskDialog::DoOnButtonClicked(TModalResult AModalResult, bool& CanClose) {
   if (OnButtonClicked) OnButtonClicked(this, AModalResult, CanClose);
@@ -335,6 +409,9 @@ void TCustomTaskDialog::ShowButtonState(const TTaskDialogBaseButtonItem& Item) {
   const int index = Item.Index();
   if (Item.Collection() == FButtons) {
     if (index < FShowing->ButtonsEnabled.size()) FShowing->ButtonsEnabled[index] = Item.Enabled();
+    auto* button = dynamic_cast<const TTaskDialogButtonItem*>(&Item);
+    if (button && index < FShowing->ButtonsElevated.size())
+      FShowing->ButtonsElevated[index] = button->ElevationRequired();
     if (Item.Default()) FShowing->DefaultButton = Item.ModalResult();
   } else if (Item.Collection() == FRadioButtons) {
     if (index < FShowing->RadioButtonsEnabled.size())
@@ -346,28 +423,29 @@ void TCustomTaskDialog::ShowButtonState(const TTaskDialogBaseButtonItem& Item) {
 }
 
 bool TCustomTaskDialog::ClickButton(const TTaskDialogBaseButtonItem& Item) {
-  if (!FShowing || !FShowing->Click || Item.Collection() != FButtons) return false;
-  FShowing->Click(Item.ModalResult());
-  return true;
+  if (!FShowing) return false;
+  if (Item.Collection() == FButtons && FShowing->Click) {
+    FShowing->Click(Item.ModalResult());
+    return true;
+  }
+  if (Item.Collection() == FRadioButtons && FShowing->ClickRadio) {
+    FShowing->ClickRadio(Item.Index());
+    return true;
+  }
+  return false;
 }
 
 bool TCustomTaskDialog::Execute() {
   TTaskRequest request;
-  request.Caption = FCaption;
-  request.Title = FTitle;
-  request.Text = FText;
-  request.ExpandedText = FExpandedText;
+  FillLook(request);
   request.ExpandButtonCaption = FExpandButtonCaption;
   request.ExpandInFooter = FFlags.Contains(tfExpandFooterArea);
   request.Expanded = FFlags.Contains(tfExpandedByDefault);
   request.CanBeMinimized = FFlags.Contains(tfCanBeMinimized);
   request.RightToLeft = FFlags.Contains(tfRtlLayout);
-  request.FooterText = FFooterText;
   request.VerificationText = FVerificationText;
-  request.MainIcon = FMainIcon;
-  request.FooterIcon = FFooterIcon;
-  if (FFlags.Contains(tfUseHiconMain)) request.CustomMainIcon = FCustomMainIcon->Image();
-  if (FFlags.Contains(tfUseHiconFooter)) request.CustomFooterIcon = FCustomFooterIcon->Image();
+  request.AllowCancellation = FFlags.Contains(tfAllowDialogCancellation);
+  request.PositionRelativeToWindow = FFlags.Contains(tfPositionRelativeToWindow);
   request.VerificationChecked = FFlags.Contains(tfVerificationFlagChecked);
   for (int i = 0; i < 6; ++i)
     if (FCommonButtons.Contains(TTaskDialogCommonButton(i))) request.CommonButtons |= 1 << i;
@@ -383,6 +461,7 @@ bool TCustomTaskDialog::Execute() {
     request.ButtonsEnabled << button->Enabled();
     auto* item = Is<TTaskDialogButtonItem>(button);
     request.ButtonHints << (item ? item->CommandLinkHint() : String());
+    request.ButtonsElevated << (item && item->ElevationRequired());
     if (button->Default()) request.DefaultButton = button->ModalResult();
   }
   for (int i = 0; i < FRadioButtons->Count(); ++i) {
@@ -410,8 +489,34 @@ bool TCustomTaskDialog::Execute() {
     FExpanded = AExpanded;
     if (OnExpanded) OnExpanded(this);
   };
+  request.Created = [this] {
+    if (OnDialogCreated) OnDialogCreated(this);
+  };
+  // Whether the handler was asked about the button that ended the dialog.
+  bool clickAsked = false;
+  request.ButtonClicked = [this, &clickAsked](int AModalResult) {
+    FModalResult = AModalResult;
+    FButton = FButtons->FindButton(AModalResult);
+    clickAsked = true;
+    bool canClose = true;
+    DoOnButtonClicked(AModalResult, canClose);
+    clickAsked = canClose;
+    return canClose;
+  };
+  request.RadioClicked = [this](int AIndex) {
+    FRadioButton = AIndex >= 0 && AIndex < FRadioButtons->Count()
+                       ? FRadioButtons->Buttons(AIndex) : nullptr;
+    if (OnRadioButtonClicked) OnRadioButtonClicked(this);
+  };
+  request.VerificationClicked = [this](bool AChecked) {
+    if (AChecked) FFlags.Include(tfVerificationFlagChecked);
+    else FFlags.Exclude(tfVerificationFlagChecked);
+    if (OnVerificationClicked) OnVerificationClicked(this);
+  };
+  request.Help = [this] {
+    if (FHelpContext != 0) Application->HelpContext(FHelpContext);
+  };
   FExpanded = request.Expanded;
-  if (OnDialogCreated) OnDialogCreated(this);
   {
     auto showing = ScopedValue(FShowing, &request);
     AskProvider(this, FHandle, [&] { DialogProvider()->TaskDialog(request); });
@@ -423,8 +528,12 @@ bool TCustomTaskDialog::Execute() {
                      ? FRadioButtons->Buttons(request.Radio) : nullptr;
   if (request.VerificationChecked) FFlags.Include(tfVerificationFlagChecked);
   else FFlags.Exclude(tfVerificationFlagChecked);
-  bool canClose = true;
-  DoOnButtonClicked(FModalResult, canClose);
+  // A provider that could not ask while its dialog was up: the handler hears of the answer
+  // now, too late to keep the dialog open.
+  if (!clickAsked) {
+    bool canClose = true;
+    DoOnButtonClicked(FModalResult, canClose);
+  }
   if (OnDialogDestroyed) OnDialogDestroyed(this);
   return true;
 }

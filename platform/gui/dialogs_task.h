@@ -157,8 +157,8 @@ public:
   // unless set.
   TModalResult ModalResult() const;
   void SetModalResult(TModalResult Value) { FModalResult = Value; }
-  // A button of a dialog on the screen is pressed as the user would press it; otherwise the
-  // dialog's ModalResult is set.
+  // A button or radio button of a dialog on the screen is pressed as the user would press it;
+  // otherwise the dialog's ModalResult is set.
   void Click();
   // Shows the item's state (Enabled, Default) on its dialog while that is on the screen.
   virtual void SetInitialState();
@@ -177,8 +177,10 @@ public:
   explicit TTaskDialogButtonItem(TCollection* Collection);
   String CommandLinkHint() const { return FCommandLinkHint; }
   void SetCommandLinkHint(const String& Value) { FCommandLinkHint = Value; }
+  // The button carries the shield of an action that needs elevation; there is no elevation
+  // prompt here, so that is all it does. Shows at once on a dialog on the screen.
   bool ElevationRequired() const { return FElevationRequired; }
-  void SetElevationRequired(bool Value) { FElevationRequired = Value; }
+  void SetElevationRequired(bool Value);
 
 private:
   String FCommandLinkHint;
@@ -223,8 +225,10 @@ public:
   TTaskDialogButtons* RadioButtons() const { return FRadioButtons; }
   void SetRadioButtons(TTaskDialogButtons* Value) { FRadioButtons->Assign(Value); }
   TTaskDialogBaseButtonItem* RadioButton() const { return FRadioButton; }
+  // The captions, texts and icons show at once while the dialog is on the screen, as do the
+  // progress bar's flags.
   String Caption() const { return FCaption; }
-  void SetCaption(const String& Value) { FCaption = Value; }
+  void SetCaption(const String& Value);
   TTaskDialogCommonButtons CommonButtons() const { return FCommonButtons; }
   void SetCommonButtons(TTaskDialogCommonButtons Value) { FCommonButtons = Value; }
   TTaskDialogCommonButton DefaultButton() const { return FDefaultButton; }
@@ -233,15 +237,15 @@ public:
   void SetExpandButtonCaption(const String& Value) { FExpandButtonCaption = Value; }
   bool Expanded() const { return FExpanded; }
   String ExpandedText() const { return FExpandedText; }
-  void SetExpandedText(const String& Value) { FExpandedText = Value; }
+  void SetExpandedText(const String& Value);
   TTaskDialogFlags Flags() const { return FFlags; }
-  void SetFlags(TTaskDialogFlags Value) { FFlags = Value; }
+  void SetFlags(TTaskDialogFlags Value);
   int FooterIcon() const { return FFooterIcon; }
-  void SetFooterIcon(int Value) { FFooterIcon = Value; }
+  void SetFooterIcon(int Value);
   String FooterText() const { return FFooterText; }
-  void SetFooterText(const String& Value) { FFooterText = Value; }
+  void SetFooterText(const String& Value);
   int MainIcon() const { return FMainIcon; }
-  void SetMainIcon(int Value) { FMainIcon = Value; }
+  void SetMainIcon(int Value);
   // Pictures shown instead of MainIcon and FooterIcon with tfUseHiconMain and
   // tfUseHiconFooter; assigning copies the picture.
   TIcon* CustomMainIcon() const { return FCustomMainIcon; }
@@ -253,11 +257,12 @@ public:
   TTaskDialogProgressBar* ProgressBar() const { return FProgressBar; }
   void SetProgressBar(TTaskDialogProgressBar* Value) { FProgressBar->Assign(Value); }
   String Text() const { return FText; }
-  void SetText(const String& Value) { FText = Value; }
+  void SetText(const String& Value);
   String Title() const { return FTitle; }
-  void SetTitle(const String& Value) { FTitle = Value; }
+  void SetTitle(const String& Value);
   String VerificationText() const { return FVerificationText; }
   void SetVerificationText(const String& Value) { FVerificationText = Value; }
+  // Asked of the application (Application->HelpContext) when the user presses F1 in the dialog.
   int HelpContext() const { return FHelpContext; }
   void SetHelpContext(int Value) { FHelpContext = Value; }
   // The address of the link last clicked (tfEnableHyperlinks), for OnHyperlinkClicked.
@@ -265,26 +270,37 @@ public:
   // The dialog's window while it shows, else 0.
   HWND Handle() const { return FHandle; }
 
-  // While the dialog is on the screen: the bar's state and the item's Enabled and Default go
-  // there, and the item is pressed.
+  // While the dialog is on the screen: the bar's state and the item's Enabled, Default and
+  // shield go there, and the item is pressed.
   void ShowProgress(const TTaskDialogProgressBar& Bar);
   void ShowButtonState(const TTaskDialogBaseButtonItem& Item);
   bool ClickButton(const TTaskDialogBaseButtonItem& Item);
 
+  // Fires while the dialog is up, as a button is clicked (the dialog's ModalResult and Button
+  // are that button's already) or the dialog is cancelled (mrCancel); CanClose False keeps the
+  // dialog open.
   TTaskDlgClickEvent OnButtonClicked;
+  // Fires once the dialog is on the screen (Handle is its window).
   TNotifyEvent OnDialogCreated;
   TNotifyEvent OnDialogDestroyed;
   TNotifyEvent OnExpanded;
   TNotifyEvent OnHyperlinkClicked;
   TNotifyEvent OnNavigated;
+  // Fires as the user picks a radio button; RadioButton is that one already.
   TNotifyEvent OnRadioButtonClicked;
   TTaskDlgTimerEvent OnTimer;
+  // Fires as the user ticks or clears the verification box; Flags tell which already.
   TNotifyEvent OnVerificationClicked;
 
 protected:
   virtual void DoOnButtonClicked(TModalResult AModalResult, bool& CanClose);
 
 private:
+  // The captions, texts and icons as the dialog shows them.
+  void FillLook(TTaskRequest& ARequest) const;
+  // Shows the look anew while the dialog is on the screen.
+  void ShowLook();
+
   TTaskDialogButtons* FButtons;
   TTaskDialogButtons* FRadioButtons;
   TTaskDialogProgressBar* FProgressBar;
