@@ -185,6 +185,11 @@ void TTaskDialogBaseButtonItem::Assign(TPersistent* Source) {
   FModalResult = other->FModalResult;
 }
 
+void TTaskDialogBaseButtonItem::SetCaption(const String& Value) {
+  FCaption = Value;
+  SetInitialState();
+}
+
 void TTaskDialogBaseButtonItem::SetDefault(bool Value) {
   if (Value && Collection())
     for (int i = 0; i < Collection()->Count(); ++i)
@@ -230,6 +235,11 @@ ORV_IMPLEMENT_PUBLISHED(TTaskDialogButtonItem, "Dialogs",
 
 TTaskDialogButtonItem::TTaskDialogButtonItem(TCollection* Collection)
     : TTaskDialogBaseButtonItem(Collection) {}
+
+void TTaskDialogButtonItem::SetCommandLinkHint(const String& Value) {
+  FCommandLinkHint = Value;
+  SetInitialState();
+}
 
 void TTaskDialogButtonItem::SetElevationRequired(bool Value) {
   FElevationRequired = Value;
@@ -304,6 +314,25 @@ TCustomTaskDialog::~TCustomTaskDialog() {
   delete FCustomFooterIcon;
 }
 
+namespace {
+
+// The modal result of each common button, in the order of TTaskDialogCommonButton.
+constexpr TModalResult CommonButtonResults[] = {mrOk, mrYes, mrNo, mrCancel, mrRetry, mrClose};
+
+TTaskProgress ProgressOf(const TTaskDialogProgressBar& ABar, TTaskDialogFlags AFlags) {
+  TTaskProgress progress;
+  progress.Marquee = AFlags.Contains(tfShowMarqueeProgressBar);
+  progress.Shown = progress.Marquee || AFlags.Contains(tfShowProgressBar);
+  progress.Min = ABar.Min();
+  progress.Max = ABar.Max();
+  progress.Position = ABar.Position();
+  progress.MarqueeSpeed = ABar.MarqueeSpeed();
+  progress.State = int(ABar.State());
+  return progress;
+}
+
+}  // namespace
+
 void TCustomTaskDialog::SetCustomMainIcon(TIcon* Value) {
   FCustomMainIcon->Assign(Value);
   ShowLook();
@@ -329,6 +358,16 @@ void TCustomTaskDialog::SetText(const String& Value) {
   ShowLook();
 }
 
+void TCustomTaskDialog::SetExpandButtonCaption(const String& Value) {
+  FExpandButtonCaption = Value;
+  ShowLook();
+}
+
+void TCustomTaskDialog::SetVerificationText(const String& Value) {
+  FVerificationText = Value;
+  ShowLook();
+}
+
 void TCustomTaskDialog::SetExpandedText(const String& Value) {
   FExpandedText = Value;
   ShowLook();
@@ -349,10 +388,12 @@ void TCustomTaskDialog::SetFooterIcon(int Value) {
   ShowLook();
 }
 
-// The progress bar's flags may turn it on, off or into a marquee while the dialog shows.
+// While the dialog shows, the flags may turn the bar on, off or into a marquee, tick or clear
+// the verification box and swap the icons.
 void TCustomTaskDialog::SetFlags(TTaskDialogFlags Value) {
   FFlags = Value;
-  ShowProgress(*FProgressBar);
+  if (FShowing) FShowing->Progress = ProgressOf(*FProgressBar, FFlags);
+  ShowLook();
 }
 
 void TCustomTaskDialog::FillLook(TTaskRequest& ARequest) const {
@@ -361,6 +402,9 @@ void TCustomTaskDialog::FillLook(TTaskRequest& ARequest) const {
   ARequest.Text = FText;
   ARequest.ExpandedText = FExpandedText;
   ARequest.FooterText = FFooterText;
+  ARequest.ExpandButtonCaption = FExpandButtonCaption;
+  ARequest.VerificationText = FVerificationText;
+  ARequest.VerificationChecked = FFlags.Contains(tfVerificationFlagChecked);
   ARequest.MainIcon = FMainIcon;
   ARequest.FooterIcon = FFooterIcon;
   ARequest.CustomMainIcon =
@@ -379,24 +423,6 @@ void TCustomTaskDialog::DoOnButtonClicked(TModalResult AModalResult, bool& CanCl
   if (OnButtonClicked) OnButtonClicked(this, AModalResult, CanClose);
 }
 
-namespace {
-
-// The modal result of each common button, in the order of TTaskDialogCommonButton.
-constexpr TModalResult CommonButtonResults[] = {mrOk, mrYes, mrNo, mrCancel, mrRetry, mrClose};
-
-TTaskProgress ProgressOf(const TTaskDialogProgressBar& ABar, TTaskDialogFlags AFlags) {
-  TTaskProgress progress;
-  progress.Marquee = AFlags.Contains(tfShowMarqueeProgressBar);
-  progress.Shown = progress.Marquee || AFlags.Contains(tfShowProgressBar);
-  progress.Min = ABar.Min();
-  progress.Max = ABar.Max();
-  progress.Position = ABar.Position();
-  progress.MarqueeSpeed = ABar.MarqueeSpeed();
-  progress.State = int(ABar.State());
-  return progress;
-}
-
-}  // namespace
 
 void TCustomTaskDialog::ShowProgress(const TTaskDialogProgressBar& Bar) {
   if (!FShowing) return;
@@ -407,15 +433,18 @@ void TCustomTaskDialog::ShowProgress(const TTaskDialogProgressBar& Bar) {
 void TCustomTaskDialog::ShowButtonState(const TTaskDialogBaseButtonItem& Item) {
   if (!FShowing) return;
   const int index = Item.Index();
-  if (Item.Collection() == FButtons) {
-    if (index < FShowing->ButtonsEnabled.size()) FShowing->ButtonsEnabled[index] = Item.Enabled();
-    auto* button = dynamic_cast<const TTaskDialogButtonItem*>(&Item);
-    if (button && index < FShowing->ButtonsElevated.size())
+  // An item added while the dialog shows is not on it.
+  if (Item.Collection() == FButtons && index < FShowing->Buttons.size()) {
+    FShowing->Buttons[index] = Item.Caption();
+    FShowing->ButtonsEnabled[index] = Item.Enabled();
+    if (auto* button = dynamic_cast<const TTaskDialogButtonItem*>(&Item)) {
+      FShowing->ButtonHints[index] = button->CommandLinkHint();
       FShowing->ButtonsElevated[index] = button->ElevationRequired();
+    }
     if (Item.Default()) FShowing->DefaultButton = Item.ModalResult();
-  } else if (Item.Collection() == FRadioButtons) {
-    if (index < FShowing->RadioButtonsEnabled.size())
-      FShowing->RadioButtonsEnabled[index] = Item.Enabled();
+  } else if (Item.Collection() == FRadioButtons && index < FShowing->RadioButtons.size()) {
+    FShowing->RadioButtons[index] = Item.Caption();
+    FShowing->RadioButtonsEnabled[index] = Item.Enabled();
   } else {
     return;
   }
@@ -438,15 +467,12 @@ bool TCustomTaskDialog::ClickButton(const TTaskDialogBaseButtonItem& Item) {
 bool TCustomTaskDialog::Execute() {
   TTaskRequest request;
   FillLook(request);
-  request.ExpandButtonCaption = FExpandButtonCaption;
   request.ExpandInFooter = FFlags.Contains(tfExpandFooterArea);
   request.Expanded = FFlags.Contains(tfExpandedByDefault);
   request.CanBeMinimized = FFlags.Contains(tfCanBeMinimized);
   request.RightToLeft = FFlags.Contains(tfRtlLayout);
-  request.VerificationText = FVerificationText;
   request.AllowCancellation = FFlags.Contains(tfAllowDialogCancellation);
   request.PositionRelativeToWindow = FFlags.Contains(tfPositionRelativeToWindow);
-  request.VerificationChecked = FFlags.Contains(tfVerificationFlagChecked);
   for (int i = 0; i < 6; ++i)
     if (FCommonButtons.Contains(TTaskDialogCommonButton(i))) request.CommonButtons |= 1 << i;
   if (size_t(FDefaultButton) < std::size(CommonButtonResults))

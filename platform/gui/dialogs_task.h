@@ -145,8 +145,9 @@ class TTaskDialogBaseButtonItem : public TCollectionItem {
 public:
   explicit TTaskDialogBaseButtonItem(TCollection* Collection);
   void Assign(TPersistent* Source) override;
+  // Shows at once on a dialog on the screen, as do the hint and the shield of a button.
   String Caption() const { return FCaption; }
-  void SetCaption(const String& Value) { FCaption = Value; }
+  void SetCaption(const String& Value);
   bool Default() const { return FDefault; }
   // One default per collection.
   void SetDefault(bool Value);
@@ -176,7 +177,7 @@ class TTaskDialogButtonItem : public TTaskDialogBaseButtonItem {
 public:
   explicit TTaskDialogButtonItem(TCollection* Collection);
   String CommandLinkHint() const { return FCommandLinkHint; }
-  void SetCommandLinkHint(const String& Value) { FCommandLinkHint = Value; }
+  void SetCommandLinkHint(const String& Value);
   // The button carries the shield of an action that needs elevation; there is no elevation
   // prompt here, so that is all it does. Shows at once on a dialog on the screen.
   bool ElevationRequired() const { return FElevationRequired; }
@@ -226,7 +227,7 @@ public:
   void SetRadioButtons(TTaskDialogButtons* Value) { FRadioButtons->Assign(Value); }
   TTaskDialogBaseButtonItem* RadioButton() const { return FRadioButton; }
   // The captions, texts and icons show at once while the dialog is on the screen, as do the
-  // progress bar's flags.
+  // flags of the progress bar, the verification box and the icons.
   String Caption() const { return FCaption; }
   void SetCaption(const String& Value);
   TTaskDialogCommonButtons CommonButtons() const { return FCommonButtons; }
@@ -234,7 +235,7 @@ public:
   TTaskDialogCommonButton DefaultButton() const { return FDefaultButton; }
   void SetDefaultButton(TTaskDialogCommonButton Value) { FDefaultButton = Value; }
   String ExpandButtonCaption() const { return FExpandButtonCaption; }
-  void SetExpandButtonCaption(const String& Value) { FExpandButtonCaption = Value; }
+  void SetExpandButtonCaption(const String& Value);
   bool Expanded() const { return FExpanded; }
   String ExpandedText() const { return FExpandedText; }
   void SetExpandedText(const String& Value);
@@ -261,7 +262,7 @@ public:
   String Title() const { return FTitle; }
   void SetTitle(const String& Value);
   String VerificationText() const { return FVerificationText; }
-  void SetVerificationText(const String& Value) { FVerificationText = Value; }
+  void SetVerificationText(const String& Value);
   // Asked of the application (Application->HelpContext) when the user presses F1 in the dialog.
   int HelpContext() const { return FHelpContext; }
   void SetHelpContext(int Value) { FHelpContext = Value; }
@@ -296,7 +297,7 @@ protected:
   virtual void DoOnButtonClicked(TModalResult AModalResult, bool& CanClose);
 
 private:
-  // The captions, texts and icons as the dialog shows them.
+  // The captions, texts, icons and the verification box as the dialog shows them.
   void FillLook(TTaskRequest& ARequest) const;
   // Shows the look anew while the dialog is on the screen.
   void ShowLook();

@@ -382,6 +382,7 @@ private:
       FVerification->setObjectName(QStringLiteral("verification"));
       FVerification->setChecked(FRequest.VerificationChecked);
       connect(FVerification, &QCheckBox::clicked, this, [this](bool AChecked) {
+        FRequest.VerificationChecked = AChecked;
         if (FRequest.VerificationClicked)
           Guarded(nullptr, [&] { FRequest.VerificationClicked(AChecked); });
       });
@@ -480,12 +481,17 @@ private:
   void ShowExpanded(bool AExpanded, bool ANotify) {
     FExpandedText->setVisible(AExpanded);
     FExpandButton->setArrowType(AExpanded ? Qt::DownArrow : Qt::RightArrow);
-    const String own = AExpanded ? QStringLiteral("Hide details") : QStringLiteral("See details");
-    FExpandButton->setText(FRequest.ExpandButtonCaption.isEmpty() ? own
-                                                                   : FRequest.ExpandButtonCaption);
+    ShowExpandCaption();
     if (!ANotify || FRequest.Expanded == AExpanded) return;
     FRequest.Expanded = AExpanded;
     if (FRequest.ExpandedChanged) Guarded(nullptr, [&] { FRequest.ExpandedChanged(AExpanded); });
+  }
+
+  void ShowExpandCaption() {
+    const String own = FExpandButton->arrowType() == Qt::DownArrow
+                           ? QStringLiteral("Hide details") : QStringLiteral("See details");
+    FExpandButton->setText(FRequest.ExpandButtonCaption.isEmpty() ? own
+                                                                   : FRequest.ExpandButtonCaption);
   }
 
   // What may change while the dialog shows: the caption, texts and icons, the bar, and the
@@ -497,6 +503,11 @@ private:
     ShowText(FText, FRequest.Text);
     // The expanded text shows as its button says; it comes with its button or not at all.
     if (FExpandedText) FExpandedText->setText(FRequest.ExpandedText);
+    if (FExpandButton) ShowExpandCaption();
+    if (FVerification) {
+      FVerification->setText(FRequest.VerificationText);
+      FVerification->setChecked(FRequest.VerificationChecked);
+    }
     ShowIcon(FFooterIcon,
              TaskIcon(FRequest.FooterIcon, FRequest.CustomFooterIcon, FooterIconSize));
     ShowText(FFooterText, FRequest.FooterText);
@@ -514,12 +525,17 @@ private:
                      state.isValid() ? state : this->palette().color(QPalette::Highlight));
     FProgress->setPalette(palette);
     for (auto it = FCustom.cbegin(); it != FCustom.cend(); ++it) {
+      it.value()->setText(FRequest.Buttons.value(it.key()));
+      if (auto* link = qobject_cast<QCommandLinkButton*>(it.value()))
+        link->setDescription(FRequest.ButtonHints.value(it.key()));
       it.value()->setEnabled(FRequest.ButtonsEnabled.value(it.key(), true));
       it.value()->setIcon(FRequest.ButtonsElevated.value(it.key(), false)
                               ? ShieldIcon() : FPlainIcons.value(it.value()));
     }
-    for (int i = 0; i < FRadios.size(); ++i)
+    for (int i = 0; i < FRadios.size(); ++i) {
+      FRadios[i]->setText(FRequest.RadioButtons.value(i));
       FRadios[i]->setEnabled(FRequest.RadioButtonsEnabled.value(i, true));
+    }
     QAbstractButton* chosen = DefaultButton();
     for (QAbstractButton* button : FButtons)
       if (auto* push = qobject_cast<QPushButton*>(button)) push->setDefault(button == chosen);

@@ -777,6 +777,50 @@ const TTaskChangeCase TaskChangeCases[] = {
        EXPECT_TRUE(test::ShowsShield(
            test::ButtonCaptioned(d, QStringLiteral("Install"))->grab().toImage()));
      }},
+    {"ButtonCaption", [](TTaskDialog& d) { AddButton(d, "Pause"); },
+     [](TTaskDialog& d) { d.Buttons()->Buttons(0)->SetCaption(QStringLiteral("Resume")); },
+     [](QDialog* d) { EXPECT_TRUE(test::ButtonCaptioned(d, QStringLiteral("Resume"))->isVisible()); }},
+    {"CommandLinkHint",
+     [](TTaskDialog& d) {
+       AddButton(d, "Run the filter")->SetCommandLinkHint(QStringLiteral("Over O1001.nc"));
+       d.SetFlags(d.Flags() + TTaskDialogFlags{tfUseCommandLinks});
+     },
+     [](TTaskDialog& d) {
+       static_cast<TTaskDialogButtonItem*>(d.Buttons()->Buttons(0))
+           ->SetCommandLinkHint(QStringLiteral("Over O1002.nc"));
+     },
+     [](QDialog* d) {
+       auto* link = d->findChild<QCommandLinkButton*>();
+       ASSERT_NE(link, nullptr);
+       EXPECT_EQ(link->description(), QStringLiteral("Over O1002.nc"));
+     }},
+    {"RadioButtonCaption",
+     [](TTaskDialog& d) { d.RadioButtons()->Add()->SetCaption(QStringLiteral("This one")); },
+     [](TTaskDialog& d) { d.RadioButtons()->Buttons(0)->SetCaption(QStringLiteral("O1001.nc")); },
+     [](QDialog* d) {
+       auto* radio = d->findChild<QRadioButton*>();
+       ASSERT_NE(radio, nullptr);
+       EXPECT_EQ(radio->text(), QStringLiteral("O1001.nc"));
+     }},
+    {"ExpandButtonCaption",
+     [](TTaskDialog& d) { d.SetExpandedText(QStringLiteral("N120 moves Z to -80.")); },
+     [](TTaskDialog& d) { d.SetExpandButtonCaption(QStringLiteral("Why")); },
+     [](QDialog* d) {
+       EXPECT_EQ(test::Part<QToolButton>(d, "expandButton")->text(), QStringLiteral("Why"));
+     }},
+    {"VerificationText",
+     [](TTaskDialog& d) { d.SetVerificationText(QStringLiteral("Do not ask again")); },
+     [](TTaskDialog& d) { d.SetVerificationText(QStringLiteral("Remember the answer")); },
+     [](QDialog* d) {
+       EXPECT_EQ(test::Part<QCheckBox>(d, "verification")->text(),
+                 QStringLiteral("Remember the answer"));
+     }},
+    {"VerificationFlag",
+     [](TTaskDialog& d) { d.SetVerificationText(QStringLiteral("Do not ask again")); },
+     [](TTaskDialog& d) {
+       d.SetFlags(d.Flags() + TTaskDialogFlags{tfVerificationFlagChecked});
+     },
+     [](QDialog* d) { EXPECT_TRUE(test::Part<QCheckBox>(d, "verification")->isChecked()); }},
     {"ProgressBarFlag", [](TTaskDialog&) {},
      [](TTaskDialog& d) { d.SetFlags(d.Flags() + TTaskDialogFlags{tfShowProgressBar}); },
      [](QDialog* d) { EXPECT_TRUE(test::Part<QProgressBar>(d, "progressBar")->isVisible()); }},
