@@ -417,6 +417,8 @@ private:
         !TaskIcon(FRequest.FooterIcon, FRequest.CustomFooterIcon, FooterIconSize).isNull();
     FFooterText = TextLabel("footerText", width - (footerIcon ? FooterIconSize + 6 : 0), true);
     row->addWidget(FFooterText);
+    // A button band wider than the text leaves the room to the right, not between the two.
+    row->addStretch();
     if (FRequest.ExpandInFooter) {
       FExpandedText = TextLabel("expandedText", width, true);
       FExpandedText->setText(FRequest.ExpandedText);

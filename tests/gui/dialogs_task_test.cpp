@@ -184,6 +184,20 @@ const TTaskShowCase TaskShowCases[] = {
        EXPECT_TRUE(icon->isVisible());
        EXPECT_EQ(icon->pixmap().size(), QSize(16, 16));
      }},
+    // Buttons wider than the text leave the footer's text beside its icon.
+    {"FooterTextBesideItsIcon",
+     [](TTaskDialog& d) {
+       for (const char* caption : {"Later", "Preview", "Install the post", "Keep it local"})
+         AddButton(d, caption);
+       d.SetFooterText(QStringLiteral("Output: /tmp/out.nc"));
+       d.SetFooterIcon(tdiInformation);
+     },
+     [](QDialog* d) {
+       // The picture is drawn at the label's left, however wide the label.
+       auto* icon = test::Part<QLabel>(d, "footerIcon");
+       const int pictureEnd = icon->x() + icon->pixmap().width();
+       EXPECT_LE(test::Part<QLabel>(d, "footerText")->x() - pictureEnd, 12);
+     }},
     {"CustomMainIcon",
      [](TTaskDialog& d) {
        FillIcon(d.CustomMainIcon(), 48, QColor(0, 160, 0));
