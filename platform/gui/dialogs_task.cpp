@@ -343,49 +343,11 @@ void TCustomTaskDialog::SetCustomFooterIcon(TIcon* Value) {
   ShowLook();
 }
 
-void TCustomTaskDialog::SetCaption(const String& Value) {
-  FCaption = Value;
-  ShowLook();
-}
-
-void TCustomTaskDialog::SetTitle(const String& Value) {
-  FTitle = Value;
-  ShowLook();
-}
-
-void TCustomTaskDialog::SetText(const String& Value) {
-  FText = Value;
-  ShowLook();
-}
-
-void TCustomTaskDialog::SetExpandButtonCaption(const String& Value) {
-  FExpandButtonCaption = Value;
-  ShowLook();
-}
-
-void TCustomTaskDialog::SetVerificationText(const String& Value) {
-  FVerificationText = Value;
-  ShowLook();
-}
-
-void TCustomTaskDialog::SetExpandedText(const String& Value) {
-  FExpandedText = Value;
-  ShowLook();
-}
-
-void TCustomTaskDialog::SetFooterText(const String& Value) {
-  FFooterText = Value;
-  ShowLook();
-}
-
-void TCustomTaskDialog::SetMainIcon(int Value) {
-  FMainIcon = Value;
-  ShowLook();
-}
-
-void TCustomTaskDialog::SetFooterIcon(int Value) {
-  FFooterIcon = Value;
-  ShowLook();
+void TCustomTaskDialog::SetDefaultButton(TTaskDialogCommonButton Value) {
+  FDefaultButton = Value;
+  if (!FShowing || size_t(Value) >= std::size(CommonButtonResults)) return;
+  FShowing->DefaultButton = CommonButtonResults[Value];
+  if (FShowing->Refresh) FShowing->Refresh();
 }
 
 // While the dialog shows, the flags may turn the bar on, off or into a marquee, tick or clear

@@ -229,24 +229,24 @@ public:
   // The captions, texts and icons show at once while the dialog is on the screen, as do the
   // flags of the progress bar, the verification box and the icons.
   String Caption() const { return FCaption; }
-  void SetCaption(const String& Value);
+  void SetCaption(const String& Value) { ShowLook(FCaption, Value); }
   TTaskDialogCommonButtons CommonButtons() const { return FCommonButtons; }
   void SetCommonButtons(TTaskDialogCommonButtons Value) { FCommonButtons = Value; }
   TTaskDialogCommonButton DefaultButton() const { return FDefaultButton; }
-  void SetDefaultButton(TTaskDialogCommonButton Value) { FDefaultButton = Value; }
+  void SetDefaultButton(TTaskDialogCommonButton Value);
   String ExpandButtonCaption() const { return FExpandButtonCaption; }
-  void SetExpandButtonCaption(const String& Value);
+  void SetExpandButtonCaption(const String& Value) { ShowLook(FExpandButtonCaption, Value); }
   bool Expanded() const { return FExpanded; }
   String ExpandedText() const { return FExpandedText; }
-  void SetExpandedText(const String& Value);
+  void SetExpandedText(const String& Value) { ShowLook(FExpandedText, Value); }
   TTaskDialogFlags Flags() const { return FFlags; }
   void SetFlags(TTaskDialogFlags Value);
   int FooterIcon() const { return FFooterIcon; }
-  void SetFooterIcon(int Value);
+  void SetFooterIcon(int Value) { ShowLook(FFooterIcon, Value); }
   String FooterText() const { return FFooterText; }
-  void SetFooterText(const String& Value);
+  void SetFooterText(const String& Value) { ShowLook(FFooterText, Value); }
   int MainIcon() const { return FMainIcon; }
-  void SetMainIcon(int Value);
+  void SetMainIcon(int Value) { ShowLook(FMainIcon, Value); }
   // Pictures shown instead of MainIcon and FooterIcon with tfUseHiconMain and
   // tfUseHiconFooter; assigning copies the picture.
   TIcon* CustomMainIcon() const { return FCustomMainIcon; }
@@ -258,11 +258,11 @@ public:
   TTaskDialogProgressBar* ProgressBar() const { return FProgressBar; }
   void SetProgressBar(TTaskDialogProgressBar* Value) { FProgressBar->Assign(Value); }
   String Text() const { return FText; }
-  void SetText(const String& Value);
+  void SetText(const String& Value) { ShowLook(FText, Value); }
   String Title() const { return FTitle; }
-  void SetTitle(const String& Value);
+  void SetTitle(const String& Value) { ShowLook(FTitle, Value); }
   String VerificationText() const { return FVerificationText; }
-  void SetVerificationText(const String& Value);
+  void SetVerificationText(const String& Value) { ShowLook(FVerificationText, Value); }
   // Asked of the application (Application->HelpContext) when the user presses F1 in the dialog.
   int HelpContext() const { return FHelpContext; }
   void SetHelpContext(int Value) { FHelpContext = Value; }
@@ -301,6 +301,11 @@ private:
   void FillLook(TTaskRequest& ARequest) const;
   // Shows the look anew while the dialog is on the screen.
   void ShowLook();
+  template <class T>
+  void ShowLook(T& AField, const T& AValue) {
+    AField = AValue;
+    ShowLook();
+  }
 
   TTaskDialogButtons* FButtons;
   TTaskDialogButtons* FRadioButtons;

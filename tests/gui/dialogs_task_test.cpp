@@ -835,6 +835,12 @@ const TTaskChangeCase TaskChangeCases[] = {
        d.SetFlags(d.Flags() + TTaskDialogFlags{tfVerificationFlagChecked});
      },
      [](QDialog* d) { EXPECT_TRUE(test::Part<QCheckBox>(d, "verification")->isChecked()); }},
+    {"DefaultButton", [](TTaskDialog& d) { d.SetCommonButtons({tcbOk, tcbRetry, tcbCancel}); },
+     [](TTaskDialog& d) { d.SetDefaultButton(tcbRetry); },
+     [](QDialog* d) {
+       EXPECT_TRUE(test::ButtonCaptioned(d, QStringLiteral("&Retry"))->isDefault());
+       EXPECT_FALSE(test::ButtonCaptioned(d, QStringLiteral("OK"))->isDefault());
+     }},
     {"ProgressBarFlag", [](TTaskDialog&) {},
      [](TTaskDialog& d) { d.SetFlags(d.Flags() + TTaskDialogFlags{tfShowProgressBar}); },
      [](QDialog* d) { EXPECT_TRUE(test::Part<QProgressBar>(d, "progressBar")->isVisible()); }},
