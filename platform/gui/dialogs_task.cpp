@@ -369,8 +369,7 @@ void TCustomTaskDialog::FillLook(TTaskRequest& ARequest) const {
   ARequest.VerificationChecked = FFlags.Contains(tfVerificationFlagChecked);
   ARequest.MainIcon = FMainIcon;
   ARequest.FooterIcon = FFooterIcon;
-  ARequest.CustomMainIcon =
-      FFlags.Contains(tfUseHiconMain) ? FCustomMainIcon->Image() : QImage();
+  ARequest.CustomMainIcon = FFlags.Contains(tfUseHiconMain) ? FCustomMainIcon->Image() : QImage();
   ARequest.CustomFooterIcon =
       FFlags.Contains(tfUseHiconFooter) ? FCustomFooterIcon->Image() : QImage();
 }
@@ -384,7 +383,6 @@ void TCustomTaskDialog::ShowLook() {
 void TCustomTaskDialog::DoOnButtonClicked(TModalResult AModalResult, bool& CanClose) {
   if (OnButtonClicked) OnButtonClicked(this, AModalResult, CanClose);
 }
-
 
 void TCustomTaskDialog::ShowProgress(const TTaskDialogProgressBar& Bar) {
   if (!FShowing) return;
@@ -492,8 +490,8 @@ bool TCustomTaskDialog::Execute() {
     return canClose;
   };
   request.RadioClicked = [this](int AIndex) {
-    FRadioButton = AIndex >= 0 && AIndex < FRadioButtons->Count()
-                       ? FRadioButtons->Buttons(AIndex) : nullptr;
+    FRadioButton =
+        AIndex >= 0 && AIndex < FRadioButtons->Count() ? FRadioButtons->Buttons(AIndex) : nullptr;
     if (OnRadioButtonClicked) OnRadioButtonClicked(this);
   };
   request.VerificationClicked = [this](bool AChecked) {

@@ -161,7 +161,8 @@ public:
   // A button or radio button of a dialog on the screen is pressed as the user would press it;
   // otherwise the dialog's ModalResult is set.
   void Click();
-  // Shows the item's state (Enabled, Default) on its dialog while that is on the screen.
+  // Shows the item's state (Caption, Enabled, Default) on its dialog while that is on the
+  // screen.
   virtual void SetInitialState();
 
 protected:

@@ -112,7 +112,9 @@ public:
   }
 
   void SetMarquee(bool AOn, int ASpeed) {
-    FTimer->setInterval(ASpeed > 0 ? ASpeed : DefaultMarqueeSpeed);
+    // Setting the interval restarts the timer: refreshes faster than the pace would stop it.
+    const int interval = ASpeed > 0 ? ASpeed : DefaultMarqueeSpeed;
+    if (FTimer->interval() != interval) FTimer->setInterval(interval);
     if (AOn == FMarquee) return;
     FMarquee = AOn;
     FOffset = 0;
@@ -165,8 +167,7 @@ private:
 
 class TTaskDialogWindow : public QDialog {
 public:
-  explicit TTaskDialogWindow(TTaskRequest& ARequest)
-      : QDialog(DialogParent()), FRequest(ARequest) {
+  explicit TTaskDialogWindow(TTaskRequest& ARequest) : QDialog(DialogParent()), FRequest(ARequest) {
     if (FRequest.CanBeMinimized) setWindowFlag(Qt::WindowMinimizeButtonHint);
     if (FRequest.RightToLeft) setLayoutDirection(Qt::RightToLeft);
     FTextWidth = TextWidth();
@@ -465,11 +466,15 @@ private:
     QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
     if (!screen) return;
     const QRect area = screen->availableGeometry();
-    const QRect around =
-        FRequest.PositionRelativeToWindow && owner ? owner->frameGeometry() : area;
+    const QRect around = FRequest.PositionRelativeToWindow && owner ? owner->frameGeometry() : area;
     const QPoint centred = around.center() - QPoint(width() / 2, height() / 2);
     move(std::clamp(centred.x(), area.left(), std::max(area.left(), area.right() - width() + 1)),
          std::clamp(centred.y(), area.top(), std::max(area.top(), area.bottom() - height() + 1)));
+  }
+
+  const QIcon& Shield() {
+    if (FShield.isNull()) FShield = ShieldIcon();
+    return FShield;
   }
 
   // The default one, else the first.
@@ -490,10 +495,10 @@ private:
   }
 
   void ShowExpandCaption() {
-    const String own = FExpandButton->arrowType() == Qt::DownArrow
-                           ? QStringLiteral("Hide details") : QStringLiteral("See details");
+    const String own = FExpandButton->arrowType() == Qt::DownArrow ? QStringLiteral("Hide details")
+                                                                   : QStringLiteral("See details");
     FExpandButton->setText(FRequest.ExpandButtonCaption.isEmpty() ? own
-                                                                   : FRequest.ExpandButtonCaption);
+                                                                  : FRequest.ExpandButtonCaption);
   }
 
   // What may change while the dialog shows: the caption, texts and icons, the bar, and the
@@ -510,8 +515,7 @@ private:
       FVerification->setText(FRequest.VerificationText);
       FVerification->setChecked(FRequest.VerificationChecked);
     }
-    ShowIcon(FFooterIcon,
-             TaskIcon(FRequest.FooterIcon, FRequest.CustomFooterIcon, FooterIconSize));
+    ShowIcon(FFooterIcon, TaskIcon(FRequest.FooterIcon, FRequest.CustomFooterIcon, FooterIconSize));
     ShowText(FFooterText, FRequest.FooterText);
     FFooter->setVisible(!FFooterText->isHidden() || !FFooterIcon->isHidden() ||
                         (FRequest.ExpandInFooter && FExpandButton));
@@ -532,7 +536,8 @@ private:
         link->setDescription(FRequest.ButtonHints.value(it.key()));
       it.value()->setEnabled(FRequest.ButtonsEnabled.value(it.key(), true));
       it.value()->setIcon(FRequest.ButtonsElevated.value(it.key(), false)
-                              ? ShieldIcon() : FPlainIcons.value(it.value()));
+                              ? Shield()
+                              : FPlainIcons.value(it.value()));
     }
     for (int i = 0; i < FRadios.size(); ++i) {
       FRadios[i]->setText(FRequest.RadioButtons.value(i));
@@ -549,6 +554,7 @@ private:
   QHash<QAbstractButton*, int> FResults;  // the modal result each gives
   QHash<int, QAbstractButton*> FCustom;   // the custom buttons by their index
   QHash<QAbstractButton*, QIcon> FPlainIcons;  // a custom button's icon without the shield
+  QIcon FShield;
   QAbstractButton* FClicked = nullptr;
   QList<QRadioButton*> FRadios;
   QLabel* FMainIcon = nullptr;

@@ -334,8 +334,7 @@ TEST(DialogsLibrary, AScriptsTaskDialogStandsWhereItsFlagsSay) {
                 .arg(QLatin1String(flags)));
     const QPoint expected = QLatin1String(flags) == QLatin1String("0") ? area.center() : formMiddle;
     EXPECT_LE((middle - expected).manhattanLength(), 4)
-        << middle.x() << "," << middle.y() << " instead of " << expected.x() << ","
-        << expected.y();
+        << middle.x() << "," << middle.y() << " instead of " << expected.x() << "," << expected.y();
   }
 }
 
@@ -358,16 +357,17 @@ TEST(DialogsLibrary, AScriptsTaskDialogShowsItsMarqueeAndShields) {
     d->reject();
     return true;
   });
-  RunText(QStringLiteral("uses Dialogs;\n"
-                         "var D, B;\n"
-                         "begin D := TTaskDialog.Create(nil); D.Text := 'Installing the post';\n"
-                         "  D.Flags := D.Flags or (1 shl tfShowMarqueeProgressBar);\n"
-                         "  D.ProgressBar.MarqueeSpeed := 70; D.MainIcon := tdiShield;\n"
-                         "  B := TTaskDialogButtonItem.Create(D.Buttons); B.Caption := 'Install';\n"
-                         "  B.ElevationRequired := True;\n"
-                         "  D.Buttons.Add.Caption := 'Later';\n"
-                         "  D.Execute; D.Free;\n"
-                         "end.\n"));
+  RunText(
+      QStringLiteral("uses Dialogs;\n"
+                     "var D, B;\n"
+                     "begin D := TTaskDialog.Create(nil); D.Text := 'Installing the post';\n"
+                     "  D.Flags := D.Flags or (1 shl tfShowMarqueeProgressBar);\n"
+                     "  D.ProgressBar.MarqueeSpeed := 70; D.MainIcon := tdiShield;\n"
+                     "  B := TTaskDialogButtonItem.Create(D.Buttons); B.Caption := 'Install';\n"
+                     "  B.ElevationRequired := True;\n"
+                     "  D.Buttons.Add.Caption := 'Later';\n"
+                     "  D.Execute; D.Free;\n"
+                     "end.\n"));
   EXPECT_EQ(interval, 70);
   EXPECT_GT(steps.first, 0);
   EXPECT_EQ(steps.second, 4 * steps.first);
@@ -394,26 +394,27 @@ TEST(DialogsLibrary, AScriptsTaskDialogEventsRunWhileItIsUp) {
     QTest::mouseClick(ButtonCaptioned(d, QStringLiteral("OK")), Qt::LeftButton);
     return true;
   });
-  EXPECT_EQ(RunText(QStringLiteral(
-                        "uses Dialogs, SysUtils;\n"
-                        "var D, Log;\n"
-                        "procedure Created(Sender); begin D.Text := 'Pick one'; end;\n"
-                        "procedure Radio(Sender);\n"
-                        "begin Log := Log + D.RadioButton.TextWStr + ';';\n"
-                        "  D.Text := 'Picked ' + D.RadioButton.TextWStr; end;\n"
-                        "procedure Verified(Sender);\n"
-                        "begin Log := Log + IntToStr((D.Flags shr tfVerificationFlagChecked) and 1)"
-                        " + ';'; end;\n"
-                        "begin Log := ''; D := TTaskDialog.Create(nil); D.Text := 'Which programs?';\n"
-                        "  D.VerificationText := 'Do not ask again';\n"
-                        "  D.RadioButtons.Add.Caption := 'This one';\n"
-                        "  D.RadioButtons.Add.Caption := 'All of the folder';\n"
-                        "  D.OnDialogCreated := 'Created'; D.OnRadioButtonClicked := 'Radio';\n"
-                        "  D.OnVerificationClicked := 'Verified';\n"
-                        "  D.Execute; Result := Log; D.Free;\n"
-                        "end.\n"))
-                .toStdString(),
-            "All of the folder;1;");
+  EXPECT_EQ(
+      RunText(QStringLiteral(
+                  "uses Dialogs, SysUtils;\n"
+                  "var D, Log;\n"
+                  "procedure Created(Sender); begin D.Text := 'Pick one'; end;\n"
+                  "procedure Radio(Sender);\n"
+                  "begin Log := Log + D.RadioButton.TextWStr + ';';\n"
+                  "  D.Text := 'Picked ' + D.RadioButton.TextWStr; end;\n"
+                  "procedure Verified(Sender);\n"
+                  "begin Log := Log + IntToStr((D.Flags shr tfVerificationFlagChecked) and 1)"
+                  " + ';'; end;\n"
+                  "begin Log := ''; D := TTaskDialog.Create(nil); D.Text := 'Which programs?';\n"
+                  "  D.VerificationText := 'Do not ask again';\n"
+                  "  D.RadioButtons.Add.Caption := 'This one';\n"
+                  "  D.RadioButtons.Add.Caption := 'All of the folder';\n"
+                  "  D.OnDialogCreated := 'Created'; D.OnRadioButtonClicked := 'Radio';\n"
+                  "  D.OnVerificationClicked := 'Verified';\n"
+                  "  D.Execute; Result := Log; D.Free;\n"
+                  "end.\n"))
+          .toStdString(),
+      "All of the folder;1;");
   EXPECT_EQ(textAtStart, QStringLiteral("Pick one"));
   EXPECT_EQ(textAfterRadio, QStringLiteral("Picked All of the folder"));
 }

@@ -234,8 +234,7 @@ const TTaskShowCase TaskShowCases[] = {
        EXPECT_EQ(bar->maximum(), 50);
        EXPECT_EQ(bar->value(), 30);
      }},
-    {"NoProgressBarWithoutItsFlag",
-     [](TTaskDialog& d) { d.ProgressBar()->SetPosition(30); },
+    {"NoProgressBarWithoutItsFlag", [](TTaskDialog& d) { d.ProgressBar()->SetPosition(30); },
      [](QDialog* d) { EXPECT_FALSE(test::Part<QProgressBar>(d, "progressBar")->isVisible()); }},
     {"MarqueeProgressBar",
      [](TTaskDialog& d) { d.SetFlags(d.Flags() + TTaskDialogFlags{tfShowMarqueeProgressBar}); },
@@ -254,8 +253,7 @@ const TTaskShowCase TaskShowCases[] = {
        EXPECT_TRUE(!timer || !timer->isActive());
      }},
     // The shield of an action that needs elevation: as an icon, and on the buttons that need it.
-    {"ShieldMainIcon",
-     [](TTaskDialog& d) { d.SetMainIcon(tdiShield); },
+    {"ShieldMainIcon", [](TTaskDialog& d) { d.SetMainIcon(tdiShield); },
      [](QDialog* d) {
        auto* icon = test::Part<QLabel>(d, "mainIcon");
        EXPECT_TRUE(icon->isVisible());
@@ -279,7 +277,8 @@ const TTaskShowCase TaskShowCases[] = {
        EXPECT_TRUE(test::ShowsShield(install->grab().toImage()));
        EXPECT_FALSE(test::ShowsShield(
            test::ButtonCaptioned(d, QStringLiteral("Keep it local"))->grab().toImage()));
-       EXPECT_FALSE(test::ShowsShield(test::ButtonCaptioned(d, QStringLiteral("OK"))->grab().toImage()));
+       EXPECT_FALSE(
+           test::ShowsShield(test::ButtonCaptioned(d, QStringLiteral("OK"))->grab().toImage()));
      }},
     {"ElevationRequiredOnACommandLink",
      [](TTaskDialog& d) {
@@ -393,8 +392,7 @@ const TTaskShowCase TaskShowCases[] = {
        EXPECT_EQ(link->text(), QStringLiteral("Run the filter"));
        EXPECT_EQ(link->description(), QStringLiteral("Over O1001.nc"));
      }},
-    {"RtlLayout",
-     [](TTaskDialog& d) { d.SetFlags(d.Flags() + TTaskDialogFlags{tfRtlLayout}); },
+    {"RtlLayout", [](TTaskDialog& d) { d.SetFlags(d.Flags() + TTaskDialogFlags{tfRtlLayout}); },
      [](QDialog* d) {
        EXPECT_EQ(d->layoutDirection(), Qt::RightToLeft);
        // The icon stands at the right, the text to its left.
@@ -545,7 +543,10 @@ const TAnswerCase AnswerCases[] = {
        QTest::mouseClick(test::ButtonCaptioned(d, QStringLiteral("Rewrite")), Qt::LeftButton);
      },
      100, "Rewrite"},
-    {"CommonButton", [](TTaskDialog& d) { d.SetCommonButtons({tcbOk, tcbRetry}); },
+    {"CommonButton",
+     [](TTaskDialog& d) {
+       d.SetCommonButtons({tcbOk, tcbRetry});
+     },
      [](QDialog* d, TTaskDialog&) {
        QTest::mouseClick(test::ButtonCaptioned(d, QStringLiteral("&Retry")), Qt::LeftButton);
      },
@@ -563,8 +564,8 @@ const TAnswerCase AnswerCases[] = {
      [](QDialog*, TTaskDialog& d) { d.Buttons()->Buttons(0)->Click(); }, 100, "Rewrite"},
     {"Escape", [](TTaskDialog&) {},
      [](QDialog* d, TTaskDialog&) { QTest::keyClick(d, Qt::Key_Escape); }, mrCancel, ""},
-    {"WindowCloseButton", [](TTaskDialog&) {},
-     [](QDialog* d, TTaskDialog&) { d->close(); }, mrCancel, ""},
+    {"WindowCloseButton", [](TTaskDialog&) {}, [](QDialog* d, TTaskDialog&) { d->close(); },
+     mrCancel, ""},
 };
 
 class TaskDialogAnswers : public testing::TestWithParam<TAnswerCase> {};
@@ -594,8 +595,7 @@ TEST_P(TaskDialogAnswers, AreAskedOfOnButtonClickedWhileTheDialogIsUp) {
   EXPECT_EQ(dialog.ModalResult(), result);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, TaskDialogAnswers, testing::ValuesIn(AnswerCases),
-                         test::CaseName());
+INSTANTIATE_TEST_SUITE_P(Ways, TaskDialogAnswers, testing::ValuesIn(AnswerCases), test::CaseName());
 
 // Escape or the window's close button, with and without tfAllowDialogCancellation and a button
 // that cancels.
@@ -645,8 +645,7 @@ TEST_P(TaskDialogCancel, OnlyWhenItsFlagOrACancelButtonAllows) {
   EXPECT_EQ(dialog.ModalResult(), c.Cancels ? mrCancel : mrOk);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, TaskDialogCancel, testing::ValuesIn(CancelCases),
-                         test::CaseName());
+INSTANTIATE_TEST_SUITE_P(Ways, TaskDialogCancel, testing::ValuesIn(CancelCases), test::CaseName());
 
 // The dialog stands over the active form with tfPositionRelativeToWindow; without it in the
 // middle of the screen, the form's though it is.
@@ -680,8 +679,7 @@ TEST(TaskDialogOnScreen, StandsOverItsWindowOnlyWithPositionRelativeToWindow) {
     EXPECT_EQ(owner, form.Widget()) << "it belongs to the active form either way";
     const QPoint expected = relative ? formMiddle : area.center();
     EXPECT_LE((middle - expected).manhattanLength(), 4)
-        << middle.x() << "," << middle.y() << " instead of " << expected.x() << ","
-        << expected.y();
+        << middle.x() << "," << middle.y() << " instead of " << expected.x() << "," << expected.y();
   }
 }
 
@@ -689,9 +687,9 @@ TEST(TaskDialogOnScreen, StandsOverItsWindowOnlyWithPositionRelativeToWindow) {
 // when 0), also when the speed or the flag changes while the dialog is up.
 struct TMarqueeCase {
   const char* Name;
-  int Speed;          // before the dialog shows
-  int SpeedWhileUp;   // -1: left
-  bool FlagWhileUp;   // tfShowMarqueeProgressBar given only once the dialog is up
+  int Speed;         // before the dialog shows
+  int SpeedWhileUp;  // -1: left
+  bool FlagWhileUp;  // tfShowMarqueeProgressBar given only once the dialog is up
   int Interval;
 };
 ORV_CASE_PRINTS_ITS_NAME(TMarqueeCase)
@@ -765,8 +763,7 @@ const TTaskChangeCase TaskChangeCases[] = {
        EXPECT_TRUE(footer->isVisible());
        EXPECT_EQ(footer->text(), QStringLiteral("3 warnings"));
      }},
-    {"FooterIcon",
-     [](TTaskDialog& d) { d.SetFooterText(QStringLiteral("3 warnings")); },
+    {"FooterIcon", [](TTaskDialog& d) { d.SetFooterText(QStringLiteral("3 warnings")); },
      [](TTaskDialog& d) { d.SetFooterIcon(tdiWarning); },
      [](QDialog* d) { EXPECT_TRUE(test::Part<QLabel>(d, "footerIcon")->isVisible()); }},
     {"ExpandedText",
@@ -793,7 +790,9 @@ const TTaskChangeCase TaskChangeCases[] = {
      }},
     {"ButtonCaption", [](TTaskDialog& d) { AddButton(d, "Pause"); },
      [](TTaskDialog& d) { d.Buttons()->Buttons(0)->SetCaption(QStringLiteral("Resume")); },
-     [](QDialog* d) { EXPECT_TRUE(test::ButtonCaptioned(d, QStringLiteral("Resume"))->isVisible()); }},
+     [](QDialog* d) {
+       EXPECT_TRUE(test::ButtonCaptioned(d, QStringLiteral("Resume"))->isVisible());
+     }},
     {"CommandLinkHint",
      [](TTaskDialog& d) {
        AddButton(d, "Run the filter")->SetCommandLinkHint(QStringLiteral("Over O1001.nc"));
@@ -831,11 +830,12 @@ const TTaskChangeCase TaskChangeCases[] = {
      }},
     {"VerificationFlag",
      [](TTaskDialog& d) { d.SetVerificationText(QStringLiteral("Do not ask again")); },
-     [](TTaskDialog& d) {
-       d.SetFlags(d.Flags() + TTaskDialogFlags{tfVerificationFlagChecked});
-     },
+     [](TTaskDialog& d) { d.SetFlags(d.Flags() + TTaskDialogFlags{tfVerificationFlagChecked}); },
      [](QDialog* d) { EXPECT_TRUE(test::Part<QCheckBox>(d, "verification")->isChecked()); }},
-    {"DefaultButton", [](TTaskDialog& d) { d.SetCommonButtons({tcbOk, tcbRetry, tcbCancel}); },
+    {"DefaultButton",
+     [](TTaskDialog& d) {
+       d.SetCommonButtons({tcbOk, tcbRetry, tcbCancel});
+     },
      [](TTaskDialog& d) { d.SetDefaultButton(tcbRetry); },
      [](QDialog* d) {
        EXPECT_TRUE(test::ButtonCaptioned(d, QStringLiteral("&Retry"))->isDefault());
