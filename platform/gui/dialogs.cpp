@@ -284,6 +284,7 @@ bool TScriptedDialogs::PageSetup(TPageSetupRequest& Request) {
 void TScriptedDialogs::TaskDialog(TTaskRequest& Request) {
   FLog << QStringLiteral("task: %1: %2").arg(Request.Title, Request.Text);
   TAnswer a = Next("task");
+  if (Request.Created) Request.Created();
   if (a.ApplyTask) a.ApplyTask(Request);
 }
 
@@ -314,6 +315,7 @@ void TDialogProvider::TaskDialog(TTaskRequest& Request) {
   for (int i = 0; i < 6; ++i)
     if (Request.CommonButtons & (1 << i)) m.Buttons.Include(kCommon[i]);
   if (!Request.Buttons.isEmpty() || m.Buttons.Empty()) m.Buttons.Include(mbOK);
+  if (Request.Created) Request.Created();
   Request.ModalResult = MessageDlg(m);
   Request.Radio = Request.DefaultRadio;
 }

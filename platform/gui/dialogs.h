@@ -123,6 +123,7 @@ struct TTaskProgress {
   bool Shown = false;
   bool Marquee = false;
   int Min = 0, Max = 100, Position = 0;
+  // Milliseconds between the marquee's steps (0: the platform's 30).
   int MarqueeSpeed = 0;
   int State = 0;  // TTaskDialogProgressState: normal, error, paused
 };
@@ -152,6 +153,13 @@ struct TTaskRequest {
   int DefaultButton = 0;
   // Whether each custom button and radio button can be clicked (missing: it can).
   QList<bool> ButtonsEnabled, RadioButtonsEnabled;
+  // Custom buttons that carry the shield of an action needing elevation (missing: none).
+  QList<bool> ButtonsElevated;
+  // Escape and the window's close button end the dialog (with mrCancel) even when no button
+  // gives mrCancel; without such a button and without this they do nothing.
+  bool AllowCancellation = false;
+  // Centred over the window it belongs to; otherwise in the middle of the screen.
+  bool PositionRelativeToWindow = false;
   // ExpandedText shows in the footer rather than under the text.
   bool ExpandInFooter = false;
   // The window's frame has a minimize button; the dialog reads from right to left.
@@ -160,18 +168,29 @@ struct TTaskRequest {
   TTaskProgress Progress;
   // Links <a href="..."> in the texts may be clicked (otherwise the markup shows as text).
   bool EnableHyperlinks = false;
-  // While the dialog is open: Timer about every 200 ms with the milliseconds since the dialog
-  // opened or since the timer last asked to be reset (its answer); HyperlinkClicked with the
-  // link's address; ExpandedChanged when the user shows or hides the expanded text. Any may be
-  // empty.
+  // While the dialog is open: Created once it is on the screen; Timer about every 200 ms with
+  // the milliseconds since the dialog opened or since the timer last asked to be reset (its
+  // answer); HyperlinkClicked with the link's address; ExpandedChanged when the user shows or
+  // hides the expanded text; RadioClicked and VerificationClicked as the user clicks them;
+  // Help when the user asks for it (F1). ButtonClicked with the modal result of a button
+  // clicked, or mrCancel when the dialog is cancelled: the dialog closes only on true. A
+  // provider that cannot ask while its dialog is up leaves ButtonClicked to the caller. Any may
+  // be empty.
+  std::function<void()> Created;
   std::function<bool(uint32_t TickCount)> Timer;
   std::function<void(const String& URL)> HyperlinkClicked;
   std::function<void(bool Expanded)> ExpandedChanged;
-  // Set by the provider while its dialog is on the screen: Refresh shows Progress and the
-  // buttons' Enabled and DefaultButton anew after the caller changed them, Click presses the
-  // button of a modal result as the user would.
+  std::function<bool(int ModalResult)> ButtonClicked;
+  std::function<void(int Index)> RadioClicked;
+  std::function<void(bool Checked)> VerificationClicked;
+  std::function<void()> Help;
+  // Set by the provider while its dialog is on the screen: Refresh shows anew what the caller
+  // changed (Caption, Title, the texts, the icons, Progress, the buttons' Enabled, shield and
+  // DefaultButton); Click presses the button of a modal result and ClickRadio the radio button
+  // of an index, as the user would.
   std::function<void()> Refresh;
   std::function<void(int ModalResult)> Click;
+  std::function<void(int Index)> ClickRadio;
   // In: the expanded text shows from the start; out: whether it showed at the end.
   bool Expanded = false;
   // Answers.
@@ -256,7 +275,8 @@ public:
   TScriptedDialogs& AnswerFind(std::function<void(TFindDialog*)> Find);
   TScriptedDialogs& AnswerPageSetup(std::function<void(TPageSetupRequest&)> Apply,
                                     bool Accept = true);
-  // Apply sets ModalResult, Radio and VerificationChecked of the request.
+  // Apply sets ModalResult, Radio and VerificationChecked of the request (it may ask
+  // ButtonClicked first, as clicks the dialog refused). The dialog counts as created before.
   TScriptedDialogs& AnswerTask(std::function<void(TTaskRequest&)> Apply);
   // Apply works the bar through the request's operations, as a user in the dialog would.
   TScriptedDialogs& AnswerCustomizeToolBar(std::function<void(TToolBarCustomizeRequest&)> Apply);

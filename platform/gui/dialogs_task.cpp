@@ -1,6 +1,7 @@
 #include "platform/gui/dialogs_task.h"
 
 #include "platform/classes/strings.h"
+#include "platform/gui/forms.h"
 #include "platform/gui/images.h"
 #include "platform/gui/printers.h"
 #include "platform/rtl/scope_guard.h"
@@ -184,6 +185,11 @@ void TTaskDialogBaseButtonItem::Assign(TPersistent* Source) {
   FModalResult = other->FModalResult;
 }
 
+void TTaskDialogBaseButtonItem::SetCaption(const String& Value) {
+  FCaption = Value;
+  SetInitialState();
+}
+
 void TTaskDialogBaseButtonItem::SetDefault(bool Value) {
   if (Value && Collection())
     for (int i = 0; i < Collection()->Count(); ++i)
@@ -229,6 +235,16 @@ ORV_IMPLEMENT_PUBLISHED(TTaskDialogButtonItem, "Dialogs",
 
 TTaskDialogButtonItem::TTaskDialogButtonItem(TCollection* Collection)
     : TTaskDialogBaseButtonItem(Collection) {}
+
+void TTaskDialogButtonItem::SetCommandLinkHint(const String& Value) {
+  FCommandLinkHint = Value;
+  SetInitialState();
+}
+
+void TTaskDialogButtonItem::SetElevationRequired(bool Value) {
+  FElevationRequired = Value;
+  SetInitialState();
+}
 
 ORV_IMPLEMENT_CLASS(TTaskDialogRadioButtonItem, "Dialogs")
 
@@ -298,13 +314,6 @@ TCustomTaskDialog::~TCustomTaskDialog() {
   delete FCustomFooterIcon;
 }
 
-void TCustomTaskDialog::SetCustomMainIcon(TIcon* Value) { FCustomMainIcon->Assign(Value); }
-void TCustomTaskDialog::SetCustomFooterIcon(TIcon* Value) { FCustomFooterIcon->Assign(Value); }
-
-void TCustomTaskDialog::DoOnButtonClicked(TModalResult AModalResult, bool& CanClose) {
-  if (OnButtonClicked) OnButtonClicked(this, AModalResult, CanClose);
-}
-
 namespace {
 
 // The modal result of each common button, in the order of TTaskDialogCommonButton.
@@ -324,6 +333,57 @@ TTaskProgress ProgressOf(const TTaskDialogProgressBar& ABar, TTaskDialogFlags AF
 
 }  // namespace
 
+void TCustomTaskDialog::SetCustomMainIcon(TIcon* Value) {
+  FCustomMainIcon->Assign(Value);
+  ShowLook();
+}
+
+void TCustomTaskDialog::SetCustomFooterIcon(TIcon* Value) {
+  FCustomFooterIcon->Assign(Value);
+  ShowLook();
+}
+
+void TCustomTaskDialog::SetDefaultButton(TTaskDialogCommonButton Value) {
+  FDefaultButton = Value;
+  if (!FShowing || size_t(Value) >= std::size(CommonButtonResults)) return;
+  FShowing->DefaultButton = CommonButtonResults[Value];
+  if (FShowing->Refresh) FShowing->Refresh();
+}
+
+// While the dialog shows, the flags may turn the bar on, off or into a marquee, tick or clear
+// the verification box and swap the icons.
+void TCustomTaskDialog::SetFlags(TTaskDialogFlags Value) {
+  FFlags = Value;
+  if (FShowing) FShowing->Progress = ProgressOf(*FProgressBar, FFlags);
+  ShowLook();
+}
+
+void TCustomTaskDialog::FillLook(TTaskRequest& ARequest) const {
+  ARequest.Caption = FCaption;
+  ARequest.Title = FTitle;
+  ARequest.Text = FText;
+  ARequest.ExpandedText = FExpandedText;
+  ARequest.FooterText = FFooterText;
+  ARequest.ExpandButtonCaption = FExpandButtonCaption;
+  ARequest.VerificationText = FVerificationText;
+  ARequest.VerificationChecked = FFlags.Contains(tfVerificationFlagChecked);
+  ARequest.MainIcon = FMainIcon;
+  ARequest.FooterIcon = FFooterIcon;
+  ARequest.CustomMainIcon = FFlags.Contains(tfUseHiconMain) ? FCustomMainIcon->Image() : QImage();
+  ARequest.CustomFooterIcon =
+      FFlags.Contains(tfUseHiconFooter) ? FCustomFooterIcon->Image() : QImage();
+}
+
+void TCustomTaskDialog::ShowLook() {
+  if (!FShowing) return;
+  FillLook(*FShowing);
+  if (FShowing->Refresh) FShowing->Refresh();
+}
+
+void TCustomTaskDialog::DoOnButtonClicked(TModalResult AModalResult, bool& CanClose) {
+  if (OnButtonClicked) OnButtonClicked(this, AModalResult, CanClose);
+}
+
 void TCustomTaskDialog::ShowProgress(const TTaskDialogProgressBar& Bar) {
   if (!FShowing) return;
   FShowing->Progress = ProgressOf(Bar, FFlags);
@@ -333,12 +393,18 @@ void TCustomTaskDialog::ShowProgress(const TTaskDialogProgressBar& Bar) {
 void TCustomTaskDialog::ShowButtonState(const TTaskDialogBaseButtonItem& Item) {
   if (!FShowing) return;
   const int index = Item.Index();
-  if (Item.Collection() == FButtons) {
-    if (index < FShowing->ButtonsEnabled.size()) FShowing->ButtonsEnabled[index] = Item.Enabled();
+  // An item added while the dialog shows is not on it.
+  if (Item.Collection() == FButtons && index < FShowing->Buttons.size()) {
+    FShowing->Buttons[index] = Item.Caption();
+    FShowing->ButtonsEnabled[index] = Item.Enabled();
+    if (auto* button = dynamic_cast<const TTaskDialogButtonItem*>(&Item)) {
+      FShowing->ButtonHints[index] = button->CommandLinkHint();
+      FShowing->ButtonsElevated[index] = button->ElevationRequired();
+    }
     if (Item.Default()) FShowing->DefaultButton = Item.ModalResult();
-  } else if (Item.Collection() == FRadioButtons) {
-    if (index < FShowing->RadioButtonsEnabled.size())
-      FShowing->RadioButtonsEnabled[index] = Item.Enabled();
+  } else if (Item.Collection() == FRadioButtons && index < FShowing->RadioButtons.size()) {
+    FShowing->RadioButtons[index] = Item.Caption();
+    FShowing->RadioButtonsEnabled[index] = Item.Enabled();
   } else {
     return;
   }
@@ -346,29 +412,27 @@ void TCustomTaskDialog::ShowButtonState(const TTaskDialogBaseButtonItem& Item) {
 }
 
 bool TCustomTaskDialog::ClickButton(const TTaskDialogBaseButtonItem& Item) {
-  if (!FShowing || !FShowing->Click || Item.Collection() != FButtons) return false;
-  FShowing->Click(Item.ModalResult());
-  return true;
+  if (!FShowing) return false;
+  if (Item.Collection() == FButtons && FShowing->Click) {
+    FShowing->Click(Item.ModalResult());
+    return true;
+  }
+  if (Item.Collection() == FRadioButtons && FShowing->ClickRadio) {
+    FShowing->ClickRadio(Item.Index());
+    return true;
+  }
+  return false;
 }
 
 bool TCustomTaskDialog::Execute() {
   TTaskRequest request;
-  request.Caption = FCaption;
-  request.Title = FTitle;
-  request.Text = FText;
-  request.ExpandedText = FExpandedText;
-  request.ExpandButtonCaption = FExpandButtonCaption;
+  FillLook(request);
   request.ExpandInFooter = FFlags.Contains(tfExpandFooterArea);
   request.Expanded = FFlags.Contains(tfExpandedByDefault);
   request.CanBeMinimized = FFlags.Contains(tfCanBeMinimized);
   request.RightToLeft = FFlags.Contains(tfRtlLayout);
-  request.FooterText = FFooterText;
-  request.VerificationText = FVerificationText;
-  request.MainIcon = FMainIcon;
-  request.FooterIcon = FFooterIcon;
-  if (FFlags.Contains(tfUseHiconMain)) request.CustomMainIcon = FCustomMainIcon->Image();
-  if (FFlags.Contains(tfUseHiconFooter)) request.CustomFooterIcon = FCustomFooterIcon->Image();
-  request.VerificationChecked = FFlags.Contains(tfVerificationFlagChecked);
+  request.AllowCancellation = FFlags.Contains(tfAllowDialogCancellation);
+  request.PositionRelativeToWindow = FFlags.Contains(tfPositionRelativeToWindow);
   for (int i = 0; i < 6; ++i)
     if (FCommonButtons.Contains(TTaskDialogCommonButton(i))) request.CommonButtons |= 1 << i;
   if (size_t(FDefaultButton) < std::size(CommonButtonResults))
@@ -383,6 +447,7 @@ bool TCustomTaskDialog::Execute() {
     request.ButtonsEnabled << button->Enabled();
     auto* item = Is<TTaskDialogButtonItem>(button);
     request.ButtonHints << (item ? item->CommandLinkHint() : String());
+    request.ButtonsElevated << (item && item->ElevationRequired());
     if (button->Default()) request.DefaultButton = button->ModalResult();
   }
   for (int i = 0; i < FRadioButtons->Count(); ++i) {
@@ -410,8 +475,34 @@ bool TCustomTaskDialog::Execute() {
     FExpanded = AExpanded;
     if (OnExpanded) OnExpanded(this);
   };
+  request.Created = [this] {
+    if (OnDialogCreated) OnDialogCreated(this);
+  };
+  // Whether the handler was asked about the button that ended the dialog.
+  bool clickAsked = false;
+  request.ButtonClicked = [this, &clickAsked](int AModalResult) {
+    FModalResult = AModalResult;
+    FButton = FButtons->FindButton(AModalResult);
+    clickAsked = true;
+    bool canClose = true;
+    DoOnButtonClicked(AModalResult, canClose);
+    clickAsked = canClose;
+    return canClose;
+  };
+  request.RadioClicked = [this](int AIndex) {
+    FRadioButton =
+        AIndex >= 0 && AIndex < FRadioButtons->Count() ? FRadioButtons->Buttons(AIndex) : nullptr;
+    if (OnRadioButtonClicked) OnRadioButtonClicked(this);
+  };
+  request.VerificationClicked = [this](bool AChecked) {
+    if (AChecked) FFlags.Include(tfVerificationFlagChecked);
+    else FFlags.Exclude(tfVerificationFlagChecked);
+    if (OnVerificationClicked) OnVerificationClicked(this);
+  };
+  request.Help = [this] {
+    if (FHelpContext != 0) Application->HelpContext(FHelpContext);
+  };
   FExpanded = request.Expanded;
-  if (OnDialogCreated) OnDialogCreated(this);
   {
     auto showing = ScopedValue(FShowing, &request);
     AskProvider(this, FHandle, [&] { DialogProvider()->TaskDialog(request); });
@@ -423,8 +514,12 @@ bool TCustomTaskDialog::Execute() {
                      ? FRadioButtons->Buttons(request.Radio) : nullptr;
   if (request.VerificationChecked) FFlags.Include(tfVerificationFlagChecked);
   else FFlags.Exclude(tfVerificationFlagChecked);
-  bool canClose = true;
-  DoOnButtonClicked(FModalResult, canClose);
+  // A provider that could not ask while its dialog was up: the handler hears of the answer
+  // now, too late to keep the dialog open.
+  if (!clickAsked) {
+    bool canClose = true;
+    DoOnButtonClicked(FModalResult, canClose);
+  }
   if (OnDialogDestroyed) OnDialogDestroyed(this);
   return true;
 }

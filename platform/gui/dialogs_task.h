@@ -145,8 +145,9 @@ class TTaskDialogBaseButtonItem : public TCollectionItem {
 public:
   explicit TTaskDialogBaseButtonItem(TCollection* Collection);
   void Assign(TPersistent* Source) override;
+  // Shows at once on a dialog on the screen, as do the hint and the shield of a button.
   String Caption() const { return FCaption; }
-  void SetCaption(const String& Value) { FCaption = Value; }
+  void SetCaption(const String& Value);
   bool Default() const { return FDefault; }
   // One default per collection.
   void SetDefault(bool Value);
@@ -157,10 +158,11 @@ public:
   // unless set.
   TModalResult ModalResult() const;
   void SetModalResult(TModalResult Value) { FModalResult = Value; }
-  // A button of a dialog on the screen is pressed as the user would press it; otherwise the
-  // dialog's ModalResult is set.
+  // A button or radio button of a dialog on the screen is pressed as the user would press it;
+  // otherwise the dialog's ModalResult is set.
   void Click();
-  // Shows the item's state (Enabled, Default) on its dialog while that is on the screen.
+  // Shows the item's state (Caption, Enabled, Default) on its dialog while that is on the
+  // screen.
   virtual void SetInitialState();
 
 protected:
@@ -176,9 +178,11 @@ class TTaskDialogButtonItem : public TTaskDialogBaseButtonItem {
 public:
   explicit TTaskDialogButtonItem(TCollection* Collection);
   String CommandLinkHint() const { return FCommandLinkHint; }
-  void SetCommandLinkHint(const String& Value) { FCommandLinkHint = Value; }
+  void SetCommandLinkHint(const String& Value);
+  // The button carries the shield of an action that needs elevation; there is no elevation
+  // prompt here, so that is all it does. Shows at once on a dialog on the screen.
   bool ElevationRequired() const { return FElevationRequired; }
-  void SetElevationRequired(bool Value) { FElevationRequired = Value; }
+  void SetElevationRequired(bool Value);
 
 private:
   String FCommandLinkHint;
@@ -223,25 +227,27 @@ public:
   TTaskDialogButtons* RadioButtons() const { return FRadioButtons; }
   void SetRadioButtons(TTaskDialogButtons* Value) { FRadioButtons->Assign(Value); }
   TTaskDialogBaseButtonItem* RadioButton() const { return FRadioButton; }
+  // The captions, texts and icons show at once while the dialog is on the screen, as do the
+  // flags of the progress bar, the verification box and the icons.
   String Caption() const { return FCaption; }
-  void SetCaption(const String& Value) { FCaption = Value; }
+  void SetCaption(const String& Value) { ShowLook(FCaption, Value); }
   TTaskDialogCommonButtons CommonButtons() const { return FCommonButtons; }
   void SetCommonButtons(TTaskDialogCommonButtons Value) { FCommonButtons = Value; }
   TTaskDialogCommonButton DefaultButton() const { return FDefaultButton; }
-  void SetDefaultButton(TTaskDialogCommonButton Value) { FDefaultButton = Value; }
+  void SetDefaultButton(TTaskDialogCommonButton Value);
   String ExpandButtonCaption() const { return FExpandButtonCaption; }
-  void SetExpandButtonCaption(const String& Value) { FExpandButtonCaption = Value; }
+  void SetExpandButtonCaption(const String& Value) { ShowLook(FExpandButtonCaption, Value); }
   bool Expanded() const { return FExpanded; }
   String ExpandedText() const { return FExpandedText; }
-  void SetExpandedText(const String& Value) { FExpandedText = Value; }
+  void SetExpandedText(const String& Value) { ShowLook(FExpandedText, Value); }
   TTaskDialogFlags Flags() const { return FFlags; }
-  void SetFlags(TTaskDialogFlags Value) { FFlags = Value; }
+  void SetFlags(TTaskDialogFlags Value);
   int FooterIcon() const { return FFooterIcon; }
-  void SetFooterIcon(int Value) { FFooterIcon = Value; }
+  void SetFooterIcon(int Value) { ShowLook(FFooterIcon, Value); }
   String FooterText() const { return FFooterText; }
-  void SetFooterText(const String& Value) { FFooterText = Value; }
+  void SetFooterText(const String& Value) { ShowLook(FFooterText, Value); }
   int MainIcon() const { return FMainIcon; }
-  void SetMainIcon(int Value) { FMainIcon = Value; }
+  void SetMainIcon(int Value) { ShowLook(FMainIcon, Value); }
   // Pictures shown instead of MainIcon and FooterIcon with tfUseHiconMain and
   // tfUseHiconFooter; assigning copies the picture.
   TIcon* CustomMainIcon() const { return FCustomMainIcon; }
@@ -253,11 +259,12 @@ public:
   TTaskDialogProgressBar* ProgressBar() const { return FProgressBar; }
   void SetProgressBar(TTaskDialogProgressBar* Value) { FProgressBar->Assign(Value); }
   String Text() const { return FText; }
-  void SetText(const String& Value) { FText = Value; }
+  void SetText(const String& Value) { ShowLook(FText, Value); }
   String Title() const { return FTitle; }
-  void SetTitle(const String& Value) { FTitle = Value; }
+  void SetTitle(const String& Value) { ShowLook(FTitle, Value); }
   String VerificationText() const { return FVerificationText; }
-  void SetVerificationText(const String& Value) { FVerificationText = Value; }
+  void SetVerificationText(const String& Value) { ShowLook(FVerificationText, Value); }
+  // Asked of the application (Application->HelpContext) when the user presses F1 in the dialog.
   int HelpContext() const { return FHelpContext; }
   void SetHelpContext(int Value) { FHelpContext = Value; }
   // The address of the link last clicked (tfEnableHyperlinks), for OnHyperlinkClicked.
@@ -265,26 +272,42 @@ public:
   // The dialog's window while it shows, else 0.
   HWND Handle() const { return FHandle; }
 
-  // While the dialog is on the screen: the bar's state and the item's Enabled and Default go
-  // there, and the item is pressed.
+  // While the dialog is on the screen: the bar's state and the item's Enabled, Default and
+  // shield go there, and the item is pressed.
   void ShowProgress(const TTaskDialogProgressBar& Bar);
   void ShowButtonState(const TTaskDialogBaseButtonItem& Item);
   bool ClickButton(const TTaskDialogBaseButtonItem& Item);
 
+  // Fires while the dialog is up, as a button is clicked (the dialog's ModalResult and Button
+  // are that button's already) or the dialog is cancelled (mrCancel); CanClose False keeps the
+  // dialog open.
   TTaskDlgClickEvent OnButtonClicked;
+  // Fires once the dialog is on the screen (Handle is its window).
   TNotifyEvent OnDialogCreated;
   TNotifyEvent OnDialogDestroyed;
   TNotifyEvent OnExpanded;
   TNotifyEvent OnHyperlinkClicked;
   TNotifyEvent OnNavigated;
+  // Fires as the user picks a radio button; RadioButton is that one already.
   TNotifyEvent OnRadioButtonClicked;
   TTaskDlgTimerEvent OnTimer;
+  // Fires as the user ticks or clears the verification box; Flags tell which already.
   TNotifyEvent OnVerificationClicked;
 
 protected:
   virtual void DoOnButtonClicked(TModalResult AModalResult, bool& CanClose);
 
 private:
+  // The captions, texts, icons and the verification box as the dialog shows them.
+  void FillLook(TTaskRequest& ARequest) const;
+  // Shows the look anew while the dialog is on the screen.
+  void ShowLook();
+  template <class T>
+  void ShowLook(T& AField, const T& AValue) {
+    AField = AValue;
+    ShowLook();
+  }
+
   TTaskDialogButtons* FButtons;
   TTaskDialogButtons* FRadioButtons;
   TTaskDialogProgressBar* FProgressBar;

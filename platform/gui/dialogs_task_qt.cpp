@@ -11,13 +11,19 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHash>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStyle>
+#include <QStyleOptionProgressBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -29,6 +35,44 @@ namespace {
 constexpr int MainIconSize = 32, FooterIconSize = 16;
 // The text column is as wide as its longest line, within these bounds; longer lines wrap.
 constexpr int NarrowestText = 300, WidestText = 520;
+// A marquee steps this far each tick, every MarqueeSpeed ms (the platform's 30 when 0).
+constexpr int MarqueeStep = 4, DefaultMarqueeSpeed = 30;
+
+// The shield of an action that needs elevation, quartered in the platform's blue and gold.
+QPixmap ShieldPixmap(int ASize) {
+  QPixmap pixmap(ASize, ASize);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.scale(ASize / 100.0, ASize / 100.0);
+  QPainterPath shield;
+  shield.moveTo(50, 4);
+  shield.cubicTo(64, 12, 78, 14, 92, 14);
+  shield.lineTo(92, 50);
+  shield.cubicTo(92, 74, 72, 88, 50, 97);
+  shield.cubicTo(28, 88, 8, 74, 8, 50);
+  shield.lineTo(8, 14);
+  shield.cubicTo(22, 14, 36, 12, 50, 4);
+  shield.closeSubpath();
+  const QColor blue(0x1F, 0x5F, 0xC8), gold(0xF4, 0xC2, 0x1B);
+  painter.save();
+  painter.setClipPath(shield);
+  painter.fillRect(QRectF(0, 0, 50, 50), blue);
+  painter.fillRect(QRectF(50, 0, 50, 50), gold);
+  painter.fillRect(QRectF(0, 50, 50, 50), gold);
+  painter.fillRect(QRectF(50, 50, 50, 50), blue);
+  painter.restore();
+  painter.setPen(QPen(QColor(0x1B, 0x2A, 0x44), 6));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawPath(shield);
+  return pixmap;
+}
+
+QIcon ShieldIcon() {
+  QIcon icon;
+  for (int size : {16, 20, 24, 32}) icon.addPixmap(ShieldPixmap(size));
+  return icon;
+}
 
 QPixmap TaskIcon(int ANumber, const QImage& ACustom, int ASize) {
   if (!ACustom.isNull())
@@ -42,11 +86,7 @@ QPixmap TaskIcon(int ANumber, const QImage& ACustom, int ASize) {
     case tdiWarning: icon = style->standardIcon(QStyle::SP_MessageBoxWarning); break;
     case tdiError: icon = style->standardIcon(QStyle::SP_MessageBoxCritical); break;
     case tdiInformation: icon = style->standardIcon(QStyle::SP_MessageBoxInformation); break;
-    case tdiShield:
-      // Styles off the original platform draw no shield; the warning sign says as much.
-      icon = style->standardIcon(QStyle::SP_VistaShield);
-      if (icon.isNull()) icon = style->standardIcon(QStyle::SP_MessageBoxWarning);
-      break;
+    case tdiShield: return ShieldPixmap(ASize);
     default: return {};
   }
   return icon.pixmap(ASize, ASize);
@@ -61,11 +101,73 @@ QColor ProgressStateColor(int AState) {
   }
 }
 
+// The dialog's progress bar. As a marquee it draws a block that slides along the groove, a
+// step at each tick of its own timer, at the pace the dialog asks (Qt's busy bar keeps its
+// own).
+class TTaskProgressBar : public QProgressBar {
+public:
+  TTaskProgressBar() : FTimer(new QTimer(this)) {
+    FTimer->setObjectName(QStringLiteral("marqueeTimer"));
+    connect(FTimer, &QTimer::timeout, this, [this] { Step(); });
+  }
+
+  void SetMarquee(bool AOn, int ASpeed) {
+    // Setting the interval restarts the timer: refreshes faster than the pace would stop it.
+    const int interval = ASpeed > 0 ? ASpeed : DefaultMarqueeSpeed;
+    if (FTimer->interval() != interval) FTimer->setInterval(interval);
+    if (AOn == FMarquee) return;
+    FMarquee = AOn;
+    FOffset = 0;
+    if (AOn) FTimer->start();
+    else FTimer->stop();
+    update();
+  }
+
+protected:
+  void paintEvent(QPaintEvent* AEvent) override {
+    if (!FMarquee) {
+      QProgressBar::paintEvent(AEvent);
+      return;
+    }
+    QPainter painter(this);
+    QStyleOptionProgressBar option = EmptyGroove();
+    style()->drawControl(QStyle::CE_ProgressBarGroove, &option, &painter, this);
+    const QRect inside = Inside(option);
+    const int block = BlockWidth(inside);
+    QRect chunk(inside.left() + FOffset - block, inside.top(), block, inside.height());
+    if (isRightToLeft()) chunk.moveLeft(inside.left() + inside.right() - chunk.right());
+    painter.fillRect(chunk & inside, palette().color(QPalette::Highlight));
+  }
+
+private:
+  QStyleOptionProgressBar EmptyGroove() const {
+    QStyleOptionProgressBar option;
+    initStyleOption(&option);
+    option.progress = option.minimum;
+    return option;
+  }
+
+  QRect Inside(const QStyleOptionProgressBar& AOption) const {
+    return style()->subElementRect(QStyle::SE_ProgressBarContents, &AOption, this);
+  }
+
+  static int BlockWidth(const QRect& AInside) { return std::max(AInside.width() / 4, 8); }
+
+  // The block comes in at one end and leaves at the other, then comes in again.
+  void Step() {
+    const QRect inside = Inside(EmptyGroove());
+    FOffset = (FOffset + MarqueeStep) % (inside.width() + BlockWidth(inside));
+    update();
+  }
+
+  QTimer* FTimer;
+  bool FMarquee = false;
+  int FOffset = 0;
+};
+
 class TTaskDialogWindow : public QDialog {
 public:
-  explicit TTaskDialogWindow(TTaskRequest& ARequest)
-      : QDialog(DialogParent()), FRequest(ARequest) {
-    setWindowTitle(FRequest.Caption);
+  explicit TTaskDialogWindow(TTaskRequest& ARequest) : QDialog(DialogParent()), FRequest(ARequest) {
     if (FRequest.CanBeMinimized) setWindowFlag(Qt::WindowMinimizeButtonHint);
     if (FRequest.RightToLeft) setLayoutDirection(Qt::RightToLeft);
     FTextWidth = TextWidth();
@@ -75,13 +177,18 @@ public:
     outer->setSizeConstraint(QLayout::SetFixedSize);
     outer->addWidget(BuildContent());
     outer->addWidget(BuildButtonBand());
-    if (QWidget* footer = BuildFooter()) outer->addWidget(footer);
+    outer->addWidget(BuildFooter());
+    // Neither Escape nor the window's frame can end a dialog that may not be cancelled.
+    if (!Cancellable())
+      setWindowFlags((windowFlags() & ~Qt::WindowCloseButtonHint) | Qt::CustomizeWindowHint |
+                     Qt::WindowTitleHint);
     if (FExpandButton) ShowExpanded(FRequest.Expanded, false);
+    else if (FExpandedText) FExpandedText->hide();
     ApplyState();
     if (QAbstractButton* focus = DefaultButton()) focus->setFocus();
   }
 
-  // Runs the dialog until a button or the window's close ends it.
+  // Runs the dialog until a button, or a cancel the dialog allows, ends it.
   void Run() {
     FRequest.Refresh = [this] { ApplyState(); };
     FRequest.Click = [this](int AModalResult) {
@@ -91,9 +198,13 @@ public:
           return;
         }
     };
+    FRequest.ClickRadio = [this](int AIndex) {
+      if (QRadioButton* radio = FRadios.value(AIndex); radio && radio->isEnabled()) radio->click();
+    };
     auto detach = ScopeExit([this] {
       FRequest.Refresh = nullptr;
       FRequest.Click = nullptr;
+      FRequest.ClickRadio = nullptr;
     });
     // The dialog's timer: the milliseconds since it opened or since the handler asked for a
     // reset.
@@ -108,6 +219,10 @@ public:
       });
       timer.start(200);
     }
+    // Once the loop runs the dialog is on the screen, with its window's handle.
+    if (FRequest.Created)
+      QTimer::singleShot(0, this, [this] { Guarded(nullptr, [&] { FRequest.Created(); }); });
+    Place();
     exec();
     timer.stop();
     FRequest.ModalResult = FResults.value(FClicked, mrCancel);
@@ -115,6 +230,23 @@ public:
     for (int i = 0; i < FRadios.size(); ++i)
       if (FRadios[i]->isChecked()) FRequest.Radio = i;
     if (FVerification) FRequest.VerificationChecked = FVerification->isChecked();
+  }
+
+  // Escape and the window's close button come here.
+  void reject() override {
+    if (!Cancellable() || !MayClose(mrCancel)) return;
+    FClicked = nullptr;
+    QDialog::reject();
+  }
+
+protected:
+  void keyPressEvent(QKeyEvent* AEvent) override {
+    if (AEvent->key() == Qt::Key_F1 && AEvent->modifiers() == Qt::NoModifier) {
+      if (FRequest.Help) Guarded(nullptr, [&] { FRequest.Help(); });
+      AEvent->accept();
+      return;
+    }
+    QDialog::keyPressEvent(AEvent);
   }
 
 private:
@@ -136,9 +268,10 @@ private:
     return title;
   }
 
-  // A wrapping text of the dialog; links in it are the script's when hyperlinks are on.
-  QLabel* TextLabel(const String& AText, const char* AName, int AWidth, bool ALinks) {
-    auto* label = new QLabel(AText);
+  // A wrapping text of the dialog; links in it are the script's when hyperlinks are on. It
+  // shows only while it has a text.
+  QLabel* TextLabel(const char* AName, int AWidth, bool ALinks) {
+    auto* label = new QLabel;
     label->setObjectName(QLatin1String(AName));
     label->setWordWrap(true);
     label->setFixedWidth(AWidth);
@@ -152,8 +285,17 @@ private:
     } else {
       label->setTextFormat(Qt::PlainText);
     }
-    label->setVisible(!AText.isEmpty());
     return label;
+  }
+
+  static void ShowText(QLabel* ALabel, const String& AText) {
+    ALabel->setText(AText);
+    ALabel->setVisible(!AText.isEmpty());
+  }
+
+  static void ShowIcon(QLabel* ALabel, const QPixmap& AIcon) {
+    ALabel->setPixmap(AIcon);
+    ALabel->setVisible(!AIcon.isNull());
   }
 
   QWidget* BuildContent() {
@@ -164,18 +306,17 @@ private:
     auto* row = new QHBoxLayout(content);
     row->setContentsMargins(12, 12, 12, 12);
     row->setSpacing(10);
-    auto* icon = new QLabel;
-    icon->setObjectName(QStringLiteral("mainIcon"));
-    icon->setPixmap(TaskIcon(FRequest.MainIcon, FRequest.CustomMainIcon, MainIconSize));
-    icon->setVisible(!icon->pixmap().isNull());
-    row->addWidget(icon, 0, Qt::AlignTop);
+    FMainIcon = new QLabel;
+    FMainIcon->setObjectName(QStringLiteral("mainIcon"));
+    row->addWidget(FMainIcon, 0, Qt::AlignTop);
     auto* column = new QVBoxLayout;
     column->setSpacing(8);
     row->addLayout(column);
-    QLabel* title = TextLabel(FRequest.Title, "title", FTextWidth, false);
-    title->setFont(TitleFont());
-    column->addWidget(title);
-    column->addWidget(TextLabel(FRequest.Text, "text", FTextWidth, true));
+    FTitle = TextLabel("title", FTextWidth, false);
+    FTitle->setFont(TitleFont());
+    column->addWidget(FTitle);
+    FText = TextLabel("text", FTextWidth, true);
+    column->addWidget(FText);
     if (FRequest.CommandLinks)
       for (int i = 0; i < FRequest.Buttons.size(); ++i) {
         auto* link = new QCommandLinkButton(FRequest.Buttons[i], FRequest.ButtonHints.value(i));
@@ -188,15 +329,19 @@ private:
       auto* radio = new QRadioButton(FRequest.RadioButtons[i]);
       radio->setChecked(i == FRequest.DefaultRadio);
       column->addWidget(radio);
+      connect(radio, &QRadioButton::clicked, this, [this, i] {
+        if (FRequest.RadioClicked) Guarded(nullptr, [&] { FRequest.RadioClicked(i); });
+      });
       FRadios << radio;
     }
-    FProgress = new QProgressBar;
+    FProgress = new TTaskProgressBar;
     FProgress->setObjectName(QStringLiteral("progressBar"));
     FProgress->setTextVisible(false);
     FProgress->setFixedWidth(FTextWidth);
     column->addWidget(FProgress);
     if (!FRequest.ExpandInFooter) {
-      FExpandedText = TextLabel(FRequest.ExpandedText, "expandedText", FTextWidth, true);
+      FExpandedText = TextLabel("expandedText", FTextWidth, true);
+      FExpandedText->setText(FRequest.ExpandedText);
       column->addWidget(FExpandedText);
     }
     return content;
@@ -237,19 +382,21 @@ private:
       FVerification = new QCheckBox(FRequest.VerificationText);
       FVerification->setObjectName(QStringLiteral("verification"));
       FVerification->setChecked(FRequest.VerificationChecked);
+      connect(FVerification, &QCheckBox::clicked, this, [this](bool AChecked) {
+        FRequest.VerificationChecked = AChecked;
+        if (FRequest.VerificationClicked)
+          Guarded(nullptr, [&] { FRequest.VerificationClicked(AChecked); });
+      });
       rows->addWidget(FVerification);
     }
     return band;
   }
 
+  // Shows only while it has something to show (ApplyState).
   QWidget* BuildFooter() {
-    const QPixmap icon =
-        TaskIcon(FRequest.FooterIcon, FRequest.CustomFooterIcon, FooterIconSize);
-    const bool expandedHere = FRequest.ExpandInFooter && !FRequest.ExpandedText.isEmpty();
-    if (FRequest.FooterText.isEmpty() && icon.isNull() && !expandedHere) return nullptr;
-    auto* footer = new QWidget;
-    footer->setObjectName(QStringLiteral("footer"));
-    auto* rows = new QVBoxLayout(footer);
+    FFooter = new QWidget;
+    FFooter->setObjectName(QStringLiteral("footer"));
+    auto* rows = new QVBoxLayout(FFooter);
     rows->setContentsMargins(0, 0, 0, 0);
     auto* line = new QFrame;
     line->setFrameShape(QFrame::HLine);
@@ -264,28 +411,70 @@ private:
     auto* row = new QHBoxLayout;
     row->setSpacing(6);
     inner->addLayout(row);
-    auto* iconLabel = new QLabel;
-    iconLabel->setObjectName(QStringLiteral("footerIcon"));
-    iconLabel->setPixmap(icon);
-    iconLabel->setVisible(!icon.isNull());
-    row->addWidget(iconLabel, 0, Qt::AlignTop);
-    row->addWidget(TextLabel(FRequest.FooterText, "footerText",
-                             width - (icon.isNull() ? 0 : FooterIconSize + 6), true));
+    FFooterIcon = new QLabel;
+    FFooterIcon->setObjectName(QStringLiteral("footerIcon"));
+    row->addWidget(FFooterIcon, 0, Qt::AlignTop);
+    const bool footerIcon =
+        !TaskIcon(FRequest.FooterIcon, FRequest.CustomFooterIcon, FooterIconSize).isNull();
+    FFooterText = TextLabel("footerText", width - (footerIcon ? FooterIconSize + 6 : 0), true);
+    row->addWidget(FFooterText);
+    // A button band wider than the text leaves the room to the right, not between the two.
+    row->addStretch();
     if (FRequest.ExpandInFooter) {
-      FExpandedText = TextLabel(FRequest.ExpandedText, "expandedText", width, true);
+      FExpandedText = TextLabel("expandedText", width, true);
+      FExpandedText->setText(FRequest.ExpandedText);
       inner->addWidget(FExpandedText);
     }
-    return footer;
+    return FFooter;
   }
 
   void AddButton(QAbstractButton* AButton, int AModalResult, int ACustomIndex) {
     FButtons << AButton;
     FResults.insert(AButton, AModalResult);
-    if (ACustomIndex >= 0) FCustom.insert(ACustomIndex, AButton);
+    if (ACustomIndex >= 0) {
+      FCustom.insert(ACustomIndex, AButton);
+      FPlainIcons.insert(AButton, AButton->icon());
+    }
     connect(AButton, &QAbstractButton::clicked, this, [this, AButton] {
+      if (!MayClose(FResults.value(AButton))) return;
       FClicked = AButton;
       accept();
     });
+  }
+
+  // The caller's handler lets the dialog close on this answer (a handler that fails lets it).
+  bool MayClose(int AModalResult) {
+    bool may = true;
+    if (FRequest.ButtonClicked)
+      Guarded(nullptr, [&] { may = FRequest.ButtonClicked(AModalResult); });
+    return may;
+  }
+
+  // Escape and the window's close button work with the flag, or with a button that cancels.
+  bool Cancellable() const {
+    if (FRequest.AllowCancellation) return true;
+    for (QAbstractButton* button : FButtons)
+      if (FResults.value(button) == mrCancel) return true;
+    return false;
+  }
+
+  // Over the window the dialog belongs to with PositionRelativeToWindow, else in the middle of
+  // the screen; on the screen in either case.
+  void Place() {
+    adjustSize();
+    QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    const QRect around = FRequest.PositionRelativeToWindow && owner ? owner->frameGeometry() : area;
+    const QPoint centred = around.center() - QPoint(width() / 2, height() / 2);
+    move(std::clamp(centred.x(), area.left(), std::max(area.left(), area.right() - width() + 1)),
+         std::clamp(centred.y(), area.top(), std::max(area.top(), area.bottom() - height() + 1)));
+  }
+
+  const QIcon& Shield() {
+    if (FShield.isNull()) FShield = ShieldIcon();
+    return FShield;
   }
 
   // The default one, else the first.
@@ -299,34 +488,61 @@ private:
   void ShowExpanded(bool AExpanded, bool ANotify) {
     FExpandedText->setVisible(AExpanded);
     FExpandButton->setArrowType(AExpanded ? Qt::DownArrow : Qt::RightArrow);
-    const String own = AExpanded ? QStringLiteral("Hide details") : QStringLiteral("See details");
-    FExpandButton->setText(FRequest.ExpandButtonCaption.isEmpty() ? own
-                                                                   : FRequest.ExpandButtonCaption);
+    ShowExpandCaption();
     if (!ANotify || FRequest.Expanded == AExpanded) return;
     FRequest.Expanded = AExpanded;
     if (FRequest.ExpandedChanged) Guarded(nullptr, [&] { FRequest.ExpandedChanged(AExpanded); });
   }
 
-  // What may change while the dialog shows: the bar, and the buttons' state.
+  void ShowExpandCaption() {
+    const String own = FExpandButton->arrowType() == Qt::DownArrow ? QStringLiteral("Hide details")
+                                                                   : QStringLiteral("See details");
+    FExpandButton->setText(FRequest.ExpandButtonCaption.isEmpty() ? own
+                                                                  : FRequest.ExpandButtonCaption);
+  }
+
+  // What may change while the dialog shows: the caption, texts and icons, the bar, and the
+  // buttons' state.
   void ApplyState() {
+    setWindowTitle(FRequest.Caption);
+    ShowIcon(FMainIcon, TaskIcon(FRequest.MainIcon, FRequest.CustomMainIcon, MainIconSize));
+    ShowText(FTitle, FRequest.Title);
+    ShowText(FText, FRequest.Text);
+    // The expanded text shows as its button says; it comes with its button or not at all.
+    if (FExpandedText) FExpandedText->setText(FRequest.ExpandedText);
+    if (FExpandButton) ShowExpandCaption();
+    if (FVerification) {
+      FVerification->setText(FRequest.VerificationText);
+      FVerification->setChecked(FRequest.VerificationChecked);
+    }
+    ShowIcon(FFooterIcon, TaskIcon(FRequest.FooterIcon, FRequest.CustomFooterIcon, FooterIconSize));
+    ShowText(FFooterText, FRequest.FooterText);
+    FFooter->setVisible(!FFooterText->isHidden() || !FFooterIcon->isHidden() ||
+                        (FRequest.ExpandInFooter && FExpandButton));
     const TTaskProgress& progress = FRequest.Progress;
     FProgress->setVisible(progress.Shown);
-    if (progress.Marquee) {
-      FProgress->setRange(0, 0);
-    } else {
-      FProgress->setRange(progress.Min, std::max(progress.Max, progress.Min));
-      FProgress->setValue(std::clamp(progress.Position, progress.Min,
-                                     std::max(progress.Max, progress.Min)));
-    }
+    FProgress->setRange(progress.Min, std::max(progress.Max, progress.Min));
+    FProgress->setValue(
+        std::clamp(progress.Position, progress.Min, std::max(progress.Max, progress.Min)));
+    FProgress->SetMarquee(progress.Shown && progress.Marquee, progress.MarqueeSpeed);
     QPalette palette = FProgress->palette();
     const QColor state = ProgressStateColor(progress.State);
     palette.setColor(QPalette::Highlight,
                      state.isValid() ? state : this->palette().color(QPalette::Highlight));
     FProgress->setPalette(palette);
-    for (auto it = FCustom.cbegin(); it != FCustom.cend(); ++it)
+    for (auto it = FCustom.cbegin(); it != FCustom.cend(); ++it) {
+      it.value()->setText(FRequest.Buttons.value(it.key()));
+      if (auto* link = qobject_cast<QCommandLinkButton*>(it.value()))
+        link->setDescription(FRequest.ButtonHints.value(it.key()));
       it.value()->setEnabled(FRequest.ButtonsEnabled.value(it.key(), true));
-    for (int i = 0; i < FRadios.size(); ++i)
+      it.value()->setIcon(FRequest.ButtonsElevated.value(it.key(), false)
+                              ? Shield()
+                              : FPlainIcons.value(it.value()));
+    }
+    for (int i = 0; i < FRadios.size(); ++i) {
+      FRadios[i]->setText(FRequest.RadioButtons.value(i));
       FRadios[i]->setEnabled(FRequest.RadioButtonsEnabled.value(i, true));
+    }
     QAbstractButton* chosen = DefaultButton();
     for (QAbstractButton* button : FButtons)
       if (auto* push = qobject_cast<QPushButton*>(button)) push->setDefault(button == chosen);
@@ -337,12 +553,20 @@ private:
   QList<QAbstractButton*> FButtons;       // custom ones first, in their order, then common ones
   QHash<QAbstractButton*, int> FResults;  // the modal result each gives
   QHash<int, QAbstractButton*> FCustom;   // the custom buttons by their index
+  QHash<QAbstractButton*, QIcon> FPlainIcons;  // a custom button's icon without the shield
+  QIcon FShield;
   QAbstractButton* FClicked = nullptr;
   QList<QRadioButton*> FRadios;
-  QProgressBar* FProgress = nullptr;
+  QLabel* FMainIcon = nullptr;
+  QLabel* FTitle = nullptr;
+  QLabel* FText = nullptr;
+  TTaskProgressBar* FProgress = nullptr;
   QToolButton* FExpandButton = nullptr;
   QLabel* FExpandedText = nullptr;
   QCheckBox* FVerification = nullptr;
+  QWidget* FFooter = nullptr;
+  QLabel* FFooterIcon = nullptr;
+  QLabel* FFooterText = nullptr;
 };
 
 }  // namespace

@@ -4,20 +4,26 @@
 #include "bindings/libraries/sysutils_platform.h"
 #include "platform/gui/dialogs.h"
 #include "tests/bindings/binding_test_support.h"
+#include "platform/gui/forms.h"
 #include "tests/gui/qt_dialogs_watch.h"
+#include "tests/gui/task_dialog_probes.h"
 #include "tests/platform/fixtures/qt_printers.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QCheckBox>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -215,6 +221,202 @@ TEST(DialogsLibrary, ForceCurrentDirectoryStartsOpenDialogsInTheCurrentFolder) {
   ASSERT_EQ(starts.size(), 3);
   EXPECT_EQ(starts[1].toStdString(), parts.toStdString()) << "where the last one chose";
   EXPECT_EQ(starts[2].toStdString(), QDir::currentPath().toStdString());
+}
+
+// A script's OnButtonClicked hears the answer while the dialog is up; refusing the first keeps
+// it open, whether a button or Escape gave it.
+TEST(DialogsLibrary, AScriptsButtonHandlerKeepsTheTaskDialogOpen) {
+  test::TQtDialogsInUse qt;
+  struct TWay {
+    const char* Name;
+    std::function<void(QDialog*)> Answer;
+    const char* Expected;
+  };
+  const TWay ways[] = {
+      {"Retry",
+       [](QDialog* d) {
+         QTest::mouseClick(ButtonCaptioned(d, QStringLiteral("&Retry")), Qt::LeftButton);
+       },
+       "4;4; 4"},
+      {"Escape", [](QDialog* d) { QTest::keyClick(d, Qt::Key_Escape); }, "2;2; 2"},
+  };
+  for (const TWay& way : ways) {
+    SCOPED_TRACE(way.Name);
+    bool upAfterRefusal = false;
+    test::WatchModalDialog([&](QDialog* d) {
+      way.Answer(d);
+      QCoreApplication::processEvents();
+      upAfterRefusal = d->isVisible();
+      if (upAfterRefusal) way.Answer(d);
+      return true;
+    });
+    EXPECT_EQ(RunText(QStringLiteral(
+                          "uses Dialogs, SysUtils;\n"
+                          "var D, Log, Tries;\n"
+                          "procedure Clicked(Sender; ModalResult; var CanClose);\n"
+                          "begin Log := Log + IntToStr(ModalResult) + ';'; Tries := Tries + 1;\n"
+                          "  CanClose := Tries > 1; end;\n"
+                          "begin Log := ''; Tries := 0; D := TTaskDialog.Create(nil);\n"
+                          "  D.Text := 'Rewrite the feed rates?';\n"
+                          "  D.CommonButtons := (1 shl tcbOk) or (1 shl tcbRetry);\n"
+                          "  D.OnButtonClicked := 'Clicked'; D.Execute;\n"
+                          "  Result := Log + ' ' + IntToStr(D.ModalResult); D.Free;\n"
+                          "end.\n"))
+                  .toStdString(),
+              way.Expected);
+    EXPECT_TRUE(upAfterRefusal);
+  }
+}
+
+// Escape and the window's close button end the dialog with mrCancel only with
+// tfAllowDialogCancellation (or a Cancel button); otherwise the user must answer OK.
+TEST(DialogsLibrary, AScriptsTaskDialogCancelsOnlyWithItsFlag) {
+  test::TQtDialogsInUse qt;
+  struct TCancelCase {
+    const char* Flags;
+    bool ByEscape;
+    const char* Expected;
+  };
+  const TCancelCase cases[] = {
+      {"1 shl tfAllowDialogCancellation", true, "2"},
+      {"1 shl tfAllowDialogCancellation", false, "2"},
+      {"0", true, "1"},
+      {"0", false, "1"},
+  };
+  for (const TCancelCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Flags) + (c.ByEscape ? " Escape" : " close button"));
+    bool stayed = false;
+    test::WatchModalDialog([&](QDialog* d) {
+      if (c.ByEscape) QTest::keyClick(d, Qt::Key_Escape);
+      else d->close();
+      QCoreApplication::processEvents();
+      stayed = d->isVisible();
+      if (stayed) QTest::mouseClick(ButtonCaptioned(d, QStringLiteral("OK")), Qt::LeftButton);
+      return true;
+    });
+    EXPECT_EQ(RunText(QStringLiteral("uses Dialogs, SysUtils;\n"
+                                     "var D;\n"
+                                     "begin D := TTaskDialog.Create(nil); D.Text := 'Filtering';\n"
+                                     "  D.Flags := %1; D.CommonButtons := 1 shl tcbOk;\n"
+                                     "  D.Execute; Result := IntToStr(D.ModalResult); D.Free;\n"
+                                     "end.\n")
+                          .arg(QLatin1String(c.Flags)))
+                  .toStdString(),
+              c.Expected);
+    EXPECT_EQ(stayed, std::string(c.Expected) == "1");
+  }
+}
+
+// With tfPositionRelativeToWindow the dialog stands over the active form; without it in the
+// middle of the screen.
+TEST(DialogsLibrary, AScriptsTaskDialogStandsWhereItsFlagsSay) {
+  test::TQtDialogsInUse qt;
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  TForm form(nullptr, 0);
+  form.SetBounds(area.left() + 30, area.top() + 30, 440, 300);
+  form.Show();
+  const QPoint formMiddle = form.Widget()->frameGeometry().center();
+  for (const char* flags : {"0", "1 shl tfPositionRelativeToWindow"}) {
+    SCOPED_TRACE(flags);
+    form.Widget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.Widget()));
+    QPoint middle;
+    test::WatchModalDialog([&](QDialog* d) {
+      middle = d->frameGeometry().center();
+      d->reject();
+      return true;
+    });
+    RunText(QStringLiteral("uses Dialogs;\n"
+                           "var D;\n"
+                           "begin D := TTaskDialog.Create(nil); D.Text := 'Run the filter?';\n"
+                           "  D.Flags := D.Flags or (%1); D.Execute; D.Free;\n"
+                           "end.\n")
+                .arg(QLatin1String(flags)));
+    const QPoint expected = QLatin1String(flags) == QLatin1String("0") ? area.center() : formMiddle;
+    EXPECT_LE((middle - expected).manhattanLength(), 4)
+        << middle.x() << "," << middle.y() << " instead of " << expected.x() << "," << expected.y();
+  }
+}
+
+// The marquee the script asked for moves a step at each tick of a timer that ticks every
+// MarqueeSpeed ms; the shield shows as the main icon and on the button that needs elevation.
+TEST(DialogsLibrary, AScriptsTaskDialogShowsItsMarqueeAndShields) {
+  test::TQtDialogsInUse qt;
+  int interval = -1;
+  std::pair<int, int> steps;
+  bool shieldIcon = false, shieldButton = false, shieldOnOther = true;
+  test::WatchModalDialog([&](QDialog* d) {
+    auto* bar = Part<QProgressBar>(d, "progressBar");
+    if (QTimer* timer = test::MarqueeTimer(bar)) interval = timer->interval();
+    steps = test::MarqueeSteps(bar);
+    shieldIcon = test::ShowsShield(Part<QLabel>(d, "mainIcon")->grab().toImage());
+    shieldButton =
+        test::ShowsShield(ButtonCaptioned(d, QStringLiteral("Install"))->grab().toImage());
+    shieldOnOther =
+        test::ShowsShield(ButtonCaptioned(d, QStringLiteral("Later"))->grab().toImage());
+    d->reject();
+    return true;
+  });
+  RunText(
+      QStringLiteral("uses Dialogs;\n"
+                     "var D, B;\n"
+                     "begin D := TTaskDialog.Create(nil); D.Text := 'Installing the post';\n"
+                     "  D.Flags := D.Flags or (1 shl tfShowMarqueeProgressBar);\n"
+                     "  D.ProgressBar.MarqueeSpeed := 70; D.MainIcon := tdiShield;\n"
+                     "  B := TTaskDialogButtonItem.Create(D.Buttons); B.Caption := 'Install';\n"
+                     "  B.ElevationRequired := True;\n"
+                     "  D.Buttons.Add.Caption := 'Later';\n"
+                     "  D.Execute; D.Free;\n"
+                     "end.\n"));
+  EXPECT_EQ(interval, 70);
+  EXPECT_GT(steps.first, 0);
+  EXPECT_EQ(steps.second, 4 * steps.first);
+  EXPECT_TRUE(shieldIcon);
+  EXPECT_TRUE(shieldButton);
+  EXPECT_FALSE(shieldOnOther);
+}
+
+// A script's handlers of the dialog's other events run while it is up, and what they set
+// shows at once.
+TEST(DialogsLibrary, AScriptsTaskDialogEventsRunWhileItIsUp) {
+  test::TQtDialogsInUse qt;
+  String textAtStart, textAfterRadio;
+  test::WatchModalDialog([&](QDialog* d) {
+    auto* text = Part<QLabel>(d, "text");
+    if (text->text() == QStringLiteral("Which programs?")) return false;
+    textAtStart = text->text();
+    const auto radios = d->findChildren<QRadioButton*>();
+    if (radios.size() < 2) return false;
+    QTest::mouseClick(radios[1], Qt::LeftButton, {}, QPoint(6, radios[1]->height() / 2));
+    textAfterRadio = text->text();
+    auto* verification = Part<QCheckBox>(d, "verification");
+    QTest::mouseClick(verification, Qt::LeftButton, {}, QPoint(6, verification->height() / 2));
+    QTest::mouseClick(ButtonCaptioned(d, QStringLiteral("OK")), Qt::LeftButton);
+    return true;
+  });
+  EXPECT_EQ(
+      RunText(QStringLiteral(
+                  "uses Dialogs, SysUtils;\n"
+                  "var D, Log;\n"
+                  "procedure Created(Sender); begin D.Text := 'Pick one'; end;\n"
+                  "procedure Radio(Sender);\n"
+                  "begin Log := Log + D.RadioButton.TextWStr + ';';\n"
+                  "  D.Text := 'Picked ' + D.RadioButton.TextWStr; end;\n"
+                  "procedure Verified(Sender);\n"
+                  "begin Log := Log + IntToStr((D.Flags shr tfVerificationFlagChecked) and 1)"
+                  " + ';'; end;\n"
+                  "begin Log := ''; D := TTaskDialog.Create(nil); D.Text := 'Which programs?';\n"
+                  "  D.VerificationText := 'Do not ask again';\n"
+                  "  D.RadioButtons.Add.Caption := 'This one';\n"
+                  "  D.RadioButtons.Add.Caption := 'All of the folder';\n"
+                  "  D.OnDialogCreated := 'Created'; D.OnRadioButtonClicked := 'Radio';\n"
+                  "  D.OnVerificationClicked := 'Verified';\n"
+                  "  D.Execute; Result := Log; D.Free;\n"
+                  "end.\n"))
+          .toStdString(),
+      "All of the folder;1;");
+  EXPECT_EQ(textAtStart, QStringLiteral("Pick one"));
+  EXPECT_EQ(textAfterRadio, QStringLiteral("Picked All of the folder"));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/rtl/shell.h"
 #include "tests/bindings/binding_test_support.h"
 #include "tests/platform/fixtures/qt_printers.h"
+#include "tests/gui/qt_dialogs_watch.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -494,9 +495,7 @@ TEST_F(WindowsGui, MessageBoxesGoThroughTheDialogProvider) {
 TEST_F(WindowsGui, DialogWindowsEndThroughTheirHandles) {
   auto previous = SetDialogProvider(nullptr);
   UseQtDialogs();
-  QTimer::singleShot(5000, [] {
-    if (QWidget* box = QApplication::activeModalWidget()) box->close();
-  });
+  test::TCloseModalLater giveUp;
   const char* const source =
       "uses Dialogs, ExtCtrls, Windows;\n"
       "var D, T, H, Ended;\n"

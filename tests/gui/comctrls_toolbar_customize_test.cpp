@@ -3,6 +3,7 @@
 // text of a customized bar.
 
 #include "tests/gui/control_fixtures.h"
+#include "tests/gui/qt_dialogs_watch.h"
 
 #include "platform/classes/filer.h"
 #include "platform/gui/comctrls.h"
@@ -189,9 +190,7 @@ TEST_F(ToolBarCustomizing, TheQtDialogWorksTheBarByItsButtons) {
     for (int i = 0; i < lists[1]->count(); ++i) shown << lists[1]->item(i)->text();
     click(dialog, "Close");
   });
-  QTimer::singleShot(5000, [] {
-    if (QWidget* dialog = QApplication::activeModalWidget()) dialog->close();
-  });
+  test::TCloseModalLater giveUp;
   Bar->Customize();
   SetDialogProvider(std::move(scripted));
   EXPECT_EQ(shown, (QStringList{"Run", "Save"}));

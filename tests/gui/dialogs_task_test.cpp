@@ -3,19 +3,24 @@
 
 #include "platform/classes/strings.h"
 #include "platform/gui/dialogs_task.h"
+#include "platform/gui/forms.h"
 #include "platform/gui/images.h"
+#include "platform/rtl/scope_guard.h"
 #include "tests/case_names.h"
 #include "tests/gui/qt_dialogs_watch.h"
 #include "tests/gui/scripted_dialogs_fixture.h"
+#include "tests/gui/task_dialog_probes.h"
 #include "tests/platform/fixtures/qt_printers.h"
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QCommandLinkButton>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 
@@ -179,6 +184,20 @@ const TTaskShowCase TaskShowCases[] = {
        EXPECT_TRUE(icon->isVisible());
        EXPECT_EQ(icon->pixmap().size(), QSize(16, 16));
      }},
+    // Buttons wider than the text leave the footer's text beside its icon.
+    {"FooterTextBesideItsIcon",
+     [](TTaskDialog& d) {
+       for (const char* caption : {"Later", "Preview", "Install the post", "Keep it local"})
+         AddButton(d, caption);
+       d.SetFooterText(QStringLiteral("Output: /tmp/out.nc"));
+       d.SetFooterIcon(tdiInformation);
+     },
+     [](QDialog* d) {
+       // The picture is drawn at the label's left, however wide the label.
+       auto* icon = test::Part<QLabel>(d, "footerIcon");
+       const int pictureEnd = icon->x() + icon->pixmap().width();
+       EXPECT_LE(test::Part<QLabel>(d, "footerText")->x() - pictureEnd, 12);
+     }},
     {"CustomMainIcon",
      [](TTaskDialog& d) {
        FillIcon(d.CustomMainIcon(), 48, QColor(0, 160, 0));
@@ -215,16 +234,61 @@ const TTaskShowCase TaskShowCases[] = {
        EXPECT_EQ(bar->maximum(), 50);
        EXPECT_EQ(bar->value(), 30);
      }},
-    {"NoProgressBarWithoutItsFlag",
-     [](TTaskDialog& d) { d.ProgressBar()->SetPosition(30); },
+    {"NoProgressBarWithoutItsFlag", [](TTaskDialog& d) { d.ProgressBar()->SetPosition(30); },
      [](QDialog* d) { EXPECT_FALSE(test::Part<QProgressBar>(d, "progressBar")->isVisible()); }},
     {"MarqueeProgressBar",
      [](TTaskDialog& d) { d.SetFlags(d.Flags() + TTaskDialogFlags{tfShowMarqueeProgressBar}); },
      [](QDialog* d) {
        auto* bar = test::Part<QProgressBar>(d, "progressBar");
        EXPECT_TRUE(bar->isVisible());
-       EXPECT_EQ(bar->minimum(), 0);
-       EXPECT_EQ(bar->maximum(), 0) << "a bar that moves by itself";
+       QTimer* timer = test::MarqueeTimer(bar);
+       ASSERT_NE(timer, nullptr) << "a bar that moves by itself";
+       EXPECT_TRUE(timer->isActive());
+       EXPECT_EQ(timer->interval(), 30) << "the platform's pace when MarqueeSpeed is 0";
+     }},
+    {"NoMarqueeOnAPlainBar",
+     [](TTaskDialog& d) { d.SetFlags(d.Flags() + TTaskDialogFlags{tfShowProgressBar}); },
+     [](QDialog* d) {
+       QTimer* timer = test::MarqueeTimer(test::Part<QProgressBar>(d, "progressBar"));
+       EXPECT_TRUE(!timer || !timer->isActive());
+     }},
+    // The shield of an action that needs elevation: as an icon, and on the buttons that need it.
+    {"ShieldMainIcon", [](TTaskDialog& d) { d.SetMainIcon(tdiShield); },
+     [](QDialog* d) {
+       auto* icon = test::Part<QLabel>(d, "mainIcon");
+       EXPECT_TRUE(icon->isVisible());
+       EXPECT_TRUE(test::ShowsShield(icon->grab().toImage()));
+     }},
+    {"ShieldFooterIcon",
+     [](TTaskDialog& d) {
+       d.SetFooterText(QStringLiteral("Writes to /usr/share/nc"));
+       d.SetFooterIcon(tdiShield);
+     },
+     [](QDialog* d) {
+       EXPECT_TRUE(test::ShowsShield(test::Part<QLabel>(d, "footerIcon")->grab().toImage()));
+     }},
+    {"ElevationRequired",
+     [](TTaskDialog& d) {
+       AddButton(d, "Install the post")->SetElevationRequired(true);
+       AddButton(d, "Keep it local");
+     },
+     [](QDialog* d) {
+       QPushButton* install = test::ButtonCaptioned(d, QStringLiteral("Install the post"));
+       EXPECT_TRUE(test::ShowsShield(install->grab().toImage()));
+       EXPECT_FALSE(test::ShowsShield(
+           test::ButtonCaptioned(d, QStringLiteral("Keep it local"))->grab().toImage()));
+       EXPECT_FALSE(
+           test::ShowsShield(test::ButtonCaptioned(d, QStringLiteral("OK"))->grab().toImage()));
+     }},
+    {"ElevationRequiredOnACommandLink",
+     [](TTaskDialog& d) {
+       AddButton(d, "Install the post")->SetElevationRequired(true);
+       d.SetFlags(d.Flags() + TTaskDialogFlags{tfUseCommandLinks});
+     },
+     [](QDialog* d) {
+       auto* link = d->findChild<QCommandLinkButton*>();
+       ASSERT_NE(link, nullptr);
+       EXPECT_TRUE(test::ShowsShield(link->grab().toImage()));
      }},
     // A bar stopped on an error is drawn red.
     {"ProgressBarInTheErrorState",
@@ -328,8 +392,7 @@ const TTaskShowCase TaskShowCases[] = {
        EXPECT_EQ(link->text(), QStringLiteral("Run the filter"));
        EXPECT_EQ(link->description(), QStringLiteral("Over O1001.nc"));
      }},
-    {"RtlLayout",
-     [](TTaskDialog& d) { d.SetFlags(d.Flags() + TTaskDialogFlags{tfRtlLayout}); },
+    {"RtlLayout", [](TTaskDialog& d) { d.SetFlags(d.Flags() + TTaskDialogFlags{tfRtlLayout}); },
      [](QDialog* d) {
        EXPECT_EQ(d->layoutDirection(), Qt::RightToLeft);
        // The icon stands at the right, the text to its left.
@@ -445,6 +508,432 @@ TEST(TaskDialogOnScreen, ItsTimerMovesTheBarAndPressesAButton) {
   EXPECT_TRUE(doneWasOff);
   EXPECT_EQ(driver.OnScreen, (std::vector<int>{25, 50, 75, 100}));
   EXPECT_EQ(driver.DoneOnScreen, std::vector<bool>{true});
+}
+
+// ---- answers, cancelling, placing and the marquee ----
+
+// Refuses the dialog's first answer and lets the second through, noting each with the Button
+// the dialog had taken for it.
+struct TRefuseOnce : TObject {
+  TTaskDialog* Dialog = nullptr;
+  std::vector<TModalResult> Asked;
+  std::vector<String> ButtonsSeen;
+  void Clicked(TObject*, TModalResult Result, bool& CanClose) {
+    Asked.push_back(Result);
+    ButtonsSeen.push_back(Dialog->Button() ? Dialog->Button()->Caption() : String());
+    EXPECT_EQ(Dialog->ModalResult(), Result);
+    CanClose = Asked.size() > 1;
+  }
+};
+
+// One way of answering the dialog, given twice: OnButtonClicked hears each while the dialog is
+// up, and the first, refused, leaves it up.
+struct TAnswerCase {
+  const char* Name;
+  std::function<void(TTaskDialog&)> Set;
+  std::function<void(QDialog*, TTaskDialog&)> Answer;
+  TModalResult Result;
+  const char* Button;  // the custom button that answers, "" for a common button or a cancel
+};
+ORV_CASE_PRINTS_ITS_NAME(TAnswerCase)
+
+const TAnswerCase AnswerCases[] = {
+    {"CustomButton", [](TTaskDialog& d) { AddButton(d, "Rewrite"); },
+     [](QDialog* d, TTaskDialog&) {
+       QTest::mouseClick(test::ButtonCaptioned(d, QStringLiteral("Rewrite")), Qt::LeftButton);
+     },
+     100, "Rewrite"},
+    {"CommonButton",
+     [](TTaskDialog& d) {
+       d.SetCommonButtons({tcbOk, tcbRetry});
+     },
+     [](QDialog* d, TTaskDialog&) {
+       QTest::mouseClick(test::ButtonCaptioned(d, QStringLiteral("&Retry")), Qt::LeftButton);
+     },
+     mrRetry, ""},
+    {"CommandLink",
+     [](TTaskDialog& d) {
+       AddButton(d, "Rewrite")->SetModalResult(mrYes);
+       d.SetFlags(d.Flags() + TTaskDialogFlags{tfUseCommandLinks});
+     },
+     [](QDialog* d, TTaskDialog&) {
+       QTest::mouseClick(d->findChild<QCommandLinkButton*>(), Qt::LeftButton);
+     },
+     mrYes, "Rewrite"},
+    {"ItemClick", [](TTaskDialog& d) { AddButton(d, "Rewrite"); },
+     [](QDialog*, TTaskDialog& d) { d.Buttons()->Buttons(0)->Click(); }, 100, "Rewrite"},
+    {"Escape", [](TTaskDialog&) {},
+     [](QDialog* d, TTaskDialog&) { QTest::keyClick(d, Qt::Key_Escape); }, mrCancel, ""},
+    {"WindowCloseButton", [](TTaskDialog&) {}, [](QDialog* d, TTaskDialog&) { d->close(); },
+     mrCancel, ""},
+};
+
+class TaskDialogAnswers : public testing::TestWithParam<TAnswerCase> {};
+
+TEST_P(TaskDialogAnswers, AreAskedOfOnButtonClickedWhileTheDialogIsUp) {
+  test::TQtDialogsInUse qt;
+  TTaskDialog dialog(nullptr);
+  dialog.SetText(QStringLiteral("Rewrite the feed rates?"));
+  GetParam().Set(dialog);
+  TRefuseOnce handler;
+  handler.Dialog = &dialog;
+  dialog.OnButtonClicked = Bind<&TRefuseOnce::Clicked>(&handler);
+  bool upAfterRefusal = false;
+  test::WatchModalDialog([&](QDialog* d) {
+    GetParam().Answer(d, dialog);
+    QCoreApplication::processEvents();
+    upAfterRefusal = d->isVisible();
+    if (upAfterRefusal) GetParam().Answer(d, dialog);
+    return true;
+  });
+  EXPECT_TRUE(dialog.Execute());
+  EXPECT_TRUE(upAfterRefusal) << "CanClose False keeps the dialog open";
+  const TModalResult result = GetParam().Result;
+  EXPECT_EQ(handler.Asked, (std::vector<TModalResult>{result, result}));
+  const String button = QString::fromUtf8(GetParam().Button);
+  EXPECT_EQ(handler.ButtonsSeen, (std::vector<String>{button, button}));
+  EXPECT_EQ(dialog.ModalResult(), result);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, TaskDialogAnswers, testing::ValuesIn(AnswerCases), test::CaseName());
+
+// Escape or the window's close button, with and without tfAllowDialogCancellation and a button
+// that cancels.
+struct TCancelCase {
+  const char* Name;
+  TTaskDialogFlags Flags;
+  TTaskDialogCommonButtons Common;
+  TModalResult Custom;  // the result of a custom button "Stop"; 0: none
+  bool ByEscape;        // else by the window's close button
+  bool Cancels;
+};
+ORV_CASE_PRINTS_ITS_NAME(TCancelCase)
+
+const TCancelCase CancelCases[] = {
+    {"EscapeWithTheFlag", {tfAllowDialogCancellation}, {tcbOk}, 0, true, true},
+    {"CloseButtonWithTheFlag", {tfAllowDialogCancellation}, {tcbOk}, 0, false, true},
+    {"EscapeWithoutTheFlag", {}, {tcbOk}, 0, true, false},
+    {"CloseButtonWithoutTheFlag", {}, {tcbOk}, 0, false, false},
+    {"EscapeWithACancelButton", {}, {tcbOk, tcbCancel}, 0, true, true},
+    {"CloseButtonWithACustomButtonThatCancels", {}, {tcbOk}, mrCancel, false, true},
+    {"EscapeWithACustomButtonThatDoesNot", {}, {tcbOk}, mrAbort, true, false},
+};
+
+class TaskDialogCancel : public testing::TestWithParam<TCancelCase> {};
+
+TEST_P(TaskDialogCancel, OnlyWhenItsFlagOrACancelButtonAllows) {
+  const TCancelCase& c = GetParam();
+  test::TQtDialogsInUse qt;
+  TTaskDialog dialog(nullptr);
+  dialog.SetText(QStringLiteral("Filtering O1001.nc"));
+  dialog.SetFlags(c.Flags);
+  dialog.SetCommonButtons(c.Common);
+  if (c.Custom) AddButton(dialog, "Stop")->SetModalResult(c.Custom);
+  bool stayed = false, closeOffered = false;
+  test::WatchModalDialog([&](QDialog* d) {
+    closeOffered = d->windowFlags().testFlag(Qt::WindowCloseButtonHint);
+    if (c.ByEscape) QTest::keyClick(d, Qt::Key_Escape);
+    else d->close();
+    QCoreApplication::processEvents();
+    stayed = d->isVisible();
+    if (stayed) QTest::mouseClick(test::ButtonCaptioned(d, QStringLiteral("OK")), Qt::LeftButton);
+    return true;
+  });
+  dialog.Execute();
+  EXPECT_EQ(stayed, !c.Cancels);
+  EXPECT_EQ(closeOffered, c.Cancels) << "the frame offers a close button only where it works";
+  EXPECT_EQ(dialog.ModalResult(), c.Cancels ? mrCancel : mrOk);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, TaskDialogCancel, testing::ValuesIn(CancelCases), test::CaseName());
+
+// The dialog stands over the active form with tfPositionRelativeToWindow; without it in the
+// middle of the screen, the form's though it is.
+TEST(TaskDialogOnScreen, StandsOverItsWindowOnlyWithPositionRelativeToWindow) {
+  test::TQtDialogsInUse qt;
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  TForm form(nullptr, 0);
+  // Off the screen's middle, with room for the dialog around the form's.
+  form.SetBounds(area.right() - 470, area.bottom() - 330, 440, 300);
+  form.Show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.Widget()));
+  const QPoint formMiddle = form.Widget()->frameGeometry().center();
+  ASSERT_GT((formMiddle - area.center()).manhattanLength(), 100);
+  for (const bool relative : {false, true}) {
+    SCOPED_TRACE(relative ? "relative to the window" : "on the screen");
+    // The form is active again, as the desktop makes it when the last dialog went.
+    form.Widget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.Widget()));
+    TTaskDialog dialog(nullptr);
+    dialog.SetText(QStringLiteral("Run the filter?"));
+    if (relative) dialog.SetFlags(dialog.Flags() + TTaskDialogFlags{tfPositionRelativeToWindow});
+    QPoint middle;
+    QWidget* owner = nullptr;
+    test::WatchModalDialog([&](QDialog* d) {
+      middle = d->frameGeometry().center();
+      owner = d->parentWidget();
+      d->reject();
+      return true;
+    });
+    dialog.Execute();
+    EXPECT_EQ(owner, form.Widget()) << "it belongs to the active form either way";
+    const QPoint expected = relative ? formMiddle : area.center();
+    EXPECT_LE((middle - expected).manhattanLength(), 4)
+        << middle.x() << "," << middle.y() << " instead of " << expected.x() << "," << expected.y();
+  }
+}
+
+// The marquee moves a step at each tick of its timer, which ticks every MarqueeSpeed ms (30
+// when 0), also when the speed or the flag changes while the dialog is up.
+struct TMarqueeCase {
+  const char* Name;
+  int Speed;         // before the dialog shows
+  int SpeedWhileUp;  // -1: left
+  bool FlagWhileUp;  // tfShowMarqueeProgressBar given only once the dialog is up
+  int Interval;
+};
+ORV_CASE_PRINTS_ITS_NAME(TMarqueeCase)
+
+const TMarqueeCase MarqueeCases[] = {
+    {"ThePlatformsPace", 0, -1, false, 30},
+    {"ItsOwnPace", 80, -1, false, 80},
+    {"PaceChangedWhileUp", 0, 120, false, 120},
+    {"TurnedOnWhileUp", 50, -1, true, 50},
+};
+
+class TaskDialogMarquee : public testing::TestWithParam<TMarqueeCase> {};
+
+TEST_P(TaskDialogMarquee, MovesAtMarqueeSpeed) {
+  const TMarqueeCase& c = GetParam();
+  test::TQtDialogsInUse qt;
+  TTaskDialog dialog(nullptr);
+  dialog.SetText(QStringLiteral("Reading the tool table"));
+  const TTaskDialogFlags marquee{tfShowMarqueeProgressBar};
+  if (!c.FlagWhileUp) dialog.SetFlags(dialog.Flags() + marquee);
+  dialog.ProgressBar()->SetMarqueeSpeed(c.Speed);
+  int interval = -1;
+  std::pair<int, int> steps;
+  test::WatchModalDialog([&](QDialog* d) {
+    if (c.FlagWhileUp) dialog.SetFlags(dialog.Flags() + marquee);
+    if (c.SpeedWhileUp >= 0) dialog.ProgressBar()->SetMarqueeSpeed(c.SpeedWhileUp);
+    auto* bar = test::Part<QProgressBar>(d, "progressBar");
+    EXPECT_TRUE(bar->isVisible());
+    if (QTimer* timer = test::MarqueeTimer(bar); timer && timer->isActive())
+      interval = timer->interval();
+    steps = test::MarqueeSteps(bar);
+    d->reject();
+    return true;
+  });
+  dialog.Execute();
+  EXPECT_EQ(interval, c.Interval);
+  EXPECT_GT(steps.first, 0) << "the block moves on with each tick";
+  EXPECT_EQ(steps.second, 4 * steps.first) << "and by as much each time";
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, TaskDialogMarquee, testing::ValuesIn(MarqueeCases),
+                         test::CaseName());
+
+// A member set while the dialog is up shows at once.
+struct TTaskChangeCase {
+  const char* Name;
+  std::function<void(TTaskDialog&)> Before;
+  std::function<void(TTaskDialog&)> Change;
+  std::function<void(QDialog*)> Check;
+};
+ORV_CASE_PRINTS_ITS_NAME(TTaskChangeCase)
+
+const TTaskChangeCase TaskChangeCases[] = {
+    {"Caption", [](TTaskDialog&) {},
+     [](TTaskDialog& d) { d.SetCaption(QStringLiteral("Filter: 40%")); },
+     [](QDialog* d) { EXPECT_EQ(d->windowTitle(), QStringLiteral("Filter: 40%")); }},
+    {"Title", [](TTaskDialog&) {},
+     [](TTaskDialog& d) { d.SetTitle(QStringLiteral("Almost done")); },
+     [](QDialog* d) {
+       EXPECT_EQ(test::Part<QLabel>(d, "title")->text(), QStringLiteral("Almost done"));
+     }},
+    {"Text", [](TTaskDialog&) {},
+     [](TTaskDialog& d) { d.SetText(QStringLiteral("Block 1200 of 5000")); },
+     [](QDialog* d) {
+       EXPECT_EQ(test::Part<QLabel>(d, "text")->text(), QStringLiteral("Block 1200 of 5000"));
+     }},
+    {"FooterTextWhereThereWasNone", [](TTaskDialog&) {},
+     [](TTaskDialog& d) { d.SetFooterText(QStringLiteral("3 warnings")); },
+     [](QDialog* d) {
+       auto* footer = test::Part<QLabel>(d, "footerText");
+       EXPECT_TRUE(footer->isVisible());
+       EXPECT_EQ(footer->text(), QStringLiteral("3 warnings"));
+     }},
+    {"FooterIcon", [](TTaskDialog& d) { d.SetFooterText(QStringLiteral("3 warnings")); },
+     [](TTaskDialog& d) { d.SetFooterIcon(tdiWarning); },
+     [](QDialog* d) { EXPECT_TRUE(test::Part<QLabel>(d, "footerIcon")->isVisible()); }},
+    {"ExpandedText",
+     [](TTaskDialog& d) {
+       d.SetExpandedText(QStringLiteral("None yet"));
+       d.SetFlags(d.Flags() + TTaskDialogFlags{tfExpandedByDefault});
+     },
+     [](TTaskDialog& d) { d.SetExpandedText(QStringLiteral("N120 moves Z to -80.")); },
+     [](QDialog* d) {
+       EXPECT_EQ(test::Part<QLabel>(d, "expandedText")->text(),
+                 QStringLiteral("N120 moves Z to -80."));
+     }},
+    {"MainIcon", [](TTaskDialog&) {}, [](TTaskDialog& d) { d.SetMainIcon(tdiShield); },
+     [](QDialog* d) {
+       EXPECT_TRUE(test::ShowsShield(test::Part<QLabel>(d, "mainIcon")->grab().toImage()));
+     }},
+    {"ElevationRequired", [](TTaskDialog& d) { AddButton(d, "Install"); },
+     [](TTaskDialog& d) {
+       static_cast<TTaskDialogButtonItem*>(d.Buttons()->Buttons(0))->SetElevationRequired(true);
+     },
+     [](QDialog* d) {
+       EXPECT_TRUE(test::ShowsShield(
+           test::ButtonCaptioned(d, QStringLiteral("Install"))->grab().toImage()));
+     }},
+    {"ButtonCaption", [](TTaskDialog& d) { AddButton(d, "Pause"); },
+     [](TTaskDialog& d) { d.Buttons()->Buttons(0)->SetCaption(QStringLiteral("Resume")); },
+     [](QDialog* d) {
+       EXPECT_TRUE(test::ButtonCaptioned(d, QStringLiteral("Resume"))->isVisible());
+     }},
+    {"CommandLinkHint",
+     [](TTaskDialog& d) {
+       AddButton(d, "Run the filter")->SetCommandLinkHint(QStringLiteral("Over O1001.nc"));
+       d.SetFlags(d.Flags() + TTaskDialogFlags{tfUseCommandLinks});
+     },
+     [](TTaskDialog& d) {
+       static_cast<TTaskDialogButtonItem*>(d.Buttons()->Buttons(0))
+           ->SetCommandLinkHint(QStringLiteral("Over O1002.nc"));
+     },
+     [](QDialog* d) {
+       auto* link = d->findChild<QCommandLinkButton*>();
+       ASSERT_NE(link, nullptr);
+       EXPECT_EQ(link->description(), QStringLiteral("Over O1002.nc"));
+     }},
+    {"RadioButtonCaption",
+     [](TTaskDialog& d) { d.RadioButtons()->Add()->SetCaption(QStringLiteral("This one")); },
+     [](TTaskDialog& d) { d.RadioButtons()->Buttons(0)->SetCaption(QStringLiteral("O1001.nc")); },
+     [](QDialog* d) {
+       auto* radio = d->findChild<QRadioButton*>();
+       ASSERT_NE(radio, nullptr);
+       EXPECT_EQ(radio->text(), QStringLiteral("O1001.nc"));
+     }},
+    {"ExpandButtonCaption",
+     [](TTaskDialog& d) { d.SetExpandedText(QStringLiteral("N120 moves Z to -80.")); },
+     [](TTaskDialog& d) { d.SetExpandButtonCaption(QStringLiteral("Why")); },
+     [](QDialog* d) {
+       EXPECT_EQ(test::Part<QToolButton>(d, "expandButton")->text(), QStringLiteral("Why"));
+     }},
+    {"VerificationText",
+     [](TTaskDialog& d) { d.SetVerificationText(QStringLiteral("Do not ask again")); },
+     [](TTaskDialog& d) { d.SetVerificationText(QStringLiteral("Remember the answer")); },
+     [](QDialog* d) {
+       EXPECT_EQ(test::Part<QCheckBox>(d, "verification")->text(),
+                 QStringLiteral("Remember the answer"));
+     }},
+    {"VerificationFlag",
+     [](TTaskDialog& d) { d.SetVerificationText(QStringLiteral("Do not ask again")); },
+     [](TTaskDialog& d) { d.SetFlags(d.Flags() + TTaskDialogFlags{tfVerificationFlagChecked}); },
+     [](QDialog* d) { EXPECT_TRUE(test::Part<QCheckBox>(d, "verification")->isChecked()); }},
+    {"DefaultButton",
+     [](TTaskDialog& d) {
+       d.SetCommonButtons({tcbOk, tcbRetry, tcbCancel});
+     },
+     [](TTaskDialog& d) { d.SetDefaultButton(tcbRetry); },
+     [](QDialog* d) {
+       EXPECT_TRUE(test::ButtonCaptioned(d, QStringLiteral("&Retry"))->isDefault());
+       EXPECT_FALSE(test::ButtonCaptioned(d, QStringLiteral("OK"))->isDefault());
+     }},
+    {"ProgressBarFlag", [](TTaskDialog&) {},
+     [](TTaskDialog& d) { d.SetFlags(d.Flags() + TTaskDialogFlags{tfShowProgressBar}); },
+     [](QDialog* d) { EXPECT_TRUE(test::Part<QProgressBar>(d, "progressBar")->isVisible()); }},
+};
+
+class TaskDialogTakes : public testing::TestWithParam<TTaskChangeCase> {};
+
+TEST_P(TaskDialogTakes, WhatIsSetWhileItIsUp) {
+  test::TQtDialogsInUse qt;
+  TTaskDialog dialog(nullptr);
+  dialog.SetTitle(QStringLiteral("Filter"));
+  dialog.SetText(QStringLiteral("Block 1 of 5000"));
+  GetParam().Before(dialog);
+  bool checked = false;
+  test::WatchModalDialog([&](QDialog* shown) {
+    GetParam().Change(dialog);
+    GetParam().Check(shown);
+    checked = true;
+    shown->reject();
+    return true;
+  });
+  dialog.Execute();
+  EXPECT_TRUE(checked);
+}
+
+INSTANTIATE_TEST_SUITE_P(Members, TaskDialogTakes, testing::ValuesIn(TaskChangeCases),
+                         test::CaseName());
+
+// Notes the dialog's events as they come, with what the dialog tells at that moment.
+struct TEventLog : TObject {
+  TTaskDialog* Dialog = nullptr;
+  String Log;
+  void Created(TObject*) {
+    Log += QStringLiteral("created %1;").arg(Dialog->Handle() != 0 ? "with a window" : "alone");
+    Dialog->ProgressBar()->SetPosition(60);
+  }
+  void Radio(TObject*) { Log += QStringLiteral("radio %1;").arg(Dialog->RadioButton()->Caption()); }
+  void Verification(TObject*) {
+    Log += QStringLiteral("verification %1;")
+               .arg(Dialog->Flags().Contains(tfVerificationFlagChecked) ? "on" : "off");
+  }
+  bool Help(uint16_t Command, THelpEventData Data, bool& CallHelp) {
+    Log += QStringLiteral("help %1 %2;").arg(Command).arg(Data);
+    CallHelp = false;
+    return true;
+  }
+};
+
+// The user works the radio buttons, the verification box and F1 while the dialog is up; each
+// event fires at once, and OnDialogCreated finds the dialog on the screen.
+TEST(TaskDialogOnScreen, ItsEventsFireWhileItIsUp) {
+  test::TQtDialogsInUse qt;
+  TTaskDialog dialog(nullptr);
+  dialog.SetText(QStringLiteral("Which programs?"));
+  dialog.SetFlags(dialog.Flags() + TTaskDialogFlags{tfShowProgressBar});
+  dialog.SetVerificationText(QStringLiteral("Do not ask again"));
+  dialog.SetHelpContext(77);
+  dialog.RadioButtons()->Add()->SetCaption(QStringLiteral("This one"));
+  dialog.RadioButtons()->Add()->SetCaption(QStringLiteral("All of the folder"));
+  TEventLog log;
+  log.Dialog = &dialog;
+  dialog.OnDialogCreated = Bind<&TEventLog::Created>(&log);
+  dialog.OnRadioButtonClicked = Bind<&TEventLog::Radio>(&log);
+  dialog.OnVerificationClicked = Bind<&TEventLog::Verification>(&log);
+  Application->OnHelp = Bind<&TEventLog::Help>(&log);
+  auto noHelp = ScopeExit([] { Application->OnHelp = {}; });
+  int barAtStart = -1;
+  bool firstChecked = false;
+  test::WatchModalDialog([&](QDialog* d) {
+    if (!log.Log.startsWith(QStringLiteral("created"))) return false;
+    barAtStart = test::Part<QProgressBar>(d, "progressBar")->value();
+    const auto radios = d->findChildren<QRadioButton*>();
+    EXPECT_EQ(radios.size(), 2);
+    if (radios.size() < 2) return false;
+    // On the mark: a click beside a box's caption misses it.
+    const auto onTheMark = [](QWidget* AButton) { return QPoint(6, AButton->height() / 2); };
+    QTest::mouseClick(radios[1], Qt::LeftButton, {}, onTheMark(radios[1]));
+    dialog.RadioButtons()->Buttons(0)->Click();
+    firstChecked = radios[0]->isChecked();
+    auto* verification = test::Part<QCheckBox>(d, "verification");
+    QTest::mouseClick(verification, Qt::LeftButton, {}, onTheMark(verification));
+    QTest::mouseClick(verification, Qt::LeftButton, {}, onTheMark(verification));
+    QTest::keyClick(d, Qt::Key_F1);
+    QTest::mouseClick(test::ButtonCaptioned(d, QStringLiteral("OK")), Qt::LeftButton);
+    return true;
+  });
+  dialog.Execute();
+  EXPECT_EQ(log.Log.toStdString(),
+            "created with a window;radio All of the folder;radio This one;verification on;"
+            "verification off;help 1 77;");
+  EXPECT_EQ(barAtStart, 60) << "what OnDialogCreated set shows";
+  EXPECT_TRUE(firstChecked) << "Click picks a radio button of the dialog on the screen";
+  EXPECT_EQ(dialog.RadioButton()->Caption(), QStringLiteral("This one"));
 }
 
 }  // namespace

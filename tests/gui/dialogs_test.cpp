@@ -93,9 +93,7 @@ TEST_F(Dialogs, TheQtMessageBoxWithoutButtonsAnswersOK) {
     for (QPushButton* button : box->findChildren<QPushButton*>()) captions << button->text();
     if (!captions.isEmpty()) box->findChildren<QPushButton*>().first()->click();
   });
-  QTimer::singleShot(5000, [] {
-    if (QWidget* box = QApplication::activeModalWidget()) box->close();
-  });
+  test::TCloseModalLater giveUp;
   TMessageRequest request;
   request.Text = QStringLiteral("Hi");
   request.Buttons = TMsgDlgButtons::FromBits(uint64_t(1) << 14);
@@ -262,9 +260,7 @@ TEST_F(Dialogs, TheQtMessageBoxOfAShortMessageKeepsItsTitleWhole) {
     width = box->width();
     box->close();
   });
-  QTimer::singleShot(5000, [] {
-    if (QWidget* box = QApplication::activeModalWidget()) box->close();
-  });
+  test::TCloseModalLater giveUp;
   TMessageRequest request;
   request.Caption = caption;
   request.Text = QStringLiteral("Hi");
@@ -436,9 +432,7 @@ TEST_P(ShownDialogs, HandleIsTheShowingWindow) {
     SendMessage(seen, WM_CLOSE, 0, 0);
   });
   poll.start(10);
-  QTimer::singleShot(5000, [] {
-    if (QWidget* box = QApplication::activeModalWidget()) box->close();
-  });
+  test::TCloseModalLater giveUp;
   EXPECT_FALSE(GetParam().Execute(&owner, handle));
   SetDialogProvider(std::move(scripted));
   ASSERT_NE(seen, 0);

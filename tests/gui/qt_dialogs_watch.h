@@ -41,20 +41,42 @@ private:
   QDir FLastFolder;
 };
 
+// Closes the modal dialog still up five seconds on, unless the scope ended first: a guard of
+// one test that cannot reach the dialogs of later tests.
+class TCloseModalLater {
+public:
+  TCloseModalLater() {
+    FTimer.setSingleShot(true);
+    QObject::connect(&FTimer, &QTimer::timeout, [] {
+      if (QWidget* box = QApplication::activeModalWidget()) box->close();
+    });
+    FTimer.start(5000);
+  }
+
+private:
+  QTimer FTimer;
+};
+
 // Calls AStep every 10 ms with the modal dialog on the screen until it answers true (it has
 // done its work: it closed the dialog, or leaves it to close itself). The watch ends with the
-// first dialog it saw. A dialog still up after five seconds is closed, so that no test waits
-// for ever.
+// first dialog it saw, or with its test (a later test's dialog is none of its business). A
+// dialog still up after five seconds is closed, so that no test waits for ever.
 inline void WatchModalDialog(std::function<bool(QDialog* Dialog)> AStep) {
   struct TWatch {
     QTimer Poll;
     QElapsedTimer Since;
     QPointer<QDialog> Seen;  // null again once that dialog is gone
     bool SawOne = false, Done = false;
+    const testing::TestInfo* Test = testing::UnitTest::GetInstance()->current_test_info();
   };
   auto* watch = new TWatch;
   watch->Since.start();
   QObject::connect(&watch->Poll, &QTimer::timeout, [watch, step = std::move(AStep)] {
+    if (testing::UnitTest::GetInstance()->current_test_info() != watch->Test) {
+      watch->Poll.stop();
+      QTimer::singleShot(0, [watch] { delete watch; });
+      return;
+    }
     auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     const bool up = dialog && dialog->isVisible() && (!watch->SawOne || dialog == watch->Seen);
     if (up && watch->Since.elapsed() > 5000) {

@@ -118,9 +118,9 @@ ORV_EXHIBIT(replace_dialog) {
   return label;
 }
 
-// A task dialog with all its parts: a custom main icon, command links, a radio button, the
-// progress bar part way, the expanded text open, the verification box and a footer with its
-// icon.
+// A task dialog with all its parts: a custom main icon, buttons (one that needs elevation,
+// with its shield), radio buttons, the progress bar part way, the expanded text open, the
+// verification box and a footer with its icon.
 ORV_EXHIBIT(task_dialog) {
   auto* dialog = Scope.Own(new TTaskDialog(nullptr));
   dialog->SetCaption(QStringLiteral("Orvantis"));
@@ -154,6 +154,9 @@ ORV_EXHIBIT(task_dialog) {
   later->SetCaption(QStringLiteral("Later"));
   later->SetEnabled(false);
   dialog->Buttons()->Add()->SetCaption(QStringLiteral("Preview"));
+  auto* install = static_cast<TTaskDialogButtonItem*>(dialog->Buttons()->Add());
+  install->SetCaption(QStringLiteral("Install post"));
+  install->SetElevationRequired(true);
   dialog->SetDefaultButton(tcbOk);
   dialog->RadioButtons()->Add()->SetCaption(QStringLiteral("This program"));
   dialog->RadioButtons()->Add()->SetCaption(QStringLiteral("Every program of the folder"));
