@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
+#include <utility>
 
 using namespace orv;
 using namespace orv::test;
@@ -81,9 +82,16 @@ protected:
   GridScrolling() : FormFixture(500, 400) {}
   void SetUp() override {
     FormFixture::SetUp();
+    // A test before may have left a mouse button held, and a bar takes no press while another
+    // button is down; the tests after find it as it was.
+    FHeldButtons = std::exchange(QTestPrivate::qtestMouseButtons, Qt::NoButton);
     RegisterGridControls();
     Grid = Add<TStringGrid>("Grid", 10, 10, 300, 200);
     Grid->OnTopLeftChanged = Bind<&TTopLeftLog::Changed>(&Moves);
+  }
+  void TearDown() override {
+    FormFixture::TearDown();
+    QTestPrivate::qtestMouseButtons = FHeldButtons;
   }
   void Fill(int Cols, int Rows) {
     Grid->SetColCount(Cols);
@@ -110,6 +118,9 @@ protected:
 
   TStringGrid* Grid = nullptr;
   TTopLeftLog Moves;
+
+private:
+  Qt::MouseButtons FHeldButtons;
 };
 
 // ---- Which bars show -------------------------------------------------------------------------

@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace orv::test {
 namespace {
@@ -619,7 +620,10 @@ TEST(GuiScriptEvents, AScriptsGridScrollsByItsBarsAndTheWheel) {
           ADD_FAILURE() << "no vertical bar";
           return;
         }
+        // None held from a test before while the bar is clicked.
+        const Qt::MouseButtons held = std::exchange(QTestPrivate::qtestMouseButtons, Qt::NoButton);
         QTest::mouseClick(vert, Qt::LeftButton, {}, QPoint(vert->width() / 2, vert->height() - 4));
+        QTestPrivate::qtestMouseButtons = held;
         lines = Mouse->WheelScrollLines();
         const TRect cell = grid->CellRect(1, grid->TopRow());
         const QPoint at(cell.Left + 4, cell.Top + 4);
