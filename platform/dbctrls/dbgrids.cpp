@@ -279,7 +279,7 @@ void TCustomDBGrid::UpdateVertScrollBar() {
   if (!FDataLink) return;
   const int records = FDataLink->Active() ? FDataLink->DataSet()->DisplayRowCount() : 0;
   const int page = PageRecords();
-  if ((ScrollBars() != ssVertical && ScrollBars() != ssBoth) || records <= page) {
+  if (!WantsScrollBar(SB_VERT) || records <= page) {
     ShowScrollBar(Handle(), SB_VERT, false);
     return;
   }

@@ -747,10 +747,15 @@ bool TCustomGrid::ScrollTo(int Bar, int First) {
   return true;
 }
 
+bool TCustomGrid::ScrollBy(int Bar, int Delta) {
+  return ScrollTo(Bar, (Bar == SB_HORZ ? FTopLeft.X : FTopLeft.Y) + Delta);
+}
+
 // ---- scroll bars and the wheel ----
 
 bool TCustomGrid::WantsScrollBar(int Bar) const {
-  return FScrollBars == ssBoth || FScrollBars == (Bar == SB_VERT ? ssVertical : scrollstyle::ssHorizontal);
+  const TScrollStyle alone = Bar == SB_VERT ? ssVertical : scrollstyle::ssHorizontal;
+  return FScrollBars == ssBoth || FScrollBars == alone;
 }
 
 void TCustomGrid::UpdateScrollBars() {
@@ -798,14 +803,13 @@ void TCustomGrid::WMVScroll(TMessage& Message) { ScrollMessage(SB_VERT, Message)
 void TCustomGrid::ScrollMessage(int Bar, const TMessage& Message) {
   const bool columns = Bar == SB_HORZ;
   const int fixed = columns ? FFixedCols : FFixedRows;
-  const int first = columns ? FTopLeft.X : FTopLeft.Y;
   const int page = std::max(columns ? VisibleColCount() : VisibleRowCount(), 1);
-  const int code = LoWord(int32_t(Message.WParam));
+  const int code = Message.WParamLo();
   switch (code) {
-    case SB_LINEUP: ScrollTo(Bar, first - 1); break;
-    case SB_LINEDOWN: ScrollTo(Bar, first + 1); break;
-    case SB_PAGEUP: ScrollTo(Bar, first - page); break;
-    case SB_PAGEDOWN: ScrollTo(Bar, first + page); break;
+    case SB_LINEUP: ScrollBy(Bar, -1); break;
+    case SB_LINEDOWN: ScrollBy(Bar, 1); break;
+    case SB_PAGEUP: ScrollBy(Bar, -page); break;
+    case SB_PAGEDOWN: ScrollBy(Bar, page); break;
     case SB_TOP: ScrollTo(Bar, fixed); break;
     case SB_BOTTOM: ScrollTo(Bar, INT_MAX); break;
     case SB_THUMBTRACK: {
@@ -822,7 +826,7 @@ void TCustomGrid::ScrollMessage(int Bar, const TMessage& Message) {
     case SB_THUMBPOSITION: {
       // The message's 16 bits would cut a long grid's position short: a dragged thumb's
       // position is the bar's own.
-      int pos = HiWord(int32_t(Message.WParam));
+      int pos = Message.WParamHi();
       if (FThumbTracked) {
         TScrollInfo info;
         info.fMask = SIF_TRACKPOS;
@@ -851,26 +855,24 @@ bool TCustomGrid::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePo
 
 namespace {
 int WheelLines() { return std::max(Mouse->WheelScrollLines(), 1); }
-bool Sideways(TShiftState Shift) {
-  return Shift.Contains(ssShift) || Shift.Contains(ssHorizontal);
+int WheelBar(TShiftState Shift) {
+  return Shift.Contains(ssShift) || Shift.Contains(ssHorizontal) ? SB_HORZ : SB_VERT;
 }
 }  // namespace
 
 bool TCustomGrid::DoMouseWheelDown(TShiftState Shift, TPoint) {
-  return Sideways(Shift) ? ScrollTo(SB_HORZ, FTopLeft.X + WheelLines())
-                         : ScrollTo(SB_VERT, FTopLeft.Y + WheelLines());
+  return ScrollBy(WheelBar(Shift), WheelLines());
 }
 
 bool TCustomGrid::DoMouseWheelUp(TShiftState Shift, TPoint) {
-  return Sideways(Shift) ? ScrollTo(SB_HORZ, FTopLeft.X - WheelLines())
-                         : ScrollTo(SB_VERT, FTopLeft.Y - WheelLines());
+  return ScrollBy(WheelBar(Shift), -WheelLines());
 }
 
 void TCustomGrid::WMMouseHWheel(TMessage& Message) {
-  const auto keys = int32_t(Message.WParam), at = int32_t(Message.LParam);
-  TShiftState shift = KeysToShiftState(LoWord(keys));
+  TShiftState shift = KeysToShiftState(Message.WParamLo());
   shift.Include(ssHorizontal);
-  Message.Result = DoMouseWheel(shift, int16_t(HiWord(keys)), {PointXOf(at), PointYOf(at)});
+  const auto at = int32_t(Message.LParam);
+  Message.Result = DoMouseWheel(shift, int16_t(Message.WParamHi()), {PointXOf(at), PointYOf(at)});
 }
 
 // ---- choosing and editing cells ----

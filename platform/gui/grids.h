@@ -317,6 +317,7 @@ private:
   // Scrolls the columns (SB_HORZ) or the rows (SB_VERT) to start at First, no further than
   // the last page; False when the grid has nothing to scroll that way.
   bool ScrollTo(int Bar, int First);
+  bool ScrollBy(int Bar, int Delta);
   void UpdateHorzScrollBar();
   // What a scroll bar's message asks of the columns or rows.
   void ScrollMessage(int Bar, const TMessage& Message);
