@@ -5,7 +5,6 @@
 #include "platform/gui/comctrls_tree.h"
 #include "platform/gui/drag.h"
 #include "platform/gui/graphics.h"
-#include "platform/gui/wheel_notches.h"
 #include "platform/rtl/scope_guard.h"
 
 #include <QScopedValueRollback>
@@ -265,7 +264,7 @@ void TCustomDBGrid::Layout(bool AFollowFields) {
     FColumnWidths = std::move(widths);
     if (data && data->DisplayCurrentRow() >= 0) SetRow(data->DisplayCurrentRow() + 1);
   }
-  UpdateScrollBar();
+  UpdateScrollBars();
   Invalidate();
 }
 
@@ -276,11 +275,11 @@ int TCustomDBGrid::PageRecords() const {
 
 // The bar's positions are the records' places: the thumb, a page long, stands at the current
 // record's.
-void TCustomDBGrid::UpdateScrollBar() {
-  if (!HandleAllocated()) return;
+void TCustomDBGrid::UpdateVertScrollBar() {
+  if (!FDataLink) return;
   const int records = FDataLink->Active() ? FDataLink->DataSet()->DisplayRowCount() : 0;
   const int page = PageRecords();
-  if ((ScrollBars() != ssVertical && ScrollBars() != ssBoth) || records <= page) {
+  if (!WantsScrollBar(SB_VERT) || records <= page) {
     ShowScrollBar(Handle(), SB_VERT, false);
     return;
   }
@@ -297,26 +296,26 @@ void TCustomDBGrid::MoveToRecord(int Row) {
   if (records > 0) SetRow(std::clamp(Row, 0, records - 1) + 1);
 }
 
-void TCustomDBGrid::CreateWnd() {
-  TDrawGrid::CreateWnd();
-  UpdateScrollBar();
-}
-
-void TCustomDBGrid::Resize() {
-  TDrawGrid::Resize();
-  UpdateScrollBar();
-}
-
 void TCustomDBGrid::WMVScroll(TMessage& Message) {
   if (FDataLink->Active())
     MoveToRecord(ScrolledTopRow(this, Message, CurrentRecord(), PageRecords()));
 }
 
-bool TCustomDBGrid::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
-  if (TDrawGrid::DoMouseWheel(Shift, WheelDelta, MousePos)) return true;
-  if (!FDataLink->Active()) return false;
-  MoveToRecord(CurrentRecord() - WheelDelta / WHEEL_DELTA * Mouse->WheelScrollLines());
+bool TCustomDBGrid::WheelNotch(TShiftState Shift, TPoint MousePos, bool Down) {
+  if (Shift.Contains(ssShift) || Shift.Contains(ssHorizontal) || !FDataLink->Active())
+    return Down ? TDrawGrid::DoMouseWheelDown(Shift, MousePos)
+                : TDrawGrid::DoMouseWheelUp(Shift, MousePos);
+  const int records = std::max(Mouse->WheelScrollLines(), 1);
+  MoveToRecord(CurrentRecord() + (Down ? records : -records));
   return true;
+}
+
+bool TCustomDBGrid::DoMouseWheelDown(TShiftState Shift, TPoint MousePos) {
+  return WheelNotch(Shift, MousePos, true);
+}
+
+bool TCustomDBGrid::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) {
+  return WheelNotch(Shift, MousePos, false);
 }
 
 String TCustomDBGrid::CellText(int ACol, int ARow) const {

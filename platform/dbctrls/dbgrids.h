@@ -93,7 +93,8 @@ private:
 
 // The data grid's behaviour; TDBGrid publishes it. Its vertical scroll bar (with ScrollBars
 // ssVertical or ssBoth, while the records do not all fit) shows the current record's place among
-// the records; the bar and the wheel move the current record.
+// the records; the bar and the wheel move the current record. The horizontal bar and Shift with
+// the wheel scroll the columns, as in any grid.
 class TCustomDBGrid : public TDrawGrid {
   ORV_CLASS(TCustomDBGrid, TDrawGrid)
   ORV_MESSAGES
@@ -171,16 +172,17 @@ protected:
   // through the records as StepRecord says.
   void KeyDown(uint16_t& Key, TShiftState Shift) override;
   void EditorRowStep(int Step) override;
-  void CreateWnd() override;
-  void Resize() override;
+  void UpdateVertScrollBar() override;
   // A notch moves the current record as many records as the desktop scrolls lines.
-  bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
+  bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
+  bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
   void WMVScroll(TMessage& Message);
 
 private:
   // Records a page of rows shows whole.
   int PageRecords() const;
-  void UpdateScrollBar();
+  // A notch of the wheel: the records move, or with Shift the columns scroll.
+  bool WheelNotch(TShiftState Shift, TPoint MousePos, bool Down);
   // The current record's row among the records (0 the first), of an active link.
   int CurrentRecord() const;
   // Makes the record at Row (0 the first, clamped to the records) the current one.

@@ -999,6 +999,8 @@ void TControl::DblClick() {
 
 void TControl::WMMouseWheel(TWMMouseWheel& Message) {
   TMessage raw = AsMessage(Message);
+  // CM_MOUSEWHEEL carries a shift state where the message has its key flags.
+  raw.WParam = MakeLong(uint16_t(MouseShift(Message.Keys).Bits()), uint16_t(Message.WheelDelta));
   MouseWheelHandler(raw);
   if (raw.Result == 0) DefaultHandler(raw);
   Message.Result = raw.Result;

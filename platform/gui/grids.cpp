@@ -1,11 +1,15 @@
 #include "platform/gui/grids.h"
 
 #include "platform/classes/lists.h"
+#include "platform/gui/drag.h"
 #include "platform/gui/dropdown.h"
 #include "platform/gui/forms.h"
 #include "platform/gui/stdctrls_lists.h"
+#include "platform/gui/wheel_notches.h"
+#include "platform/rtl/scope_guard.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace orv {
 
@@ -363,6 +367,60 @@ void TInplaceEditList::DoExit() {
 
 // ---- Grids ---------------------------------------------------------------------------------
 
+// One direction of the grid: its columns' widths (rows' heights), how many of them are fixed,
+// the line after each and the client area's room along it.
+struct TCustomGrid::TAxis {
+  const std::vector<int>& Sizes;
+  int Fixed;
+  int Line;
+  int Room;
+
+  int Count() const { return int(Sizes.size()); }
+  int Size(int I) const { return Sizes[size_t(I)]; }
+  int FixedExtent() const {
+    int at = 0;
+    for (int i = 0; i < Fixed && i < Count(); ++i) at += Size(i) + Line;
+    return at;
+  }
+  // The scrolling cells from First on that show whole.
+  int Whole(int First) const {
+    int at = FixedExtent(), n = 0;
+    for (int i = std::max(First, Fixed); i < Count() && at + Size(i) <= Room; ++i) {
+      at += Size(i) + Line;
+      ++n;
+    }
+    return n;
+  }
+  // The first cell, nearest to First, from which Target shows whole (Target itself where even
+  // it alone does not fit).
+  int FirstShowing(int Target, int First) const {
+    if (Target < std::max(First, Fixed)) return std::max(Target, Fixed);
+    int used = FixedExtent() + Size(Target), first = Target;
+    while (first > First && used + Size(first - 1) + Line <= Room) used += Size(--first) + Line;
+    return first;
+  }
+  // The last first cell that scrolling reaches: from it every cell to the end shows whole.
+  int LastFirst() const { return Count() > Fixed ? FirstShowing(Count() - 1, Fixed) : Fixed; }
+  // The bar over the scrolling cells while they do not all fit (or are scrolled): a position
+  // for each first cell the view may start at, the thumb a page long at First.
+  void SetBar(HWND Handle, int Bar, bool Wanted, int First) const {
+    const int last = std::max(LastFirst(), First);
+    if (!Wanted || last <= Fixed) {
+      ShowScrollBar(Handle, Bar, false);
+      return;
+    }
+    const int page = std::max(Whole(First), 1);
+    TScrollInfo info;
+    info.fMask = SIF_ALL;
+    info.nMin = 0;
+    info.nMax = last - Fixed + page - 1;
+    info.nPage = uint32_t(page);
+    info.nPos = First - Fixed;
+    SetScrollInfo(Handle, Bar, info, true);
+    ShowScrollBar(Handle, Bar, true);
+  }
+};
+
 ORV_IMPLEMENT_CLASS(TCustomGrid, "Grids")
 ORV_IMPLEMENT_CLASS(TCustomDrawGrid, "Grids")
 
@@ -420,7 +478,9 @@ ORV_IMPLEMENT_CLASS(TCustomDrawGrid, "Grids")
 ORV_IMPLEMENT_PUBLISHED(TDrawGrid, "Grids", ORV_GRID_PUBLISHED, ORV_DRAG_PROPERTIES)
 ORV_IMPLEMENT_PUBLISHED(TStringGrid, "Grids", ORV_GRID_PUBLISHED, ORV_DRAG_PROPERTIES)
 
-ORV_MESSAGE_MAP(TCustomGrid, TWinControl, ORV_MESSAGE(WM_GETDLGCODE, WMGetDlgCodeGrid))
+ORV_MESSAGE_MAP(TCustomGrid, TWinControl, ORV_MESSAGE(WM_GETDLGCODE, WMGetDlgCodeGrid),
+                ORV_MESSAGE(WM_HSCROLL, WMHScroll), ORV_MESSAGE(WM_VSCROLL, WMVScroll),
+                ORV_MESSAGE(WM_MOUSEHWHEEL, WMMouseHWheel))
 
 TCustomGrid::TCustomGrid(TComponent* AOwner)
     : TCustomControl(AOwner), FColWidths(5, 64), FRowHeights(5, 24) {
@@ -467,7 +527,7 @@ void TCustomGrid::SetFixedRows(int Value) {
   SizeChanged(ColCount(), RowCount());
 }
 
-void TCustomGrid::SizeChanged(int, int) {
+void TCustomGrid::SizeChanged(int OldColCount, int OldRowCount) {
   const int lastCol = ColCount() - 1, lastRow = RowCount() - 1;
   auto inside = [&](TGridCoord& c) {
     c.X = std::clamp(c.X, FFixedCols, std::max(FFixedCols, lastCol));
@@ -476,18 +536,24 @@ void TCustomGrid::SizeChanged(int, int) {
   inside(FCurrent);
   inside(FAnchor);
   inside(FTopLeft);
+  // Columns or rows taken away leave no room unused right of or below a scrolled view.
+  if (ColCount() < OldColCount) FTopLeft.X = std::min(FTopLeft.X, ColumnAxis().LastFirst());
+  if (RowCount() < OldRowCount) FTopLeft.Y = std::min(FTopLeft.Y, RowAxis().LastFirst());
+  UpdateScrollBars();
   Invalidate();
 }
 
 void TCustomGrid::SetDefaultColWidth(int Value) {
   FDefaultColWidth = std::max(Value, 0);
   std::fill(FColWidths.begin(), FColWidths.end(), FDefaultColWidth);
+  UpdateScrollBars();
   Invalidate();
 }
 
 void TCustomGrid::SetDefaultRowHeight(int Value) {
   FDefaultRowHeight = std::max(Value, 0);
   std::fill(FRowHeights.begin(), FRowHeights.end(), FDefaultRowHeight);
+  UpdateScrollBars();
   Invalidate();
 }
 
@@ -499,6 +565,7 @@ int TCustomGrid::ColWidths(int Index) const {
 void TCustomGrid::SetColWidths(int Index, int Value) {
   if (Index < 0 || Index >= ColCount()) ListIndexError(Index);
   FColWidths[size_t(Index)] = std::max(Value, -1);
+  UpdateScrollBars();
   Invalidate();
 }
 
@@ -510,6 +577,7 @@ int TCustomGrid::RowHeights(int Index) const {
 void TCustomGrid::SetRowHeights(int Index, int Value) {
   if (Index < 0 || Index >= RowCount()) ListIndexError(Index);
   FRowHeights[size_t(Index)] = std::max(Value, -1);
+  UpdateScrollBars();
   Invalidate();
 }
 
@@ -519,10 +587,23 @@ void TCustomGrid::SetRowHeights(int Index, int Value) {
     Field = Value;                                                                             \
     Invalidate();                                                                              \
   }
-ORV_GRID_SETTER(GridLineWidth, int, FGridLineWidth)
 ORV_GRID_SETTER(FixedColor, TColor, FFixedColor)
 ORV_GRID_SETTER(BorderStyle, TBorderStyle, FBorderStyle)
 #undef ORV_GRID_SETTER
+
+void TCustomGrid::SetGridLineWidth(int Value) {
+  if (FGridLineWidth == Value) return;
+  FGridLineWidth = Value;
+  UpdateScrollBars();
+  Invalidate();
+}
+
+void TCustomGrid::SetScrollBars(TScrollStyle Value) {
+  if (FScrollBars == Value) return;
+  FScrollBars = Value;
+  UpdateScrollBars();
+  Invalidate();
+}
 
 void TCustomGrid::SetOptions(TGridOptions Value) {
   if (FOptions == Value) return;
@@ -533,6 +614,14 @@ void TCustomGrid::SetOptions(TGridOptions Value) {
 }
 
 // ---- geometry ----
+
+TCustomGrid::TAxis TCustomGrid::ColumnAxis() const {
+  return {FColWidths, FFixedCols, FGridLineWidth, ClientWidth()};
+}
+
+TCustomGrid::TAxis TCustomGrid::RowAxis() const {
+  return {FRowHeights, FFixedRows, FGridLineWidth, ClientHeight()};
+}
 
 int TCustomGrid::ColumnLeft(int ACol) const {
   int x = 0;
@@ -598,19 +687,9 @@ void TCustomGrid::MouseToCell(int X, int Y, int& ACol, int& ARow) const {
   ARow = cell.Y;
 }
 
-int TCustomGrid::VisibleColCount() const {
-  int n = 0;
-  for (int c = FTopLeft.X; c < ColCount(); ++c)
-    if (!CellRect(c, FTopLeft.Y).IsEmpty()) ++n;
-  return n;
-}
+int TCustomGrid::VisibleColCount() const { return ColumnAxis().Whole(FTopLeft.X); }
 
-int TCustomGrid::VisibleRowCount() const {
-  int n = 0;
-  for (int r = FTopLeft.Y; r < RowCount(); ++r)
-    if (!CellRect(FTopLeft.X, r).IsEmpty()) ++n;
-  return n;
-}
+int TCustomGrid::VisibleRowCount() const { return RowAxis().Whole(FTopLeft.Y); }
 
 TGridRect TCustomGrid::Selection() const {
   if (FOptions.Contains(goRowSelect))
@@ -626,32 +705,174 @@ void TCustomGrid::SetSelection(const TGridRect& Value) {
   SizeChanged(ColCount(), RowCount());
 }
 
-void TCustomGrid::SetTopRow(int Value) {
-  Value = std::clamp(Value, FFixedRows, std::max(FFixedRows, RowCount() - 1));
-  if (Value == FTopLeft.Y) return;
-  FTopLeft.Y = Value;
-  Invalidate();
-  if (OnTopLeftChanged) OnTopLeftChanged(this);
-}
+void TCustomGrid::SetTopRow(int Value) { MoveTopLeft(FTopLeft.X, Value); }
 
-void TCustomGrid::SetLeftCol(int Value) {
-  Value = std::clamp(Value, FFixedCols, std::max(FFixedCols, ColCount() - 1));
-  if (Value == FTopLeft.X) return;
-  FTopLeft.X = Value;
+void TCustomGrid::SetLeftCol(int Value) { MoveTopLeft(Value, FTopLeft.Y); }
+
+void TCustomGrid::MoveTopLeft(int ALeft, int ATop) {
+  ALeft = std::clamp(ALeft, FFixedCols, std::max(FFixedCols, ColCount() - 1));
+  ATop = std::clamp(ATop, FFixedRows, std::max(FFixedRows, RowCount() - 1));
+  if (TGridCoord{ALeft, ATop} == FTopLeft) return;
+  FTopLeft = {ALeft, ATop};
+  UpdateScrollBars();
+  // The editor goes with its cell, and leaves (keeping its text) when the cell scrolls away.
+  if (EditorMode()) {
+    const TRect cell = CellRect(FCurrent.X, FCurrent.Y);
+    if (cell.IsEmpty()) {
+      HideEditor();
+    } else {
+      if (auto* list = Is<TInplaceEditList>(FEditor)) list->CloseUp(false);
+      FEditor->SetBoundsRect(cell);
+    }
+  }
   Invalidate();
   if (OnTopLeftChanged) OnTopLeftChanged(this);
 }
 
 // Scrolls so that the cell is wholly visible.
 void TCustomGrid::ScrollIntoView(int ACol, int ARow) {
-  if (ARow < FTopLeft.Y) SetTopRow(ARow);
-  if (ACol < FTopLeft.X) SetLeftCol(ACol);
-  auto fits = [this](int c, int r) {
-    const TRect cell = CellRect(c, r);
-    return !cell.IsEmpty() && cell.Right <= ClientWidth() && cell.Bottom <= ClientHeight();
-  };
-  while (ARow > FTopLeft.Y && !fits(FTopLeft.X, ARow)) SetTopRow(FTopLeft.Y + 1);
-  while (ACol > FTopLeft.X && !fits(ACol, FTopLeft.Y)) SetLeftCol(FTopLeft.X + 1);
+  MoveTopLeft(ColumnAxis().FirstShowing(ACol, FTopLeft.X),
+              RowAxis().FirstShowing(ARow, FTopLeft.Y));
+}
+
+bool TCustomGrid::ScrollTo(int Bar, int First) {
+  const bool columns = Bar == SB_HORZ;
+  const TAxis axis = columns ? ColumnAxis() : RowAxis();
+  const int current = columns ? FTopLeft.X : FTopLeft.Y;
+  const int last = std::max(axis.LastFirst(), current);
+  if (last <= axis.Fixed) return false;
+  First = std::clamp(First, axis.Fixed, last);
+  if (columns) MoveTopLeft(First, FTopLeft.Y);
+  else MoveTopLeft(FTopLeft.X, First);
+  return true;
+}
+
+bool TCustomGrid::ScrollBy(int Bar, int Delta) {
+  return ScrollTo(Bar, (Bar == SB_HORZ ? FTopLeft.X : FTopLeft.Y) + Delta);
+}
+
+// ---- scroll bars and the wheel ----
+
+bool TCustomGrid::WantsScrollBar(int Bar) const {
+  const TScrollStyle alone = Bar == SB_VERT ? ssVertical : scrollstyle::ssHorizontal;
+  return FScrollBars == ssBoth || FScrollBars == alone;
+}
+
+void TCustomGrid::UpdateScrollBars() {
+  if (!HandleAllocated() || FUpdatingBars) return;
+  FUpdatingBars = true;
+  auto done = ScopeExit([this] { FUpdatingBars = false; });
+  for (int pass = 0; pass < 3; ++pass) {
+    const TRect before = ClientRect();
+    UpdateVertScrollBar();
+    UpdateHorzScrollBar();
+    if (ClientRect() == before) break;
+  }
+}
+
+void TCustomGrid::UpdateVertScrollBar() {
+  RowAxis().SetBar(Handle(), SB_VERT, WantsScrollBar(SB_VERT), FTopLeft.Y);
+}
+
+void TCustomGrid::UpdateHorzScrollBar() {
+  ColumnAxis().SetBar(Handle(), SB_HORZ, WantsScrollBar(SB_HORZ), FTopLeft.X);
+}
+
+void TCustomGrid::CreateWnd() {
+  TCustomControl::CreateWnd();
+  UpdateScrollBars();
+}
+
+void TCustomGrid::Loaded() {
+  TCustomControl::Loaded();
+  UpdateScrollBars();
+}
+
+// A grid grown past what its scrolled view needs shows the cells before the view again.
+void TCustomGrid::Resize() {
+  TCustomControl::Resize();
+  MoveTopLeft(std::min(FTopLeft.X, ColumnAxis().LastFirst()),
+              std::min(FTopLeft.Y, RowAxis().LastFirst()));
+  UpdateScrollBars();
+}
+
+void TCustomGrid::WMHScroll(TMessage& Message) { ScrollMessage(SB_HORZ, Message); }
+
+void TCustomGrid::WMVScroll(TMessage& Message) { ScrollMessage(SB_VERT, Message); }
+
+void TCustomGrid::ScrollMessage(int Bar, const TMessage& Message) {
+  const bool columns = Bar == SB_HORZ;
+  const int fixed = columns ? FFixedCols : FFixedRows;
+  const int page = std::max(columns ? VisibleColCount() : VisibleRowCount(), 1);
+  const int code = Message.WParamLo();
+  switch (code) {
+    case SB_LINEUP: ScrollBy(Bar, -1); break;
+    case SB_LINEDOWN: ScrollBy(Bar, 1); break;
+    case SB_PAGEUP: ScrollBy(Bar, -page); break;
+    case SB_PAGEDOWN: ScrollBy(Bar, page); break;
+    case SB_TOP: ScrollTo(Bar, fixed); break;
+    case SB_BOTTOM: ScrollTo(Bar, INT_MAX); break;
+    case SB_THUMBTRACK: {
+      TScrollInfo info;
+      info.fMask = SIF_TRACKPOS;
+      GetScrollInfo(Handle(), Bar, info);
+      FThumbTracked = true;
+      // Without goThumbTracking only the thumb follows the mouse; the view moves where it is
+      // let go.
+      if (FOptions.Contains(goThumbTracking)) ScrollTo(Bar, fixed + info.nTrackPos);
+      else SetScrollPos(Handle(), Bar, info.nTrackPos, true);
+      break;
+    }
+    case SB_THUMBPOSITION: {
+      // The message's 16 bits would cut a long grid's position short: a dragged thumb's
+      // position is the bar's own.
+      int pos = Message.WParamHi();
+      if (FThumbTracked) {
+        TScrollInfo info;
+        info.fMask = SIF_TRACKPOS;
+        GetScrollInfo(Handle(), Bar, info);
+        pos = info.nTrackPos;
+      }
+      FThumbTracked = false;
+      ScrollTo(Bar, fixed + pos);
+      // A thumb let go where the view cannot start stands where the view does.
+      UpdateScrollBars();
+      break;
+    }
+    default: break;
+  }
+}
+
+bool TCustomGrid::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
+  if (TCustomControl::DoMouseWheel(Shift, WheelDelta, MousePos)) return true;
+  bool handled = false;
+  for (int notch = std::abs(WheelDelta / WHEEL_DELTA); notch > 0; --notch)
+    handled = (WheelDelta < 0 ? DoMouseWheelDown(Shift, MousePos)
+                              : DoMouseWheelUp(Shift, MousePos)) ||
+              handled;
+  return handled;
+}
+
+namespace {
+int WheelLines() { return std::max(Mouse->WheelScrollLines(), 1); }
+int WheelBar(TShiftState Shift) {
+  return Shift.Contains(ssShift) || Shift.Contains(ssHorizontal) ? SB_HORZ : SB_VERT;
+}
+}  // namespace
+
+bool TCustomGrid::DoMouseWheelDown(TShiftState Shift, TPoint) {
+  return ScrollBy(WheelBar(Shift), WheelLines());
+}
+
+bool TCustomGrid::DoMouseWheelUp(TShiftState Shift, TPoint) {
+  return ScrollBy(WheelBar(Shift), -WheelLines());
+}
+
+void TCustomGrid::WMMouseHWheel(TMessage& Message) {
+  TShiftState shift = KeysToShiftState(Message.WParamLo());
+  shift.Include(ssHorizontal);
+  const auto at = int32_t(Message.LParam);
+  Message.Result = DoMouseWheel(shift, int16_t(Message.WParamHi()), {PointXOf(at), PointYOf(at)});
 }
 
 // ---- choosing and editing cells ----
@@ -808,7 +1029,7 @@ void TCustomGrid::WMGetDlgCodeGrid(TMessage& Message) {
 void TCustomGrid::KeyDown(uint16_t& Key, TShiftState Shift) {
   TCustomControl::KeyDown(Key, Shift);
   if (Key == 0) return;
-  const int page = std::max(VisibleRowCount() - 1, 1);
+  const int page = std::max(VisibleRowCount(), 1);
   int col = FCurrent.X, row = FCurrent.Y;
   switch (Key) {
     case VK_UP: --row; break;

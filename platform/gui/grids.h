@@ -7,9 +7,12 @@
 // grid's OnEditButtonClick, or a drop-down button opening a pick list that the grid's
 // OnGetPickListItems fills (the grid's GetEditStyle, or OnGetEditStyle, says which).
 //
+// The grid scrolls by whole rows and columns: its scroll bars (as ScrollBars allows, while the
+// rows or columns below and right of the fixed ones do not all fit), the wheel (Shift or a
+// sideways wheel for the columns) and the moves of the current cell.
+//
 // Not here yet: sizing and moving rows and columns with the mouse, range selection by dragging,
-// scroll bars (TopRow and LeftCol scroll by program and keys), and writing
-// ColWidths and RowHeights to the form file.
+// and writing ColWidths and RowHeights to the form file.
 
 #include "platform/classes/strings.h"
 #include "platform/gui/mask.h"
@@ -197,7 +200,7 @@ public:
   TBorderStyle BorderStyle() const { return FBorderStyle; }
   void SetBorderStyle(TBorderStyle Value);
   TScrollStyle ScrollBars() const { return FScrollBars; }
-  void SetScrollBars(TScrollStyle Value) { FScrollBars = Value; }
+  void SetScrollBars(TScrollStyle Value);
 
   // The current cell; moving it asks OnSelectCell and brings it into view.
   int Col() const { return FCurrent.X; }
@@ -210,6 +213,7 @@ public:
   void SetTopRow(int Value);
   int LeftCol() const { return FTopLeft.X; }
   void SetLeftCol(int Value);
+  // The scrolling columns (rows) from LeftCol (TopRow) that show whole.
   int VisibleColCount() const;
   int VisibleRowCount() const;
 
@@ -277,6 +281,27 @@ protected:
   void KeyDown(uint16_t& Key, TShiftState Shift) override;
   void KeyPress(QChar& Key) override;
   void WMGetDlgCodeGrid(TMessage& Message);
+  void CreateWnd() override;
+  void Loaded() override;
+  void Resize() override;
+  // Shows, hides and sets both scroll bars for the grid's size and top left. A bar shown or
+  // gone changes the other's room, so the two settle together.
+  void UpdateScrollBars();
+  // The vertical bar: over the scrolling rows, its thumb a page long at TopRow.
+  virtual void UpdateVertScrollBar();
+  bool WantsScrollBar(int Bar) const;
+  // The wheel: OnMouseWheel first, then DoMouseWheelDown or DoMouseWheelUp for each notch.
+  bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
+  // A notch scrolls the rows by the desktop's lines a notch, the columns with Shift or from a
+  // sideways wheel (ssHorizontal); the current cell stays. False where there is nothing to
+  // scroll, so that the notch goes on to the parent.
+  virtual bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos);
+  virtual bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos);
+  void WMHScroll(TMessage& Message);
+  void WMVScroll(TMessage& Message);
+  // A sideways wheel; a positive delta turns towards the first column, as an upward turn
+  // does towards the first row.
+  void WMMouseHWheel(TMessage& Message);
   void ShowEditor();
   // The editor's text goes to the cell first.
   void HideEditor();
@@ -286,9 +311,23 @@ private:
   void KeepEditorText();
   void FocusCell(int ACol, int ARow);
   void ScrollIntoView(int ACol, int ARow);
+  // Scrolls to a new top left (fixed cells stay), fires OnTopLeftChanged once and keeps the
+  // bars and the editor in step.
+  void MoveTopLeft(int ALeft, int ATop);
+  // Scrolls the columns (SB_HORZ) or the rows (SB_VERT) to start at First, no further than
+  // the last page; False when the grid has nothing to scroll that way.
+  bool ScrollTo(int Bar, int First);
+  bool ScrollBy(int Bar, int Delta);
+  void UpdateHorzScrollBar();
+  // What a scroll bar's message asks of the columns or rows.
+  void ScrollMessage(int Bar, const TMessage& Message);
   // Client position of a column's left edge / a row's top edge; -1 when scrolled out of view.
   int ColumnLeft(int ACol) const;
   int RowTop(int ARow) const;
+  // The columns or the rows seen along one direction (grids.cpp).
+  struct TAxis;
+  TAxis ColumnAxis() const;
+  TAxis RowAxis() const;
   std::vector<int> FColWidths;
   std::vector<int> FRowHeights;
   int FFixedCols = 1, FFixedRows = 1;
@@ -302,6 +341,8 @@ private:
   TGridCoord FCurrent{1, 1};
   TGridCoord FAnchor{1, 1};
   TGridCoord FTopLeft{1, 1};
+  bool FUpdatingBars = false;
+  bool FThumbTracked = false;  // a thumb is being dragged
   TInplaceEdit* FEditor = nullptr;
   String FEditOriginal;
 };

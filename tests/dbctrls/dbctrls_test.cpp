@@ -667,20 +667,22 @@ protected:
     Grid = Add<TDBGrid>("Grid", 8, 8, 380, 200);
     Grid->SetDataSource(source);
   }
-  // The grid's own vertical bar, or nil while it never showed.
-  QScrollBar* Bar() const {
+  // The grid's own vertical (horizontal) bar, or nil while it never showed.
+  QScrollBar* Bar(Qt::Orientation Orientation = Qt::Vertical) const {
     for (QObject* child : Grid->Widget()->children())
-      if (auto* bar = qobject_cast<QScrollBar*>(child); bar && bar->orientation() == Qt::Vertical)
+      if (auto* bar = qobject_cast<QScrollBar*>(child); bar && bar->orientation() == Orientation)
         return bar;
     return nullptr;
   }
-  bool BarShows() const { return Bar() && Bar()->isVisible(); }
+  bool BarShows(Qt::Orientation Orientation = Qt::Vertical) const {
+    return Bar(Orientation) && Bar(Orientation)->isVisible();
+  }
   // Turns the wheel over a data cell by Notches notches (negative: towards the user).
-  void Wheel(int Notches) {
-    const TRect cell = Grid->CellRect(2, Grid->TopRow());
+  void Wheel(int Notches, Qt::KeyboardModifiers Modifiers = Qt::NoModifier) {
+    const TRect cell = Grid->CellRect(Grid->LeftCol(), Grid->TopRow());
     const QPoint at(cell.Left + 4, cell.Top + 4);
     QWheelEvent wheel(at, Grid->Widget()->mapToGlobal(at), QPoint(), QPoint(0, 120 * Notches),
-                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                      Qt::NoButton, Modifiers, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(Grid->Widget(), &wheel);
   }
   // Whether the cell shows any text: pixels darker than the grid's white.
@@ -776,6 +778,47 @@ TEST_F(DBGridScrolling, TheBarShowsOnlyWhenAskedForAndNeeded) {
   EXPECT_FALSE(BarShows());
   Wheel(-1);
   EXPECT_EQ(Many->RecNo(), 1 + Mouse->WheelScrollLines());
+}
+
+// Columns that do not all fit get the horizontal bar, which with Shift and the wheel scrolls
+// them; the vertical bar keeps showing the current record's place, and the plain wheel keeps
+// moving the record. ScrollBars set at run time shows or hides both bars at once.
+TEST_F(DBGridScrolling, TheHorizontalBarScrollsTheColumnsAndScrollBarsTakesEffectAtOnce) {
+  Grid->SetWidth(110);
+  Show();
+  Many->Open();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(BarShows(Qt::Horizontal));
+  ASSERT_TRUE(BarShows());
+  QScrollBar* horz = Bar(Qt::Horizontal);
+  QScrollBar* vert = Bar();
+  EXPECT_EQ(horz->maximum(), 1) << "the name column may stand first";
+  EXPECT_LE(Grid->ClientHeight(), horz->y());
+  QTest::mouseClick(horz, Qt::LeftButton, {}, QPoint(horz->width() - 4, horz->height() / 2));
+  EXPECT_EQ(Grid->LeftCol(), 2);
+  EXPECT_EQ(horz->value(), 1);
+  EXPECT_EQ(Many->RecNo(), 1);
+  EXPECT_EQ(vert->value(), 0);
+  EXPECT_TRUE(ShowsText(2, 1));
+  Wheel(1, Qt::ShiftModifier);
+  EXPECT_EQ(Grid->LeftCol(), 1);
+  EXPECT_EQ(Many->RecNo(), 1);
+  Wheel(-1);
+  EXPECT_EQ(Many->RecNo(), 1 + Mouse->WheelScrollLines());
+  EXPECT_EQ(vert->value(), Mouse->WheelScrollLines());
+  EXPECT_EQ(Grid->LeftCol(), 1);
+  // Both bars follow ScrollBars as soon as it changes, without waiting for the next layout.
+  Grid->SetScrollBars(ssNone);
+  EXPECT_FALSE(BarShows());
+  EXPECT_FALSE(BarShows(Qt::Horizontal));
+  EXPECT_EQ(Grid->ClientWidth(), 110);
+  Grid->SetScrollBars(ssVertical);
+  EXPECT_TRUE(BarShows());
+  EXPECT_FALSE(BarShows(Qt::Horizontal));
+  EXPECT_EQ(vert->value(), Many->RecNo() - 1);
+  Grid->SetScrollBars(scrollstyle::ssHorizontal);
+  EXPECT_FALSE(BarShows());
+  EXPECT_TRUE(BarShows(Qt::Horizontal));
 }
 
 TEST_F(DBControls, ComboAndListBoxesShowAndWriteTheFieldsText) {

@@ -64,7 +64,8 @@ struct TEvents : TObject {
     Shift = S;
     ++KeyDowns;
   }
-  void Wheel(TObject*, TShiftState, int Delta, TPoint, bool& Handled) {
+  void Wheel(TObject*, TShiftState S, int Delta, TPoint, bool& Handled) {
+    Shift = S;
     WheelDelta = Delta;
     Handled = true;
   }
@@ -376,6 +377,27 @@ TEST_F(Input, WheelFocusEnterAndExit) {
   QApplication::sendEvent(b->Widget(), &wheel);
   EXPECT_EQ(Only(b->Records, WM_MOUSEWHEEL).size(), 1u);
   EXPECT_EQ(events.WheelDelta, -120);
+}
+
+// OnMouseWheel hears the keys held as a shift state (Shift is ssShift, Ctrl is ssCtrl).
+TEST_F(Input, OnMouseWheelHearsTheKeysHeld) {
+  auto* panel = Add<TTestPanel>(Form, alClient, {}, clBtnFace);
+  TEvents events;
+  panel->OnMouseWheel = Bind<&TEvents::Wheel>(&events);
+  ShowForm();
+  const std::pair<Qt::KeyboardModifiers, TShiftState> cases[] = {
+      {Qt::NoModifier, {}},
+      {Qt::ShiftModifier, {ssShift}},
+      {Qt::ControlModifier, {ssCtrl}},
+      {Qt::ShiftModifier | Qt::ControlModifier, {ssShift, ssCtrl}},
+  };
+  for (const auto& [modifiers, shift] : cases) {
+    QWheelEvent wheel(QPointF(10, 10), panel->Widget()->mapToGlobal(QPointF(10, 10)), QPoint(),
+                      QPoint(0, 120), Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(panel->Widget(), &wheel);
+    EXPECT_EQ(events.Shift, shift) << int(modifiers);
+    EXPECT_EQ(events.WheelDelta, 120);
+  }
 }
 
 TEST_F(Input, OnMessageSwallowsAClickBeforeTheControlSeesIt) {

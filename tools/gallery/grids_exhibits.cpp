@@ -51,3 +51,27 @@ ORV_EXHIBIT(grids) {
   shades->OnDrawCell = Bind<&TShadePainter::Draw>(&painter);
   return form->Widget();
 }
+
+// A string grid of 200 rows and 20 columns with both scroll bars, scrolled down and right.
+ORV_EXHIBIT(grids_scrolling) {
+  auto* form = Scope.Own(new TForm(nullptr, 0));
+  form->SetCaption(QStringLiteral("Grid with scroll bars"));
+  form->SetBounds(0, 0, 420, 260);
+  auto* grid = new TStringGrid(form);
+  grid->SetParent(form);
+  grid->SetBounds(8, 8, 400, 210);
+  grid->SetColCount(20);
+  grid->SetRowCount(200);
+  grid->SetDefaultRowHeight(20);
+  grid->SetScrollBars(ssBoth);
+  for (int c = 1; c < 20; ++c) grid->SetCells(c, 0, QStringLiteral("Axis %1").arg(c));
+  for (int r = 1; r < 200; ++r) {
+    grid->SetCells(0, r, QStringLiteral("N%1").arg(r * 10));
+    for (int c = 1; c < 20; ++c) grid->SetCells(c, r, QString::number(r * 0.5 + c, 'f', 3));
+  }
+  grid->SetRow(45);
+  grid->SetCol(5);
+  grid->SetTopRow(40);
+  grid->SetLeftCol(3);
+  return form->Widget();
+}

@@ -8,6 +8,7 @@
 
 #include "platform/gui/forms.h"
 #include "platform/gui/comctrls_tabs.h"
+#include "platform/gui/drag.h"
 #include "platform/gui/grids.h"
 #include "platform/gui/stdctrls.h"
 #include "platform/gui/stdctrls_lists.h"
@@ -16,9 +17,12 @@
 #include "tests/platform/fixtures/qt_printers.h"
 
 #include <QApplication>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace orv::test {
 namespace {
@@ -585,6 +589,56 @@ TEST(GuiScriptEvents, SelectCellVetoesAClick) {
       });
   EXPECT_EQ(run.Error.toStdString(), "");
   EXPECT_EQ(run.Output.toStdString(), "3,2\n2,2\n");
+}
+
+// A script's string grid shows the bars its ScrollBars asks for; the bar and the wheel scroll
+// it, and the script hears of each move through OnTopLeftChanged (the cell at a point of the
+// first scrolling row and column tells where the view starts).
+TEST(GuiScriptEvents, AScriptsGridScrollsByItsBarsAndTheWheel) {
+  int lines = 0;
+  const TGuiScriptRun run = RunGuiScript(
+      "uses Forms, Grids, StdCtrls;\n"
+      "var F, G, R;\n"
+      "procedure Moved(Sender: TObject);\n"
+      "begin PrintLn(IntToStr(G.MouseCoord(70, 30).X) + ',' + IntToStr(G.MouseCoord(70, 30).Y));\n"
+      "end;\n"
+      "begin F := TForm.Create(Application); F.Name := 'GridForm';\n"
+      "  G := TStringGrid.Create(F); G.Name := 'Grid'; G.Parent := F;\n"
+      "  G.SetBounds(0, 0, 400, 200); G.ColCount := 20; G.RowCount := 200;\n"
+      "  G.ScrollBars := ssNone; G.ScrollBars := ssBoth;\n"
+      "  for R := 1 to 199 do G.Cells[1, R] := 'row ' + IntToStr(R);\n"
+      "  G.OnTopLeftChanged := 'Moved'; F.Show; end.",
+      "", [&](TFormRunner&) {
+        auto* grid = ShownControl<TStringGrid>("GridForm", "Grid");
+        if (!grid) return;
+        QScrollBar* vert = nullptr;
+        for (QObject* child : grid->Widget()->children())
+          if (auto* bar = qobject_cast<QScrollBar*>(child);
+              bar && bar->isVisible() && bar->orientation() == Qt::Vertical)
+            vert = bar;
+        if (!vert) {
+          ADD_FAILURE() << "no vertical bar";
+          return;
+        }
+        // None held from a test before while the bar is clicked.
+        const Qt::MouseButtons held = std::exchange(QTestPrivate::qtestMouseButtons, Qt::NoButton);
+        QTest::mouseClick(vert, Qt::LeftButton, {}, QPoint(vert->width() / 2, vert->height() - 4));
+        QTestPrivate::qtestMouseButtons = held;
+        lines = Mouse->WheelScrollLines();
+        const TRect cell = grid->CellRect(1, grid->TopRow());
+        const QPoint at(cell.Left + 4, cell.Top + 4);
+        for (Qt::KeyboardModifiers modifiers : {Qt::NoModifier, Qt::ShiftModifier}) {
+          QWheelEvent wheel(at, grid->Widget()->mapToGlobal(at), QPoint(), QPoint(0, -120),
+                            Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+          QCoreApplication::sendEvent(grid->Widget(), &wheel);
+        }
+        GetParentForm(grid)->Free();
+      });
+  EXPECT_EQ(run.Error.toStdString(), "");
+  EXPECT_EQ(run.Output.toStdString(), QStringLiteral("1,2\n1,%1\n%2,%1\n")
+                                          .arg(2 + lines)
+                                          .arg(1 + lines)
+                                          .toStdString());
 }
 
 // The editor's own find window from a script: its texts come from the script, a click on Find
