@@ -4,6 +4,7 @@
 #include "ide/event_bindings.h"
 
 #include "ide/ide_engine.h"
+#include "designer/form_designer.h"
 #include "designer/property_model.h"
 #include "platform/classes/strings.h"
 #include "platform/gui/controls.h"
@@ -14,6 +15,7 @@
 #include "platform/rtl/identifiers.h"
 
 #include <memory>
+#include <optional>
 
 namespace orv {
 
@@ -179,12 +181,26 @@ void CheckFormPropertyText(TComponent* AForm, TProperty* Prop, const String& Val
   }
 }
 
+// A form the designer shows stands at the corner of its surface; its place is the one it was
+// designed at, which its file keeps.
+std::optional<TPoint> DesignedPlaceOf(TComponent* Form) {
+  for (int i = 0; i < Form->ComponentCount(); ++i)
+    if (auto* designer = Is<TAdvCustomFormDesigner>(Form->Components(i)))
+      if (designer->Active()) return designer->DesignedPlace();
+  return std::nullopt;
+}
+
 String GetFormProperty(TPersistent* AInstance, TProperty* Prop) {
   IScriptBasedForm* form = AsScriptBasedForm(AInstance);
   if (!form) return {};
   TStrings* saved = form->GetSaveProps();
   const String key = Prop->FullName();
   if (saved->IndexOfName(key) >= 0) return saved->Values(key);
+  const bool left = SameIdentifier(key, QLatin1String("Left"));
+  if (left || SameIdentifier(key, QLatin1String("Top"))) {
+    if (const std::optional<TPoint> place = DesignedPlaceOf(form->GetForm()))
+      return String::number(left ? place->X : place->Y);
+  }
   String text;
   WithPublished(Prop, [&] { text = Prop->GetStringValue(); });
   return text;

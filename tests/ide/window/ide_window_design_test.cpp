@@ -292,6 +292,14 @@ TEST_F(IdeWindowDesign, TheFormKeepsItsDesignedPlaceInItsFile) {
   ASSERT_EQ(FWindow->IDEFormDesignControl1->EditForm(), form);
   EXPECT_EQ(std::pair(form->Left(), form->Top()), std::pair(5, 5)) << "shown on the surface";
   EXPECT_EQ(place(), std::pair(40, 30));
+  // The inspector tells the place the form was designed at, not where the surface shows it.
+  TIDEInspector* inspector = FWindow->InspectorForm()->IDEInspector;
+  ASSERT_EQ(inspector->Instance(), form);
+  const auto shownInInspector = [&](const char* AName) {
+    return inspector->GetValue(inspector->IndexOfPropertyName(QString::fromLatin1(AName)));
+  };
+  EXPECT_EQ(shownInInspector("Left"), QStringLiteral("40"));
+  EXPECT_EQ(shownInInspector("Top"), QStringLiteral("30"));
   EXPECT_EQ(std::pair(form->Left(), form->Top()), std::pair(5, 5)) << "still shown there";
   // An undo reads the form back: it stays where it is shown, its file place is kept.
   unit->LoadFormFromString(unit->FormResource(), dfmText);
@@ -301,6 +309,7 @@ TEST_F(IdeWindowDesign, TheFormKeepsItsDesignedPlaceInItsFile) {
   form->SetLeft(60);
   form->SetTop(70);
   EXPECT_EQ(place(), std::pair(60, 70));
+  EXPECT_EQ(shownInInspector("Left"), QStringLiteral("60"));
   // Scrolling the surface moves the form where it is shown, not where its file puts it.
   TControlScrollBar* scroll = FWindow->IDEFormDesignControl1->HorzScrollBar();
   form->SetWidth(FWindow->IDEFormDesignControl1->ClientWidth() + 200);
