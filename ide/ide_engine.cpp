@@ -412,6 +412,8 @@ void TIDEEngine::RunUnwound(TObject*) {
     script->OnDestroy = nullptr;
     FreeScript(script);
   }
+  for (int handle : std::exchange(FRunFormsToRelease, {}))
+    if (auto* form = Is<TCustomForm>(HandleToObject(handle))) form->Release();
   // The run ended with a retired script as the current one.
   if (FScripter && !FScripter->CurrentScript() && ActiveScript())
     FScripter->SetCurrentScript(ActiveScript());

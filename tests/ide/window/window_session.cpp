@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -146,11 +147,15 @@ private:
   std::thread FThread;
 };
 
-// The visible modal forms, the last shown first.
-std::vector<TCustomForm*> ModalForms() {
+// The visible modal forms, the last shown first; without those a run shows when AEngine is
+// given (the user's steps answer a script's forms).
+std::vector<TCustomForm*> ModalForms(const TIDEEngine* AEngine = nullptr) {
+  const std::vector<TCustomForm*> runForms =
+      AEngine ? AEngine->RunForms() : std::vector<TCustomForm*>();
   std::vector<TCustomForm*> forms;
   for (int i = 0; Screen && i < Screen->CustomFormCount(); ++i) {
     TCustomForm* form = Screen->CustomForms(i);
+    if (std::find(runForms.begin(), runForms.end(), form) != runForms.end()) continue;
     if (form->Visible() && form->FormState().Contains(fsModal)) forms.push_back(form);
   }
   return forms;
@@ -228,7 +233,7 @@ void TUserSession::WindowShown(TObject* Sender) {
 }
 
 void TUserSession::Idle(TObject*, bool&) {
-  if (FNext >= FSteps.size() || !Window() || !ModalForms().empty()) return;
+  if (FNext >= FSteps.size() || !Window() || !ModalForms(FProgram.Engine()).empty()) return;
   // What the window system does when a menu or dialog closes: the window below it has the
   // focus again (the offscreen platform leaves none).
   if (!QGuiApplication::focusWindow() && !QApplication::activePopupWidget()) {
@@ -246,7 +251,15 @@ void TUserSession::Idle(TObject*, bool&) {
 }
 
 void TUserSession::AnswerModalForms() {
-  for (TCustomForm* form : ModalForms()) {
+  // A form a run shows modally runs a loop of its own, which has no idle step: the user's
+  // steps go on from here.
+  if (QApplication::activeModalWidget() && ModalForms(FProgram.Engine()).empty() &&
+      ModalForms().size() > 0) {
+    bool done = true;
+    Idle(nullptr, done);
+    return;
+  }
+  for (TCustomForm* form : ModalForms(FProgram.Engine())) {
     const TModalResult wanted = FDialogs.Rule == TUserAnswer::Cancel ? mrCancel : mrOk;
     if (wanted == mrCancel) FDialogs.Cancelled = true;
     FDialogs.Asked << QStringLiteral("form: %1 [%2]")
@@ -256,7 +269,8 @@ void TUserSession::AnswerModalForms() {
       UserClick(button, QPoint(button->Width() / 2, button->Height() / 2));
     }
     // A form without that button, or one that stays after its click, is closed.
-    if (form == ModalForms().front() && form->Visible()) form->SetModalResult(wanted);
+    if (form == ModalForms(FProgram.Engine()).front() && form->Visible())
+      form->SetModalResult(wanted);
     return;
   }
 }
