@@ -389,6 +389,8 @@ TIDEEngine::~TIDEEngine() {
     script->OnDestroy = nullptr;
     delete script;
   }
+  for (int handle : std::exchange(FRunFormsToRelease, {}))
+    if (auto* form = Is<TCustomForm>(HandleToObject(handle))) form->Release();
   SetScripter(nullptr);
 }
 
