@@ -22,6 +22,7 @@
 #include "platform/rtl/shell.h"
 #include "source/core/script.h"
 #include "source/core/scripter.h"
+#include "source/core/virtual_machine.h"
 #include "tests/app/gui/main_form_fixture.h"
 
 #include <QCloseEvent>
@@ -567,15 +568,17 @@ protected:
     return true;
   }
 
-  // The command given while a run goes on: a Cancel of what it asked leaves the run going.
+  // The command given while a run goes on. A command answered Cancel asked something (a
+  // command that asks nothing runs once, answered Yes): the Cancel leaves the run going, and
+  // nothing stopped it before the question.
   void PerformDuringTheRun(const TCommand& C, TUserAnswer Answer, String& WhyNot,
-                           TCellResult& Result, const TCellForms& Forms) {
+                           TCellResult& Result) {
     const bool running = Form->IDEScripter1->Running() || Form->RunCommandActive();
-    const qsizetype asked = Dialogs->Asked.size() + Forms.Asked.size();
     if (!Perform(C, WhyNot)) Result.Skipped = true;
-    const bool answered = Dialogs->Asked.size() + Forms.Asked.size() > asked;
-    if (Answer == anCancel && running && answered) {
-      EXPECT_TRUE(Form->IDEScripter1->Running() || Form->RunCommandActive())
+    if (Answer == anCancel && running && !RunModalWindow()) {
+      // The run stands on the stack below until it unwinds: whether it was told to stop.
+      TatVirtualMachine* machine = Form->IDEScripter1->CurrentMachine();
+      EXPECT_FALSE(HostState().StopRequested || (machine && machine->Halted()))
           << "a Cancel stopped the run";
     }
   }
@@ -662,7 +665,7 @@ protected:
         if (given || !StandsWhereTheStateSays(State)) return;
         given = true;
         trigger.stop();
-        PerformDuringTheRun(C, Answer, whyNot, result, forms);
+        PerformDuringTheRun(C, Answer, whyNot, result);
         if (!ModalRun(State)) ExpectResponding("while the run stands");
         // The user ends the run's modal window (its close button), then stops the run, unless
         // the command did.
@@ -693,7 +696,7 @@ protected:
         if (given || !ready) return;
         given = true;
         trigger.stop();
-        PerformDuringTheRun(C, Answer, whyNot, result, forms);
+        PerformDuringTheRun(C, Answer, whyNot, result);
         ExpectResponding("during the run");
         // The loop never ends: the user stops it, unless the command did.
         if (Form->Visible() && (Form->IDEScripter1->Running() || Form->RunCommandActive()))

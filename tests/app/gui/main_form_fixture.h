@@ -71,6 +71,7 @@ inline void ResetHostState() {
   host.FileType = 0;
   host.StartAtCurrentLine = false;
   host.LineJumped = false;
+  host.StopRequested = false;
 }
 
 class MainFormTest : public HostDialogsTest {
