@@ -273,24 +273,6 @@ const char* EndlessScript =
     "end.\n";
 constexpr int EndlessLoopBodyLine = 5;
 
-// The script of the form state: a form with a button whose click edits the NC text.
-const char* FormScript =
-    "uses Forms, StdCtrls; // %1\n"
-    "var F: TForm; B: TButton;\n"
-    "procedure Clicked(Sender: TObject);\n"
-    "begin\n"
-    "  SetLine(0, GetLine(0) + ' (CLICKED)');\n"
-    "end;\n"
-    "begin\n"
-    "  F := TForm.Create(Application);\n"
-    "  F.Name := 'RunForm';\n"
-    "  B := TButton.Create(F);\n"
-    "  B.Parent := F;\n"
-    "  B.Name := 'RunFormButton';\n"
-    "  B.OnClick := 'Clicked';\n"
-    "  F.Show;\n"
-    "end.\n";
-
 // The script of the states where the run stands: a form with a button, and a timer, a modal
 // form or a message box as the state has it. Lines (0-based) where the states stop.
 constexpr int ClickedStopLine = 7;

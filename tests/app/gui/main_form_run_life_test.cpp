@@ -156,28 +156,9 @@ TEST_F(MainFormRunLifeTest, ResetEndsALongWait) {
   EXPECT_EQ(Form->NCLine(0), QStringLiteral("G1 X1 Y0"));
 }
 
-// The script of the form tests: a form with a button whose click handler edits the NC text.
-const char* FormScript =
-    "uses Forms, StdCtrls;\n"
-    "var F: TForm; B: TButton;\n"
-    "procedure Clicked(Sender: TObject);\n"
-    "begin\n"
-    "  SetLine(0, GetLine(0) + ' (CLICKED)');\n"
-    "end;\n"
-    "begin\n"
-    "  F := TForm.Create(Application);\n"
-    "  F.Name := 'RunForm';\n"
-    "  B := TButton.Create(F);\n"
-    "  B.Parent := F;\n"
-    "  B.Name := 'RunFormButton';\n"
-    "  B.OnClick := 'Clicked';\n"
-    "  F.Show;\n"
-    "end.\n";
-constexpr int ClickedBodyLine = 4;  // 0-based
-
 TEST_F(MainFormRunLifeTest, ClosingCommandsWhilePausedInAFormsClickHandler) {
   LoadNC(NCProgram(2));
-  Form->SetScriptText(QString::fromLatin1(FormScript));
+  Form->SetScriptText(QString::fromLatin1(FormScript).arg(String()));
   Form->SetScriptCaretLine(ClickedBodyLine);
   Form->ToggleBreakpoint1Click(Form);
   ClickToolButton("Run On Button");
