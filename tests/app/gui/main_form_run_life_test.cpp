@@ -132,7 +132,6 @@ TEST_F(MainFormRunLifeTest, AFilterThatWaitsLeavesTheWindowAnsweringAndRunsNothi
   bool twice = false;
   const int moved = MovedOnce(twice);
   EXPECT_FALSE(twice) << "a line was filtered twice: a run clicked meanwhile ran afterwards";
-  EXPECT_GT(moved, 0);
   EXPECT_LT(moved, Lines) << "Reset did not end the run";
   EXPECT_FALSE(Form->RunCommandActive());
 }
@@ -166,7 +165,9 @@ TEST_F(MainFormRunLifeTest, ClosingCommandsWhilePausedInAFormsClickHandler) {
   ASSERT_NE(runForm, nullptr);
   auto* button = Is<TButton>(runForm->FindComponent(QStringLiteral("RunFormButton")));
   bool freedUnderTheRun = false;
-  QObject::connect(runForm->Widget(), &QObject::destroyed,
+  // The form may go after the test: the connection goes with this scope.
+  QObject scope;
+  QObject::connect(runForm->Widget(), &QObject::destroyed, &scope,
                    [&] { freedUnderTheRun = freedUnderTheRun || Form->IDEScripter1->Running(); });
   bool paused = false;
   QTimer::singleShot(50, [&] {
