@@ -444,9 +444,12 @@ protected:
                                 << Form->StatusText().toStdString();
       auto* button = Is<TButton>(shown->FindComponent(QStringLiteral("RunFormButton")));
       ASSERT_NE(button, nullptr);
+      FClicked = true;
       QTest::mouseClick(button->Widget(), Qt::LeftButton);
     }
   }
+  // The form's button was clicked: a run now stands in its handler, not in the main block.
+  bool FClicked = false;
 
   // The run stands where the state puts it.
   bool StandsWhereTheStateSays(TUserState State) const {
@@ -457,6 +460,7 @@ protected:
       case usPausedInTimerHandler:
         return running && scripter->Paused();
       case usRunningInClickHandler:
+        return FClicked && running && !scripter->Paused();
       case usFilterWaiting:
         return running && !scripter->Paused() && Form->MessagePumps() > 0;
       default:
@@ -613,6 +617,7 @@ protected:
     QFile::copy(CompiledScript(), Folder + QStringLiteral("other.pcu"));
     ResetHostState();
     Work.clear();
+    FClicked = false;
 
     auto dialogs = std::make_unique<TCellDialogs>(Answer, Folder);
     Dialogs = dialogs.get();
