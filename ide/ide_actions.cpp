@@ -276,21 +276,12 @@ void TdmIDEActions::acSaveAllExecute(TObject*) {
   if (FEngine) FEngine->DlgSaveAll();
 }
 
-bool TdmIDEActions::PutOffUntilRunStops(void (TdmIDEActions::*ACommand)(TObject*)) {
-  const int self = ObjectToHandle(this);
-  return FEngine->PutOffUntilRunStops([self, ACommand] {
-    if (auto* actions = Is<TdmIDEActions>(HandleToObject(self))) (actions->*ACommand)(nullptr);
-  });
-}
-
 void TdmIDEActions::acCloseFileExecute(TObject*) {
-  if (!FEngine || PutOffUntilRunStops(&TdmIDEActions::acCloseFileExecute)) return;
-  FEngine->DlgCloseActiveFile();
+  if (FEngine) FEngine->DlgCloseActiveFile();
 }
 
 void TdmIDEActions::acCloseAllExecute(TObject*) {
-  if (!FEngine || PutOffUntilRunStops(&TdmIDEActions::acCloseAllExecute)) return;
-  if (FEngine->DlgCloseAll()) FEngine->NewProject();
+  if (TIDEEngine* engine = FEngine) engine->DlgCloseAll([engine] { engine->NewProject(); });
 }
 
 void TdmIDEActions::acExitExecute(TObject*) {
@@ -353,19 +344,18 @@ void TdmIDEActions::acSaveProjectAsExecute(TObject*) {
 }
 
 void TdmIDEActions::acRemoveFromProjectExecute(TObject*) {
-  if (!FEngine || PutOffUntilRunStops(&TdmIDEActions::acRemoveFromProjectExecute)) return;
-  FEngine->DlgRemoveActiveFile();
+  if (FEngine) FEngine->DlgRemoveActiveFile();
 }
 
 void TdmIDEActions::acNewProjectExecute(TObject*) {
-  if (!FEngine || PutOffUntilRunStops(&TdmIDEActions::acNewProjectExecute)) return;
-  const TScriptLanguage language = FEngine->DlgSelectLanguage(QStringLiteral("project"));
-  if (FEngine->DlgNewProject()) FEngine->CreateMainUnits(language);
+  TIDEEngine* engine = FEngine;
+  if (!engine) return;
+  const TScriptLanguage language = engine->DlgSelectLanguage(QStringLiteral("project"));
+  engine->DlgNewProject([engine, language] { engine->CreateMainUnits(language); });
 }
 
 void TdmIDEActions::acOpenProjectExecute(TObject*) {
-  if (!FEngine || PutOffUntilRunStops(&TdmIDEActions::acOpenProjectExecute)) return;
-  FEngine->DlgOpenProject();
+  if (FEngine) FEngine->DlgOpenProject();
 }
 
 void TdmIDEActions::acLockExecute(TObject*) {

@@ -120,9 +120,6 @@ private:
   // Copy, Cut or Paste: to the editor or designer that has the focus, else as a window
   // message to the focused window.
   void RouteClipboard(unsigned Message);
-  // A command that closes, removes or replaces units, given while a run stands below it: the
-  // run stops, and the command runs again once the run has unwound. False when nothing runs.
-  bool PutOffUntilRunStops(void (TdmIDEActions::*ACommand)(TObject*));
   // A command of the designer, when there is one.
   template <class R>
   void OnDesigner(R (TAdvCustomFormDesigner::*ACommand)());

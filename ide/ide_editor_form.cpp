@@ -24,6 +24,8 @@
 #include "platform/gui/menus.h"
 #include "platform/rtl/scope_guard.h"
 
+#include <memory>
+
 namespace orv {
 
 ORV_IMPLEMENT_CLASS(TIDEEditorForm, "fIDEEditor")
@@ -611,17 +613,30 @@ void TIDEEditorForm::FormShow(TObject*) {
 }
 
 void TIDEEditorForm::FormCloseQuery(TObject*, bool& CanClose) {
-  // A run stands below this handler: it stops, and the window closes once it has unwound.
-  const int self = ObjectToHandle(this);
-  if (FEngine && FEngine->PutOffUntilRunStops([self] {
-        if (auto* window = Is<TIDEEditorForm>(HandleToObject(self))) window->Close();
-      })) {
+  CanClose = true;
+  if (!FEngine) return;
+  // The questions come first, while a run may still stand: a Cancel keeps the window and the
+  // run as they are.
+  if (FCloseAllOnExit && !FExitAnswered && !FEngine->QueryCloseAll()) {
     CanClose = false;
     return;
   }
-  CanClose = true;
-  if (FEngine && FCloseAllOnExit) CanClose = FEngine->DlgCloseAll();
-  if (CanClose && FEngine) FEngine->UpdateIDE(nullptr);
+  // A run that stands below this handler stops, and the window closes once it has unwound,
+  // without asking again.
+  const int self = ObjectToHandle(this);
+  const bool closeAll = FCloseAllOnExit;
+  auto later = std::make_shared<bool>(false);
+  CanClose = FEngine->WhenRunStopped([self, closeAll, later] {
+    auto* window = Is<TIDEEditorForm>(HandleToObject(self));
+    if (!window || !window->FEngine) return;
+    if (closeAll) window->FEngine->CloseAllFiles();
+    if (!*later) return;
+    window->FExitAnswered = true;
+    window->Close();
+    if (auto* open = Is<TIDEEditorForm>(HandleToObject(self))) open->FExitAnswered = false;
+  });
+  *later = !CanClose;
+  if (CanClose) FEngine->UpdateIDE(nullptr);
 }
 
 void TIDEEditorForm::FormClose(TObject*, TCloseAction& Action) {

@@ -145,6 +145,8 @@ private:
   String FTitle;
   bool FUpdatingTabset = false;
   bool FCloseAllOnExit = false;
+  // Closing again once a run has unwound: the user answered the questions the first time.
+  bool FExitAnswered = false;
   bool FDestroyOnClose = false;
   bool FForceOldPalette = false;
   bool FShowInTaskBar = false;

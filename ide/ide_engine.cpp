@@ -394,6 +394,8 @@ TIDEEngine::~TIDEEngine() {
     script->OnDestroy = nullptr;
     delete script;
   }
+  for (int handle : std::exchange(FRunFormsToRelease, {}))
+    if (auto* form = Is<TCustomForm>(HandleToObject(handle))) form->Release();
   SetScripter(nullptr);
 }
 
@@ -418,6 +420,8 @@ void TIDEEngine::RunUnwound(TObject*) {
     script->OnDestroy = nullptr;
     FreeScript(script);
   }
+  for (int handle : std::exchange(FRunFormsToRelease, {}))
+    if (auto* form = Is<TCustomForm>(HandleToObject(handle))) form->Release();
   // The run ended with a retired script as the current one.
   if (FScripter && !FScripter->CurrentScript() && ActiveScript())
     FScripter->SetCurrentScript(ActiveScript());

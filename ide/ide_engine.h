@@ -336,12 +336,13 @@ public:
   // Places each form the runs show once, as it first comes up: APlaced keeps the handles of
   // those placed so far.
   void PlaceNewRunForms(std::vector<int>& APlaced, TCustomTabControl* AArea) const;
-  // A command that closes, removes or replaces units stops a run first, as Stop does. When
-  // the run stands below the command (it came in through the run's own message processing,
-  // the run paused or running on), the command goes on only once the run has unwound: AGoOn
-  // runs then, and the result is True. False when no run stands below: the caller goes on at
-  // once.
-  bool PutOffUntilRunStops(std::function<void()> AGoOn);
+  // The part of a command that closes, removes or replaces units, once the user has answered
+  // its questions: a run stops first, as Stop stops it. When the run stands below the command
+  // (it came in through the run's own message processing: the run paused or running on in its
+  // main block, in a form's or a timer's handler, in a modal window or a host routine), AGoOn
+  // runs only once the run has unwound, and the result is False; otherwise AGoOn runs at once
+  // and the result is True.
+  bool WhenRunStopped(std::function<void()> AGoOn);
 
   // ---- Editor glue and code insight (ide_run.cpp) ----
   void EditorChanged();
@@ -410,14 +411,23 @@ public:
   // saved there; a failed save leaves it under its old name.
   void SaveFileUnder(TIDEProjectFile* AFile, const String& AFileName);
   bool DlgSaveAll();
+  // The commands that close, remove or replace units ask every question first; what they
+  // close then goes at once, or, when a run stands below the command, once it has unwound
+  // (WhenRunStopped). Their results tell whether the user went through with them.
   TIDECloseFileResult DlgCloseFile(TIDEProjectFile* AFile);
   TIDECloseFileResult DlgCloseActiveFile() { return DlgCloseFile(FActiveFile); }
-  bool DlgCloseAll();
+  // AThen goes on after every unit has closed.
+  bool DlgCloseAll(std::function<void()> AThen = {});
+  // The questions of Close all, about the visible units and the project file.
+  bool QueryCloseAll();
+  // Closes every visible unit without a question.
+  void CloseAllFiles();
   // Asks, unit by unit and by name, whether to save each changed unit (of the visible ones
   // only, when AVisibleOnly): a Yes saves it (an unnamed one through its save dialog), a No
   // leaves it as it is. False when the user cancelled a question or a save; nothing is closed.
   bool QuerySaveUnits(bool AVisibleOnly = false);
-  bool DlgNewProject();
+  // AThen goes on in the new project.
+  bool DlgNewProject(std::function<void()> AThen = {});
   bool DlgOpenProject();
   bool DlgSaveProject();
   bool DlgSaveProjectAs();
@@ -666,6 +676,8 @@ private:
   int FFrontBeforeStop = 0;
   std::vector<TatScript*> FRetiredScripts;
   std::vector<std::function<void()>> FPutOffCommands;
+  // Handles of the runs' forms that Stop closed while a run stood on the stack.
+  std::vector<int> FRunFormsToRelease;
   TTimer* FRunUnwoundTimer = nullptr;
   TTimer* FBringForwardTimer = nullptr;
   TIDEDebugAction FPostHaltAction = daNone;

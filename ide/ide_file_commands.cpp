@@ -231,12 +231,12 @@ bool TIDEEngine::DlgSaveProjectAs() {
 
 TIDECloseFileResult TIDEEngine::DlgCloseFile(TIDEProjectFile* AFile) {
   if (!AFile) return cfrCanceled;
-  if (PutOffUntilRunStops([this, AFile] {
-        if (HasFile(AFile)) DlgCloseFile(AFile);
-      }))
-    return cfrCanceled;
   if (AFile->Modified() && !QuerySaveFile(AFile)) return cfrCanceled;
-  return CloseFile(AFile);
+  const TIDECloseFileResult result = AFile->Saved() ? cfrClosed : cfrRemoved;
+  WhenRunStopped([this, AFile] {
+    if (HasFile(AFile)) CloseFile(AFile);
+  });
+  return result;
 }
 
 bool TIDEEngine::QuerySaveFile(TIDEProjectFile* AFile) {
@@ -288,11 +288,20 @@ bool TIDEEngine::QuerySaveProjectFile() {
   return false;
 }
 
-bool TIDEEngine::DlgCloseAll() {
-  if (PutOffUntilRunStops([this] { DlgCloseAll(); })) return false;
-  // Every question comes before the first unit closes: a Cancel leaves all of them open.
-  if (!QuerySaveUnits(true) || !QuerySaveProjectFile()) return false;
+bool TIDEEngine::QueryCloseAll() { return QuerySaveUnits(true) && QuerySaveProjectFile(); }
+
+void TIDEEngine::CloseAllFiles() {
   while (TIDEProjectFile* file = VisibleFiles(0)) CloseFile(file);
+}
+
+bool TIDEEngine::DlgCloseAll(std::function<void()> AThen) {
+  // Every question comes before the first unit closes, and before a run stops: a Cancel
+  // leaves all of them open and the run where it stands.
+  if (!QueryCloseAll()) return false;
+  WhenRunStopped([this, AThen = std::move(AThen)] {
+    CloseAllFiles();
+    if (AThen) AThen();
+  });
   return true;
 }
 
@@ -300,39 +309,36 @@ bool TIDEEngine::QuerySaveProject() {
   return QuerySaveUnits(false) && QuerySaveProjectFile();
 }
 
-bool TIDEEngine::DlgNewProject() {
-  if (PutOffUntilRunStops([this] { DlgNewProject(); })) return false;
-  return QuerySaveProject() && NewProject();
+bool TIDEEngine::DlgNewProject(std::function<void()> AThen) {
+  if (!QuerySaveProject()) return false;
+  WhenRunStopped([this, AThen = std::move(AThen)] {
+    NewProject();
+    if (AThen) AThen();
+  });
+  return true;
 }
 
 bool TIDEEngine::DlgOpenProject() {
-  if (PutOffUntilRunStops([this] { DlgOpenProject(); })) return false;
   TOpenDialog dialog;
   SetupOpenProjectDialog(&dialog);
   String name;
+  // The file and the answers first: nothing stops or closes before the user has chosen.
   if (!ExecuteOpenDialog(&dialog, iftProject, name) || !QuerySaveProject()) return false;
-  return OpenProject(name);
+  auto opened = std::make_shared<bool>(true);
+  WhenRunStopped([this, name, opened] { *opened = OpenProject(name); });
+  return *opened;
 }
 
 bool TIDEEngine::DlgRemoveFile(TIDEProjectFile* AFile) {
   if (!AFile) return false;
-  if (PutOffUntilRunStops([this, AFile] {
-        if (HasFile(AFile)) DlgRemoveFile(AFile);
-      }))
-    return false;
   if (AskConfirm(QStringLiteral("Remove unit \"%1\" from project?").arg(AFile->UnitName()),
                  mbOKCancel) != mrOk)
     return false;
-  switch (DlgCloseFile(AFile)) {
-    case cfrClosed:
-      delete AFile;
-      return true;
-    case cfrRemoved:
-      return true;
-    case cfrCanceled:
-      return false;
-  }
-  return false;
+  if (AFile->Modified() && !QuerySaveFile(AFile)) return false;
+  WhenRunStopped([this, AFile] {
+    if (HasFile(AFile) && CloseFile(AFile) == cfrClosed) delete AFile;
+  });
+  return true;
 }
 
 TScriptLanguage TIDEEngine::DlgSelectLanguage(const String& AItemName) {

@@ -262,12 +262,36 @@ std::vector<TCustomForm*> TIDEEngine::TrackedRunForms(bool AShowingOnly) const {
   return forms;
 }
 
+namespace {
+
+// A form on its way out runs nothing of its script any more: its timers stop.
+void StopTimers(TComponent* AOwner) {
+  for (int i = 0; i < AOwner->ComponentCount(); ++i) {
+    TComponent* component = AOwner->Components(i);
+    if (auto* timer = Is<TTimer>(component)) timer->SetEnabled(false);
+    StopTimers(component);
+  }
+}
+
+}  // namespace
+
 void TIDEEngine::CloseRunForms() {
-  // Freed once pending messages are handled: one of them may be running a handler.
   for (TCustomForm* form : TrackedRunForms(false)) {
+    StopTimers(form);
+    // A modal loop that stayed would keep the run that showed the form from ever unwinding.
+    if (form->FormState().Contains(fsModal)) form->SetModalResult(mrCancel);
     form->Hide();
     // A unit's own form is the unit's to free (at its next compile or with it).
-    if (!IsUnitScriptForm(form)) form->Release();
+    if (IsUnitScriptForm(form)) continue;
+    // A run may stand inside the form (a handler of its, paused or running on, or its modal
+    // loop): it goes once the run has unwound.
+    if (ScripterRunning()) {
+      FRunFormsToRelease.push_back(ObjectToHandle(form));
+      FRunUnwoundTimer->SetEnabled(true);
+    } else {
+      // Freed once pending messages are handled: one of them may be running a handler.
+      form->Release();
+    }
   }
   FTrackingRunForms = false;
 }
@@ -312,13 +336,16 @@ void TIDEEngine::StopRunBeforeUnitsChange() {
   if (ScripterRunning() || HasRunForms()) DebugReset();
 }
 
-bool TIDEEngine::PutOffUntilRunStops(std::function<void()> AGoOn) {
+bool TIDEEngine::WhenRunStopped(std::function<void()> AGoOn) {
   const bool below = ScripterRunning();
   StopRunBeforeUnitsChange();
-  if (!below) return false;
+  if (!below) {
+    AGoOn();
+    return true;
+  }
   FPutOffCommands.push_back(std::move(AGoOn));
   FRunUnwoundTimer->SetEnabled(true);
-  return true;
+  return false;
 }
 
 TatScripterWatch* TIDEEngine::DlgAddWatch() {

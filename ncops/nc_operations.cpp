@@ -11,6 +11,7 @@
 #include "source/memo/memo_core.h"
 #include "source/memo/memo_strings.h"
 
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QThread>
 
@@ -177,7 +178,15 @@ void DNCSetting(int Item, int Setting) {
   state.OutputLineAsRead = false;
 }
 
-void Wait(int Milliseconds) { QThread::msleep(unsigned(std::max(Milliseconds, 0))); }
+void Wait(int Milliseconds, const std::function<bool()>& Meanwhile) {
+  // Short enough for the window to answer at once, long enough to cost nothing.
+  constexpr int SliceMs = 10;
+  QDeadlineTimer deadline(std::max(Milliseconds, 0));
+  while (!deadline.hasExpired()) {
+    QThread::msleep(unsigned(std::min<qint64>(deadline.remainingTime(), SliceMs)));
+    if (Meanwhile && !Meanwhile()) return;
+  }
+}
 
 // ---- Selection apply ------------------------------------------------------------------------
 

@@ -53,7 +53,9 @@ void Stop(const String& S);
 void ScriptReset();
 void FinishedSending();
 void DNCSetting(int Item, int Setting);
-void Wait(int Milliseconds);
+// The script waits that long. Meanwhile, called every few milliseconds, lets the host answer
+// (its window repaints, its Stop acts); a False from it ends the wait early (the run stopped).
+void Wait(int Milliseconds, const std::function<bool()>& Meanwhile = {});
 
 // ---- Words of the current line and of the selected lines
 // Applies Edit to every selected line (the current line when nothing is selected), writing

@@ -174,6 +174,9 @@ void TNCRunSession::RunFilterOnFile() {
       if (FView->CurY() != line) FView->SetCurY(line);
     }
     RunOnce();
+    // A line's run may never reach the exec hook's clock (a script without a loop): between
+    // lines the window answers as during any run.
+    if (TatVirtualMachine* machine = FScripter->CurrentMachine()) machine->ExecHookIfDue();
   }
 }
 

@@ -63,7 +63,12 @@ const TRoutineDef FirstMethods[] = {
     {"CloseFile", 0, 0, tkNone, ORV_OP(CloseOutputFile())},
     {"PunchManRead", 1, 0, tkNone, ORV_OP(Str(m, 0)), "S: string"},
     {"PunchLeader", 1, 0, tkNone, ORV_OP(Int(m, 0)), "Inches: Integer"},
-    {"Wait", 1, 0, tkNone, ORV_OP(Wait(Int(m, 0))), "Milliseconds: Integer"},
+    {"Wait", 1, 0, tkNone, ORV_OP(Wait(Int(m, 0), [m] {
+       // The window answers while the script waits, as during any run; Stop ends the wait.
+       m->ExecHookIfDue();
+       return !m->Halted();
+     })),
+     "Milliseconds: Integer"},
     {"Rotate_S", 2, 0, tkVariant,
      ORV_OP(const double a = Dbl(m, 0); Ret(m, Rotate_S(a, Str(m, 1), HostState().RotateModal))),
      "Angle: Double; Line: string"},

@@ -637,12 +637,14 @@ void TMainForm::FileListDblClick(TObject*) {
     return;
   }
   // As Load NC: the file replaces changed NC text only when the user lets it go.
-  if (StopRunFirst(&TMainForm::FileListDblClick) || !NCTextSavedOrDiscarded()) return;
-  LoadNCFile(FFolder->Path(index));
-  HostState().LastNCFile = FFolder->Path(index);
-  display_filename(FFolder->Path(index));
-  // The user sees the text the double click loaded.
-  AdvOfficePager1->SetActivePage(AdvOfficePager1->Pages(0));
+  if (!NCTextSavedOrDiscarded()) return;
+  WhenRunStopped([this, fileName = FFolder->Path(index)] {
+    LoadNCFile(fileName);
+    HostState().LastNCFile = fileName;
+    display_filename(fileName);
+    // The user sees the text the double click loaded.
+    AdvOfficePager1->SetActivePage(AdvOfficePager1->Pages(0));
+  });
 }
 
 void TMainForm::ScreenActiveFormChange(TObject* Sender) {
@@ -739,17 +741,21 @@ void TMainForm::NewScriptUnit() {
 }
 
 void TMainForm::FormCloseQuery(TObject*, bool& CanClose) {
-  // A run is on the stack below this handler: it is stopped, and the window closes once it has
-  // unwound.
-  if (StopRunFirst(&TMainForm::Exit1Click)) {
+  // Closing must not lose the NC text or a script a user or a run changed. The questions come
+  // before the Stop command, which empties the result list and ends a run: a cancelled close
+  // keeps the window and the run as they were.
+  if (!FExitAnswered && (!NCTextSavedOrDiscarded() || !ScriptsSavedForExit())) {
     CanClose = false;
     return;
   }
-  // Closing must not lose the NC text or a script a user or a run changed. The questions come
-  // before the Stop command, which empties the result list: a cancelled close keeps the window
-  // as it was.
-  if (!NCTextSavedOrDiscarded() || !ScriptsSavedForExit()) {
+  // A run on the stack below this handler stops, and the window closes once it has unwound,
+  // without asking again.
+  if (RunBelow()) {
     CanClose = false;
+    WhenRunStopped([this] {
+      const auto answered = ScopedValue(FExitAnswered, true);
+      Close();
+    });
     return;
   }
   StopScript1Click(this);
@@ -866,16 +872,28 @@ void TMainForm::LayOutSides() {
   if (ScriptPanel->Width() != width) ScriptPanel->SetWidth(width);
 }
 
-bool TMainForm::StopRunFirst(void (TMainForm::*Command)(TObject*)) {
-  if (FRunDepth == 0) return false;
+bool TMainForm::RunBelow() const {
+  return FRunDepth > 0 || IDEScripter1->Running() ||
+         (FCompiledScripter && FCompiledScripter->Running());
+}
+
+void TMainForm::WhenRunStopped(std::function<void()> Act) {
+  if (!RunBelow()) {
+    Act();
+    return;
+  }
   StopScript1Click(this);
-  FAfterRun = Command;
-  return true;
+  // A run command of this window carries it out as it ends; a script's handler, paused or
+  // running on, has the engine carry it out once it has unwound.
+  if (FRunDepth > 0)
+    FAfterRun = std::move(Act);
+  else
+    IDEEngine1->WhenRunStopped(std::move(Act));
 }
 
 void TMainForm::FinishCommandAfterRun() {
   if (!FAfterRun || FRunDepth > 0) return;
-  (this->*std::exchange(FAfterRun, nullptr))(this);
+  std::exchange(FAfterRun, nullptr)();
 }
 
 void TMainForm::Exit1Click(TObject*) { Close(); }

@@ -307,10 +307,13 @@ private:
   // active unit (not a compiled file).
   void RunCommand(const std::function<void()>& Body, bool FilterLoop,
                   bool NeedsActiveFile = true);
-  // A command that would close, replace or reload what a run works on (units, the NC text, the
-  // window) while a run command is on the stack stops the run and is carried out once the run
-  // has unwound; true when it was put off so.
-  bool StopRunFirst(void (TMainForm::*Command)(TObject*));
+  // What a command that closes, replaces or reloads what a run works on (units, the NC text,
+  // the window) does once the user has chosen and answered: at once when no run stands below
+  // the command; otherwise the run stops (Stop) and Act is carried out once the run has
+  // unwound (a run command of this window, a paused step, a script's form or timer handler).
+  void WhenRunStopped(std::function<void()> Act);
+  // A run stands on the stack: a command came in through its message processing.
+  bool RunBelow() const;
   void FinishCommandAfterRun();
   // The scripter paused or went on: the busy indicator and the line in the status bar follow.
   void ScripterPauseChanged(TObject* Sender);
@@ -382,7 +385,9 @@ private:
   String FProgramFolder;
   int FMessagePumps = 0;
   int FRunDepth = 0;
-  void (TMainForm::*FAfterRun)(TObject*) = nullptr;
+  std::function<void()> FAfterRun;
+  // Closing again once a run has unwound: the user answered the questions the first time.
+  bool FExitAnswered = false;
   // A filter run ended in an exception: its box tells what became of the lines before.
   bool FFilterRunFailed = false;
   bool FShown = false;

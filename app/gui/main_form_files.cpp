@@ -45,25 +45,25 @@ String NCFileFolder() {
 }  // namespace
 
 void TMainForm::LoadNC1Click(TObject*) {
-  // The loop would go on over another file's lines.
-  if (StopRunFirst(&TMainForm::LoadNC1Click)) return;
   String fileName;
   SelectOpenFileName(QStringLiteral("NC"), QStringLiteral("nc"), NCFileFolder(), fileName);
   if (fileName.isEmpty()) return;
   // Another file would replace changed NC text for good.
   if (!NCTextSavedOrDiscarded()) return;
-  LoadNCFile(fileName);
-  display_filename(fileName);
-  HostState().LastNCFile = fileName;
+  // A filter's loop would go on over another file's lines: it stops first.
+  WhenRunStopped([this, fileName] {
+    LoadNCFile(fileName);
+    display_filename(fileName);
+    HostState().LastNCFile = fileName;
+  });
 }
 
 void TMainForm::ReloadNC1Click(TObject*) {
-  if (StopRunFirst(&TMainForm::ReloadNC1Click)) return;
   const String last = HostState().LastNCFile;
   if (last.isEmpty()) throw EInOutError(QStringLiteral("No NC file has been loaded"));
   // Reading the file again would drop the edits made since.
   if (!NCTextSavedOrDiscarded()) return;
-  LoadNCFile(last);
+  WhenRunStopped([this, last] { LoadNCFile(last); });
 }
 
 void TMainForm::SaveNCAs1Click(TObject*) {
@@ -83,7 +83,6 @@ void TMainForm::SaveNCAs1Click(TObject*) {
 // ---- script commands -----------------------------------------------------------------------
 
 void TMainForm::OpenFile1Click(TObject*) {
-  if (StopRunFirst(&TMainForm::OpenFile1Click)) return;
   String fileName;
   SelectOpenScriptName(DefaultLanguageIsBasic(), FUserFilesFolder, fileName);
   if (fileName.isEmpty()) return;
@@ -95,14 +94,17 @@ void TMainForm::OpenFile1Click(TObject*) {
     QFile readable;
     OpenRegularFile(readable, fileName);
   }
-  TNCHostState& host = HostState();
-  host.FileType = 2;
-  IDEEngine1->NewProject();
-  IDEEngine1->OpenFile(fileName);
-  host.LastScriptFile = fileName;
-  set_title();
-  set_form_tab();
-  SetScriptEditorModified(false);
+  // Nothing stops or closes before the user has chosen the file and answered.
+  WhenRunStopped([this, fileName] {
+    TNCHostState& host = HostState();
+    host.FileType = 2;
+    IDEEngine1->NewProject();
+    IDEEngine1->OpenFile(fileName);
+    host.LastScriptFile = fileName;
+    set_title();
+    set_form_tab();
+    SetScriptEditorModified(false);
+  });
 }
 
 void TMainForm::NewUnit1Click(TObject*) {
@@ -112,13 +114,14 @@ void TMainForm::NewUnit1Click(TObject*) {
 }
 
 void TMainForm::CloseScript1Click(TObject*) {
-  if (StopRunFirst(&TMainForm::CloseScript1Click)) return;
   // Every unit goes: each changed one is saved or let go first, by the user's answer.
   if (!ScriptsSavedOrDiscarded()) return;
-  IDEEngine1->NewProject();
-  IDEMemo1->Lines()->Clear();
-  SetScriptEditorModified(false);
-  set_title();
+  WhenRunStopped([this] {
+    IDEEngine1->NewProject();
+    IDEMemo1->Lines()->Clear();
+    SetScriptEditorModified(false);
+    set_title();
+  });
 }
 
 namespace {
@@ -226,31 +229,36 @@ void TMainForm::SaveCompiledFile1Click(TObject*) {
 // ---- the hidden project commands ------------------------------------------------------------
 
 void TMainForm::NewProject1Click(TObject*) {
-  if (StopRunFirst(&TMainForm::NewProject1Click) || !ScriptsSavedOrDiscarded()) return;
-  IDEEngine1->NewProject();
-  IDEEngine1->CreateMainUnits(IDEScripter1->DefaultLanguage());
-  set_form_tab();
+  if (!ScriptsSavedOrDiscarded()) return;
+  WhenRunStopped([this] {
+    IDEEngine1->NewProject();
+    IDEEngine1->CreateMainUnits(IDEScripter1->DefaultLanguage());
+    set_form_tab();
+  });
 }
 
 void TMainForm::OpenProject1Click(TObject*) {
-  if (StopRunFirst(&TMainForm::OpenProject1Click)) return;
   String fileName;
   SelectOpenFileName(QStringLiteral("Project"), QStringLiteral("ssproj"), FUserFilesFolder,
                      fileName);
   if (fileName.isEmpty() || !ScriptsSavedOrDiscarded()) return;
-  TNCHostState& host = HostState();
-  host.FileType = 1;
-  IDEEngine1->NewProject();
-  IDEEngine1->OpenProject(fileName);
-  host.LastProjectFile = fileName;
-  set_title();
-  set_form_tab();
+  WhenRunStopped([this, fileName] {
+    TNCHostState& host = HostState();
+    host.FileType = 1;
+    IDEEngine1->NewProject();
+    IDEEngine1->OpenProject(fileName);
+    host.LastProjectFile = fileName;
+    set_title();
+    set_form_tab();
+  });
 }
 
 void TMainForm::CloseProjectClick(TObject*) {
-  if (StopRunFirst(&TMainForm::CloseProjectClick) || !ScriptsSavedOrDiscarded()) return;
-  IDEEngine1->NewProject();
-  IDEMemo1->Lines()->Clear();
+  if (!ScriptsSavedOrDiscarded()) return;
+  WhenRunStopped([this] {
+    IDEEngine1->NewProject();
+    IDEMemo1->Lines()->Clear();
+  });
 }
 
 void TMainForm::SaveProjectAs1Click(TObject*) { IDEEngine1->DlgSaveProjectAs(); }
@@ -262,8 +270,10 @@ void TMainForm::NewForm1Click(TObject*) {
 }
 
 void TMainForm::RemoveUnit2Click(TObject*) {
-  if (StopRunFirst(&TMainForm::RemoveUnit2Click)) return;
-  IDEEngine1->DlgRemoveActiveFile();
+  // The engine stops a run below and removes the unit once it has unwound; a filter's loop
+  // ends with it.
+  const bool filtering = FRunDepth > 0;
+  if (IDEEngine1->DlgRemoveActiveFile() && filtering) StopScript1Click(this);
   set_form_tab();
 }
 

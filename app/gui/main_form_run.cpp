@@ -277,7 +277,8 @@ void TMainForm::PauseScript1Click(TObject*) {
     display_status(QStringLiteral("A compiled script cannot be paused: Stop ends it"));
     return;
   }
-  if (IDEScripter1->Running()) IDEEngine1->DebugPause();
+  // Between two lines of a filter no script runs: the next line's run starts paused.
+  if (IDEScripter1->Running() || FRunDepth > 0) IDEEngine1->DebugPause();
   progress_wheel(false);
 }
 

@@ -203,6 +203,12 @@ public:
   bool CallDebugHook();
   void CallSingleDebugHook();
   void DoExecHook();
+  // The exec hook when it is due, as between instructions: for a host routine that takes long
+  // (a script's Wait) and for a host that runs many short runs in a row (a filter, one run a
+  // line, whose runs may never reach the hook's clock).
+  void ExecHookIfDue() {
+    if (FCallExecHookEvent) ExecHookAfterInstruction();
+  }
 
   // ---- State ----
   TatScript* Script() const { return FScript; }

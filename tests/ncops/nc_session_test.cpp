@@ -6,8 +6,10 @@
 
 #include "platform/rtl/exceptions.h"
 #include "source/core/script.h"
+#include "source/core/virtual_machine.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -112,6 +114,58 @@ TEST_F(NCSessionTest, StopCommandEndsTheLoopWithoutMovingOrAppending) {
   FSession->RunFilterOnFile();
   EXPECT_TRUE(Results().isEmpty());
   EXPECT_EQ(View().CurY(), 0);
+}
+
+// A host's exec hook, as a window installs it to keep answering during runs: it counts its
+// calls and runs what the user does meanwhile.
+struct TAnsweringHost : public TObject {
+  int Calls = 0;
+  std::function<void()> Meanwhile;
+  void Exec(TObject*) {
+    ++Calls;
+    if (Meanwhile) Meanwhile();
+  }
+  void InstallOn(TatVirtualMachine* AMachine, int AIntervalMs) {
+    AMachine->OnExecHook = Bind<&TAnsweringHost::Exec>(this);
+    AMachine->SetExecHookInterval(AIntervalMs);
+    AMachine->SetCallExecHookEvent(true);
+  }
+};
+
+// Wait blocks the script for its time; the host's hook keeps being called meanwhile, and a Stop
+// given then ends the wait at once.
+TEST_F(NCSessionTest, WaitKeepsTheHostAnsweringAndAStopEndsIt) {
+  LoadNC({"X1"});
+  UseScript("Wait(150); SetIOLine('waited');");
+  TAnsweringHost host;
+  host.InstallOn(FScripter->CurrentMachine(), 5);
+  QElapsedTimer clock;
+  clock.start();
+  FSession->RunScriptOnce();
+  EXPECT_GE(clock.elapsed(), 150);
+  EXPECT_GE(host.Calls, 3) << "the host was not called while the script waited";
+  EXPECT_EQ(Results(), QStringList({"waited"}));
+
+  UseScript("Wait(20000); SetIOLine('waited');");
+  host.InstallOn(FScripter->CurrentMachine(), 5);
+  host.Meanwhile = [this] { FSession->StopCommand(); };
+  clock.restart();
+  FSession->RunScriptOnce();
+  EXPECT_LT(clock.elapsed(), 10000) << "the Stop did not end the wait";
+  EXPECT_TRUE(Results().isEmpty());
+}
+
+// A filter whose script has no loop never reaches the hook's clock inside a line's run: between
+// lines the host is called as during any run, and its Stop ends the loop.
+TEST_F(NCSessionTest, AFilterWithoutLoopsReachesTheHostBetweenLines) {
+  LoadNC(QStringList(2000, "X1"));
+  UseScript("SetIOLine(CurrentLine);");
+  TAnsweringHost host;
+  host.InstallOn(FScripter->CurrentMachine(), 1);
+  host.Meanwhile = [this] { FSession->StopCommand(); };
+  FSession->RunFilterOnFile();
+  EXPECT_GE(host.Calls, 1);
+  EXPECT_TRUE(Results().isEmpty()) << "the Stop did not end the filter";
 }
 
 TEST_F(NCSessionTest, FinishedSendingStopsAfterAppendingTheRunsLine) {

@@ -3,6 +3,13 @@
 // Cancel in turn. Each cell checks that the window still responds (a menu opens) and that no
 // typed script text and no changed NC text is gone unless a question naming it was answered No.
 // A cell whose command asks nothing runs once: its other answers would repeat it.
+//
+// Where a run stands when the user stops it or closes what it works on: paused or running on in
+// the click handler of a form the script shows, paused in a timer's handler, inside a modal form
+// or a message box the script shows, inside Wait during a filter. There the commands that stop
+// the run or replace the script or the NC text are tried: each acts once the run has unwound,
+// frees nothing the run stands on (the sanitizer build runs this table), and loses nothing
+// unasked; a window that the run's modal window blocks gets none of them, then or later.
 
 #include "ide/ide_engine.h"
 #include "ide/ide_memo.h"
@@ -15,8 +22,10 @@
 #include "platform/rtl/shell.h"
 #include "source/core/script.h"
 #include "source/core/scripter.h"
+#include "source/core/virtual_machine.h"
 #include "tests/app/gui/main_form_fixture.h"
 
+#include <QCloseEvent>
 #include <QDirIterator>
 #include <QListView>
 #include <QMenu>
@@ -37,12 +46,25 @@ enum TUserState {
   usStepping,        // paused by Step Into, before the script's first line
   usCompiledRunning, // Run Compiled Script of a loop that never ends
   usFormShowing,     // a form a run showed stays up, its button bound to the script
+  // Where a run of the form script stands.
+  usPausedInClickHandler,
+  usRunningInClickHandler,
+  usPausedInTimerHandler,
+  usInModalForm,
+  usInMessageBox,
+  usFilterWaiting,
 };
 
 bool RunGoesOn(TUserState State) {
   return State == usFilterRunning || State == usPausedAtBreakpoint || State == usStepping ||
          State == usCompiledRunning;
 }
+
+// The run stands where one of the form script's states puts it.
+bool RunStands(TUserState State) { return State >= usPausedInClickHandler; }
+
+// A modal window of the run's blocks the main window until the user ends it.
+bool ModalRun(TUserState State) { return State == usInModalForm || State == usInMessageBox; }
 
 enum TUserAnswer { anYes, anNo, anCancel };
 
@@ -91,6 +113,32 @@ const std::vector<TCommand>& Commands() {
   return commands;
 }
 
+// What stops a run or replaces what it works on.
+const std::vector<TCommand>& RunStoppingCommands() {
+  static const std::vector<TCommand> commands = [] {
+    std::vector<TCommand> list;
+    for (const char* caption : {"Stop Script", "Close Script", "Open Script", "New Script",
+                                "Load NC", "Reload NC", "Exit"})
+      list.push_back({gMenu, caption});
+    list.push_back({gButton, "Reset Script"});
+    list.push_back({gKey, "Ctrl+F2", Qt::Key_F2, Qt::ControlModifier});
+    list.push_back({gClick, "the window's close button"});
+    return list;
+  }();
+  return commands;
+}
+
+constexpr const char* HeldMessage = "Held by the user";
+constexpr const char* HeldCaption = "A held message box";
+
+// The modal window a run shows: its form shown modally, or the held message box.
+TCustomForm* RunModalWindow() {
+  auto* form = Is<TCustomForm>(ControlOfWidget(QApplication::activeModalWidget()));
+  const bool ours = form && (form->Name() == QStringLiteral("RunForm") ||
+                             form->Caption() == QString::fromLatin1(HeldCaption));
+  return ours ? form : nullptr;
+}
+
 // Typed text or NC edits that must not go without a question naming them.
 struct TWork {
   String Mark;           // a text only this piece of work holds
@@ -107,6 +155,14 @@ public:
   QStringList Asked;
 
   TModalResult MessageDlg(const TMessageRequest& Request) override {
+    if (Request.Text == QString::fromLatin1(HeldMessage)) {
+      // The script's box stays up, modal as the real one, until the user closes it.
+      TForm box(nullptr);
+      box.SetCaption(QString::fromLatin1(HeldCaption));
+      box.SetBounds(0, 0, 240, 80);
+      box.ShowModal();
+      return mrOk;
+    }
     Asked << Request.Caption + QStringLiteral(": ") + Request.Text;
     const std::pair<TMsgDlgBtn, TModalResult> wanted[] = {
         {FAnswer == anYes ? mbYes : FAnswer == anNo ? mbNo : mbCancel,
@@ -160,7 +216,8 @@ public:
 private:
   void Poll() {
     auto* form = Is<TCustomForm>(ControlOfWidget(QApplication::activeModalWidget()));
-    if (!form || form->ModalResult() != mrNone) return;
+    // The run's own modal window is the user's to end.
+    if (!form || form->ModalResult() != mrNone || form == RunModalWindow()) return;
     if (auto* box = Is<TMy>(form)) {
       Asked << box->TitleLabel->Caption() + u'|' + box->BodyLabel->Caption();
       if (box->TitleLabel->Caption() == QStringLiteral("Error"))
@@ -216,22 +273,54 @@ const char* EndlessScript =
     "end.\n";
 constexpr int EndlessLoopBodyLine = 5;
 
-// The script of the form state: a form with a button whose click edits the NC text.
-const char* FormScript =
-    "uses Forms, StdCtrls; // %1\n"
-    "var F: TForm; B: TButton;\n"
-    "procedure Clicked(Sender: TObject);\n"
+// The script of the states where the run stands: a form with a button, and a timer, a modal
+// form or a message box as the state has it. Lines (0-based) where the states stop.
+constexpr int ClickedStopLine = 7;
+constexpr int TickedStopLine = 11;
+
+String StandingScript(TUserState State, const String& Mark) {
+  const char* show = State == usInModalForm    ? "  F.ShowModal;\n"
+                     : State == usInMessageBox ? "  ShowMessage('Held by the user');\n"
+                     : State == usPausedInTimerHandler
+                         ? "  T := TTimer.Create(F);\n  T.Interval := 30;\n"
+                           "  T.OnTimer := 'Ticked';\n  F.Show;\n"
+                         : "  F.Show;\n";
+  return QString::fromLatin1(
+             "uses Forms, StdCtrls, ExtCtrls, Dialogs; // %1\n"
+             "var F: TForm; B: TButton; T: TTimer;\n"
+             "procedure Clicked(Sender: TObject);\n"
+             "var i: Integer;\n"
+             "begin\n"
+             "  i := 0;\n"
+             "%2"
+             "  SetLine(0, GetLine(0) + ' (CLICKED)');\n"
+             "end;\n"
+             "procedure Ticked(Sender: TObject);\n"
+             "begin\n"
+             "  SetLine(0, GetLine(0) + ' (TICKED)');\n"
+             "end;\n"
+             "begin\n"
+             "  F := TForm.Create(Application);\n"
+             "  F.Name := 'RunForm';\n"
+             "  B := TButton.Create(F);\n"
+             "  B.Parent := F;\n"
+             "  B.Name := 'RunFormButton';\n"
+             "  B.OnClick := 'Clicked';\n"
+             "%3"
+             "end.\n")
+      .arg(Mark,
+           QString::fromLatin1(State == usRunningInClickHandler
+                                   ? "  while i >= 0 do i := (i + 1) mod 1000;\n"
+                                   : "  i := 1;\n"),
+           QString::fromLatin1(show));
+}
+
+// A filter that waits on every line.
+const char* WaitingScript =
+    "var i: Integer; // %1\n"
     "begin\n"
-    "  SetLine(0, GetLine(0) + ' (CLICKED)');\n"
-    "end;\n"
-    "begin\n"
-    "  F := TForm.Create(Application);\n"
-    "  F.Name := 'RunForm';\n"
-    "  B := TButton.Create(F);\n"
-    "  B.Parent := F;\n"
-    "  B.Name := 'RunFormButton';\n"
-    "  B.OnClick := 'Clicked';\n"
-    "  F.Show;\n"
+    "  SetIOLine(GetIOLine);\n"
+    "  Wait(20000);\n"
     "end.\n";
 
 struct TCellResult {
@@ -325,12 +414,67 @@ protected:
         EXPECT_NE(RunForm(), nullptr) << "the run shows no form";
         break;
       }
+      default: {
+        LoadAndChangeNC();
+        const String mark = QStringLiteral("mark-Unit1");
+        Form->SetScriptText(State == usFilterWaiting ? QString::fromLatin1(WaitingScript).arg(mark)
+                                                     : StandingScript(State, mark));
+        Work.push_back({mark, {QStringLiteral("Unit1")}});
+        if (State == usPausedInClickHandler || State == usPausedInTimerHandler) {
+          Form->SetScriptCaretLine(State == usPausedInClickHandler ? ClickedStopLine
+                                                                   : TickedStopLine);
+          Form->ToggleBreakpoint1Click(Form);
+        }
+        break;
+      }
     }
   }
 
+  // The user's way into the state: the run started, then the form's button clicked. Returns
+  // once the run is over (the command and the user ended it).
+  void StartStandingRun(TUserState State) {
+    if (State == usFilterWaiting) {
+      Click(ToolButton("Run Filter On File"));
+      return;
+    }
+    Click(ToolButton("Run On Button"));
+    if (State == usPausedInClickHandler || State == usRunningInClickHandler) {
+      TForm* shown = RunForm();
+      ASSERT_NE(shown, nullptr) << "the run shows no form; the status bar says "
+                                << Form->StatusText().toStdString();
+      auto* button = Is<TButton>(shown->FindComponent(QStringLiteral("RunFormButton")));
+      ASSERT_NE(button, nullptr);
+      FClicked = true;
+      QTest::mouseClick(button->Widget(), Qt::LeftButton);
+    }
+  }
+  // The form's button was clicked: a run now stands in its handler, not in the main block.
+  bool FClicked = false;
+
+  // The run stands where the state puts it.
+  bool StandsWhereTheStateSays(TUserState State) const {
+    TatCustomScripter* scripter = Form->IDEScripter1;
+    const bool running = scripter->Running();
+    switch (State) {
+      case usPausedInClickHandler:
+      case usPausedInTimerHandler:
+        return running && scripter->Paused();
+      case usRunningInClickHandler:
+        return FClicked && running && !scripter->Paused();
+      case usFilterWaiting:
+        return running && !scripter->Paused() && Form->MessagePumps() > 0;
+      default:
+        return running && RunModalWindow();
+    }
+  }
+
+  // The form the run shows (forms of earlier cells may still wait to be freed).
   static TForm* RunForm() {
-    auto* form = Is<TForm>(Application->FindComponent(QStringLiteral("RunForm")));
-    return form && form->Visible() ? form : nullptr;
+    for (int i = 0; i < Application->ComponentCount(); ++i)
+      if (auto* form = Is<TForm>(Application->Components(i));
+          form && form->Name() == QStringLiteral("RunForm") && form->Visible())
+        return form;
+    return nullptr;
   }
 
   TSpeedButton* ToolButton(const char* Caption) const {
@@ -348,6 +492,10 @@ protected:
 
   // Gives the command as a user does; false when it cannot be given in this state (and why).
   bool Perform(const TCommand& C, String& WhyNot) {
+    // The window system gives a window that a modal one blocks no input.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != Form->Widget()) {
+      if (RunModalWindow()) return true;
+    }
     switch (C.Gesture) {
       case gMenu:
         for (QAction* action : Form->Widget()->findChildren<QAction*>())
@@ -406,6 +554,21 @@ protected:
     return true;
   }
 
+  // The command given while a run goes on. A command answered Cancel asked something (a
+  // command that asks nothing runs once, answered Yes): the Cancel leaves the run going, and
+  // nothing stopped it before the question.
+  void PerformDuringTheRun(const TCommand& C, TUserAnswer Answer, String& WhyNot,
+                           TCellResult& Result) {
+    const bool running = Form->IDEScripter1->Running() || Form->RunCommandActive();
+    if (!Perform(C, WhyNot)) Result.Skipped = true;
+    if (Answer == anCancel && running && !RunModalWindow()) {
+      // The run stands on the stack below until it unwinds: whether it was told to stop.
+      TatVirtualMachine* machine = Form->IDEScripter1->CurrentMachine();
+      EXPECT_FALSE(HostState().StopRequested || (machine && machine->Halted()))
+          << "a Cancel stopped the run";
+    }
+  }
+
   // A menu of the menu bar still opens.
   void ExpectResponding(const char* When) {
     if (!Form->Visible()) return;
@@ -454,6 +617,7 @@ protected:
     QFile::copy(CompiledScript(), Folder + QStringLiteral("other.pcu"));
     ResetHostState();
     Work.clear();
+    FClicked = false;
 
     auto dialogs = std::make_unique<TCellDialogs>(Answer, Folder);
     Dialogs = dialogs.get();
@@ -466,11 +630,12 @@ protected:
 
     TCellForms forms(Answer);
     // A cell that hangs is ended: the run stopped, any modal window cancelled.
-    bool finished = false;
+    bool finished = false, hung = false;
     QTimer watchdog;
     watchdog.setSingleShot(true);
     QObject::connect(&watchdog, &QTimer::timeout, [&] {
       if (finished) return;
+      hung = true;
       ADD_FAILURE() << "the cell hangs";
       if (auto* modal = Is<TCustomForm>(ControlOfWidget(QApplication::activeModalWidget())))
         modal->SetModalResult(mrCancel);
@@ -480,7 +645,30 @@ protected:
     watchdog.start(20000);
 
     String whyNot;
-    if (RunGoesOn(State)) {
+    if (RunStands(State)) {
+      bool given = false;
+      QTimer trigger;
+      QObject::connect(&trigger, &QTimer::timeout, [&] {
+        if (given || !StandsWhereTheStateSays(State)) return;
+        given = true;
+        trigger.stop();
+        PerformDuringTheRun(C, Answer, whyNot, result);
+        if (!ModalRun(State)) ExpectResponding("while the run stands");
+        // The user ends the run's modal window (its close button), then stops the run, unless
+        // the command did.
+        if (TCustomForm* modal = RunModalWindow()) {
+          QCloseEvent close;
+          QApplication::sendEvent(modal->Widget()->windowHandle(), &close);
+        }
+        if (Form->Visible() && (Form->IDEScripter1->Running() || Form->RunCommandActive()))
+          Click(ToolButton("Reset Script"));
+      });
+      trigger.start(2);
+      StartStandingRun(State);
+      // A timer's handler comes after the run that started the timer.
+      while (!given && !hung) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+      EXPECT_TRUE(given) << "the run never stood where the state says";
+    } else if (RunGoesOn(State)) {
       bool given = false;
       QTimer trigger;
       QObject::connect(&trigger, &QTimer::timeout, [&] {
@@ -495,7 +683,7 @@ protected:
         if (given || !ready) return;
         given = true;
         trigger.stop();
-        if (!Perform(C, whyNot)) result.Skipped = true;
+        PerformDuringTheRun(C, Answer, whyNot, result);
         ExpectResponding("during the run");
         // The loop never ends: the user stops it, unless the command did.
         if (Form->Visible() && (Form->IDEScripter1->Running() || Form->RunCommandActive()))
@@ -572,7 +760,7 @@ protected:
 };
 
 TEST_P(MainWindowEveryCommandTest, TheWindowRespondsAndNothingIsLostUnasked) {
-  for (const TCommand& command : Commands()) {
+  for (const TCommand& command : RunStands(GetParam()) ? RunStoppingCommands() : Commands()) {
     for (TUserAnswer answer : {anYes, anNo, anCancel}) {
       SCOPED_TRACE(std::string(command.Caption) + (command.Gesture == gMenu     ? " (menu)"
                                                    : command.Gesture == gButton ? " (button)"
@@ -588,16 +776,21 @@ TEST_P(MainWindowEveryCommandTest, TheWindowRespondsAndNothingIsLostUnasked) {
 
 std::string StateName(const testing::TestParamInfo<TUserState>& Info) {
   static const char* const names[] = {
-      "NothingOpen",        "OneTypedUnit", "SeveralChangedUnits", "ChangedNC",
-      "FilterRunning",      "PausedAtBreakpoint", "Stepping",      "CompiledRunning",
-      "FormShowing"};
+      "NothingOpen",        "OneTypedUnit",         "SeveralChangedUnits",
+      "ChangedNC",          "FilterRunning",        "PausedAtBreakpoint",
+      "Stepping",           "CompiledRunning",      "FormShowing",
+      "PausedInAClickHandler", "RunningOnInAClickHandler", "PausedInATimerHandler",
+      "InAModalForm",       "InAMessageBox",        "FilterWaiting"};
   return names[Info.param];
 }
 
 INSTANTIATE_TEST_SUITE_P(States, MainWindowEveryCommandTest,
                          testing::Values(usNothingOpen, usOneTypedUnit, usSeveralChangedUnits,
                                          usChangedNC, usFilterRunning, usPausedAtBreakpoint,
-                                         usStepping, usCompiledRunning, usFormShowing),
+                                         usStepping, usCompiledRunning, usFormShowing,
+                                         usPausedInClickHandler, usRunningInClickHandler,
+                                         usPausedInTimerHandler, usInModalForm, usInMessageBox,
+                                         usFilterWaiting),
                          StateName);
 
 }  // namespace

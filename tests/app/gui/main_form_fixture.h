@@ -67,6 +67,27 @@ private:
   QStringList FSeen;
 };
 
+// A script that shows a form (named RunForm) with a button (RunFormButton) whose click edits
+// the NC text; %1 is a mark in its first line's comment.
+inline constexpr const char* FormScript =
+    "uses Forms, StdCtrls; // %1\n"
+    "var F: TForm; B: TButton;\n"
+    "procedure Clicked(Sender: TObject);\n"
+    "begin\n"
+    "  SetLine(0, GetLine(0) + ' (CLICKED)');\n"
+    "end;\n"
+    "begin\n"
+    "  F := TForm.Create(Application);\n"
+    "  F.Name := 'RunForm';\n"
+    "  B := TButton.Create(F);\n"
+    "  B.Parent := F;\n"
+    "  B.Name := 'RunFormButton';\n"
+    "  B.OnClick := 'Clicked';\n"
+    "  F.Show;\n"
+    "end.\n";
+// The line (0-based) of FormScript's click handler that edits the NC text.
+inline constexpr int ClickedBodyLine = 4;
+
 // The host state as the program starts with it: no files, no file type, no flags.
 inline void ResetHostState() {
   TNCHostState& host = HostState();
@@ -76,6 +97,7 @@ inline void ResetHostState() {
   host.FileType = 0;
   host.StartAtCurrentLine = false;
   host.LineJumped = false;
+  host.StopRequested = false;
 }
 
 class MainFormTest : public HostDialogsTest {

@@ -199,22 +199,28 @@ TEST_F(MainFormQuestionsTest, AScriptTypedAfterCloseScriptIsNotLostOnExit) {
   EXPECT_TRUE(ReadFileBytes(Folder + QStringLiteral("typed.psc")).startsWith("SetIOLine('typed');"));
 }
 
-// A command that would replace the units while a filter runs stops the run, then asks.
-TEST_F(MainFormQuestionsTest, CloseScriptDuringAFilterRunStopsItThenAsksAboutTheTypedUnit) {
+// A command that would replace the units while a filter runs asks first, the run going on
+// meanwhile: a Cancel leaves the run as it was; a No stops it, and the units go once it has
+// unwound.
+TEST_F(MainFormQuestionsTest, CloseScriptDuringAFilterRunAsksFirstAndACancelLeavesTheRunGoing) {
   LoadNC("N1\nN2\n");
   TypeInScript(QStringLiteral("var i: Integer; begin i := 0; while i >= 0 do i := (i + 1) mod "
                               "1000; end."));
-  bool wasRunning = false;
+  bool wasRunning = false, runningAfterCancel = false;
   QTimer::singleShot(100, [&] {
     wasRunning = Form->IDEScripter1->Running();
     ChooseMenuItem("Close Script");
+    runningAfterCancel = Form->IDEScripter1->Running() && !Form->IDEScripter1->Paused();
+    ChooseMenuItem("Close Script");
   });
   Boxes->Answer(mrCancel);
+  Boxes->Answer(mrNo);
   ClickToolButton("Run Filter On File");
   EXPECT_TRUE(wasRunning);
+  EXPECT_TRUE(runningAfterCancel) << "a Cancel stopped the run";
   EXPECT_FALSE(Form->IDEScripter1->Running());
-  EXPECT_EQ(AskedBodies(), QStringList({"Unit1"}));
-  EXPECT_TRUE(UnitText("Unit1").contains(QStringLiteral("while i >= 0")));
+  EXPECT_EQ(AskedBodies(), QStringList({"Unit1", "Unit1"}));
+  EXPECT_EQ(Form->IDEEngine1->Files()->Count(), 0) << "Close Script went on after the run";
   EXPECT_TRUE(Form->Visible());
 }
 

@@ -1,10 +1,16 @@
 // Every menu command, tool-bar button and shortcut of the IDE program, tried in each state a
 // user reaches: nothing open; one new unit with typed text; several changed units, some named,
 // some not; a script running on that never ends; a run paused at a breakpoint; stepping; a form
-// a run shows; a form in design with a control placed on it. Each cell runs the command as the user gives it, answering every question Yes, and
-// again No and Cancel when it asked anything. After it the program still runs and answers (its
-// File menu opens), nothing the user typed is gone unless a question named its unit, a Cancel
-// closed nothing, and no error reached the user.
+// a run shows; a form in design with a control placed on it. Each cell runs the command as the
+// user gives it, answering every question Yes, and again No and Cancel when it asked anything.
+// After it the program still runs and answers (its File menu opens), nothing the user typed is
+// gone unless a question named its unit, a Cancel closed nothing, and no error reached the user.
+//
+// Where a form project's run stands when the user stops it or closes what it runs on: paused or
+// running on in a form's click handler, paused in a timer's handler, inside a modal form or a
+// message box the script shows, inside Wait. There the commands that stop the run or close,
+// remove or replace its units are tried: each waits until the run has unwound, frees nothing
+// the run stands on (the sanitizer build runs this table), and loses nothing typed unasked.
 //
 // The test program runs in shards (CMake): each cell starts the program afresh.
 
@@ -17,6 +23,7 @@
 #include "platform/gui/comctrls_bars.h"
 #include "platform/gui/forms.h"
 #include "platform/gui/shortcuts.h"
+#include "platform/gui/stdctrls.h"
 #include "platform/rtl/filenames.h"
 #include "source/core/script.h"
 #include "tests/ide/window/window_memo.h"
@@ -25,6 +32,7 @@
 #include "tools/ide/ide_program.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDirIterator>
 #include <QFile>
 #include <QGuiApplication>
@@ -50,8 +58,22 @@ enum class TState {
   Paused,
   Stepping,
   FormRunning,
-  FormDesigned
+  FormDesigned,
+  // Where a form project's run stands.
+  PausedInClick,
+  RunningInClick,
+  PausedInTimer,
+  InModalForm,
+  InMessageBox,
+  InWait
 };
+
+// The run stands in a form project's code the state opened.
+bool InFormProject(TState AState) { return AState >= TState::PausedInClick; }
+// A modal window of the run's blocks the IDE window until the user ends it.
+bool ModalRun(TState AState) {
+  return AState == TState::InModalForm || AState == TState::InMessageBox;
+}
 
 const char* StateName(TState AState) {
   switch (AState) {
@@ -63,13 +85,19 @@ const char* StateName(TState AState) {
     case TState::Stepping: return "Stepping";
     case TState::FormRunning: return "FormRunning";
     case TState::FormDesigned: return "FormDesignedAndChanged";
+    case TState::PausedInClick: return "PausedInAClickHandler";
+    case TState::RunningInClick: return "RunningOnInAClickHandler";
+    case TState::PausedInTimer: return "PausedInATimerHandler";
+    case TState::InModalForm: return "InAModalForm";
+    case TState::InMessageBox: return "InAMessageBox";
+    case TState::InWait: return "InWait";
   }
   return "";
 }
 
 // ---- the commands ---------------------------------------------------------------------------
 
-enum class TTrigger { Menu, Button, Key };
+enum class TTrigger { Menu, Button, Key, CloseButton };
 
 struct TCommand {
   TTrigger Trigger;
@@ -170,12 +198,26 @@ constexpr TCommand Commands[] = {
     {TTrigger::Key, nullptr, "Ctrl+Alt+W"},
 };
 
+// What stops a run or closes, removes or replaces what it runs on.
+constexpr TCommand RunStoppingCommands[] = {
+    {TTrigger::Key, nullptr, "Ctrl+F2"},
+    {TTrigger::Menu, "&Run", "Script reset"},
+    {TTrigger::Menu, "&File", "Close all"},
+    {TTrigger::Menu, "&File", "Close file"},
+    {TTrigger::Menu, "&File", "Remove from project"},
+    {TTrigger::Menu, "&File", "New project..."},
+    {TTrigger::Menu, "&File", "Open project..."},
+    {TTrigger::Menu, "&File", "Exit"},
+    {TTrigger::CloseButton, nullptr, "the window's close button"},
+};
+
 std::string CommandName(const TCommand& ACommand) {
   std::string text;
   switch (ACommand.Trigger) {
     case TTrigger::Menu: text = std::string("Menu ") + ACommand.Menu + ' ' + ACommand.Item; break;
     case TTrigger::Button: text = std::string("Button ") + ACommand.Item; break;
     case TTrigger::Key: text = std::string("Key ") + ACommand.Item; break;
+    case TTrigger::CloseButton: text = std::string("Click ") + ACommand.Item; break;
   }
   std::string name;
   for (char c : text)
@@ -223,6 +265,9 @@ std::vector<TCell> AllCells() {
                        TState::Paused, TState::Stepping, TState::FormRunning,
                        TState::FormDesigned})
     for (const TCommand& command : Commands) cells.push_back({state, &command});
+  for (TState state : {TState::PausedInClick, TState::RunningInClick, TState::PausedInTimer,
+                       TState::InModalForm, TState::InMessageBox, TState::InWait})
+    for (const TCommand& command : RunStoppingCommands) cells.push_back({state, &command});
   return cells;
 }
 
@@ -230,7 +275,7 @@ std::vector<TCell> AllCells() {
 const char* Awaits(const TCell& ACell) {
   const std::string item = ACell.Command->Item;
   const bool replacesProject = item.starts_with("New project") || item.starts_with("Open project");
-  if (replacesProject && ACell.State != TState::Nothing)
+  if (replacesProject && ACell.State != TState::Nothing && !InFormProject(ACell.State))
     return "the per-unit questions before a project is replaced (the branch wip/mainwin)";
   return nullptr;
 }
@@ -251,6 +296,83 @@ private:
   void BuildState(TProgramUnderTest& AIde, std::vector<TTyped>& ATyped);
   void Trigger(TProgramUnderTest& AIde);
 };
+
+// ---- the form project of the run states -----------------------------------------------------
+
+// Unit1 shows TForm2 (or waits, or shows a message); Unit2's form has a button and an edit, and
+// in the timer state a timer its OnShow starts. Lines of Unit2 (0-based) where the states stop.
+constexpr int ClickStopLine = 9;   // ShowMessage(Edit1.Text) in Button1Click
+constexpr int TimerStopLine = 22;  // in Timer1Timer
+constexpr int TypedLine = 1;       // an empty line the user types into
+constexpr const char* TypedInUnit2 = "{ typed in Unit2 }";
+constexpr const char* HeldMessage = "Held by the user";
+
+void WriteFormProject(const TProgramUnderTest& AIde, TState AState) {
+  const bool ticks = AState == TState::PausedInTimer;
+  const std::string form =
+      std::string("object Form2: TForm2\r\n  Left = 40\r\n  Top = 30\r\n  Width = 320\r\n"
+                  "  Height = 180\r\n  Caption = 'Clicker'\r\n") +
+      (ticks ? "  OnShow = FormShow\r\n" : "") +
+      "  object Button1: TButton\r\n    Left = 20\r\n    Top = 20\r\n    Width = 90\r\n"
+      "    Height = 28\r\n    Caption = 'Press'\r\n    OnClick = Button1Click\r\n  end\r\n"
+      "  object Edit1: TEdit\r\n    Left = 20\r\n    Top = 70\r\n    Width = 120\r\n"
+      "    Height = 24\r\n    Text = 'hello'\r\n  end\r\nend\r\n";
+  AIde.WriteFile("Unit2.sfm", form.c_str());
+  const std::string unit2 =
+      std::string("{$FORM TForm2, Unit2.sfm}\r\n\r\nuses Dialogs, ExtCtrls;\r\n\r\n"
+                  "procedure Button1Click(Sender: TObject);\r\nvar i: Integer;\r\nbegin\r\n"
+                  "  i := 0;\r\n") +
+      (AState == TState::RunningInClick ? "  while i >= 0 do i := (i + 1) mod 1000;\r\n"
+                                        : "  i := 1;\r\n") +
+      "  ShowMessage(Edit1.Text);\r\nend;\r\n\r\n"
+      "procedure FormShow(Sender: TObject);\r\nvar T: TTimer;\r\nbegin\r\n"
+      "  T := TTimer.Create(Self);\r\n  T.Interval := 30;\r\n  T.OnTimer := 'Timer1Timer';\r\n"
+      "end;\r\n\r\nprocedure Timer1Timer(Sender: TObject);\r\nbegin\r\n"
+      "  Edit1.Text := 'ticked';\r\nend;\r\n\r\nbegin\r\nend;\r\n";
+  AIde.WriteFile("Unit2.psc", unit2.c_str());
+  const char* main = AState == TState::InModalForm    ? "  MainForm.ShowModal;\r\n"
+                     : AState == TState::InMessageBox ? "  ShowMessage('Held by the user');\r\n"
+                     : AState == TState::InWait       ? "  Wait(600000);\r\n"
+                                                      : "  MainForm.Show;\r\n";
+  const std::string unit1 =
+      std::string("uses\r\n  Classes, Graphics, Controls, Forms, Dialogs, Unit2;\r\n\r\n"
+                  "var\r\n  MainForm: TForm2;\r\nbegin\r\n"
+                  "  MainForm := TForm2.Create(Application);\r\n") +
+      main + "end;\r\n";
+  AIde.WriteFile("Unit1.psc", unit1.c_str());
+  AIde.WriteFile("Clicker.ssproj", "[Files]\r\nFile1=Unit1.psc\r\nLanguage1=0\r\n"
+                                   "File2=Unit2.psc\r\nLanguage2=0\r\nFileCount=2\r\n"
+                                   "MainUnit=Unit1\r\n");
+}
+
+// The run's form (the one Unit1 shows), or nullptr.
+TCustomForm* RunForm(TIDEEngine* AEngine) {
+  for (TCustomForm* form : AEngine->RunForms())
+    if (form->Caption() == QStringLiteral("Clicker")) return form;
+  return nullptr;
+}
+
+// The modal window the run shows: its form shown modally, or the held message box.
+TCustomForm* RunModalWindow() {
+  for (int i = 0; Screen && i < Screen->CustomFormCount(); ++i) {
+    TCustomForm* form = Screen->CustomForms(i);
+    const bool ours = form->Caption() == QStringLiteral("Clicker") ||
+                      form->Caption() == QString::fromLatin1(TRuleDialogs::HeldCaption);
+    if (ours && form->Visible() && form->FormState().Contains(fsModal)) return form;
+  }
+  return nullptr;
+}
+
+// What the window system does with a click on a window's close button: the window is asked to
+// close, unless a modal window blocks it.
+void UserClosesWindow(TCustomForm* AForm) {
+  QWindow* handle = AForm->Widget()->windowHandle();
+  QWindow* modal = QGuiApplication::modalWindow();
+  if (!handle || (modal && modal != handle)) return;
+  QCloseEvent close;
+  QApplication::sendEvent(handle, &close);
+  QApplication::processEvents();
+}
 
 void TypeAtStart(TIDEEngine* AEngine, const char* AText) {
   FocusEditor(AEngine);
@@ -310,6 +432,48 @@ void IdeCommandTable::BuildState(TProgramUnderTest& AIde, std::vector<TTyped>& A
       session.Then("typed in the main unit", [=] { typed("{ typed in the main unit } "); });
       session.Then("F9", [] { UserKey(Qt::Key_F9); });
       break;
+    case TState::PausedInClick:
+    case TState::RunningInClick:
+    case TState::PausedInTimer:
+    case TState::InModalForm:
+    case TState::InMessageBox:
+    case TState::InWait: {
+      const TState state = GetParam().State;
+      WriteFormProject(AIde, state);
+      AIde.Dialogs().Hold = [](const TMessageRequest& ARequest) {
+        return ARequest.Text == QString::fromLatin1(HeldMessage);
+      };
+      session.UserAnswers = [](TCustomForm* AForm) { return AForm == RunModalWindow(); };
+      session.Then("the form project opened", [engine, &AIde] {
+        engine->OpenProject(AIde.Path("Clicker.ssproj"));
+      });
+      session.Then("typed in Unit2, a breakpoint set", [engine, state, &ATyped] {
+        TIDEProjectFile* unit2 = engine->Files()->FindByUnitName(QStringLiteral("Unit2"));
+        ASSERT_NE(unit2, nullptr);
+        engine->SetActiveFile(unit2);
+        unit2->SetViewMode(vmUnit);
+        FocusEditor(engine);
+        PlaceCaret(engine, 0, TypedLine);
+        TypeInEditor(engine, TypedInUnit2);
+        ATyped.push_back({TypedInUnit2, unit2->UnitName()});
+        if (state != TState::PausedInClick && state != TState::PausedInTimer) return;
+        PlaceCaret(engine, 2, state == TState::PausedInClick ? ClickStopLine : TimerStopLine);
+        PressInEditor(engine, Qt::Key_F5);
+      });
+      session.Then("F9", [] { UserKey(Qt::Key_F9); });
+      if (state != TState::PausedInClick && state != TState::RunningInClick) break;
+      session.Then(
+          "the form's button clicked",
+          [engine] {
+            TCustomForm* form = RunForm(engine);
+            ASSERT_NE(form, nullptr);
+            auto* button = Is<TButton>(form->FindComponent(QStringLiteral("Button1")));
+            ASSERT_NE(button, nullptr);
+            UserClick(button, QPoint(button->Width() / 2, button->Height() / 2));
+          },
+          [engine] { return !engine->ScripterRunning() && RunForm(engine); });
+      break;
+    }
     case TState::FormDesigned:
       session.Then("the form in design, TButton chosen in the palette", [engine, &AIde] {
         TIDEProjectFile* formUnit = engine->Files()->Items(1);
@@ -335,10 +499,18 @@ void IdeCommandTable::Trigger(TProgramUnderTest& AIde) {
   const TCommand& command = *GetParam().Command;
   TIDEEditorForm* window = AIde.Window();
   switch (command.Trigger) {
-    case TTrigger::Menu:
-      EXPECT_TRUE(UserChoosesMenuItem(window, QString::fromLatin1(command.Menu),
-                                      QString::fromLatin1(command.Item)))
-          << "no such menu item";
+    case TTrigger::Menu: {
+      const bool chosen = UserChoosesMenuItem(window, QString::fromLatin1(command.Menu),
+                                              QString::fromLatin1(command.Item));
+      // The run's modal window blocks the IDE window: its menus do not open.
+      if (ModalRun(GetParam().State))
+        EXPECT_FALSE(chosen) << "a menu opened behind the run's modal window";
+      else
+        EXPECT_TRUE(chosen) << "no such menu item";
+      break;
+    }
+    case TTrigger::CloseButton:
+      UserClosesWindow(window);
       break;
     case TTrigger::Button: {
       TControl* button = nullptr;
@@ -429,6 +601,22 @@ bool IdeCommandTable::RunCell(TUserAnswer AAnswer) {
     case TState::FormRunning:
       stateReached = HeldFor([engine] { return !engine->ScripterRunning() && engine->HasRunForms(); });
       break;
+    case TState::PausedInClick:
+    case TState::PausedInTimer:
+      stateReached = [engine] { return engine->ScripterPaused(); };
+      break;
+    case TState::RunningInClick:
+      // The click entered the handler's loop: the run goes on below the user's steps.
+      stateReached = [engine] { return engine->ScripterRunning() && !engine->ScripterPaused(); };
+      break;
+    case TState::InModalForm:
+    case TState::InMessageBox:
+      stateReached = [engine] { return engine->ScripterRunning() && RunModalWindow(); };
+      break;
+    case TState::InWait:
+      // Held long after the main block's first lines: the run waits.
+      stateReached = HeldFor([engine] { return engine->ScripterRunning(); }, 200);
+      break;
     default:
       break;
   }
@@ -438,6 +626,8 @@ bool IdeCommandTable::RunCell(TUserAnswer AAnswer) {
   // The text of the unit a run stands in, which no command may edit while the run goes on.
   TIDEProjectFile* running = nullptr;
   std::string runningText;
+  // A run stood when the command came: a Cancel leaves it standing.
+  bool runStood = false;
   session.Then(
       "the command",
       [&] {
@@ -446,6 +636,7 @@ bool IdeCommandTable::RunCell(TUserAnswer AAnswer) {
         dialogs.Errors.clear();
         dialogs.Rule = AAnswer;
         dialogs.Cancelled = false;
+        runStood = engine->ScripterRunning() && !ModalRun(cell.State);
         if (engine->ScripterRunning() && engine->ActiveFile()) {
           running = engine->ActiveFile();
           runningText = UnitText(running);
@@ -453,6 +644,12 @@ bool IdeCommandTable::RunCell(TUserAnswer AAnswer) {
         Trigger(ide);
       },
       stateReached);
+  // The run's modal window stays up until the user ends it (its close button): the run goes
+  // on, and anything the blocked window was given stays undone.
+  if (ModalRun(cell.State))
+    session.Then("the run's modal window closed", [] {
+      if (TCustomForm* modal = RunModalWindow()) UserClosesWindow(modal);
+    });
   // Once the program has settled: a command put off until a run unwound has gone on, a run or
   // step the command started stands.
   auto settled = HeldFor([engine, last = std::string()]() mutable {
@@ -474,6 +671,7 @@ bool IdeCommandTable::RunCell(TUserAnswer AAnswer) {
         CloseMenus();
         if (dialogs.Cancelled) {
           EXPECT_EQ(OpenUnits(engine), unitsBefore) << "a Cancel closed units";
+          if (runStood) EXPECT_TRUE(engine->ScripterRunning()) << "a Cancel stopped the run";
         }
         if (running && engine->ScripterRunning() && engine->HasFile(running)) {
           EXPECT_EQ(UnitText(running), runningText) << "the running unit's text was edited";
@@ -485,7 +683,8 @@ bool IdeCommandTable::RunCell(TUserAnswer AAnswer) {
   const bool ended = session.Run(10000);
   const QStringList asked = dialogs.Asked.mid(askedBefore);
   const std::string log = asked.join(u'\n').toStdString();
-  const bool exits = std::string(cell.Command->Item) == "Exit";
+  const bool exits = std::string(cell.Command->Item) == "Exit" ||
+                     cell.Command->Trigger == TTrigger::CloseButton;
   EXPECT_TRUE(ended) << "the program ended: " << session.Escaped().toStdString() << "\n" << log;
   if (!checked && !(exits && !dialogs.Cancelled)) ADD_FAILURE() << "the window closed";
   if (dialogs.Cancelled && exits) {

@@ -137,6 +137,8 @@ TEST_F(IdeSession, AnEndlessLoopLeavesTheWindowAnsweringAndPauseAndResetAct) {
 
 // ---- closing the units of a paused or running script ----------------------------------
 
+class IdeOpeningAProjectDuringARun : public IdeSession, public testing::WithParamInterface<bool> {};
+
 struct TClosingCase {
   const char* Name;
   const char* Menu;
@@ -202,6 +204,62 @@ const TClosingCase ClosingCases[] = {
 INSTANTIATE_TEST_SUITE_P(Commands, IdeClosingARunsUnits, testing::ValuesIn(ClosingCases),
                          [](const testing::TestParamInfo<TClosingCase>& AInfo) {
                            return std::string(AInfo.param.Name);
+                         });
+
+// File > Open project during a run: the file dialog and the question about the typed unit come
+// while the run still stands; a Cancel leaves it standing. Once a file is chosen and the
+// question answered, the run stops and the project opens after it has unwound.
+TEST_P(IdeOpeningAProjectDuringARun, StopsNothingBeforeAFileIsChosenAndAnswered) {
+  const bool paused = GetParam();
+  QStringList runWhenAsked;
+  FIde.Dialogs().WhenAsked = [&] {
+    runWhenAsked << QString::fromLatin1(Running() ? "running" : "stopped");
+  };
+  Then("the loop typed", [&] {
+    TypeEndlessLoop(Engine());
+    if (!paused) return;
+    PlaceCaret(Engine(), 2, EndlessLoopBodyLine);
+    PressInEditor(Engine(), Qt::Key_F5);
+  });
+  Then("F9", [&] { UserKey(Qt::Key_F9); });
+  Then(
+      "File > Open project, cancelled",
+      [&] {
+        FIde.Dialogs().Rule = TUserAnswer::Cancel;
+        UserChoosesMenuItem(Window(), "&File", "Open project");
+        FIde.Dialogs().Rule = TUserAnswer::Yes;
+      },
+      paused ? WhenPaused() : WhenRunning());
+  Then("the run stands as it stood, the units open", [&] {
+    EXPECT_TRUE(Running()) << "the Cancel stopped the run";
+    EXPECT_EQ(Engine()->ScripterPaused(), paused);
+    EXPECT_EQ(UnitText(Engine()->ActiveFile()).find(EndlessLoopMarker), 0u);
+    ExpectMenuOpens();
+  });
+  Then("File > Open project, Other.ssproj, the unit saved",
+       [&] { UserChoosesMenuItem(Window(), "&File", "Open project"); });
+  Then(
+      "the project opened once the run had unwound",
+      [&] {
+        ASSERT_NE(Engine()->ActiveFile(), nullptr);
+        EXPECT_EQ(Engine()->ProjectName().toStdString(), "Other");
+        EXPECT_EQ(Engine()->ActiveFile()->UnitName().toStdString(), "Other");
+        ExpectMenuOpens();
+        FIde.Session().CloseWindow();
+      },
+      WhenRunOver());
+  RunSession();
+  // The file dialogs, then the questions about the units and the project and the dialog that
+  // saves the typed unit: each with the run still standing.
+  EXPECT_GE(runWhenAsked.size(), 3) << FIde.Dialogs().Asked.join(u'\n').toStdString();
+  EXPECT_FALSE(runWhenAsked.contains(QStringLiteral("stopped")))
+      << runWhenAsked.join(u' ').toStdString() << "\n"
+      << FIde.Dialogs().Asked.join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, IdeOpeningAProjectDuringARun, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& AInfo) {
+                           return std::string(AInfo.param ? "Paused" : "RunningOn");
                          });
 
 // ---- a form the run shows --------------------------------------------------------------

@@ -41,6 +41,16 @@ const char* AnswerName(TUserAnswer AAnswer) {
 // ---- TRuleDialogs --------------------------------------------------------------------------
 
 TModalResult TRuleDialogs::MessageDlg(const TMessageRequest& Request) {
+  if (WhenAsked) WhenAsked();
+  if (Hold && Hold(Request)) {
+    Asked << QStringLiteral("held: %1").arg(Request.Text);
+    // Modal as the real box is: the windows behind it get no input while it shows.
+    TForm box(nullptr);
+    box.SetCaption(QString::fromLatin1(HeldCaption));
+    box.SetBounds(0, 0, 240, 80);
+    box.ShowModal();
+    return mrOk;
+  }
   if (Request.DlgType == mtError) Errors << Request.Text;
   const TMsgDlgButtons& buttons = Request.Buttons;
   TMsgDlgBtn button = buttons.Contains(mbOK) || buttons.Empty() ? mbOK : mbYes;
@@ -58,6 +68,7 @@ TModalResult TRuleDialogs::MessageDlg(const TMessageRequest& Request) {
 }
 
 bool TRuleDialogs::InputQuery(TInputRequest& Request) {
+  if (WhenAsked) WhenAsked();
   const bool accept = Rule != TUserAnswer::Cancel;
   Cancelled = Cancelled || !accept;
   Asked << QStringLiteral("input: %1 [%2]")
@@ -66,6 +77,7 @@ bool TRuleDialogs::InputQuery(TInputRequest& Request) {
 }
 
 bool TRuleDialogs::SelectFile(TFileRequest& Request) {
+  if (WhenAsked) WhenAsked();
   bool accept = Rule != TUserAnswer::Cancel;
   // A save dialog that keeps coming back would hold the command for ever.
   if (Request.Save && ++FSaveDialogs > 8) accept = false;
@@ -146,11 +158,12 @@ private:
   std::thread FThread;
 };
 
-// The visible modal forms, the last shown first.
-std::vector<TCustomForm*> ModalForms() {
+// The visible modal forms, the last shown first; without those ALeave picks (when given).
+std::vector<TCustomForm*> ModalForms(const std::function<bool(TCustomForm*)>& ALeave = {}) {
   std::vector<TCustomForm*> forms;
   for (int i = 0; Screen && i < Screen->CustomFormCount(); ++i) {
     TCustomForm* form = Screen->CustomForms(i);
+    if (ALeave && ALeave(form)) continue;
     if (form->Visible() && form->FormState().Contains(fsModal)) forms.push_back(form);
   }
   return forms;
@@ -228,7 +241,7 @@ void TUserSession::WindowShown(TObject* Sender) {
 }
 
 void TUserSession::Idle(TObject*, bool&) {
-  if (FNext >= FSteps.size() || !Window() || !ModalForms().empty()) return;
+  if (FNext >= FSteps.size() || !Window() || !ModalForms(UserAnswers).empty()) return;
   // What the window system does when a menu or dialog closes: the window below it has the
   // focus again (the offscreen platform leaves none).
   if (!QGuiApplication::focusWindow() && !QApplication::activePopupWidget()) {
@@ -246,7 +259,14 @@ void TUserSession::Idle(TObject*, bool&) {
 }
 
 void TUserSession::AnswerModalForms() {
-  for (TCustomForm* form : ModalForms()) {
+  // A modal form the user's steps answer runs a loop of its own, which has no idle step: the
+  // steps go on from here.
+  if (UserAnswers && ModalForms(UserAnswers).empty() && !ModalForms().empty()) {
+    bool done = true;
+    Idle(nullptr, done);
+    return;
+  }
+  for (TCustomForm* form : ModalForms(UserAnswers)) {
     const TModalResult wanted = FDialogs.Rule == TUserAnswer::Cancel ? mrCancel : mrOk;
     if (wanted == mrCancel) FDialogs.Cancelled = true;
     FDialogs.Asked << QStringLiteral("form: %1 [%2]")
@@ -256,7 +276,7 @@ void TUserSession::AnswerModalForms() {
       UserClick(button, QPoint(button->Width() / 2, button->Height() / 2));
     }
     // A form without that button, or one that stays after its click, is closed.
-    if (form == ModalForms().front() && form->Visible()) form->SetModalResult(wanted);
+    if (form == ModalForms(UserAnswers).front() && form->Visible()) form->SetModalResult(wanted);
     return;
   }
 }

@@ -21,6 +21,7 @@ class QMenuBar;
 class QTimer;
 
 namespace orv {
+class TCustomForm;
 class TIDEEditorForm;
 class TIDEEngine;
 class TIDEProgram;
@@ -52,6 +53,12 @@ public:
   QStringList Errors;
   // A Cancel was answered.
   bool Cancelled = false;
+  // Runs as each dialog shows, before it is answered: a test looks at the program then.
+  std::function<void()> WhenAsked;
+  // The message boxes the user leaves up a while (a script's, shown during a run): Hold picks
+  // them; each shows as a modal window captioned HeldCaption until the user's steps close it.
+  std::function<bool(const TMessageRequest&)> Hold;
+  static constexpr const char* HeldCaption = "A held message box";
 
   TModalResult MessageDlg(const TMessageRequest& Request) override;
   bool InputQuery(TInputRequest& Request) override;
@@ -86,6 +93,9 @@ public:
   const std::string& CurrentStep() const { return FCurrent; }
   // Closes the window without questions: runs stop and what is not saved is dropped.
   void CloseWindow();
+  // The modal forms the user's steps answer themselves (a form a script shows modally); the
+  // session answers the others. The steps go on while only those are up.
+  std::function<bool(TCustomForm*)> UserAnswers;
 
 private:
   void Idle(TObject* Sender, bool& Done);

@@ -1,0 +1,186 @@
+// The main window while a script waits or stands in a form's handler, driven by clicks
+// offscreen: a filter that calls Wait leaves the window answering, Pause and Reset act at once,
+// a second run clicked meanwhile is refused rather than run afterwards; a run paused in its
+// form's click handler is stopped and its script closed without anything freed under it.
+
+#include "ide/ide_engine.h"
+#include "ide/ide_scripter.h"
+#include "platform/gui/stdctrls.h"
+#include "source/core/scripter.h"
+#include "tests/app/gui/main_form_fixture.h"
+
+#include <QElapsedTimer>
+#include <QMouseEvent>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+#include <vector>
+
+namespace orv {
+namespace {
+
+// What a user does while the program may be busy: clicks at given times after the start,
+// queued as the window system queues them, whenever the program next looks.
+class TUserMeanwhile {
+public:
+  // Clicks the centre of the control AtMs milliseconds after Start.
+  void Click(int AtMs, TControl* Control) {
+    const QPoint centre(Control->Left() + Control->Width() / 2,
+                        Control->Top() + Control->Height() / 2);
+    FSteps.push_back({AtMs, Control->Parent()->Widget(), centre, {}});
+  }
+  // Runs Look on the program's thread, when it next looks, AtMs milliseconds after Start.
+  void Look(int AtMs, std::function<void()> Look) {
+    FSteps.push_back({AtMs, nullptr, {}, std::move(Look)});
+  }
+  void Start() {
+    FThread = std::thread([this] {
+      const auto start = std::chrono::steady_clock::now();
+      for (const TStep& step : FSteps) {
+        std::this_thread::sleep_until(start + std::chrono::milliseconds(step.AtMs));
+        if (step.Look) {
+          QMetaObject::invokeMethod(qApp, step.Look, Qt::QueuedConnection);
+          continue;
+        }
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+          QCoreApplication::postEvent(
+              step.Widget, new QMouseEvent(type, QPointF(step.At),
+                                           QPointF(step.Widget->mapToGlobal(step.At)),
+                                           Qt::LeftButton,
+                                           type == QEvent::MouseButtonPress ? Qt::LeftButton
+                                                                            : Qt::NoButton,
+                                           Qt::NoModifier));
+      }
+    });
+  }
+  void Join() {
+    if (FThread.joinable()) FThread.join();
+  }
+  ~TUserMeanwhile() { Join(); }
+
+private:
+  struct TStep {
+    int AtMs;
+    QWidget* Widget;
+    QPoint At;
+    std::function<void()> Look;
+  };
+  std::vector<TStep> FSteps;
+  std::thread FThread;
+};
+
+class MainFormRunLifeTest : public MainFormShownTest {
+protected:
+  TSpeedButton* ToolButton(const char* Caption) const {
+    for (int i = 0; i < Form->ComponentCount(); ++i)
+      if (auto* button = Is<TSpeedButton>(Form->Components(i));
+          button && button->Visible() && button->Caption() == QString::fromLatin1(Caption))
+        return button;
+    ADD_FAILURE() << "no tool button " << Caption;
+    return nullptr;
+  }
+  // The lines whose X the filter moved once; whether any moved twice.
+  int MovedOnce(bool& MovedTwice) const {
+    int moved = 0;
+    MovedTwice = false;
+    for (int i = 0; i < Form->NCLineCount(); ++i) {
+      if (Form->NCLine(i).contains(QStringLiteral("X11"))) ++moved;
+      if (Form->NCLine(i).contains(QStringLiteral("X21"))) MovedTwice = true;
+    }
+    return moved;
+  }
+};
+
+QByteArray NCProgram(int Lines) {
+  QByteArray text;
+  for (int i = 0; i < Lines; ++i) text += "G1 X1 Y0\n";
+  return text;
+}
+
+// While the filter waits, the window answers: Pause holds the run where it stands, a second
+// Run Filter On File is refused, Reset ends it; nothing the user clicked meanwhile runs after
+// the run.
+TEST_F(MainFormRunLifeTest, AFilterThatWaitsLeavesTheWindowAnsweringAndRunsNothingTwice) {
+  constexpr int Lines = 400;
+  LoadNC(NCProgram(Lines));
+  OpenScript("begin\n  Wait(2);\n  Offset('X', 10);\nend.\n");
+  bool answered = false, paused = false;
+  int movedWhenPaused = -1, movedLater = -2;
+  TUserMeanwhile user;
+  user.Look(80, [&] { answered = Form->RunCommandActive(); });
+  user.Click(100, ToolButton("Run Filter On File"));
+  user.Click(120, ToolButton("Pause Script"));
+  user.Look(250, [&] {
+    bool twice = false;
+    paused = Form->IDEScripter1->Running() && Form->IDEScripter1->Paused();
+    movedWhenPaused = MovedOnce(twice);
+  });
+  user.Look(400, [&] {
+    bool twice = false;
+    movedLater = MovedOnce(twice);
+  });
+  user.Click(420, ToolButton("Reset Script"));
+  user.Start();
+  ClickToolButton("Run Filter On File");
+  user.Join();
+  // What the window system still holds arrives now.
+  QApplication::processEvents();
+  EXPECT_TRUE(answered) << "the window did not answer during the run";
+  EXPECT_TRUE(paused) << "Pause did not hold the run";
+  EXPECT_EQ(movedLater, movedWhenPaused) << "the paused run went on";
+  bool twice = false;
+  const int moved = MovedOnce(twice);
+  EXPECT_FALSE(twice) << "a line was filtered twice: a run clicked meanwhile ran afterwards";
+  EXPECT_LT(moved, Lines) << "Reset did not end the run";
+  EXPECT_FALSE(Form->RunCommandActive());
+}
+
+// A long Wait keeps the window answering too, and Reset ends it at once.
+TEST_F(MainFormRunLifeTest, ResetEndsALongWait) {
+  LoadNC(NCProgram(1));
+  OpenScript("begin\n  Wait(20000);\n  Offset('X', 10);\nend.\n");
+  bool answered = false;
+  TUserMeanwhile user;
+  user.Look(100, [&] { answered = Form->RunCommandActive(); });
+  user.Click(120, ToolButton("Reset Script"));
+  user.Start();
+  QElapsedTimer clock;
+  clock.start();
+  ClickToolButton("Run Script Once");
+  user.Join();
+  QApplication::processEvents();
+  EXPECT_TRUE(answered) << "the window did not answer during the wait";
+  EXPECT_LT(clock.elapsed(), 10000) << "Reset did not end the wait";
+  EXPECT_EQ(Form->NCLine(0), QStringLiteral("G1 X1 Y0"));
+}
+
+TEST_F(MainFormRunLifeTest, ClosingCommandsWhilePausedInAFormsClickHandler) {
+  LoadNC(NCProgram(2));
+  Form->SetScriptText(QString::fromLatin1(FormScript).arg(String()));
+  Form->SetScriptCaretLine(ClickedBodyLine);
+  Form->ToggleBreakpoint1Click(Form);
+  ClickToolButton("Run On Button");
+  auto* runForm = Is<TForm>(Application->FindComponent(QStringLiteral("RunForm")));
+  ASSERT_NE(runForm, nullptr);
+  auto* button = Is<TButton>(runForm->FindComponent(QStringLiteral("RunFormButton")));
+  bool freedUnderTheRun = false;
+  // The form may go after the test: the connection goes with this scope.
+  QObject scope;
+  QObject::connect(runForm->Widget(), &QObject::destroyed, &scope,
+                   [&] { freedUnderTheRun = freedUnderTheRun || Form->IDEScripter1->Running(); });
+  bool paused = false;
+  QTimer::singleShot(50, [&] {
+    paused = Form->IDEScripter1->Running() && Form->IDEScripter1->Paused();
+    Boxes->Answer(mrNo);
+    ChooseMenuItem("Close Script");
+  });
+  QTest::mouseClick(button->Widget(), Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_TRUE(paused);
+  EXPECT_FALSE(freedUnderTheRun) << "the form was freed while its handler ran";
+  EXPECT_FALSE(Form->IDEScripter1->Running());
+}
+
+}  // namespace
+}  // namespace orv
