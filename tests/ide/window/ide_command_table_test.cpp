@@ -671,7 +671,9 @@ bool IdeCommandTable::RunCell(TUserAnswer AAnswer) {
         CloseMenus();
         if (dialogs.Cancelled) {
           EXPECT_EQ(OpenUnits(engine), unitsBefore) << "a Cancel closed units";
-          if (runStood) EXPECT_TRUE(engine->ScripterRunning()) << "a Cancel stopped the run";
+          if (runStood) {
+            EXPECT_TRUE(engine->ScripterRunning()) << "a Cancel stopped the run";
+          }
         }
         if (running && engine->ScripterRunning() && engine->HasFile(running)) {
           EXPECT_EQ(UnitText(running), runningText) << "the running unit's text was edited";
