@@ -420,21 +420,33 @@ void TIDEEngine::UpdateExecutionPoint() {
   }
 }
 
+namespace {
+// The form the window system has made active. Focus moved in code (a stop shows its line in
+// the editor) tells the screen of the editor's window without the window system making it
+// active, so the screen's own idea of the active form is not asked.
+TCustomForm* ActiveWindowForm() {
+  if (!Screen) return nullptr;
+  for (int i = 0; i < Screen->CustomFormCount(); ++i)
+    if (TCustomForm* form = Screen->CustomForms(i); form->Active() && form->Visible()) return form;
+  return nullptr;
+}
+}  // namespace
+
 void TIDEEngine::BringEditorForward(TObject* Sender) {
   if (Sender) FBringForwardTimer->SetEnabled(false);
   if (!FMemo || !ScripterPaused()) return;
   // A stop in an event handler of a form the run shows (or right after a step showed one)
   // finds that form in front: the window with the paused line comes forward. The screen
   // knows a newly shown form at once; the window system puts it in front only a little later,
-  // so this looks once more then.
+  // and tells of the focus a click gave only after the click, so this looks once more then.
+  if (!Sender) FBringForwardTimer->SetEnabled(true);
   TCustomForm* window = GetParentForm(FMemo);
-  TCustomForm* front = Screen ? Screen->ActiveCustomForm() : nullptr;
+  TCustomForm* front = ActiveWindowForm();
   if (!window || !window->Visible() || front == window) return;
   // Behind a modal form the window takes no input: the modal form stays where it can be used.
   if (front && front->FormState().Contains(fsModal)) return;
   if (front && !FFrontBeforeStop) FFrontBeforeStop = ObjectToHandle(front);
   window->Show();
-  if (!Sender) FBringForwardTimer->SetEnabled(true);
 }
 
 void TIDEEngine::GiveFrontBack() {

@@ -199,7 +199,13 @@ void WriteClickerProject(const TProgramUnderTest& AIde) {
 // The run's form lies over the editor; a click on its button stops at the handler's
 // breakpoint: the IDE window comes forward, its editor shows the paused line in the
 // execution line's colour over the breakpoint's, and F9 goes on.
-TEST_F(IdeDebugger, AStopInAHandlerBringsTheIDEForwardWithThePausedLineShown) {
+// Under a real window system the focus a click gives its form is told after the click, and
+// focus moved in code (the stop shows its line in the editor) tells the screen of the IDE's
+// window without the window system making it active: the stop still brings the IDE forward.
+class IdeDebuggerStops : public IdeDebugger, public testing::WithParamInterface<bool> {};
+
+TEST_P(IdeDebuggerStops, AStopInAHandlerBringsTheIDEForwardWithThePausedLineShown) {
+  const bool screenToldOfTheIDE = GetParam();
   WriteClickerProject(FIde);
   TCustomForm* running = nullptr;
   QWidget* inFront = nullptr;
@@ -222,6 +228,7 @@ TEST_F(IdeDebugger, AStopInAHandlerBringsTheIDEForwardWithThePausedLineShown) {
         EXPECT_EQ(QApplication::activeWindow(), running->Widget());
         auto* button = running->FindComponent(QStringLiteral("Button1"));
         ASSERT_NE(button, nullptr);
+        if (screenToldOfTheIDE) Screen->SetActiveForm(Window());
         UserClick(static_cast<TControl*>(button), QPoint(5, 5));
       },
       [&] { return !Engine()->RunForms().empty(); });
@@ -243,6 +250,12 @@ TEST_F(IdeDebugger, AStopInAHandlerBringsTheIDEForwardWithThePausedLineShown) {
   EXPECT_EQ(inFront, ideWindow) << "the IDE window in front";
   EXPECT_EQ(rowColor, activeColor) << "the paused line in the execution line's colour";
 }
+
+INSTANTIATE_TEST_SUITE_P(Focus, IdeDebuggerStops, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& Info) {
+                           return std::string(Info.param ? "ScreenToldOfTheIDEByCode"
+                                                         : "AsTheWindowSystemSays");
+                         });
 
 // A handler the IDE writes above a breakpoint (a double click on the form's label declares
 // Label1Click before the main block) moves the breakpoint with its line, and the run stops
