@@ -49,6 +49,8 @@ ORV_IMPLEMENT_PUBLISHED(TDBGrid, "DBGrids",
 void TGridDataLink::ActiveChanged() { FGrid->LinkChanged(); }
 void TGridDataLink::DataSetChanged() { FGrid->LinkChanged(); }
 void TGridDataLink::EditingChanged() { FGrid->LinkChanged(); }
+// A Post from elsewhere (the navigator, a script) takes the text still open in the grid's cell.
+void TGridDataLink::UpdateData() { FGrid->UpdateData(); }
 void TGridDataLink::RecordChanged(TField*) {
   FModified = false;
   FGrid->Invalidate();

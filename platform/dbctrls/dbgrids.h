@@ -63,6 +63,7 @@ protected:
   void DataSetChanged() override;
   void EditingChanged() override;
   void RecordChanged(TField* Field) override;
+  void UpdateData() override;
 
 private:
   TCustomDBGrid* FGrid;
@@ -151,6 +152,8 @@ public:
   String CellText(int ACol, int ARow) const;
   // The dataset changed: the grid takes its size, position and contents anew.
   void LinkChanged();
+  // The record is about to be stored: what is typed in the open cell goes to its field.
+  void UpdateData() { KeepEditorText(); }
   // A column's button style and pick list choose its cells' editing style; OnGetEditStyle
   // may change it.
   TEditStyle GetEditStyle(int ACol, int ARow) override;

@@ -305,10 +305,10 @@ protected:
   void ShowEditor();
   // The editor's text goes to the cell first.
   void HideEditor();
-
-private:
   // The editor's text, when changed, goes to the current cell (through SetEditText).
   void KeepEditorText();
+
+private:
   void FocusCell(int ACol, int ARow);
   void ScrollIntoView(int ACol, int ARow);
   // Scrolls to a new top left (fixed cells stay), fires OnTopLeftChanged once and keeps the

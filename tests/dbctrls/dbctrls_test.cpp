@@ -632,6 +632,36 @@ TEST_F(DBControls, GridTextTypedIsKeptInItsRecordWhenAnotherRowIsClicked) {
   EXPECT_EQ(Stored("name", 1), QStringLiteral("washer"));
 }
 
+// Text still open in a grid cell goes into the record when something else stores it: the
+// navigator's Post button, or a script's Post.
+TEST_F(DBControls, GridTextStillOpenIsStoredByAPostFromElsewhere) {
+  auto* grid = Add<TDBGrid>("Grid", 8, 8, 380, 140);
+  grid->SetDataSource(Source);
+  auto* nav = Add<TDBNavigator>("Nav", 8, 160, 240, 25);
+  nav->SetDataSource(Source);
+  Show();
+  Table->Open();
+  grid->SetFocus();
+  grid->SetCol(2);
+  const auto type = [&](const QString& Text) {
+    QTest::keyClicks(grid->Widget(), Text.left(1));
+    ASSERT_TRUE(grid->EditorMode());
+    QTest::keyClicks(grid->InplaceEditor()->Widget(), Text.mid(1));
+  };
+  ClickButton(nav, nbEdit);
+  grid->SetFocus();
+  type(QStringLiteral("gear"));
+  ClickButton(nav, nbPost);
+  EXPECT_EQ(Table->State(), dsBrowse);
+  EXPECT_EQ(Stored("name", 1), QStringLiteral("gear"));
+
+  Table->Edit();
+  grid->SetFocus();
+  type(QStringLiteral("cam"));
+  Table->Post();
+  EXPECT_EQ(Stored("name", 1), QStringLiteral("cam"));
+}
+
 TEST_F(DBControls, GridShowsAnInsertedRowAmongTheOthers) {
   auto* grid = Add<TDBGrid>("Grid", 8, 8, 380, 140);
   grid->SetDataSource(Source);
