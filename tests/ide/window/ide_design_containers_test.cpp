@@ -20,6 +20,7 @@
 #include "tools/ide/ide_program.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -129,6 +130,107 @@ TEST_F(IdeDesignContainers, PageCommandsAreUndoStepsThatTheInspectorFollows) {
   pages = Is<TPageControl>(Find(form, "PageControl1"));
   ASSERT_NE(pages, nullptr);
   EXPECT_EQ(pages->PageCount(), 2);
+}
+
+// A unit whose form file holds a scroll box with a button below the box's bottom, opened into
+// the project: a click selects the box; an edit dropped into it is its child; the box's bar
+// scrolls it in design and a click then selects the button; dragging the box takes its
+// children along, Undo puts it back; saved scrolled, closed and opened again, the box shows
+// the same part with its children where they were.
+TEST_F(IdeDesignContainers, AScrollBoxHoldsMovesScrollsAndKeepsItsControls) {
+  const String unitPath = FDir.path() + QStringLiteral("/Boxed.psc");
+  {
+    QFile form(FDir.path() + QStringLiteral("/Boxed.sfm"));
+    ASSERT_TRUE(form.open(QIODevice::WriteOnly));
+    form.write("object Form1: TScriptForm\n  Caption = 'Boxed'\n  ClientWidth = 320\n"
+               "  ClientHeight = 240\n  object ScrollBox1: TScrollBox\n    Left = 16\n"
+               "    Top = 16\n    Width = 200\n    Height = 100\n"
+               "    object Button1: TButton\n      Left = 10\n      Top = 250\n"
+               "      Width = 75\n      Height = 25\n      Caption = 'Far'\n"
+               "    end\n  end\nend\n");
+    QFile unit(unitPath);
+    ASSERT_TRUE(unit.open(QIODevice::WriteOnly));
+    unit.write("{$FORM TForm1, Boxed.sfm}\nuses Classes, Forms, StdCtrls;\nbegin\nend.\n");
+  }
+  FIDE.Dialogs().OpenFiles[QStringLiteral("Open")] = unitPath;
+  auto open = [&]() -> TForm* {
+    if (!UserChoosesMenuItem(FWindow, QStringLiteral("&File"),
+                             QStringLiteral("Open (add to project)...")))
+      return nullptr;
+    const int tab = Engine()->VisibleFileCount() - 1;
+    TForm* form = UserShowsForm(FWindow, tab);
+    EXPECT_EQ(Engine()->ActiveFile()->UnitName(), QStringLiteral("Boxed"));
+    return form;
+  };
+  TForm* form = open();
+  ASSERT_NE(form, nullptr);
+  auto* box = Is<TScrollBox>(Find(form, "ScrollBox1"));
+  auto* button = Is<TButton>(Find(form, "Button1"));
+  ASSERT_TRUE(box && button);
+  ASSERT_TRUE(box->VertScrollBar()->IsScrollBarVisible());
+
+  UserClick(box, {8, 8});
+  EXPECT_EQ(FDesigner->Component(), box);
+  auto* edit = Is<TEdit>(Place("TEdit", box, {8, 8}));
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->Parent(), box);
+  EXPECT_EQ(edit->BoundsRect().TopLeft(), TPoint(8, 8));
+  UserClick(edit, {4, 4});
+  EXPECT_EQ(FDesigner->Component(), edit);
+
+  // The bar's down arrow, along the box's right edge, until the button shows whole.
+  int scrolled = 0;
+  auto scrollToTheEnd = [&] {
+    const int bar = box->Width() - box->ClientWidth();
+    for (int i = 0; i < 60 && button->Top() + button->Height() > box->ClientHeight(); ++i)
+      UserClick(box, {box->Width() - bar / 2 - 1, box->Height() - bar / 2 - 1});
+    scrolled = box->VertScrollBar()->Position();
+    EXPECT_EQ(scrolled, 250 + 25 - box->ClientHeight()) << "scrolled to the end";
+  };
+  scrollToTheEnd();
+  EXPECT_EQ(edit->Top(), 8 - scrolled);
+  UserClick(button, {button->Width() / 2, button->Height() / 2});
+  EXPECT_EQ(FDesigner->Component(), button);
+  EXPECT_EQ(SelectionFault(FWindow, form), "");
+
+  // The box dragged by its empty part: its children keep their places in it.
+  auto drag = [&] {
+    UserClick(box, {box->ClientWidth() - 8, 8});
+    ASSERT_EQ(FDesigner->Component(), box);
+    const TPoint buttonOnScreen = button->ClientToScreen({0, 0});
+    Drag(box, {box->ClientWidth() - 8, 8}, {box->ClientWidth() - 8 + 40, 8 + 32});
+    EXPECT_EQ(box->BoundsRect().TopLeft(), TPoint(56, 48));
+    EXPECT_EQ(button->BoundsRect().TopLeft(), TPoint(10, 250 - scrolled));
+    EXPECT_EQ(button->ClientToScreen({0, 0}),
+              TPoint(buttonOnScreen.X + 40, buttonOnScreen.Y + 32));
+  };
+  drag();
+  // Undo goes back to the box as the edit was dropped into it.
+  UserKey(Qt::Key_Z, Qt::ControlModifier);
+  box = Is<TScrollBox>(Find(form, "ScrollBox1"));
+  button = Is<TButton>(Find(form, "Button1"));
+  ASSERT_TRUE(box && button) << "undone";
+  EXPECT_EQ(box->BoundsRect().TopLeft(), TPoint(16, 16));
+  EXPECT_EQ(Is<TControl>(Find(form, "Edit1"))->Parent(), box);
+  EXPECT_EQ(SelectionFault(FWindow, form), "");
+
+  // Scrolled and moved again, saved, closed and opened again.
+  scrollToTheEnd();
+  drag();
+  ASSERT_TRUE(UserChoosesMenuItem(FWindow, QStringLiteral("&File"), QStringLiteral("Save")));
+  ASSERT_TRUE(UserChoosesMenuItem(FWindow, QStringLiteral("&File"), QStringLiteral("Close file")));
+  form = open();
+  ASSERT_NE(form, nullptr);
+  box = Is<TScrollBox>(Find(form, "ScrollBox1"));
+  button = Is<TButton>(Find(form, "Button1"));
+  ASSERT_TRUE(box && button);
+  EXPECT_EQ(box->BoundsRect().TopLeft(), TPoint(56, 48));
+  EXPECT_EQ(box->VertScrollBar()->Position(), scrolled);
+  EXPECT_EQ(button->Top(), 250 - scrolled);
+  EXPECT_EQ(Is<TControl>(Find(form, "Edit1"))->Parent(), box);
+  UserClick(button, {button->Width() / 2, button->Height() / 2});
+  EXPECT_EQ(FDesigner->Component(), button);
+  EXPECT_TRUE(FIDE.Dialogs().Errors.isEmpty()) << FIDE.Dialogs().Errors.join(u'\n').toStdString();
 }
 
 }  // namespace
