@@ -92,7 +92,7 @@ void TControlScrollBar::SetRange(int Value) {
 // moves nothing.
 void TControlScrollBar::SetPosition(int Value) {
   if (FControl->ComponentState().Contains(csReading)) {
-    FPosition = std::max(Value, 0);
+    FPosition = std::clamp(Value, 0, MaxControlExtent);
     return;
   }
   const int range = FRange > 0 ? FRange : FCalcRange;
@@ -110,8 +110,8 @@ void TControlScrollBar::SetPosition(int Value) {
 void TControlScrollBar::ScrollMessage(TWMScroll& Message) {
   const int page = std::max(ControlExtent() * 9 / 10, 1);
   switch (Message.ScrollCode) {
-    case SB_LINEUP: SetPosition(FPosition - FIncrement); break;
-    case SB_LINEDOWN: SetPosition(FPosition + FIncrement); break;
+    case SB_LINEUP: SetPosition(ClampedPosition(int64_t(FPosition) - FIncrement)); break;
+    case SB_LINEDOWN: SetPosition(ClampedPosition(int64_t(FPosition) + FIncrement)); break;
     case SB_PAGEUP: SetPosition(FPosition - page); break;
     case SB_PAGEDOWN: SetPosition(FPosition + page); break;
     case SB_THUMBPOSITION:
@@ -211,12 +211,13 @@ void TScrollingWinControl::ScrollInView(TControl* AControl) {
     r.Offset(p->Left(), p->Top());
   const TRect client = ClientRect();
   // Each bar's margin stays clear around the control; one larger than the view shows its start.
-  auto bringIn = [](TControlScrollBar* ABar, int AStart, int AEnd, int AExtent) {
+  auto bringIn = [](TControlScrollBar* ABar, int64_t AStart, int64_t AEnd, int64_t AExtent) {
     AStart -= ABar->Margin();
     AEnd += ABar->Margin();
-    if (AStart < 0) ABar->SetPosition(ABar->Position() + AStart);
+    if (AStart < 0) ABar->SetPosition(ClampedPosition(ABar->Position() + AStart));
     else if (AEnd > AExtent)
-      ABar->SetPosition(ABar->Position() + std::min(AEnd, AStart + AExtent) - AExtent);
+      ABar->SetPosition(
+          ClampedPosition(ABar->Position() + std::min(AEnd, AStart + AExtent) - AExtent));
   };
   bringIn(FHorzScrollBar, r.Left, r.Right, client.Width());
   bringIn(FVertScrollBar, r.Top, r.Bottom, client.Height());
@@ -235,7 +236,8 @@ bool TScrollingWinControl::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoin
   TControlScrollBar* bar = Shift.Contains(ssShift) ? FHorzScrollBar : FVertScrollBar;
   if (!bar->IsScrollBarVisible()) return false;
   const int lines = std::max(Mouse ? Mouse->WheelScrollLines() : 3, 1);
-  bar->SetPosition(bar->Position() - WheelDelta * lines * bar->Increment() / WHEEL_DELTA);
+  bar->SetPosition(ClampedPosition(bar->Position() - int64_t(WheelDelta) * lines *
+                                                       bar->Increment() / WHEEL_DELTA));
   return true;
 }
 

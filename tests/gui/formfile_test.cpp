@@ -286,3 +286,36 @@ TEST(FormFile, AScrolledBoxReopensScrolledWithItsChildrenWhereTheyWere) {
   box->Perform(WM_VSCROLL, SB_TOP, 0);
   EXPECT_EQ(far->Top(), 400);
 }
+
+// Positions and steps of any size in the file are held to what a control can be: the
+// box shows, scrolls and scrolls back to a child that stays within reach.
+TEST(FormFile, AScrollPositionOfAnySizeIsHeld) {
+  RegisterFormClasses();
+  const char* text =
+      "object MainForm: TMainForm\n"
+      "  ClientWidth = 300\n  ClientHeight = 300\n"
+      "  object Box: TScrollBox\n    Width = 200\n    Height = 150\n"
+      "    VertScrollBar.Position = 2147483647\n    HorzScrollBar.Position = -5\n"
+      "    VertScrollBar.Increment = 2147483647\n"
+      "    object Near: TTestPanel\n      Width = 50\n      Height = 50\n    end\n  end\n"
+      "end\n";
+  TMainForm form(nullptr);
+  ReadForm(&form, ObjectTextToBinary(String::fromLatin1(text)));
+  form.Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.Widget()));
+  auto* box = As<TScrollBox>(form.FindComponent(QStringLiteral("Box")));
+  auto* near = As<TControl>(form.FindComponent(QStringLiteral("Near")));
+  EXPECT_EQ(box->VertScrollBar()->Position(), MaxControlExtent);
+  EXPECT_EQ(box->HorzScrollBar()->Position(), 0);
+  box->Perform(WM_VSCROLL, SB_TOP, 0);
+  EXPECT_EQ(box->VertScrollBar()->Position(), 0);
+  EXPECT_EQ(near->Top(), MaxControlExtent);
+  box->ScrollInView(near);
+  EXPECT_EQ(near->Top() + near->Height(), box->ClientHeight());
+  const int last = box->VertScrollBar()->Position();
+  box->Perform(WM_VSCROLL, SB_TOP, 0);
+  for (int line = 0; line < 2; ++line) {
+    box->Perform(WM_VSCROLL, SB_LINEDOWN, 0);
+    EXPECT_EQ(box->VertScrollBar()->Position(), last) << "line " << line;
+  }
+}
