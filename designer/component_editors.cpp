@@ -134,7 +134,10 @@ TTabSheet* TPageControlIDEEditor::NewPage(TComponent* APageControl) {
   sheet->SetCaption(name);
   pageControl->SetActivePage(sheet);
   sheet->HandleNeeded();
-  if (Designer()) Designer()->SetComponent(sheet);
+  if (Designer()) {
+    Designer()->SetComponent(sheet);
+    Designer()->NotifyChange(QStringLiteral("New Page"));
+  }
   return sheet;
 }
 
@@ -150,8 +153,11 @@ void TTabSheetIDEEditor::ExecuteVerb(int Index) {
     return;
   }
   if (Index != 1) return;
-  if (Designer()) Designer()->SetComponent(sheet->PageControl());
+  TAdvCustomFormDesigner* designer = Designer();
+  if (designer) designer->SetComponent(sheet->PageControl());
   FreeWithChildren(sheet);
+  // The inspector shows the page control as the sheet left it, and Undo brings the sheet back.
+  if (designer) designer->NotifyChange(QStringLiteral("Delete Page"));
 }
 
 void TImageListIDEEditor::Edit() {

@@ -36,7 +36,7 @@ private:
 class TTabSheet;
 
 // "New Page" on a page control: a sheet named TabSheet1, TabSheet2 ... (the first free number)
-// becomes its active page and the designer's selection.
+// becomes its active page and the designer's selection; the designer reports the change.
 class TPageControlIDEEditor : public TIDEComponentEditor {
   ORV_CLASS(TPageControlIDEEditor, TIDEComponentEditor)
 public:
@@ -49,7 +49,7 @@ public:
 };
 
 // "New Page" and "Delete Page" on a sheet: deleting selects the page control and frees the
-// sheet with every control on it.
+// sheet with every control on it, then reports the change.
 class TTabSheetIDEEditor : public TPageControlIDEEditor {
   ORV_CLASS(TTabSheetIDEEditor, TPageControlIDEEditor)
 public:

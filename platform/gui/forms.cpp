@@ -5,11 +5,13 @@
 #include "platform/classes/streams.h"
 #include "platform/classes/strings.h"
 #include "platform/gui/actions.h"
+#include "platform/gui/drag.h"
 #include "platform/gui/glass_frame.h"
 #include "platform/gui/images.h"
 #include "platform/gui/hints.h"
 #include "platform/gui/menus.h"
 #include "platform/gui/printers.h"
+#include "platform/gui/wheel_notches.h"
 #include "platform/gui/widgetset.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/scope_guard.h"
@@ -86,7 +88,13 @@ void TControlScrollBar::SetRange(int Value) {
 }
 
 // Scrolling moves the children: what is at Position of the range shows at the client's edge.
+// A form file holds the children where the scrolled box shows them, so a position read from it
+// moves nothing.
 void TControlScrollBar::SetPosition(int Value) {
+  if (FControl->ComponentState().Contains(csReading)) {
+    FPosition = std::clamp(Value, 0, MaxControlExtent);
+    return;
+  }
   const int range = FRange > 0 ? FRange : FCalcRange;
   const int maxPos = std::max(range - ControlExtent(), 0);
   Value = std::clamp(Value, 0, maxPos);
@@ -102,8 +110,8 @@ void TControlScrollBar::SetPosition(int Value) {
 void TControlScrollBar::ScrollMessage(TWMScroll& Message) {
   const int page = std::max(ControlExtent() * 9 / 10, 1);
   switch (Message.ScrollCode) {
-    case SB_LINEUP: SetPosition(FPosition - FIncrement); break;
-    case SB_LINEDOWN: SetPosition(FPosition + FIncrement); break;
+    case SB_LINEUP: SetPosition(ClampedPosition(int64_t(FPosition) - FIncrement)); break;
+    case SB_LINEDOWN: SetPosition(ClampedPosition(int64_t(FPosition) + FIncrement)); break;
     case SB_PAGEUP: SetPosition(FPosition - page); break;
     case SB_PAGEDOWN: SetPosition(FPosition + page); break;
     case SB_THUMBPOSITION:
@@ -202,12 +210,35 @@ void TScrollingWinControl::ScrollInView(TControl* AControl) {
   for (TWinControl* p = AControl->Parent(); p && p != this; p = p->Parent())
     r.Offset(p->Left(), p->Top());
   const TRect client = ClientRect();
-  if (r.Left < 0) FHorzScrollBar->SetPosition(FHorzScrollBar->Position() + r.Left);
-  else if (r.Right > client.Width())
-    FHorzScrollBar->SetPosition(FHorzScrollBar->Position() + r.Right - client.Width());
-  if (r.Top < 0) FVertScrollBar->SetPosition(FVertScrollBar->Position() + r.Top);
-  else if (r.Bottom > client.Height())
-    FVertScrollBar->SetPosition(FVertScrollBar->Position() + r.Bottom - client.Height());
+  // Each bar's margin stays clear around the control; one larger than the view shows its start.
+  auto bringIn = [](TControlScrollBar* ABar, int64_t AStart, int64_t AEnd, int64_t AExtent) {
+    AStart -= ABar->Margin();
+    AEnd += ABar->Margin();
+    if (AStart < 0) ABar->SetPosition(ClampedPosition(ABar->Position() + AStart));
+    else if (AEnd > AExtent)
+      ABar->SetPosition(
+          ClampedPosition(ABar->Position() + std::min(AEnd, AStart + AExtent) - AExtent));
+  };
+  bringIn(FHorzScrollBar, r.Left, r.Right, client.Width());
+  bringIn(FVertScrollBar, r.Top, r.Bottom, client.Height());
+}
+
+void TScrollingWinControl::AutoScrollInView(TControl* AControl) {
+  if (!FAutoScroll || !AControl || AControl->ComponentState().Contains(csLoading)) return;
+  if (ComponentState().Contains(csLoading) || ComponentState().Contains(csDestroying) ||
+      ComponentState().Contains(csDesigning))
+    return;
+  ScrollInView(AControl);
+}
+
+bool TScrollingWinControl::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
+  if (TWinControl::DoMouseWheel(Shift, WheelDelta, MousePos)) return true;
+  TControlScrollBar* bar = Shift.Contains(ssShift) ? FHorzScrollBar : FVertScrollBar;
+  if (!bar->IsScrollBarVisible()) return false;
+  const int lines = std::max(Mouse ? Mouse->WheelScrollLines() : 3, 1);
+  bar->SetPosition(ClampedPosition(bar->Position() - int64_t(WheelDelta) * lines *
+                                                       bar->Increment() / WHEEL_DELTA));
+  return true;
 }
 
 void TScrollingWinControl::WMHScroll(TWMScroll& Message) { FHorzScrollBar->ScrollMessage(Message); }
@@ -228,7 +259,7 @@ ORV_IMPLEMENT_PUBLISHED(TScrollBox, "Forms",
   ORV_PROPERTY(Color, Color, SetColor).Default(clBtnFace),
   ORV_PROPERTY(Constraints, Constraints, SetConstraints),
   ORV_PROPERTY(Enabled, Enabled, SetEnabled).Default(true),
-  ORV_PROPERTY(Font, Font, SetFont),
+  ORV_PROPERTY(Font, Font, SetFont).StoredBy<&TControl::IsFontStored>(),
   ORV_PROPERTY(HorzScrollBar, HorzScrollBar, SetHorzScrollBar),
   ORV_PROPERTY(ParentColor, ParentColor, SetParentColor).Default(false),
   ORV_PROPERTY(ParentFont, ParentFont, SetParentFont).Default(true),
@@ -296,6 +327,13 @@ void TCustomFrame::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
 // ---- Form resources ------------------------------------------------------------------------
 
 namespace {
+
+// The containers a form file may hold besides its controls.
+const bool ScrollingClassesRegistered = [] {
+  RegisterClasses({TScrollBox::StaticClass(), TFrame::StaticClass()});
+  return true;
+}();
+
 QHash<TClass, QByteArray>& FormResources() {
   static QHash<TClass, QByteArray> map;
   return map;
@@ -963,6 +1001,10 @@ bool TCustomForm::SetFocusedControl(TWinControl* Control) {
     if (old && (*it)->ContainsControl(old)) continue;
     (*it)->Perform(CM_ENTER);
   }
+  // Every scrolling control on the way up, the innermost first, brings the new one into view.
+  for (TWinControl* p = Control && Control != this ? Control->Parent() : nullptr; p;
+       p = p == this ? nullptr : p->Parent())
+    if (auto* scrolling = Is<TScrollingWinControl>(p)) scrolling->AutoScrollInView(Control);
   if (Screen) Screen->SetActiveControl(Control);
   if (Control) Control->FreeNotification(this);
   return true;

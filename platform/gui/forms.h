@@ -141,10 +141,15 @@ public:
   void EnableAutoRange();
   // Scrolls so that the control is in view.
   void ScrollInView(TControl* AControl);
+  // The same with AutoScroll, outside loading and design: a control taking the focus shows.
+  void AutoScrollInView(TControl* AControl);
   void AlignControls(TControl* AControl, TRect& Rect) override;
 
 protected:
   void CreateHandle() override;
+  // The wheel turns the vertical bar (with Shift the horizontal one) by the mouse's wheel lines
+  // of Increment pixels a notch; without that bar showing, the parent gets the wheel.
+  bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
   void CalcAutoRange();
   void UpdateScrollBars();
   void WMHScroll(TWMScroll& Message);

@@ -247,3 +247,75 @@ TEST(FormFile, AFormWithAControlOverhangingItsEdgesReopensAtTheSameClientSize) {
   EXPECT_TRUE(saved.contains("ClientHeight = " + QByteArray::number(180 + 200 - height)))
       << saved.toStdString();
 }
+
+// A scroll box and a frame need no registration of the program's own. A box saved scrolled
+// keeps its position: the file holds the children where the scrolled box shows them, so it
+// reopens showing the same part, and scrolled back its children stand where they were.
+TEST(FormFile, AScrolledBoxReopensScrolledWithItsChildrenWhereTheyWere) {
+  RegisterFormClasses();
+  const char* text =
+      "object MainForm: TMainForm\n"
+      "  ClientWidth = 300\n  ClientHeight = 300\n"
+      "  object Box: TScrollBox\n    Width = 200\n    Height = 150\n"
+      "    object Far: TTestPanel\n      Left = 10\n      Top = 400\n"
+      "      Width = 50\n      Height = 50\n    end\n  end\n"
+      "  object Frame: TFrame\n    Left = 200\n    Width = 100\n    Height = 100\n"
+      "    object Inside: TTestPanel\n      Width = 20\n      Height = 20\n    end\n  end\n"
+      "end\n";
+  auto form = std::make_unique<TMainForm>(nullptr);
+  ReadForm(form.get(), ObjectTextToBinary(String::fromLatin1(text)));
+  EXPECT_EQ(As<TControl>(form->FindComponent(QStringLiteral("Inside")))->Parent(),
+            form->FindComponent(QStringLiteral("Frame")));
+  form->Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form->Widget()));
+  auto* box = As<TScrollBox>(form->FindComponent(QStringLiteral("Box")));
+  box->Perform(WM_VSCROLL, MakeLong(SB_THUMBPOSITION, 100), 0);
+  ASSERT_EQ(As<TControl>(form->FindComponent(QStringLiteral("Far")))->Top(), 300);
+  form->Hide();
+  const QByteArray saved = WriteFormText(form.get());
+
+  form = std::make_unique<TMainForm>(nullptr);
+  ReadForm(form.get(), saved);
+  form->Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form->Widget()));
+  box = As<TScrollBox>(form->FindComponent(QStringLiteral("Box")));
+  auto* far = As<TControl>(form->FindComponent(QStringLiteral("Far")));
+  EXPECT_EQ(box->VertScrollBar()->Position(), 100) << saved.toStdString();
+  EXPECT_EQ(far->Top(), 300);
+  EXPECT_EQ(GetScrollPos(box->Handle(), SB_VERT), 100);
+  box->Perform(WM_VSCROLL, SB_TOP, 0);
+  EXPECT_EQ(far->Top(), 400);
+}
+
+// Positions and steps of any size in the file are held to what a control can be: the
+// box shows, scrolls and scrolls back to a child that stays within reach.
+TEST(FormFile, AScrollPositionOfAnySizeIsHeld) {
+  RegisterFormClasses();
+  const char* text =
+      "object MainForm: TMainForm\n"
+      "  ClientWidth = 300\n  ClientHeight = 300\n"
+      "  object Box: TScrollBox\n    Width = 200\n    Height = 150\n"
+      "    VertScrollBar.Position = 2147483647\n    HorzScrollBar.Position = -5\n"
+      "    VertScrollBar.Increment = 2147483647\n"
+      "    object Near: TTestPanel\n      Width = 50\n      Height = 50\n    end\n  end\n"
+      "end\n";
+  TMainForm form(nullptr);
+  ReadForm(&form, ObjectTextToBinary(String::fromLatin1(text)));
+  form.Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.Widget()));
+  auto* box = As<TScrollBox>(form.FindComponent(QStringLiteral("Box")));
+  auto* near = As<TControl>(form.FindComponent(QStringLiteral("Near")));
+  EXPECT_EQ(box->VertScrollBar()->Position(), MaxControlExtent);
+  EXPECT_EQ(box->HorzScrollBar()->Position(), 0);
+  box->Perform(WM_VSCROLL, SB_TOP, 0);
+  EXPECT_EQ(box->VertScrollBar()->Position(), 0);
+  EXPECT_EQ(near->Top(), MaxControlExtent);
+  box->ScrollInView(near);
+  EXPECT_EQ(near->Top() + near->Height(), box->ClientHeight());
+  const int last = box->VertScrollBar()->Position();
+  box->Perform(WM_VSCROLL, SB_TOP, 0);
+  for (int line = 0; line < 2; ++line) {
+    box->Perform(WM_VSCROLL, SB_LINEDOWN, 0);
+    EXPECT_EQ(box->VertScrollBar()->Position(), last) << "line " << line;
+  }
+}

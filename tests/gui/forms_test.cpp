@@ -265,6 +265,17 @@ TEST(Forms, ScrollBoxScrollsItsChildrenWithItsOwnScrollBars) {
   EXPECT_EQ(far->Top() + far->Height(), box->ClientHeight());
   box->Perform(WM_VSCROLL, SB_TOP, 0);
   EXPECT_EQ(far->Top(), 400);
+  // With a margin the control stands that far inside; one taller than the view shows its top.
+  auto* further = new TTestPanel(&form);
+  further->SetBounds(10, 700, 50, 50);
+  further->SetParent(box);
+  box->VertScrollBar()->SetMargin(8);
+  box->ScrollInView(far);
+  EXPECT_EQ(far->Top() + far->Height() + 8, box->ClientHeight());
+  box->Perform(WM_VSCROLL, SB_TOP, 0);
+  far->SetHeight(200);
+  box->ScrollInView(far);
+  EXPECT_EQ(far->Top(), 8);
 }
 
 TEST(Forms, CaretBlinksAtItsPlaceInItsWindow) {

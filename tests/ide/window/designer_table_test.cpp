@@ -125,6 +125,7 @@ void PlaceTwo(const TCellContext& C, const char* AClass) {
 }
 
 void TwoToolButtons(const TCellContext& C) { PlaceTwo(C, "TToolButton"); }
+void TwoButtons(const TCellContext& C) { PlaceTwo(C, "TButton"); }
 
 // New panels are the form's, as the group's "New Panel" makes them.
 void TwoCategoryPanels(const TCellContext& C) {
@@ -173,7 +174,8 @@ const TDesignCell CompoundCells[] = {
     {"TUpDown", nullptr},               {"TStringGrid", EditingWithTheEditorShown},
     {"TToolBar", TwoToolButtons},       {"TCategoryPanelGroup", TwoCategoryPanels},
     {"THeaderControl", TwoSections},    {"TStatusBar", TwoPanels},
-    {"TComboBoxEx", nullptr},
+    {"TComboBoxEx", nullptr},          {"TScrollBox", TwoButtons},
+    {"TFrame", TwoButtons},
 };
 
 // Links a data-aware control to the form's table and a dataset to its connection, as the

@@ -6,6 +6,7 @@
 #include "ide/ide_actions.h"
 #include "ide/ide_dialog.h"
 #include "ide/ide_editor_form.h"
+#include "ide/ide_memo.h"
 #include "ide/ide_property_grid.h"
 #include "ide/ide_panel_forms.h"
 #include "ide/ide_tool_palette.h"
@@ -18,6 +19,7 @@
 #include "platform/gui/stdctrls.h"
 #include "tests/ide/window/window_fixture.h"
 #include "tests/ide/window/window_input.h"
+#include "tests/ide/window/window_session.h"
 #include "tests/ide/window/window_user.h"
 
 #include <QApplication>
@@ -127,6 +129,29 @@ TEST_F(IdeWindowDesign, TheMenusShortcutsReachTheActions) {
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
   QCoreApplication::processEvents();
   EXPECT_EQ(FEngine->ActiveFile()->ViewMode(), vmUnit) << "F12 toggles form and unit";
+}
+
+// View > Toggle Form/Unit, chosen with the mouse, shows the unit's code and then its form
+// again, as F12 does, with the tab below following.
+TEST_F(IdeWindowDesign, ViewToggleFormUnitFromTheMenuSwitchesTheView) {
+  TForm* form = ShowForm();
+  ASSERT_NE(PlaceButton(form, QPoint(40, 40)), nullptr);
+  TIDEProjectFile* unit = FEngine->ActiveFile();
+  for (const TIDEFileViewMode expected : {vmUnit, vmForm, vmUnit, vmForm}) {
+    ASSERT_TRUE(UserChoosesMenuItem(FWindow, QStringLiteral("View"),
+                                    QStringLiteral("Toggle Form/Unit")));
+    EXPECT_EQ(FEngine->ActiveFile(), unit);
+    EXPECT_EQ(unit->ViewMode(), expected);
+    // What shows in the middle of the editing area.
+    QWidget* area = FWindow->TabControl1->Widget();
+    QWidget* shown = area->childAt(area->width() / 2, area->height() / 2);
+    TWinControl* front = expected == vmUnit ? static_cast<TWinControl*>(FWindow->IDEMemo1)
+                                            : FWindow->IDEFormDesignControl1;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown == front->Widget() || front->Widget()->isAncestorOf(shown))
+        << shown->metaObject()->className();
+    EXPECT_EQ(FWindow->TabSet1->TabIndex(), expected == vmForm ? 1 : 0);
+  }
 }
 
 TEST_F(IdeWindowDesign, FormViewCommandsFollowTheDesigner) {

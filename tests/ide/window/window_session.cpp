@@ -376,18 +376,38 @@ QMenu* UserOpensMenu(TIDEEditorForm* AWindow, const String& ATitle) {
   return nullptr;
 }
 
-bool UserChoosesMenuItem(TIDEEditorForm* AWindow, const String& ATitle, const String& AItem) {
-  QMenu* menu = UserOpensMenu(AWindow, ATitle);
-  if (!menu) return false;
-  for (QAction* action : menu->actions()) {
+namespace {
+
+bool UserChoosesItemOf(QMenu* AMenu, const String& AItem) {
+  if (!AMenu) return false;
+  for (QAction* action : AMenu->actions()) {
     if (action->isSeparator() || !PlainCaption(action->text()).startsWith(AItem)) continue;
     const bool enabled = action->isEnabled();
-    ClickInWindow(menu, menu->actionGeometry(action).center());
+    ClickInWindow(AMenu, AMenu->actionGeometry(action).center());
     if (!enabled) CloseMenus();
     return true;
   }
   CloseMenus();
   return false;
+}
+
+}  // namespace
+
+bool UserChoosesMenuItem(TIDEEditorForm* AWindow, const String& ATitle, const String& AItem) {
+  return UserChoosesItemOf(UserOpensMenu(AWindow, ATitle), AItem);
+}
+
+bool UserChoosesPopupItem(const String& AItem) {
+  QWidget* window = QApplication::activeWindow();
+  const bool chosen =
+      UserChoosesItemOf(qobject_cast<QMenu*>(QApplication::activePopupWidget()), AItem);
+  // The window the menu popped up over has the focus again, as the window system gives it back.
+  QApplication::processEvents();
+  if (window && !QGuiApplication::focusWindow()) {
+    window->activateWindow();
+    QApplication::processEvents();
+  }
+  return chosen;
 }
 
 void CloseMenus() {

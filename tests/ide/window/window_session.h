@@ -155,6 +155,9 @@ QMenu* UserOpensMenu(TIDEEditorForm* AWindow, const String& ATitle);
 // that begins so is enough: "Undo" for "Undo Move"). False when the menu or item is missing;
 // a disabled item is clicked all the same, and the menu is then closed.
 bool UserChoosesMenuItem(TIDEEditorForm* AWindow, const String& ATitle, const String& AItem);
+// Clicks the item with the caption (as above) of the pop-up menu that shows; false when none
+// shows or it has no such item.
+bool UserChoosesPopupItem(const String& AItem);
 // Whatever menu is open closes.
 void CloseMenus();
 

@@ -40,6 +40,12 @@ void UserClick(TControl* AControl, QPoint APos) {
   QApplication::processEvents();
 }
 
+void UserRightClick(TControl* AControl, QPoint APos) {
+  if (QWindow* window = WindowAt(AControl, APos))
+    QTest::mouseClick(window, Qt::RightButton, {}, APos);
+  QApplication::processEvents();
+}
+
 void UserDoubleClick(TControl* AControl, QPoint APos) {
   if (QWindow* window = WindowAt(AControl, APos)) {
     QTest::mouseDClick(window, Qt::LeftButton, {}, APos);

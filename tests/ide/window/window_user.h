@@ -14,6 +14,7 @@ class TIDEEditorForm;
 namespace orv::idetest {
 
 void UserClick(TControl* AControl, QPoint APos);
+void UserRightClick(TControl* AControl, QPoint APos);
 void UserDoubleClick(TControl* AControl, QPoint APos);
 // Wheel notches (positive away from the user) with the mouse at APos.
 void UserWheel(TControl* AControl, QPoint APos, int ANotches);
