@@ -700,79 +700,82 @@ struct TStateLog : TObject {
   }
 };
 
+struct TKey {
+  Qt::Key Key;
+  Qt::KeyboardModifiers Mods = {};
+};
+
+// A grid over the table and a navigator under it, shown, the table open.
+class DBGridEditing : public DBControls {
+protected:
+  void SetUp() override {
+    DBControls::SetUp();
+    Grid = Add<TDBGrid>("Grid", 8, 8, 380, 140);
+    Grid->SetDataSource(Source);
+    Nav = Add<TDBNavigator>("Nav", 8, 160, 240, 25);
+    Nav->SetDataSource(Source);
+    Show();
+    Table->Open();
+    Grid->SetFocus();
+  }
+  // Each key to the open cell editor, else to the grid.
+  void Press(const std::vector<TKey>& Keys) {
+    for (const TKey& k : Keys)
+      QTest::keyClick(Grid->EditorMode() ? Grid->InplaceEditor()->Widget() : Grid->Widget(), k.Key,
+                      k.Mods);
+  }
+  // Pastes into the cell editor as the line edit's own menu does, without a key.
+  void MenuPaste() { static_cast<QLineEdit*>(Grid->InplaceEditor()->Widget())->paste(); }
+
+  TDBGrid* Grid = nullptr;
+  TDBNavigator* Nav = nullptr;
+};
+
 // The first key that changes a cell's text puts the record in edit mode through the grid's
 // link, while the cell is still open: the navigator's Post and Cancel enable, the indicator
 // shows the edit mark and the source tells of its new state. Every way of changing the text
 // does so.
-TEST_F(DBControls, GridKeyThatChangesACellEditsTheRecordAtOnce) {
-  auto* grid = Add<TDBGrid>("Grid", 8, 8, 380, 140);
-  grid->SetDataSource(Source);
-  auto* nav = Add<TDBNavigator>("Nav", 8, 160, 240, 25);
-  nav->SetDataSource(Source);
+TEST_F(DBGridEditing, TheFirstChangeOfACellEditsTheRecordAtOnce) {
   TStateLog log;
   Source->OnStateChange = Bind<&TStateLog::Changed>(&log);
-  Show();
-  Table->Open();
-  grid->Columns()->Items(3)->PickList()->SetText(QStringLiteral("yes\nno"));
-  grid->SetFocus();
-  const QImage browseMark = IndicatorMark(grid);
+  Grid->Columns()->Items(3)->PickList()->SetText(QStringLiteral("yes\nno"));
+  const QImage browseMark = IndicatorMark(Grid);
   Table->Edit();
-  const QImage editMark = IndicatorMark(grid);
+  const QImage editMark = IndicatorMark(Grid);
   Table->Cancel();
   ASSERT_NE(browseMark, editMark);
   QGuiApplication::clipboard()->setText(QStringLiteral("gear"));
 
-  const auto editor = [&] { return grid->InplaceEditor()->Widget(); };
   struct TCase {
     const char* Name;
     int Col;
-    std::function<void()> Keys;
-    QString Text;  // the cell editor's text after the keys
+    std::vector<TKey> Keys;
+    bool MenuPaste;
+    QString Text;  // the cell editor's text afterwards
   };
   const TCase cases[] = {
-      {"typing on the cell", 2, [&] { QTest::keyClick(grid->Widget(), Qt::Key_G); }, "g"},
-      {"Delete", 2,
-       [&] {
-         QTest::keyClick(grid->Widget(), Qt::Key_F2);
-         QTest::keyClick(editor(), Qt::Key_Home);
-         QTest::keyClick(editor(), Qt::Key_Delete);
-       },
-       "olt"},
-      {"Backspace", 2,
-       [&] {
-         QTest::keyClick(grid->Widget(), Qt::Key_F2);
-         QTest::keyClick(editor(), Qt::Key_End);
-         QTest::keyClick(editor(), Qt::Key_Backspace);
-       },
-       "bol"},
-      {"paste", 2,
-       [&] {
-         QTest::keyClick(grid->Widget(), Qt::Key_F2);
-         QTest::keyClick(editor(), Qt::Key_V, Qt::ControlModifier);
-       },
-       "gear"},
+      {"typing on the cell", 2, {{Qt::Key_G}}, false, "g"},
+      {"Delete", 2, {{Qt::Key_F2}, {Qt::Key_Home}, {Qt::Key_Delete}}, false, "olt"},
+      {"Backspace", 2, {{Qt::Key_F2}, {Qt::Key_End}, {Qt::Key_Backspace}}, false, "bol"},
+      {"Ctrl+V", 2, {{Qt::Key_F2}, {Qt::Key_V, Qt::ControlModifier}}, false, "gear"},
+      {"the editor's menu", 2, {{Qt::Key_F2}}, true, "gear"},
       {"pick-list choice", 4,
-       [&] {
-         QTest::keyClick(grid->Widget(), Qt::Key_F2);
-         QTest::keyClick(editor(), Qt::Key_Down, Qt::AltModifier);
-         QTest::keyClick(editor(), Qt::Key_Down);
-         QTest::keyClick(editor(), Qt::Key_Return);
-       },
+       {{Qt::Key_F2}, {Qt::Key_Down, Qt::AltModifier}, {Qt::Key_Down}, {Qt::Key_Return}}, false,
        "no"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    grid->SetCol(c.Col);
+    Grid->SetCol(c.Col);
     log.States.clear();
-    c.Keys();
-    ASSERT_TRUE(grid->EditorMode());
-    EXPECT_EQ(grid->InplaceEditor()->Text(), c.Text);
+    Press(c.Keys);
+    ASSERT_TRUE(Grid->EditorMode());
+    if (c.MenuPaste) MenuPaste();
+    EXPECT_EQ(Grid->InplaceEditor()->Text(), c.Text);
     EXPECT_EQ(Table->State(), dsEdit);
     EXPECT_EQ(log.States.join(u' '), QString::number(int(dsEdit)));
-    EXPECT_TRUE(nav->Buttons(nbPost)->Enabled());
-    EXPECT_TRUE(nav->Buttons(nbCancel)->Enabled());
-    EXPECT_EQ(IndicatorMark(grid), editMark);
-    QTest::keyClick(editor(), Qt::Key_Escape);
+    EXPECT_EQ(EnabledButtons(Nav), QStringLiteral("next last insert delete post cancel refresh"));
+    EXPECT_EQ(IndicatorMark(Grid), editMark);
+    Press({{Qt::Key_Escape}});
     Table->Cancel();
   }
   EXPECT_EQ(Stored("name", 1) + Stored("active", 1), QStringLiteral("boltyes"));
@@ -780,15 +783,9 @@ TEST_F(DBControls, GridKeyThatChangesACellEditsTheRecordAtOnce) {
 }
 
 // Where the record cannot be edited (no AutoEdit, a read-only grid, column, field or table)
-// a key changes nothing in the cell, the record stays as it is and nothing is written when
-// the cell is left.
-TEST_F(DBControls, GridKeysChangeNothingWhereTheRecordCannotBeEdited) {
-  auto* grid = Add<TDBGrid>("Grid", 8, 8, 380, 140);
-  grid->SetDataSource(Source);
-  auto* nav = Add<TDBNavigator>("Nav", 8, 160, 240, 25);
-  nav->SetDataSource(Source);
-  Show();
-  Table->Open();
+// no key changes the cell, the record stays as it is and nothing is written when the cell is
+// left.
+TEST_F(DBGridEditing, NoKeyChangesACellWhereTheRecordCannotBeEdited) {
   const auto reopen = [&](TADOLockType Lock) {
     Table->Close();
     Table->SetLockType(Lock);
@@ -800,8 +797,8 @@ TEST_F(DBControls, GridKeysChangeNothingWhereTheRecordCannotBeEdited) {
   };
   const TCase cases[] = {
       {"no AutoEdit", [&](bool On) { Source->SetAutoEdit(!On); }},
-      {"read-only grid", [&](bool On) { grid->SetReadOnly(On); }},
-      {"read-only column", [&](bool On) { grid->Columns()->Items(1)->SetReadOnly(On); }},
+      {"read-only grid", [&](bool On) { Grid->SetReadOnly(On); }},
+      {"read-only column", [&](bool On) { Grid->Columns()->Items(1)->SetReadOnly(On); }},
       {"read-only field", [&](bool On) { Table->FieldByName("name")->SetReadOnly(On); }},
       {"read-only table", [&](bool On) { reopen(On ? ltReadOnly : ltOptimistic); }},
   };
@@ -810,21 +807,16 @@ TEST_F(DBControls, GridKeysChangeNothingWhereTheRecordCannotBeEdited) {
     SCOPED_TRACE(c.Name);
     c.Set(true);
     Table->First();
-    grid->SetFocus();
-    grid->SetCol(2);
-    QTest::keyClick(grid->Widget(), Qt::Key_G);
-    ASSERT_TRUE(grid->EditorMode());
-    QWidget* editor = grid->InplaceEditor()->Widget();
-    QTest::keyClick(editor, Qt::Key_X);
-    QTest::keyClick(editor, Qt::Key_End);
-    QTest::keyClick(editor, Qt::Key_Backspace);
-    QTest::keyClick(editor, Qt::Key_Home);
-    QTest::keyClick(editor, Qt::Key_Delete);
-    QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(grid->InplaceEditor()->Text(), QStringLiteral("bolt"));
+    Grid->SetFocus();
+    Grid->SetCol(2);
+    Press({{Qt::Key_G}, {Qt::Key_X}, {Qt::Key_End}, {Qt::Key_Backspace}, {Qt::Key_Home},
+           {Qt::Key_Delete}, {Qt::Key_V, Qt::ControlModifier}});
+    ASSERT_TRUE(Grid->EditorMode());
+    MenuPaste();
+    EXPECT_EQ(Grid->InplaceEditor()->Text(), QStringLiteral("bolt"));
     EXPECT_EQ(Table->State(), dsBrowse);
-    EXPECT_FALSE(nav->Buttons(nbPost)->Enabled());
-    ClickCell(grid, 2, 2);
+    EXPECT_FALSE(Nav->Buttons(nbPost)->Enabled());
+    ClickCell(Grid, 2, 2);
     EXPECT_EQ(Table->RecNo(), 2);
     EXPECT_EQ(Table->State(), dsBrowse);
     EXPECT_EQ(Stored("name", 1), QStringLiteral("bolt"));
@@ -834,71 +826,59 @@ TEST_F(DBControls, GridKeysChangeNothingWhereTheRecordCannotBeEdited) {
 
 // Cancel, from the navigator or a script, while a cell is open drops what was typed: the cell
 // shows the stored value again, and leaving it later writes nothing.
-TEST_F(DBControls, GridCancelWhileACellIsOpenShowsTheStoredValueAgain) {
-  auto* grid = Add<TDBGrid>("Grid", 8, 8, 380, 140);
-  grid->SetDataSource(Source);
-  auto* nav = Add<TDBNavigator>("Nav", 8, 160, 240, 25);
-  nav->SetDataSource(Source);
-  Show();
-  Table->Open();
+TEST_F(DBGridEditing, CancelWhileACellIsOpenShowsTheStoredValueAgain) {
   struct TCase {
     const char* Name;
     std::function<void()> Cancel;
   };
   const TCase cases[] = {
-      {"navigator", [&] { ClickButton(nav, nbCancel); }},
+      {"navigator", [&] { ClickButton(Nav, nbCancel); }},
       {"script", [&] { Table->Cancel(); }},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     Table->First();
-    grid->SetFocus();
-    grid->SetCol(2);
-    QTest::keyClick(grid->Widget(), Qt::Key_G);
-    ASSERT_TRUE(grid->EditorMode());
-    QTest::keyClicks(grid->InplaceEditor()->Widget(), QStringLiteral("ear"));
+    Grid->SetFocus();
+    Grid->SetCol(2);
+    Press({{Qt::Key_G}, {Qt::Key_E}, {Qt::Key_A}, {Qt::Key_R}});
     c.Cancel();
     EXPECT_EQ(Table->State(), dsBrowse);
-    EXPECT_EQ(grid->CellText(2, 1), QStringLiteral("bolt"));
-    if (grid->EditorMode()) {
-      EXPECT_EQ(grid->InplaceEditor()->Text(), QStringLiteral("bolt"));
-    }
-    ClickCell(grid, 2, 2);
+    EXPECT_EQ(Grid->CellText(2, 1), QStringLiteral("bolt"));
+    ASSERT_TRUE(Grid->EditorMode());
+    EXPECT_EQ(Grid->InplaceEditor()->Text(), QStringLiteral("bolt"));
+    ClickCell(Grid, 2, 2);
     EXPECT_EQ(Table->RecNo(), 2);
     EXPECT_EQ(Table->State(), dsBrowse);
     EXPECT_EQ(Stored("name", 1), QStringLiteral("bolt"));
-    EXPECT_EQ(grid->CellText(2, 1), QStringLiteral("bolt"));
+    EXPECT_EQ(Grid->CellText(2, 1), QStringLiteral("bolt"));
   }
 }
 
-// After a Post from the navigator the cell that was open shows the stored value as its field
-// gives it, aligned as the column's other cells: a number at the right, a name at the left.
-TEST_F(DBControls, GridCellOpenAtAPostShowsTheStoredValueAlignedAsItsColumn) {
-  auto* grid = Add<TDBGrid>("Grid", 8, 8, 380, 140);
-  grid->SetDataSource(Source);
-  auto* nav = Add<TDBNavigator>("Nav", 8, 160, 240, 25);
-  nav->SetDataSource(Source);
-  Show();
-  Table->Open();
+// After a Post from the navigator the cell that was open (the grid keeps the focus) shows the
+// stored value as its field gives it, aligned as the column's other cells: a number at the
+// right, a name at the left.
+TEST_F(DBGridEditing, ACellOpenAtAPostShowsTheStoredValueAlignedAsItsColumn) {
   struct TCase {
     int Col;
-    const char* Typed;
+    std::vector<TKey> Keys;
+    const char* Field;
     const char* Shown;
     bool Right;
   };
-  for (const TCase& c : {TCase{3, "012", "12", true}, TCase{2, "gear", "gear", false}}) {
-    SCOPED_TRACE(c.Typed);
-    grid->SetFocus();
-    grid->SetCol(c.Col);
-    const QString typed = QString::fromLatin1(c.Typed);
-    QTest::keyClicks(grid->Widget(), typed.left(1));
-    ASSERT_TRUE(grid->EditorMode());
-    QTest::keyClicks(grid->InplaceEditor()->Widget(), typed.mid(1));
-    ClickButton(nav, nbPost);
+  const TCase cases[] = {
+      {3, {{Qt::Key_0}, {Qt::Key_1}, {Qt::Key_2}}, "qty", "12", true},
+      {2, {{Qt::Key_G}, {Qt::Key_E}, {Qt::Key_A}, {Qt::Key_R}}, "name", "gear", false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Field);
+    Grid->SetFocus();
+    Grid->SetCol(c.Col);
+    Press(c.Keys);
+    ClickButton(Nav, nbPost);
     ASSERT_EQ(Table->State(), dsBrowse);
-    EXPECT_EQ(Stored(c.Col == 3 ? "qty" : "name", 1), QString::fromLatin1(c.Shown));
-    ASSERT_TRUE(grid->EditorMode()) << "the cell stays open, as the grid keeps the focus";
-    TInplaceEdit* editor = grid->InplaceEditor();
+    EXPECT_EQ(Stored(c.Field, 1), QString::fromLatin1(c.Shown));
+    ASSERT_TRUE(Grid->EditorMode());
+    TInplaceEdit* editor = Grid->InplaceEditor();
     EXPECT_EQ(editor->Text(), QString::fromLatin1(c.Shown));
     EXPECT_EQ(editor->Alignment(), c.Right ? taRightJustify : taLeftJustify);
     editor->SetSelLength(0);
@@ -906,7 +886,7 @@ TEST_F(DBControls, GridCellOpenAtAPostShowsTheStoredValueAlignedAsItsColumn) {
     ASSERT_GE(first, 0) << "the editor shows its text";
     if (c.Right) EXPECT_GT(first, editor->Width() / 2);
     else EXPECT_LT(last, editor->Width() / 2);
-    QTest::keyClick(editor->Widget(), Qt::Key_Escape);
+    Press({{Qt::Key_Escape}});
   }
 }
 
