@@ -759,8 +759,10 @@ TEST_F(DBGridEditing, TheFirstChangeOfACellEditsTheRecordAtOnce) {
       {"Backspace", 2, {{Qt::Key_F2}, {Qt::Key_End}, {Qt::Key_Backspace}}, false, "bol"},
       {"Ctrl+V", 2, {{Qt::Key_F2}, {Qt::Key_V, Qt::ControlModifier}}, false, "gear"},
       {"the editor's menu", 2, {{Qt::Key_F2}}, true, "gear"},
-      {"pick-list choice", 4,
-       {{Qt::Key_F2}, {Qt::Key_Down, Qt::AltModifier}, {Qt::Key_Down}, {Qt::Key_Return}}, false,
+      {"pick-list choice",
+       4,
+       {{Qt::Key_F2}, {Qt::Key_Down, Qt::AltModifier}, {Qt::Key_Down}, {Qt::Key_Return}},
+       false,
        "no"},
   };
   for (const TCase& c : cases) {
@@ -809,8 +811,13 @@ TEST_F(DBGridEditing, NoKeyChangesACellWhereTheRecordCannotBeEdited) {
     Table->First();
     Grid->SetFocus();
     Grid->SetCol(2);
-    Press({{Qt::Key_G}, {Qt::Key_X}, {Qt::Key_End}, {Qt::Key_Backspace}, {Qt::Key_Home},
-           {Qt::Key_Delete}, {Qt::Key_V, Qt::ControlModifier}});
+    Press({{Qt::Key_G},
+           {Qt::Key_X},
+           {Qt::Key_End},
+           {Qt::Key_Backspace},
+           {Qt::Key_Home},
+           {Qt::Key_Delete},
+           {Qt::Key_V, Qt::ControlModifier}});
     ASSERT_TRUE(Grid->EditorMode());
     MenuPaste();
     EXPECT_EQ(Grid->InplaceEditor()->Text(), QStringLiteral("bolt"));
@@ -921,21 +928,35 @@ TEST_F(DBControls, BoundControlsEditAtTheirFirstChangeAndFollowThePostAndCancel)
   const auto text = [](TWinControl* C) { return C->Text().trimmed(); };
   const TCase cases[] = {
       {"TDBEdit", "name", [&] { return Bound<TDBEdit>("Edit", "name", 8); },
-       [&](TWinControl* C) { key(C, Qt::Key_End); type(C, "s"); }, text, "bolt", "bolts"},
+       [&](TWinControl* C) {
+         key(C, Qt::Key_End);
+         type(C, "s");
+       },
+       text, "bolt", "bolts"},
       {"TDBMemo", "note", [&] { return Bound<TDBMemo>("Memo", "note", 8); },
-       [&](TWinControl* C) { key(C, Qt::Key_End, Qt::ControlModifier); type(C, "y"); }, text,
-       "zinc", "zincy"},
+       [&](TWinControl* C) {
+         key(C, Qt::Key_End, Qt::ControlModifier);
+         type(C, "y");
+       },
+       text, "zinc", "zincy"},
       {"TDBRichEdit", "note",
        [&] {
          auto* rich = Bound<TDBRichEdit>("Rich", "note", 8);
          rich->SetPlainText(true);
          return rich;
        },
-       [&](TWinControl* C) { key(C, Qt::Key_End, Qt::ControlModifier); type(C, "y"); }, text,
-       "zinc", "zincy"},
+       [&](TWinControl* C) {
+         key(C, Qt::Key_End, Qt::ControlModifier);
+         type(C, "y");
+       },
+       text, "zinc", "zincy"},
       {"TDBComboBox", "name",
        [&] { return ItemsFirst<TDBComboBox>("Combo", "name", "bolt\nnut\nrivet"); },
-       [&](TWinControl* C) { key(C, Qt::Key_End); type(C, "s"); }, text, "bolt", "bolts"},
+       [&](TWinControl* C) {
+         key(C, Qt::Key_End);
+         type(C, "s");
+       },
+       text, "bolt", "bolts"},
       {"TDBComboBox choice", "name",
        [&] { return ItemsFirst<TDBComboBox>("Combo", "name", "bolt\nnut\nrivet"); },
        [&](TWinControl* C) { key(C, Qt::Key_Down); }, text, "bolt", "nut"},
@@ -951,8 +972,7 @@ TEST_F(DBControls, BoundControlsEditAtTheirFirstChangeAndFollowThePostAndCancel)
          return String(static_cast<TDBCheckBox*>(C)->Checked() ? "yes" : "no");
        },
        "yes", "no"},
-      {"TDBListBox", "active",
-       [&] { return ItemsFirst<TDBListBox>("List", "active", "yes\nno"); },
+      {"TDBListBox", "active", [&] { return ItemsFirst<TDBListBox>("List", "active", "yes\nno"); },
        [&](TWinControl* C) { key(C, Qt::Key_Down); },
        [](TWinControl* C) {
          auto* list = static_cast<TDBListBox*>(C);
