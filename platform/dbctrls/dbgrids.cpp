@@ -47,7 +47,7 @@ ORV_IMPLEMENT_PUBLISHED(TDBGrid, "DBGrids",
 // ---- TGridDataLink ---------------------------------------------------------------------------
 
 void TGridDataLink::ActiveChanged() { FGrid->LinkChanged(); }
-void TGridDataLink::DataSetChanged() { FGrid->LinkChanged(); }
+void TGridDataLink::DataSetChanged() { FGrid->DataChanged(); }
 void TGridDataLink::EditingChanged() { FGrid->LinkChanged(); }
 // A Post from elsewhere (the navigator, a script) takes the text still open in the grid's cell.
 void TGridDataLink::UpdateData() { FGrid->UpdateData(); }
@@ -235,6 +235,12 @@ void TCustomDBGrid::ColumnsChanged() {
 }
 
 void TCustomDBGrid::LinkChanged() { Layout(true); }
+
+void TCustomDBGrid::DataChanged() {
+  LinkChanged();
+  const TDataSetState state = FDataLink->Active() ? FDataLink->DataSet()->State() : dsInactive;
+  if (!EditorTextChanged() || (state != dsEdit && state != dsInsert)) InvalidateEditor();
+}
 
 // The columns follow the fields while in the default state (a change of the columns themselves
 // leaves them be); the field map follows the columns.
@@ -513,6 +519,22 @@ String TCustomDBGrid::GetEditMask(int ACol, int ARow) {
   (void)ARow;
   TField* field = Fields(ACol - 1);
   return field ? field->EditMask() : String();
+}
+
+TAlignment TCustomDBGrid::GetEditAlignment(int ACol, int ARow) {
+  (void)ARow;
+  TColumn* column = VisibleColumn(ACol - 1);
+  return column ? column->Alignment() : taLeftJustify;
+}
+
+bool TCustomDBGrid::CanEditModify() {
+  if (!FDataLink->Active()) return false;
+  TField* field = SelectedField();
+  TColumn* column = VisibleColumn(SelectedIndex());
+  if (!field || FReadOnly || field->ReadOnly() || (column && column->ReadOnly()) ||
+      !FDataLink->DataSet()->CanModify())
+    return false;
+  return FDataLink->Edit();
 }
 
 TEditStyle TCustomDBGrid::GetEditStyle(int ACol, int ARow) {

@@ -152,11 +152,17 @@ public:
   String CellText(int ACol, int ARow) const;
   // The dataset changed: the grid takes its size, position and contents anew.
   void LinkChanged();
+  // The dataset's records changed (a Post, a Cancel, a move): besides, an open cell shows its
+  // field anew, unless it holds text typed into a record still being edited.
+  void DataChanged();
   // The record is about to be stored: what is typed in the open cell goes to its field.
   void UpdateData() { KeepEditorText(); }
   // A column's button style and pick list choose its cells' editing style; OnGetEditStyle
   // may change it.
   TEditStyle GetEditStyle(int ACol, int ARow) override;
+  // The first change to a cell's text puts the record in edit mode through the link (as the
+  // source's AutoEdit allows); a cell of a read-only grid, column, field or dataset takes none.
+  bool CanEditModify() override;
   // The column's pick list (OnGetPickListItems may change it); the editor's list shows as
   // many rows as the column's DropDownRows.
   void GetPickListItems(int ACol, int ARow, TStrings* Items) override;
@@ -167,6 +173,8 @@ protected:
   String GetEditText(int ACol, int ARow) override;
   // The cell editor takes the field's EditMask.
   String GetEditMask(int ACol, int ARow) override;
+  // The cell editor aligns the text as the column's cells show it.
+  TAlignment GetEditAlignment(int ACol, int ARow) override;
   void SetEditText(int ACol, int ARow, const String& Value) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;

@@ -8,6 +8,8 @@
 #include "platform/gui/wheel_notches.h"
 #include "platform/rtl/scope_guard.h"
 
+#include <QScopedValueRollback>
+
 #include <algorithm>
 #include <climits>
 
@@ -77,10 +79,21 @@ void TInplaceEdit::WMGetDlgCodeInplace(TMessage& Message) {
   Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_WANTALLKEYS;
 }
 
+bool TInplaceEdit::GridAllowsChange() const {
+  TCustomGrid* grid = Grid();
+  return !grid || grid->CanEditModify();
+}
+
 void TInplaceEdit::KeyDown(uint16_t& Key, TShiftState Shift) {
   TCustomMaskEdit::KeyDown(Key, Shift);
   TCustomGrid* grid = Grid();
   if (!grid || Key == 0) return;
+  // Delete, and Shift+Insert (paste), change the text.
+  const bool changes = Key == VK_DELETE || (Key == VK_INSERT && Shift == TShiftState{ssShift});
+  if (changes && !GridAllowsChange()) {
+    Key = 0;
+    return;
+  }
   switch (Key) {
     case VK_RETURN: Key = 0; grid->EditorDone(true, 0); break;
     case VK_ESCAPE: Key = 0; grid->EditorDone(false, 0); break;
@@ -101,6 +114,40 @@ void TInplaceEdit::KeyDown(uint16_t& Key, TShiftState Shift) {
       break;
     default: break;
   }
+}
+
+// Typed characters, Backspace, and Ctrl+V and Ctrl+X (paste, cut) change the text.
+void TInplaceEdit::KeyPress(QChar& Key) {
+  TCustomMaskEdit::KeyPress(Key);
+  const char16_t c = Key.unicode();
+  const bool changes = c >= 0x20 || c == 0x08 || c == 0x16 || c == 0x18;
+  if (changes && !GridAllowsChange()) Key = QChar();
+}
+
+void TInplaceEdit::TextChanged() {
+  {
+    const QScopedValueRollback<bool> setting(FSettingText, true);
+    TCustomMaskEdit::TextChanged();
+  }
+  FKnownText = EditText();
+}
+
+// A change the keys above did not ask about (the widget's own menu, a drop) asks now.
+void TInplaceEdit::Change() {
+  if (!FSettingText && EditText() != FKnownText) {
+    const String typed = EditText();
+    const bool allowed = GridAllowsChange();
+    // Refused, the text before the change comes back; allowed, what was typed stays even
+    // where the record's start showed the cell anew.
+    const String kept = allowed ? typed : FKnownText;
+    if (EditText() != kept) {
+      const QScopedValueRollback<bool> setting(FSettingText, true);
+      SetEditText(kept);
+    }
+    FKnownText = kept;
+    if (!allowed) return;
+  }
+  TCustomMaskEdit::Change();
 }
 
 // ---- The list editor ------------------------------------------------------------------------
@@ -293,6 +340,7 @@ void TInplaceEditList::CloseUp(bool Accept) {
   if (list) list->SetVisible(false);
   if (FButton) FButton->Invalidate();
   if (!Accept || list != FPickList || FPickList->ItemIndex() < 0) return;
+  if (!GridAllowsChange()) return;
   const String value = FPickList->Items()->Strings(FPickList->ItemIndex());
   SetText(value);
   SelectAll();
@@ -923,16 +971,32 @@ void TCustomGrid::ShowEditor() {
     FEditor = CreateEditor();
     FEditor->SetParent(this);
   }
+  LoadEditor();
+  FEditor->Move(r);
+  if (Focused() || (GetParentForm(this) && GetParentForm(this)->ActiveControl() == this))
+    FEditor->SetFocus();
+}
+
+void TCustomGrid::LoadEditor() {
   if (auto* list = Is<TInplaceEditList>(FEditor)) {
     list->SetEditStyle(GetEditStyle(FCurrent.X, FCurrent.Y));
     list->SetPickListLoaded(false);
   }
   FEditor->SetEditMask(GetEditMask(FCurrent.X, FCurrent.Y));
+  FEditor->SetAlignment(GetEditAlignment(FCurrent.X, FCurrent.Y));
   FEditOriginal = GetEditText(FCurrent.X, FCurrent.Y);
   FEditor->SetText(FEditOriginal);
-  FEditor->Move(r);
-  if (Focused() || (GetParentForm(this) && GetParentForm(this)->ActiveControl() == this))
-    FEditor->SetFocus();
+}
+
+void TCustomGrid::InvalidateEditor() {
+  if (!EditorMode()) return;
+  if (auto* list = Is<TInplaceEditList>(FEditor)) list->CloseUp(false);
+  LoadEditor();
+  FEditor->SelectAll();
+}
+
+bool TCustomGrid::EditorTextChanged() const {
+  return EditorMode() && FEditor->Text() != FEditOriginal;
 }
 
 TInplaceEdit* TCustomGrid::CreateEditor() { return new TInplaceEditList(this); }
@@ -1066,6 +1130,10 @@ void TCustomGrid::KeyPress(QChar& Key) {
   if (Key.isNull() || !FOptions.Contains(goEditing) || Key.unicode() < 0x20) return;
   ShowEditor();
   if (!EditorMode()) return;
+  if (!CanEditModify()) {
+    Key = QChar();
+    return;
+  }
   FEditor->SetText(String(Key));
   FEditor->Deselect();
   Key = QChar();

@@ -66,7 +66,9 @@ ORV_EVENT(TGetEditStyleEvent, void(TObject* Sender, int ACol, int ARow, TEditSty
 
 // The editor a grid puts over its current cell. Enter keeps the text (the cell gets it when the
 // editor leaves, not at each key), Escape drops it; both leave the editor. Up and Down keep
-// the text and move to the next row.
+// the text and move to the next row. Every change the user makes to the text is the grid's to
+// allow first (its CanEditModify): a refused key changes nothing, and a change that came
+// another way (the widget's own menu, a drop) is undone.
 class TInplaceEdit : public TCustomMaskEdit {
   ORV_CLASS(TInplaceEdit, TCustomMaskEdit)
 public:
@@ -80,10 +82,17 @@ public:
 
 protected:
   void KeyDown(uint16_t& Key, TShiftState Shift) override;
+  void KeyPress(QChar& Key) override;
+  void TextChanged() override;
+  void Change() override;
   void WMGetDlgCodeInplace(TMessage& Message);
+  // Whether the grid lets the text change now.
+  bool GridAllowsChange() const;
 
 private:
   ORV_MESSAGES
+  String FKnownText;  // the text the program set or the grid allowed last
+  bool FSettingText = false;
 };
 
 // The button at the right of a list editor: "..." for an ellipsis, an arrow for a pick list.
@@ -254,6 +263,9 @@ public:
   void EditorTab(bool Backward);
   // Internal to the editor: a pick-list choice goes to the cell at once.
   void EditorChose(const String& Value);
+  // Internal to the editor: asked before each change the user makes to the editor's text;
+  // false refuses the change. A data grid puts its record in edit mode here.
+  virtual bool CanEditModify() { return true; }
   // The cell's editing style (OnGetEditStyle's answer; esSimple without one).
   virtual TEditStyle GetEditStyle(int ACol, int ARow);
   // Internal to the list editor: what its button and pick list ask of the grid.
@@ -269,6 +281,12 @@ protected:
   virtual String GetEditText(int ACol, int ARow);
   virtual void SetEditText(int ACol, int ARow, const String& Value);
   virtual String GetEditMask(int ACol, int ARow) { (void)ACol; (void)ARow; return {}; }
+  // How the editor aligns a cell's text.
+  virtual TAlignment GetEditAlignment(int ACol, int ARow) {
+    (void)ACol;
+    (void)ARow;
+    return taLeftJustify;
+  }
   // The editor the grid puts over its cells (a list editor: its button shows where a cell's
   // edit style asks for one).
   virtual TInplaceEdit* CreateEditor();
@@ -307,8 +325,14 @@ protected:
   void HideEditor();
   // The editor's text, when changed, goes to the current cell (through SetEditText).
   void KeepEditorText();
+  // The open editor holds text the cell has not taken yet.
+  bool EditorTextChanged() const;
+  // The cell's value changed under the open editor: the editor shows it anew, all selected.
+  void InvalidateEditor();
 
 private:
+  // The editor takes the current cell's style, mask, alignment and text.
+  void LoadEditor();
   void FocusCell(int ACol, int ARow);
   void ScrollIntoView(int ACol, int ARow);
   // Scrolls to a new top left (fixed cells stay), fires OnTopLeftChanged once and keeps the

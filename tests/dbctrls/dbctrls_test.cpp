@@ -22,6 +22,8 @@
 #include "platform/gui/images.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
 #include <QCoreApplication>
@@ -79,6 +81,15 @@ protected:
   template <class T>
   T* Bound(const char* name, const char* field, int top) {
     auto* control = Add<T>(name, 8, top);
+    control->SetDataSource(Source);
+    control->SetDataField(field);
+    return control;
+  }
+  // A bound list control given its items before its field, which then chooses among them.
+  template <class T>
+  T* ItemsFirst(const char* name, const char* field, const char* items) {
+    auto* control = Add<T>(name, 8, 8);
+    control->Items()->SetText(items);
     control->SetDataSource(Source);
     control->SetDataField(field);
     return control;
@@ -660,6 +671,381 @@ TEST_F(DBControls, GridTextStillOpenIsStoredByAPostFromElsewhere) {
   type(QStringLiteral("cam"));
   Table->Post();
   EXPECT_EQ(Stored("name", 1), QStringLiteral("cam"));
+}
+
+// The grid's indicator cell of the current row, as shown.
+QImage IndicatorMark(TDBGrid* Grid) {
+  const TRect r = Grid->CellRect(0, Grid->Row());
+  return Snapshot(Grid).copy(r.Left, r.Top, r.Width(), r.Height());
+}
+
+// The columns of an image that hold a dark (text) pixel: {first, last}, {-1, -1} with none.
+std::pair<int, int> InkColumns(const QImage& Image) {
+  int first = -1, last = -1;
+  for (int x = 0; x < Image.width(); ++x)
+    for (int y = 0; y < Image.height(); ++y)
+      if (qGray(Image.pixel(x, y)) < 128) {
+        if (first < 0) first = x;
+        last = x;
+        break;
+      }
+  return {first, last};
+}
+
+// The data source's states as they change, as ordinals.
+struct TStateLog : TObject {
+  QStringList States;
+  void Changed(TObject* Sender) {
+    States << QString::number(int(static_cast<TDataSource*>(Sender)->State()));
+  }
+};
+
+struct TKey {
+  Qt::Key Key;
+  Qt::KeyboardModifiers Mods = {};
+};
+
+// A grid over the table and a navigator under it, shown, the table open.
+class DBGridEditing : public DBControls {
+protected:
+  void SetUp() override {
+    DBControls::SetUp();
+    Grid = Add<TDBGrid>("Grid", 8, 8, 380, 140);
+    Grid->SetDataSource(Source);
+    Nav = Add<TDBNavigator>("Nav", 8, 160, 240, 25);
+    Nav->SetDataSource(Source);
+    Show();
+    Table->Open();
+    Grid->SetFocus();
+  }
+  // Each key to the open cell editor, else to the grid.
+  void Press(const std::vector<TKey>& Keys) {
+    for (const TKey& k : Keys)
+      QTest::keyClick(Grid->EditorMode() ? Grid->InplaceEditor()->Widget() : Grid->Widget(), k.Key,
+                      k.Mods);
+  }
+  // Pastes into the cell editor as the line edit's own menu does, without a key.
+  void MenuPaste() { static_cast<QLineEdit*>(Grid->InplaceEditor()->Widget())->paste(); }
+
+  TDBGrid* Grid = nullptr;
+  TDBNavigator* Nav = nullptr;
+};
+
+// The first key that changes a cell's text puts the record in edit mode through the grid's
+// link, while the cell is still open: the navigator's Post and Cancel enable, the indicator
+// shows the edit mark and the source tells of its new state. Every way of changing the text
+// does so.
+TEST_F(DBGridEditing, TheFirstChangeOfACellEditsTheRecordAtOnce) {
+  TStateLog log;
+  Source->OnStateChange = Bind<&TStateLog::Changed>(&log);
+  Grid->Columns()->Items(3)->PickList()->SetText(QStringLiteral("yes\nno"));
+  const QImage browseMark = IndicatorMark(Grid);
+  Table->Edit();
+  const QImage editMark = IndicatorMark(Grid);
+  Table->Cancel();
+  ASSERT_NE(browseMark, editMark);
+  QGuiApplication::clipboard()->setText(QStringLiteral("gear"));
+
+  struct TCase {
+    const char* Name;
+    int Col;
+    std::vector<TKey> Keys;
+    bool MenuPaste;
+    QString Text;  // the cell editor's text afterwards
+  };
+  const TCase cases[] = {
+      {"typing on the cell", 2, {{Qt::Key_G}}, false, "g"},
+      {"Delete", 2, {{Qt::Key_F2}, {Qt::Key_Home}, {Qt::Key_Delete}}, false, "olt"},
+      {"Backspace", 2, {{Qt::Key_F2}, {Qt::Key_End}, {Qt::Key_Backspace}}, false, "bol"},
+      {"Ctrl+V", 2, {{Qt::Key_F2}, {Qt::Key_V, Qt::ControlModifier}}, false, "gear"},
+      {"the editor's menu", 2, {{Qt::Key_F2}}, true, "gear"},
+      {"pick-list choice",
+       4,
+       {{Qt::Key_F2}, {Qt::Key_Down, Qt::AltModifier}, {Qt::Key_Down}, {Qt::Key_Return}},
+       false,
+       "no"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Grid->SetCol(c.Col);
+    log.States.clear();
+    Press(c.Keys);
+    ASSERT_TRUE(Grid->EditorMode());
+    if (c.MenuPaste) MenuPaste();
+    EXPECT_EQ(Grid->InplaceEditor()->Text(), c.Text);
+    EXPECT_EQ(Table->State(), dsEdit);
+    EXPECT_EQ(log.States.join(u' '), QString::number(int(dsEdit)));
+    EXPECT_EQ(EnabledButtons(Nav), QStringLiteral("next last insert delete post cancel refresh"));
+    EXPECT_EQ(IndicatorMark(Grid), editMark);
+    Press({{Qt::Key_Escape}});
+    Table->Cancel();
+  }
+  EXPECT_EQ(Stored("name", 1) + Stored("active", 1), QStringLiteral("boltyes"));
+  Source->OnStateChange = {};
+}
+
+// Where the record cannot be edited (no AutoEdit, a read-only grid, column, field or table)
+// no key changes the cell, the record stays as it is and nothing is written when the cell is
+// left.
+TEST_F(DBGridEditing, NoKeyChangesACellWhereTheRecordCannotBeEdited) {
+  const auto reopen = [&](TADOLockType Lock) {
+    Table->Close();
+    Table->SetLockType(Lock);
+    Table->Open();
+  };
+  struct TCase {
+    const char* Name;
+    std::function<void(bool)> Set;
+  };
+  const TCase cases[] = {
+      {"no AutoEdit", [&](bool On) { Source->SetAutoEdit(!On); }},
+      {"read-only grid", [&](bool On) { Grid->SetReadOnly(On); }},
+      {"read-only column", [&](bool On) { Grid->Columns()->Items(1)->SetReadOnly(On); }},
+      {"read-only field", [&](bool On) { Table->FieldByName("name")->SetReadOnly(On); }},
+      {"read-only table", [&](bool On) { reopen(On ? ltReadOnly : ltOptimistic); }},
+  };
+  QGuiApplication::clipboard()->setText(QStringLiteral("gear"));
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    c.Set(true);
+    Table->First();
+    Grid->SetFocus();
+    Grid->SetCol(2);
+    Press({{Qt::Key_G},
+           {Qt::Key_X},
+           {Qt::Key_End},
+           {Qt::Key_Backspace},
+           {Qt::Key_Home},
+           {Qt::Key_Delete},
+           {Qt::Key_V, Qt::ControlModifier}});
+    ASSERT_TRUE(Grid->EditorMode());
+    MenuPaste();
+    EXPECT_EQ(Grid->InplaceEditor()->Text(), QStringLiteral("bolt"));
+    EXPECT_EQ(Table->State(), dsBrowse);
+    EXPECT_FALSE(Nav->Buttons(nbPost)->Enabled());
+    ClickCell(Grid, 2, 2);
+    EXPECT_EQ(Table->RecNo(), 2);
+    EXPECT_EQ(Table->State(), dsBrowse);
+    EXPECT_EQ(Stored("name", 1), QStringLiteral("bolt"));
+    c.Set(false);
+  }
+}
+
+// Cancel, from the navigator or a script, while a cell is open drops what was typed: the cell
+// shows the stored value again, and leaving it later writes nothing.
+TEST_F(DBGridEditing, CancelWhileACellIsOpenShowsTheStoredValueAgain) {
+  struct TCase {
+    const char* Name;
+    std::function<void()> Cancel;
+  };
+  const TCase cases[] = {
+      {"navigator", [&] { ClickButton(Nav, nbCancel); }},
+      {"script", [&] { Table->Cancel(); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Table->First();
+    Grid->SetFocus();
+    Grid->SetCol(2);
+    Press({{Qt::Key_G}, {Qt::Key_E}, {Qt::Key_A}, {Qt::Key_R}});
+    c.Cancel();
+    EXPECT_EQ(Table->State(), dsBrowse);
+    EXPECT_EQ(Grid->CellText(2, 1), QStringLiteral("bolt"));
+    ASSERT_TRUE(Grid->EditorMode());
+    EXPECT_EQ(Grid->InplaceEditor()->Text(), QStringLiteral("bolt"));
+    ClickCell(Grid, 2, 2);
+    EXPECT_EQ(Table->RecNo(), 2);
+    EXPECT_EQ(Table->State(), dsBrowse);
+    EXPECT_EQ(Stored("name", 1), QStringLiteral("bolt"));
+    EXPECT_EQ(Grid->CellText(2, 1), QStringLiteral("bolt"));
+  }
+}
+
+// After a Post from the navigator the cell that was open (the grid keeps the focus) shows the
+// stored value as its field gives it, aligned as the column's other cells: a number at the
+// right, a name at the left.
+TEST_F(DBGridEditing, ACellOpenAtAPostShowsTheStoredValueAlignedAsItsColumn) {
+  struct TCase {
+    int Col;
+    std::vector<TKey> Keys;
+    const char* Field;
+    const char* Shown;
+    bool Right;
+  };
+  const TCase cases[] = {
+      {3, {{Qt::Key_0}, {Qt::Key_1}, {Qt::Key_2}}, "qty", "12", true},
+      {2, {{Qt::Key_G}, {Qt::Key_E}, {Qt::Key_A}, {Qt::Key_R}}, "name", "gear", false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Field);
+    Grid->SetFocus();
+    Grid->SetCol(c.Col);
+    Press(c.Keys);
+    ClickButton(Nav, nbPost);
+    ASSERT_EQ(Table->State(), dsBrowse);
+    EXPECT_EQ(Stored(c.Field, 1), QString::fromLatin1(c.Shown));
+    ASSERT_TRUE(Grid->EditorMode());
+    TInplaceEdit* editor = Grid->InplaceEditor();
+    EXPECT_EQ(editor->Text(), QString::fromLatin1(c.Shown));
+    EXPECT_EQ(editor->Alignment(), c.Right ? taRightJustify : taLeftJustify);
+    editor->SetSelLength(0);
+    const auto [first, last] = InkColumns(Snapshot(editor));
+    ASSERT_GE(first, 0) << "the editor shows its text";
+    if (c.Right) EXPECT_GT(first, editor->Width() / 2);
+    else EXPECT_LT(last, editor->Width() / 2);
+    Press({{Qt::Key_Escape}});
+  }
+}
+
+// Every data-aware edit control puts the record in edit mode at the first change of its value
+// (the navigator's Post and Cancel enable at once); the navigator's Post stores its value, and
+// its Cancel shows the stored value again, which leaving the control does not undo.
+TEST_F(DBControls, BoundControlsEditAtTheirFirstChangeAndFollowThePostAndCancel) {
+  auto* suppliers = new TADOTable(Form);
+  suppliers->SetConnection(FConnection.get());
+  suppliers->SetTableName("suppliers");
+  auto* listSource = new TDataSource(Form);
+  listSource->SetDataSet(suppliers);
+  suppliers->Open();
+  auto* nav = Add<TDBNavigator>("Nav", 8, 260, 240, 25);
+  nav->SetDataSource(Source);
+  auto* other = Add<TEdit>("Other", 260, 8);
+  const auto key = [](TWinControl* Control, Qt::Key Key, Qt::KeyboardModifiers Mods = {}) {
+    QTest::keyClick(Control->Widget(), Key, Mods);
+  };
+  const auto type = [](TWinControl* Control, const char* Text) {
+    QTest::keyClicks(Control->Widget(), QString::fromLatin1(Text));
+  };
+  struct TCase {
+    const char* Name;
+    const char* Field;
+    std::function<TWinControl*()> Make;
+    std::function<void(TWinControl*)> Change;
+    std::function<String(TWinControl*)> Shown;
+    const char* Original;
+    const char* Changed;  // what the change makes of the stored value
+  };
+  const auto text = [](TWinControl* C) { return C->Text().trimmed(); };
+  const TCase cases[] = {
+      {"TDBEdit", "name", [&] { return Bound<TDBEdit>("Edit", "name", 8); },
+       [&](TWinControl* C) {
+         key(C, Qt::Key_End);
+         type(C, "s");
+       },
+       text, "bolt", "bolts"},
+      {"TDBMemo", "note", [&] { return Bound<TDBMemo>("Memo", "note", 8); },
+       [&](TWinControl* C) {
+         key(C, Qt::Key_End, Qt::ControlModifier);
+         type(C, "y");
+       },
+       text, "zinc", "zincy"},
+      {"TDBRichEdit", "note",
+       [&] {
+         auto* rich = Bound<TDBRichEdit>("Rich", "note", 8);
+         rich->SetPlainText(true);
+         return rich;
+       },
+       [&](TWinControl* C) {
+         key(C, Qt::Key_End, Qt::ControlModifier);
+         type(C, "y");
+       },
+       text, "zinc", "zincy"},
+      {"TDBComboBox", "name",
+       [&] { return ItemsFirst<TDBComboBox>("Combo", "name", "bolt\nnut\nrivet"); },
+       [&](TWinControl* C) {
+         key(C, Qt::Key_End);
+         type(C, "s");
+       },
+       text, "bolt", "bolts"},
+      {"TDBComboBox choice", "name",
+       [&] { return ItemsFirst<TDBComboBox>("Combo", "name", "bolt\nnut\nrivet"); },
+       [&](TWinControl* C) { key(C, Qt::Key_Down); }, text, "bolt", "nut"},
+      {"TDBCheckBox", "active",
+       [&] {
+         auto* check = Bound<TDBCheckBox>("Check", "active", 8);
+         check->SetValueChecked("yes");
+         check->SetValueUnchecked("no");
+         return check;
+       },
+       [&](TWinControl* C) { key(C, Qt::Key_Space); },
+       [](TWinControl* C) {
+         return String(static_cast<TDBCheckBox*>(C)->Checked() ? "yes" : "no");
+       },
+       "yes", "no"},
+      {"TDBListBox", "active", [&] { return ItemsFirst<TDBListBox>("List", "active", "yes\nno"); },
+       [&](TWinControl* C) { key(C, Qt::Key_Down); },
+       [](TWinControl* C) {
+         auto* list = static_cast<TDBListBox*>(C);
+         return list->ItemIndex() < 0 ? String() : list->Items()->Strings(list->ItemIndex());
+       },
+       "yes", "no"},
+      {"TDBRadioGroup", "active",
+       [&] {
+         auto* group = Bound<TDBRadioGroup>("Group", "active", 8);
+         group->SetBounds(8, 8, 160, 90);
+         group->Items()->SetText("yes\nno");
+         return group;
+       },
+       [&](TWinControl* C) {
+         TRadioButton* no = static_cast<TDBRadioGroup*>(C)->Buttons(1);
+         QTest::mouseClick(no->Widget(), Qt::LeftButton, {}, QPoint(6, no->Height() / 2));
+       },
+       [](TWinControl* C) { return static_cast<TDBRadioGroup*>(C)->Value(); }, "yes", "no"},
+      {"TDBLookupComboBox", "supplier",
+       [&] {
+         auto* lookup = Bound<TDBLookupComboBox>("Lookup", "supplier", 8);
+         lookup->SetListSource(listSource);
+         lookup->SetKeyField("id");
+         lookup->SetListField("company");
+         return lookup;
+       },
+       [&](TWinControl* C) { key(C, Qt::Key_Down); },
+       [](TWinControl* C) { return static_cast<TDBLookupComboBox*>(C)->KeyValue().AsString(); },
+       "20", "30"},
+  };
+  Show();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Run("update parts set name = 'bolt', note = 'zinc', active = 'yes', supplier = 20 "
+        "where id = 1");
+    Table->Close();
+    Table->Open();
+    TWinControl* control = c.Make();
+    control->SetFocus();
+    ASSERT_EQ(c.Shown(control), QString::fromLatin1(c.Original));
+    c.Change(control);
+    EXPECT_EQ(Table->State(), dsEdit);
+    EXPECT_TRUE(nav->Buttons(nbPost)->Enabled());
+    EXPECT_TRUE(nav->Buttons(nbCancel)->Enabled());
+    ClickButton(nav, nbPost);
+    EXPECT_EQ(Table->State(), dsBrowse);
+    EXPECT_EQ(Stored(c.Field, 1), QString::fromLatin1(c.Changed));
+    EXPECT_EQ(c.Shown(control), QString::fromLatin1(c.Changed));
+
+    Run(QStringLiteral("update parts set %1 = '%2' where id = 1")
+            .arg(QLatin1String(c.Field), QLatin1String(c.Original)));
+    Table->Refresh();
+    ASSERT_EQ(c.Shown(control), QString::fromLatin1(c.Original));
+    c.Change(control);
+    EXPECT_EQ(Table->State(), dsEdit);
+    ClickButton(nav, nbCancel);
+    EXPECT_EQ(Table->State(), dsBrowse);
+    EXPECT_EQ(c.Shown(control), QString::fromLatin1(c.Original));
+    other->SetFocus();
+    EXPECT_EQ(Table->State(), dsBrowse);
+    EXPECT_EQ(Stored(c.Field, 1), QString::fromLatin1(c.Original));
+
+    // Without AutoEdit the change cannot start an edit: the control keeps the stored value.
+    Source->SetAutoEdit(false);
+    control->SetFocus();
+    c.Change(control);
+    EXPECT_EQ(Table->State(), dsBrowse);
+    EXPECT_EQ(c.Shown(control), QString::fromLatin1(c.Original));
+    other->SetFocus();
+    EXPECT_EQ(Stored(c.Field, 1), QString::fromLatin1(c.Original));
+    Source->SetAutoEdit(true);
+    control->Free();
+  }
 }
 
 TEST_F(DBControls, GridShowsAnInsertedRowAmongTheOthers) {
