@@ -55,6 +55,11 @@ String CompiledScriptLoadErrorText(const String& AFileName, const EatInternalErr
       .arg(AFileName, InternalErrorText(E));
 }
 
+String CompileErrorText(const String& AMsg, int ARow, int ACol) {
+  const QLatin1String stop(AMsg.endsWith(QLatin1Char('.')) ? "" : ".");
+  return AMsg + stop + QStringLiteral("\r\nSource position: %1,%2").arg(ARow).arg(ACol);
+}
+
 void RaiseNoMachineClass() {
   RaiseInternalError(QStringLiteral(
       "Virtual Machine class not specified. Please add unit \"ScripterInit\" to the uses clause "

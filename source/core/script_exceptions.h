@@ -75,6 +75,9 @@ String DamagedCodeText(const EatDamagedCode& E);
 // Why the compiled script AFileName could not be loaded, for a program to tell its user: the
 // damaged file's text, else "Cannot load the compiled script "FILE": " and the text.
 String CompiledScriptLoadErrorText(const String& AFileName, const EatInternalError& E);
+// The text of a compile error: the message, its full stop and the source position. A message
+// that ends with a full stop of its own (a unit that uses itself) keeps that one alone.
+String CompileErrorText(const String& AMsg, int ARow, int ACol);
 // The internal errors of a scripter without a machine class or without a script form class.
 [[noreturn]] void RaiseNoMachineClass();
 [[noreturn]] void RaiseNoScriptFormClass();

@@ -922,8 +922,7 @@ void TatCustomScripter::CompileError(const String& AMsg, int ARow, int ACol, Tat
   if (!AScript || !AScript->IsDebugScript())
     DoCompileError(msg, ARow, ACol, showException, AScript);
   if (!showException) AbortSilently();
-  throw EatCompileError(msg + QStringLiteral(".\r\nSource position: ") + String::number(ARow) +
-                        QLatin1Char(',') + String::number(ACol));
+  throw EatCompileError(CompileErrorText(msg, ARow, ACol));
 }
 
 void TatCustomScripter::RuntimeError(const String& AMsg, TatScript* AScript) {
