@@ -682,7 +682,7 @@ void TatScript::CompileErrorAt(const String& AMsg, int ARow, int ACol) {
   if (FSilentCompilation) return;
   if (FScripter) FScripter->CompileError(AMsg, ARow, ACol, this);
   // Without a scripter (or should its handler return) the compile still ends here.
-  throw EatCompileError(CompileErrorText(AMsg, ARow, ACol));
+  throw EatCompileError(AMsg + QStringLiteral(".\r\nSource position: %1,%2").arg(ARow).arg(ACol));
 }
 
 }  // namespace orv

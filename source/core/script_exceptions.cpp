@@ -43,6 +43,11 @@ void RaiseDamagedCode(const String& AMsg) {
   throw EatDamagedCode(InternalErrorPrefix + AMsg);
 }
 
+void RaiseCircularReference(const String& AUnitName) {
+  throw EatCircularReference(InternalErrorPrefix +
+                             QStringLiteral("Circular reference for unit %1.").arg(AUnitName));
+}
+
 String DamagedCodeText(const EatDamagedCode& E) {
   return QStringLiteral("The compiled script \"%1\" is damaged: %2")
       .arg(E.FileName(), InternalErrorText(E));
@@ -53,11 +58,6 @@ String CompiledScriptLoadErrorText(const String& AFileName, const EatInternalErr
     return DamagedCodeText(*damaged);
   return QStringLiteral("Cannot load the compiled script \"%1\": %2")
       .arg(AFileName, InternalErrorText(E));
-}
-
-String CompileErrorText(const String& AMsg, int ARow, int ACol) {
-  const QLatin1String stop(AMsg.endsWith(QLatin1Char('.')) ? "" : ".");
-  return AMsg + stop + QStringLiteral("\r\nSource position: %1,%2").arg(ARow).arg(ACol);
 }
 
 void RaiseNoMachineClass() {

@@ -824,8 +824,7 @@ TatScripterLibrary* TatCustomScripter::LoadLibrary(const String& ALibraryName, b
       if (!SameIdentifier(script->UnitName(), ALibraryName) &&
           !SameIdentifier(script->ScriptInfo()->UnitName(), ALibraryName))
         continue;
-      if (script->Compiling())
-        RaiseInternalError(QStringLiteral("Circular reference for unit %1.").arg(ALibraryName));
+      if (script->Compiling()) RaiseCircularReference(ALibraryName);
       if (TatScripterLibrary* library = ScriptLibraryOf(FLibInstances, script)) return library;
       return script->SelfRegisterAsLibrary(this, ALibraryName);
     }
@@ -922,7 +921,8 @@ void TatCustomScripter::CompileError(const String& AMsg, int ARow, int ACol, Tat
   if (!AScript || !AScript->IsDebugScript())
     DoCompileError(msg, ARow, ACol, showException, AScript);
   if (!showException) AbortSilently();
-  throw EatCompileError(CompileErrorText(msg, ARow, ACol));
+  throw EatCompileError(msg + QStringLiteral(".\r\nSource position: ") + String::number(ARow) +
+                        QLatin1Char(',') + String::number(ACol));
 }
 
 void TatCustomScripter::RuntimeError(const String& AMsg, TatScript* AScript) {
