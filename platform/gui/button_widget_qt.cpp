@@ -248,14 +248,25 @@ void TButtonWidget::PaintLabel(QStylePainter& APainter, const QStyleOptionButton
                           AOption.text, QPalette::ButtonText);
 }
 
+bool TButtonWidget::OnArrow(const QMouseEvent* AEvent) const {
+  return FLook.Kind == TButtonLook::Split && AEvent->button() == Qt::LeftButton &&
+         ArrowRect().contains(AEvent->position().toPoint());
+}
+
 void TButtonWidget::mousePressEvent(QMouseEvent* AEvent) {
-  if (FLook.Kind == TButtonLook::Split && AEvent->button() == Qt::LeftButton &&
-      ArrowRect().contains(AEvent->position().toPoint())) {
-    AEvent->accept();
-    if (OnDropDown) OnDropDown();
+  FArrowPressed = OnArrow(AEvent);
+  if (!FArrowPressed) QPushButton::mousePressEvent(AEvent);
+}
+
+// The menu drops once the press is over: a menu that came up under a held button would take
+// its release, and the press would stay with the button, costing the next click elsewhere.
+void TButtonWidget::mouseReleaseEvent(QMouseEvent* AEvent) {
+  if (!FArrowPressed) {
+    QPushButton::mouseReleaseEvent(AEvent);
     return;
   }
-  QPushButton::mousePressEvent(AEvent);
+  FArrowPressed = false;
+  if (OnArrow(AEvent) && OnDropDown) OnDropDown();
 }
 
 }  // namespace orv

@@ -39,11 +39,14 @@ protected:
   bool event(QEvent* AEvent) override;
   void paintEvent(QPaintEvent* AEvent) override;
   void mousePressEvent(QMouseEvent* AEvent) override;
+  void mouseReleaseEvent(QMouseEvent* AEvent) override;
 
 private:
   // The picture of the state the button is in; null for none of its own.
   QPixmap Picture() const;
   QRect ArrowRect() const;
+  // A left button event on a split button's arrow part.
+  bool OnArrow(const QMouseEvent* AEvent) const;
   void PaintPush(QStylePainter& APainter, const QStyleOptionButton& AOption);
   void PaintSplit(QStylePainter& APainter, const QStyleOptionButton& AOption);
   void PaintCommandLink(QStylePainter& APainter, const QStyleOptionButton& AOption);
@@ -57,6 +60,7 @@ private:
   TButtonLook FLook;
   bool FHover = false;
   bool FStylus = false;  // the pointer over the button is a pen
+  bool FArrowPressed = false;
 };
 
 }  // namespace orv

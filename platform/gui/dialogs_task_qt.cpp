@@ -279,6 +279,9 @@ private:
     auto* column = new QVBoxLayout;
     column->setSpacing(8);
     row->addLayout(column);
+    // A button band wider than the text leaves the room to the right, not between the icon
+    // and the text.
+    row->addStretch();
     FTitle = TextLabel("title", FTextWidth, false);
     FTitle->setFont(TitleFont());
     column->addWidget(FTitle);

@@ -225,6 +225,24 @@ TEST_P(SplitButton, ArrowAndButton) {
 
 INSTANTIATE_TEST_SUITE_P(Parts, SplitButton, testing::ValuesIn(SplitCases), CaseName());
 
+// Once the dropped menu is gone, the next click on another button is that button's.
+TEST_F(ButtonStyles, AClickAfterTheDroppedMenuClicks) {
+  Button->SetStyle(bsSplitButton);
+  auto* menu = new TPopupMenu(Form);
+  menu->Items()->Add(new TMenuItem(menu));
+  Button->SetDropDownMenu(menu);
+  TSplitLog log;
+  Other->OnClick = Bind<&TSplitLog::Click>(&log);
+  QTest::mouseClick(Button->Widget(), Qt::LeftButton, {},
+                    QPoint(Button->Width() - 8, Button->Height() / 2));
+  QWidget* shown = QApplication::activePopupWidget();
+  ASSERT_NE(shown, nullptr);
+  QTest::keyClick(shown, Qt::Key_Escape);
+  ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
+  QTest::mouseClick(Other->Widget(), Qt::LeftButton, {}, QPoint(20, 15));
+  EXPECT_EQ(log.Log, QStringLiteral("click;"));
+}
+
 // The split button draws its arrow part; the push button has none.
 TEST_F(ButtonStyles, ASplitButtonDrawsItsArrowPart) {
   Button->SetCaption(String());

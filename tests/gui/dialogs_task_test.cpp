@@ -211,6 +211,18 @@ const TTaskShowCase TaskShowCases[] = {
        const int pictureEnd = icon->x() + icon->pixmap().width();
        EXPECT_LE(test::Part<QLabel>(d, "footerText")->x() - pictureEnd, 12);
      }},
+    {"TextBesideItsIconUnderAWideButtonBand",
+     [](TTaskDialog& d) {
+       for (const char* caption : {"Later", "Preview", "Install the post", "Keep it local"})
+         AddButton(d, caption);
+       d.SetCommonButtons({tcbOk, tcbYes, tcbNo, tcbCancel});
+     },
+     [](QDialog* d) {
+       auto* icon = test::Part<QLabel>(d, "mainIcon");
+       const int pictureEnd = icon->x() + icon->pixmap().width();
+       EXPECT_LE(test::Part<QLabel>(d, "title")->x() - pictureEnd, 12);
+       EXPECT_LE(test::Part<QLabel>(d, "text")->x() - pictureEnd, 12);
+     }},
     {"CustomMainIcon",
      [](TTaskDialog& d) {
        FillIcon(d.CustomMainIcon(), 48, QColor(0, 160, 0));
@@ -865,6 +877,24 @@ const TTaskChangeCase TaskChangeCases[] = {
      [](TTaskDialog& d) { d.SetCommonButtons({tcbYes, tcbNo, tcbClose}); },
      [](QDialog* d) {
        EXPECT_EQ(ButtonCaptions(d), (QStringList{"Rewrite", "&Yes", "&No", "&Close"}));
+     }},
+    // A button band that grows wider than the text leaves the text beside the main icon.
+    {"CommonButtonsWidenTheDialog",
+     [](TTaskDialog& d) {
+       AddButton(d, "Rewrite the feed rates");
+       d.SetCommonButtons({tcbOk});
+     },
+     [](TTaskDialog& d) {
+       d.SetCommonButtons({tcbOk, tcbYes, tcbNo, tcbCancel, tcbRetry, tcbClose});
+     },
+     [](QDialog* d) {
+       auto* icon = test::Part<QLabel>(d, "mainIcon");
+       // The picture is drawn at the label's left, however wide the label.
+       const int pictureEnd = icon->x() + icon->pixmap().width();
+       EXPECT_GT(test::Part<QWidget>(d, "buttonBand")->sizeHint().width(),
+                 test::Part<QLabel>(d, "text")->width() + 80);
+       EXPECT_LE(test::Part<QLabel>(d, "text")->x() - pictureEnd, 12);
+       EXPECT_LE(test::Part<QLabel>(d, "title")->x() - pictureEnd, 12);
      }},
     {"CommonButtonsAllTakenAway", [](TTaskDialog& d) { AddButton(d, "Rewrite"); },
      [](TTaskDialog& d) { d.SetCommonButtons({}); },
