@@ -136,6 +136,12 @@ void Hover(TButton* AButton, TButton* AOther) {
   QTest::mouseMove(AButton->Widget(), QPoint(20, 20));
 }
 
+// The mouse comes over the button and holds it down.
+void HoldDown(TButton* AButton, TButton* AOther) {
+  Hover(AButton, AOther);
+  QTest::mousePress(AButton->Widget(), Qt::LeftButton, {}, QPoint(20, 20));
+}
+
 // The mouse crosses the button to the other one (a form shown under the mouse leaves it over
 // the button).
 void MouseAway(TButton* AButton, TButton* AOther) {
@@ -168,21 +174,13 @@ const TPictureStateCase PictureStateCases[] = {
     {"NotHotForTheFocus", [](TButton* b) { b->SetHotImageIndex(2); }, FocusAway, 0},
     {"HotFallsBackToImageIndex", [](TButton*) {}, Hover, 0},
     {"PressedWhileHeldDown", [](TButton* b) { b->SetPressedImageIndex(1); },
-     [](TButton* b, TButton* o) {
-       Hover(b, o);
-       QTest::mousePress(b->Widget(), Qt::LeftButton, {}, QPoint(20, 20));
-     },
-     1},
+     HoldDown, 1},
     {"PressedWinsOverHot",
      [](TButton* b) {
        b->SetPressedImageIndex(1);
        b->SetHotImageIndex(2);
      },
-     [](TButton* b, TButton* o) {
-       Hover(b, o);
-       QTest::mousePress(b->Widget(), Qt::LeftButton, {}, QPoint(20, 20));
-     },
-     1},
+     HoldDown, 1},
     {"SelectedOnTheFocusedButton", [](TButton* b) { b->SetSelectedImageIndex(3); }, FocusAway,
      3},
     {"SelectedOnTheDefaultButton",

@@ -31,15 +31,21 @@ void AddPicture(TCustomImageList* AImages, TColor AColor) {
   AImages->Add(&bitmap, nullptr);
 }
 
+// A list of 16-pixel pictures on the form.
+TCustomImageList* NewImageList(TForm* AForm) {
+  auto* images = new TCustomImageList(AForm);
+  images->SetWidth(16);
+  images->SetHeight(16);
+  return images;
+}
+
 }  // namespace
 
 ORV_EXHIBIT(stdctrls_button_images) {
   auto* form = Scope.Own(new TForm(nullptr, 0));
   form->SetCaption(QStringLiteral("Button pictures"));
   form->SetBounds(0, 0, 400, 140);
-  auto* images = new TCustomImageList(form);
-  images->SetWidth(16);
-  images->SetHeight(16);
+  TCustomImageList* images = NewImageList(form);
   for (TColor color : {TColor(0x2E8B57), TColor(0x3050C0), TColor(0x909090)})
     AddPicture(images, color);
   struct TButtonLook {
@@ -74,9 +80,7 @@ ORV_EXHIBIT(stdctrls_button_styles) {
   auto* form = Scope.Own(new TForm(nullptr, 0));
   form->SetCaption(QStringLiteral("Button styles"));
   form->SetBounds(0, 0, 440, 250);
-  auto* images = new TCustomImageList(form);
-  images->SetWidth(16);
-  images->SetHeight(16);
+  TCustomImageList* images = NewImageList(form);
   AddPicture(images, TColor(0x3050C0));
   auto add = [&](const char* ACaption, int ALeft, int ATop, int AWidth, int AHeight) {
     auto* button = new TButton(form);
