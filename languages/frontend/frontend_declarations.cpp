@@ -27,6 +27,11 @@ void LoadUsedUnits(TatFrontEndScript& AScript, const TNoTerminalNode* ANode, int
       // A unit's compiled file: the compile error names it.
       failed = true;
       failure = DamagedCodeText(e);
+    } catch (const EatCircularReference& e) {
+      // The compile error ends the text with a full stop of its own.
+      failed = true;
+      failure = InternalErrorText(e);
+      if (failure.endsWith(QLatin1Char('.'))) failure.chop(1);
     } catch (const EatInternalError& e) {
       // A unit that is not there (or uses itself) is the script's mistake, not the engine's:
       // the compile error says what is wrong with the unit, without the internal heading.

@@ -185,12 +185,15 @@ struct TTaskRequest {
   std::function<void(bool Checked)> VerificationClicked;
   std::function<void()> Help;
   // Set by the provider while its dialog is on the screen: Refresh shows anew what the caller
-  // changed (Caption, Title, the texts, the icons, Progress, the buttons' Enabled, shield and
-  // DefaultButton); Click presses the button of a modal result and ClickRadio the radio button
-  // of an index, as the user would.
+  // changed (Caption, Title, the texts, the icons, Progress, CommonButtons, the buttons'
+  // captions, results, Enabled, shield and DefaultButton; an expand button and a verification
+  // box come with their first text); Click presses the button of a modal result and ClickRadio
+  // the radio button of an index, as the user would; FocusButton gives the custom button of an
+  // index the focus, so that Enter presses it.
   std::function<void()> Refresh;
   std::function<void(int ModalResult)> Click;
   std::function<void(int Index)> ClickRadio;
+  std::function<void(int Index)> FocusButton;
   // In: the expanded text shows from the start; out: whether it showed at the end.
   bool Expanded = false;
   // Answers.

@@ -211,6 +211,11 @@ void TTaskDialogBaseButtonItem::SetInitialState() {
   if (TCustomTaskDialog* dialog = Dialog()) dialog->ShowButtonState(*this);
 }
 
+void TTaskDialogBaseButtonItem::SetModalResult(TModalResult Value) {
+  FModalResult = Value;
+  SetInitialState();
+}
+
 TModalResult TTaskDialogBaseButtonItem::ModalResult() const {
   if (FModalResult != 0) return FModalResult;
   return 100 + Index();
@@ -304,7 +309,10 @@ TCustomTaskDialog::TCustomTaskDialog(TComponent* AOwner)
       FRadioButtons(new TTaskDialogButtons(this, TTaskDialogRadioButtonItem::StaticClass())),
       FProgressBar(new TTaskDialogProgressBar(this)),
       FCustomMainIcon(new TIcon),
-      FCustomFooterIcon(new TIcon) {}
+      FCustomFooterIcon(new TIcon) {
+  FCustomMainIcon->OnChange = Bind<&TCustomTaskDialog::IconChanged>(this);
+  FCustomFooterIcon->OnChange = Bind<&TCustomTaskDialog::IconChanged>(this);
+}
 
 TCustomTaskDialog::~TCustomTaskDialog() {
   delete FButtons;
@@ -333,14 +341,20 @@ TTaskProgress ProgressOf(const TTaskDialogProgressBar& ABar, TTaskDialogFlags AF
 
 }  // namespace
 
-void TCustomTaskDialog::SetCustomMainIcon(TIcon* Value) {
-  FCustomMainIcon->Assign(Value);
+// The icons tell the dialog of every change (IconChanged).
+void TCustomTaskDialog::SetCustomMainIcon(TIcon* Value) { FCustomMainIcon->Assign(Value); }
+
+void TCustomTaskDialog::SetCustomFooterIcon(TIcon* Value) { FCustomFooterIcon->Assign(Value); }
+
+void TCustomTaskDialog::SetCommonButtons(TTaskDialogCommonButtons Value) {
+  FCommonButtons = Value;
   ShowLook();
 }
 
-void TCustomTaskDialog::SetCustomFooterIcon(TIcon* Value) {
-  FCustomFooterIcon->Assign(Value);
-  ShowLook();
+void TCustomTaskDialog::SetButton(TTaskDialogBaseButtonItem* Value) {
+  FButton = Value;
+  if (FShowing && Value && Value->Collection() == FButtons && FShowing->FocusButton)
+    FShowing->FocusButton(Value->Index());
 }
 
 void TCustomTaskDialog::SetDefaultButton(TTaskDialogCommonButton Value) {
@@ -372,6 +386,9 @@ void TCustomTaskDialog::FillLook(TTaskRequest& ARequest) const {
   ARequest.CustomMainIcon = FFlags.Contains(tfUseHiconMain) ? FCustomMainIcon->Image() : QImage();
   ARequest.CustomFooterIcon =
       FFlags.Contains(tfUseHiconFooter) ? FCustomFooterIcon->Image() : QImage();
+  ARequest.CommonButtons = 0;
+  for (int i = 0; i < 6; ++i)
+    if (FCommonButtons.Contains(TTaskDialogCommonButton(i))) ARequest.CommonButtons |= 1 << i;
 }
 
 void TCustomTaskDialog::ShowLook() {
@@ -396,6 +413,7 @@ void TCustomTaskDialog::ShowButtonState(const TTaskDialogBaseButtonItem& Item) {
   // An item added while the dialog shows is not on it.
   if (Item.Collection() == FButtons && index < FShowing->Buttons.size()) {
     FShowing->Buttons[index] = Item.Caption();
+    FShowing->ButtonResults[index] = Item.ModalResult();
     FShowing->ButtonsEnabled[index] = Item.Enabled();
     if (auto* button = dynamic_cast<const TTaskDialogButtonItem*>(&Item)) {
       FShowing->ButtonHints[index] = button->CommandLinkHint();
@@ -433,8 +451,6 @@ bool TCustomTaskDialog::Execute() {
   request.RightToLeft = FFlags.Contains(tfRtlLayout);
   request.AllowCancellation = FFlags.Contains(tfAllowDialogCancellation);
   request.PositionRelativeToWindow = FFlags.Contains(tfPositionRelativeToWindow);
-  for (int i = 0; i < 6; ++i)
-    if (FCommonButtons.Contains(TTaskDialogCommonButton(i))) request.CommonButtons |= 1 << i;
   if (size_t(FDefaultButton) < std::size(CommonButtonResults))
     request.DefaultButton = CommonButtonResults[FDefaultButton];
   request.CommandLinks =

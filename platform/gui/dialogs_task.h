@@ -155,9 +155,9 @@ public:
   // Shows at once on a dialog on the screen.
   void SetEnabled(bool Value);
   // The result the button gives: ModalResult for buttons, 200 + index for radio buttons
-  // unless set.
+  // unless set. A button on the screen gives a new one at once.
   TModalResult ModalResult() const;
-  void SetModalResult(TModalResult Value) { FModalResult = Value; }
+  void SetModalResult(TModalResult Value);
   // A button or radio button of a dialog on the screen is pressed as the user would press it;
   // otherwise the dialog's ModalResult is set.
   void Click();
@@ -220,19 +220,21 @@ public:
   // Shows the dialog; true when it was shown (the choice is in ModalResult, Button,
   // RadioButton and the tfVerificationFlagChecked flag).
   virtual bool Execute();
+  // The button that answered the dialog. One of Buttons assigned while the dialog is on the
+  // screen takes the focus there, so that Enter answers with it.
   TTaskDialogBaseButtonItem* Button() const { return FButton; }
-  void SetButton(TTaskDialogBaseButtonItem* Value) { FButton = Value; }
+  void SetButton(TTaskDialogBaseButtonItem* Value);
   TTaskDialogButtons* Buttons() const { return FButtons; }
   void SetButtons(TTaskDialogButtons* Value) { FButtons->Assign(Value); }
   TTaskDialogButtons* RadioButtons() const { return FRadioButtons; }
   void SetRadioButtons(TTaskDialogButtons* Value) { FRadioButtons->Assign(Value); }
   TTaskDialogBaseButtonItem* RadioButton() const { return FRadioButton; }
-  // The captions, texts and icons show at once while the dialog is on the screen, as do the
-  // flags of the progress bar, the verification box and the icons.
+  // The captions, texts, icons and common buttons show at once while the dialog is on the
+  // screen, as do the flags of the progress bar, the verification box and the icons.
   String Caption() const { return FCaption; }
   void SetCaption(const String& Value) { ShowLook(FCaption, Value); }
   TTaskDialogCommonButtons CommonButtons() const { return FCommonButtons; }
-  void SetCommonButtons(TTaskDialogCommonButtons Value) { FCommonButtons = Value; }
+  void SetCommonButtons(TTaskDialogCommonButtons Value);
   TTaskDialogCommonButton DefaultButton() const { return FDefaultButton; }
   void SetDefaultButton(TTaskDialogCommonButton Value);
   String ExpandButtonCaption() const { return FExpandButtonCaption; }
@@ -249,7 +251,8 @@ public:
   int MainIcon() const { return FMainIcon; }
   void SetMainIcon(int Value) { ShowLook(FMainIcon, Value); }
   // Pictures shown instead of MainIcon and FooterIcon with tfUseHiconMain and
-  // tfUseHiconFooter; assigning copies the picture.
+  // tfUseHiconFooter; assigning copies the picture. A change of either, assigned or made in
+  // place, shows at once.
   TIcon* CustomMainIcon() const { return FCustomMainIcon; }
   void SetCustomMainIcon(TIcon* Value);
   TIcon* CustomFooterIcon() const { return FCustomFooterIcon; }
@@ -298,8 +301,10 @@ protected:
   virtual void DoOnButtonClicked(TModalResult AModalResult, bool& CanClose);
 
 private:
-  // The captions, texts, icons and the verification box as the dialog shows them.
+  // The captions, texts, icons, common buttons and the verification box as the dialog shows
+  // them.
   void FillLook(TTaskRequest& ARequest) const;
+  void IconChanged(TObject*) { ShowLook(); }
   // Shows the look anew while the dialog is on the screen.
   void ShowLook();
   template <class T>

@@ -4,6 +4,7 @@
 
 #include "platform/gui/dialogs_qt.h"
 #include "platform/gui/dialogs_task.h"
+#include "platform/gui/shield_qt.h"
 #include "platform/rtl/scope_guard.h"
 
 #include <QCheckBox>
@@ -17,7 +18,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -37,42 +37,6 @@ constexpr int MainIconSize = 32, FooterIconSize = 16;
 constexpr int NarrowestText = 300, WidestText = 520;
 // A marquee steps this far each tick, every MarqueeSpeed ms (the platform's 30 when 0).
 constexpr int MarqueeStep = 4, DefaultMarqueeSpeed = 30;
-
-// The shield of an action that needs elevation, quartered in the platform's blue and gold.
-QPixmap ShieldPixmap(int ASize) {
-  QPixmap pixmap(ASize, ASize);
-  pixmap.fill(Qt::transparent);
-  QPainter painter(&pixmap);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.scale(ASize / 100.0, ASize / 100.0);
-  QPainterPath shield;
-  shield.moveTo(50, 4);
-  shield.cubicTo(64, 12, 78, 14, 92, 14);
-  shield.lineTo(92, 50);
-  shield.cubicTo(92, 74, 72, 88, 50, 97);
-  shield.cubicTo(28, 88, 8, 74, 8, 50);
-  shield.lineTo(8, 14);
-  shield.cubicTo(22, 14, 36, 12, 50, 4);
-  shield.closeSubpath();
-  const QColor blue(0x1F, 0x5F, 0xC8), gold(0xF4, 0xC2, 0x1B);
-  painter.save();
-  painter.setClipPath(shield);
-  painter.fillRect(QRectF(0, 0, 50, 50), blue);
-  painter.fillRect(QRectF(50, 0, 50, 50), gold);
-  painter.fillRect(QRectF(0, 50, 50, 50), gold);
-  painter.fillRect(QRectF(50, 50, 50, 50), blue);
-  painter.restore();
-  painter.setPen(QPen(QColor(0x1B, 0x2A, 0x44), 6));
-  painter.setBrush(Qt::NoBrush);
-  painter.drawPath(shield);
-  return pixmap;
-}
-
-QIcon ShieldIcon() {
-  QIcon icon;
-  for (int size : {16, 20, 24, 32}) icon.addPixmap(ShieldPixmap(size));
-  return icon;
-}
 
 QPixmap TaskIcon(int ANumber, const QImage& ACustom, int ASize) {
   if (!ACustom.isNull())
@@ -182,8 +146,6 @@ public:
     if (!Cancellable())
       setWindowFlags((windowFlags() & ~Qt::WindowCloseButtonHint) | Qt::CustomizeWindowHint |
                      Qt::WindowTitleHint);
-    if (FExpandButton) ShowExpanded(FRequest.Expanded, false);
-    else if (FExpandedText) FExpandedText->hide();
     ApplyState();
     if (QAbstractButton* focus = DefaultButton()) focus->setFocus();
   }
@@ -201,10 +163,15 @@ public:
     FRequest.ClickRadio = [this](int AIndex) {
       if (QRadioButton* radio = FRadios.value(AIndex); radio && radio->isEnabled()) radio->click();
     };
+    FRequest.FocusButton = [this](int AIndex) {
+      if (QAbstractButton* button = FCustom.value(AIndex); button && button->isEnabled())
+        button->setFocus(Qt::OtherFocusReason);
+    };
     auto detach = ScopeExit([this] {
       FRequest.Refresh = nullptr;
       FRequest.Click = nullptr;
       FRequest.ClickRadio = nullptr;
+      FRequest.FocusButton = nullptr;
     });
     // The dialog's timer: the milliseconds since it opened or since the handler asked for a
     // reset.
@@ -225,7 +192,7 @@ public:
     Place();
     exec();
     timer.stop();
-    FRequest.ModalResult = FResults.value(FClicked, mrCancel);
+    FRequest.ModalResult = FAnswer;
     FRequest.Radio = -1;
     for (int i = 0; i < FRadios.size(); ++i)
       if (FRadios[i]->isChecked()) FRequest.Radio = i;
@@ -235,7 +202,7 @@ public:
   // Escape and the window's close button come here.
   void reject() override {
     if (!Cancellable() || !MayClose(mrCancel)) return;
-    FClicked = nullptr;
+    FAnswer = mrCancel;
     QDialog::reject();
   }
 
@@ -312,6 +279,9 @@ private:
     auto* column = new QVBoxLayout;
     column->setSpacing(8);
     row->addLayout(column);
+    // A button band wider than the text leaves the room to the right, not between the icon
+    // and the text.
+    row->addStretch();
     FTitle = TextLabel("title", FTextWidth, false);
     FTitle->setFont(TitleFont());
     column->addWidget(FTitle);
@@ -347,14 +317,55 @@ private:
     return content;
   }
 
+  // The expand button and the verification box come when they first have a text
+  // (ApplyState); the common buttons follow CommonButtons.
   QWidget* BuildButtonBand() {
     auto* band = new QWidget;
     band->setObjectName(QStringLiteral("buttonBand"));
-    auto* rows = new QVBoxLayout(band);
-    rows->setContentsMargins(12, 8, 12, 8);
-    auto* buttons = new QHBoxLayout;
-    rows->addLayout(buttons);
-    if (!FRequest.ExpandedText.isEmpty()) {
+    FBandRows = new QVBoxLayout(band);
+    FBandRows->setContentsMargins(12, 8, 12, 8);
+    FBandButtons = new QHBoxLayout;
+    FBandRows->addLayout(FBandButtons);
+    FBandButtons->addStretch();
+    if (!FRequest.CommandLinks)
+      for (int i = 0; i < FRequest.Buttons.size(); ++i) {
+        auto* push = new QPushButton(FRequest.Buttons[i]);
+        FBandButtons->addWidget(push);
+        AddButton(push, FRequest.ButtonResults.value(i, mrOk), i);
+      }
+    BuildCommonButtons();
+    return band;
+  }
+
+  // The common buttons CommonButtons asks for, after the custom ones, in place of those shown.
+  void BuildCommonButtons() {
+    for (QPushButton* gone : std::as_const(FCommon)) {
+      FButtons.removeOne(gone);
+      FResults.remove(gone);
+      FBandButtons->removeWidget(gone);
+      // It may be the button whose click is running.
+      gone->hide();
+      gone->setParent(nullptr);
+      gone->deleteLater();
+    }
+    FCommon.clear();
+    static constexpr TMsgDlgBtn kCommon[] = {mbOK, mbYes, mbNo, mbCancel, mbRetry, mbClose};
+    for (int i = 0; i < 6; ++i)
+      if (FRequest.CommonButtons & (1 << i)) {
+        auto* push = new QPushButton(ButtonCaption(kCommon[i]));
+        FBandButtons->addWidget(push);
+        // At once on a dialog that is up (the layout would show it later).
+        push->show();
+        AddButton(push, ModalResultOf(kCommon[i]), -1);
+        FCommon << push;
+      }
+    FCommonShown = FRequest.CommonButtons;
+  }
+
+  void ShowExpandButton() {
+    const bool shown = !FRequest.ExpandedText.isEmpty();
+    FExpandedText->setText(FRequest.ExpandedText);
+    if (!FExpandButton && shown) {
       FExpandButton = new QToolButton;
       FExpandButton->setObjectName(QStringLiteral("expandButton"));
       FExpandButton->setAutoRaise(true);
@@ -362,34 +373,34 @@ private:
       // A flat arrow that turns, as the platform draws it, not a button that stays down.
       connect(FExpandButton, &QToolButton::clicked, this,
               [this] { ShowExpanded(!FExpandedText->isVisibleTo(this), true); });
-      buttons->addWidget(FExpandButton);
+      FBandButtons->insertWidget(0, FExpandButton);
+      ShowExpanded(FRequest.Expanded, false);
     }
-    buttons->addStretch();
-    if (!FRequest.CommandLinks)
-      for (int i = 0; i < FRequest.Buttons.size(); ++i) {
-        auto* push = new QPushButton(FRequest.Buttons[i]);
-        buttons->addWidget(push);
-        AddButton(push, FRequest.ButtonResults.value(i, mrOk), i);
-      }
-    static constexpr TMsgDlgBtn kCommon[] = {mbOK, mbYes, mbNo, mbCancel, mbRetry, mbClose};
-    for (int i = 0; i < 6; ++i)
-      if (FRequest.CommonButtons & (1 << i)) {
-        auto* push = new QPushButton(ButtonCaption(kCommon[i]));
-        buttons->addWidget(push);
-        AddButton(push, ModalResultOf(kCommon[i]), -1);
-      }
-    if (!FRequest.VerificationText.isEmpty()) {
-      FVerification = new QCheckBox(FRequest.VerificationText);
+    // The expanded text shows as its button says; without a text there is neither.
+    if (!FExpandButton) {
+      FExpandedText->hide();
+      return;
+    }
+    FExpandButton->setVisible(shown);
+    FExpandedText->setVisible(shown && FExpandButton->arrowType() == Qt::DownArrow);
+    ShowExpandCaption();
+  }
+
+  void ShowVerification() {
+    if (!FVerification) {
+      if (FRequest.VerificationText.isEmpty()) return;
+      FVerification = new QCheckBox;
       FVerification->setObjectName(QStringLiteral("verification"));
-      FVerification->setChecked(FRequest.VerificationChecked);
       connect(FVerification, &QCheckBox::clicked, this, [this](bool AChecked) {
         FRequest.VerificationChecked = AChecked;
         if (FRequest.VerificationClicked)
           Guarded(nullptr, [&] { FRequest.VerificationClicked(AChecked); });
       });
-      rows->addWidget(FVerification);
+      FBandRows->addWidget(FVerification);
     }
-    return band;
+    FVerification->setVisible(!FRequest.VerificationText.isEmpty());
+    FVerification->setText(FRequest.VerificationText);
+    FVerification->setChecked(FRequest.VerificationChecked);
   }
 
   // Shows only while it has something to show (ApplyState).
@@ -436,8 +447,11 @@ private:
       FPlainIcons.insert(AButton, AButton->icon());
     }
     connect(AButton, &QAbstractButton::clicked, this, [this, AButton] {
-      if (!MayClose(FResults.value(AButton))) return;
-      FClicked = AButton;
+      // The handler may take the button away (with CommonButtons) and still let the dialog
+      // close on its answer.
+      const int answer = FResults.value(AButton);
+      if (!MayClose(answer)) return;
+      FAnswer = answer;
       accept();
     });
   }
@@ -508,17 +522,13 @@ private:
     ShowIcon(FMainIcon, TaskIcon(FRequest.MainIcon, FRequest.CustomMainIcon, MainIconSize));
     ShowText(FTitle, FRequest.Title);
     ShowText(FText, FRequest.Text);
-    // The expanded text shows as its button says; it comes with its button or not at all.
-    if (FExpandedText) FExpandedText->setText(FRequest.ExpandedText);
-    if (FExpandButton) ShowExpandCaption();
-    if (FVerification) {
-      FVerification->setText(FRequest.VerificationText);
-      FVerification->setChecked(FRequest.VerificationChecked);
-    }
+    ShowExpandButton();
+    ShowVerification();
+    if (FRequest.CommonButtons != FCommonShown) BuildCommonButtons();
     ShowIcon(FFooterIcon, TaskIcon(FRequest.FooterIcon, FRequest.CustomFooterIcon, FooterIconSize));
     ShowText(FFooterText, FRequest.FooterText);
     FFooter->setVisible(!FFooterText->isHidden() || !FFooterIcon->isHidden() ||
-                        (FRequest.ExpandInFooter && FExpandButton));
+                        (FRequest.ExpandInFooter && FExpandButton && !FExpandButton->isHidden()));
     const TTaskProgress& progress = FRequest.Progress;
     FProgress->setVisible(progress.Shown);
     FProgress->setRange(progress.Min, std::max(progress.Max, progress.Min));
@@ -532,6 +542,7 @@ private:
     FProgress->setPalette(palette);
     for (auto it = FCustom.cbegin(); it != FCustom.cend(); ++it) {
       it.value()->setText(FRequest.Buttons.value(it.key()));
+      FResults[it.value()] = FRequest.ButtonResults.value(it.key(), FResults.value(it.value()));
       if (auto* link = qobject_cast<QCommandLinkButton*>(it.value()))
         link->setDescription(FRequest.ButtonHints.value(it.key()));
       it.value()->setEnabled(FRequest.ButtonsEnabled.value(it.key(), true));
@@ -555,12 +566,16 @@ private:
   QHash<int, QAbstractButton*> FCustom;   // the custom buttons by their index
   QHash<QAbstractButton*, QIcon> FPlainIcons;  // a custom button's icon without the shield
   QIcon FShield;
-  QAbstractButton* FClicked = nullptr;
+  QList<QPushButton*> FCommon;           // the common buttons shown, in their order
+  uint8_t FCommonShown = 0;               // and the CommonButtons they stand for
+  int FAnswer = mrCancel;                 // the modal result that ended the dialog
   QList<QRadioButton*> FRadios;
   QLabel* FMainIcon = nullptr;
   QLabel* FTitle = nullptr;
   QLabel* FText = nullptr;
   TTaskProgressBar* FProgress = nullptr;
+  QVBoxLayout* FBandRows = nullptr;       // the button band's row of buttons, then the box
+  QHBoxLayout* FBandButtons = nullptr;
   QToolButton* FExpandButton = nullptr;
   QLabel* FExpandedText = nullptr;
   QCheckBox* FVerification = nullptr;

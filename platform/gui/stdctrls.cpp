@@ -524,7 +524,9 @@ ORV_IMPLEMENT_PUBLISHED(TButton, "StdCtrls",
   ORV_PROPERTY(TabOrder, TabOrder, SetTabOrder).Default(-1),
   ORV_PROPERTY(TabStop, TabStop, SetTabStop).Default(true),
   ORV_PROPERTY(Visible, Visible, SetVisible).Default(true),
+  ORV_PROPERTY(WordWrap, WordWrap, SetWordWrap).Default(false),
   ORV_PROPERTY(OnClick, OnClick, OnClick),
+  ORV_PROPERTY(OnDropDownClick, OnDropDownClick, OnDropDownClick),
   ORV_PROPERTY(OnEnter, OnEnter, OnEnter),
   ORV_PROPERTY(OnExit, OnExit, OnExit),
   ORV_PROPERTY(OnKeyDown, OnKeyDown, OnKeyDown),
@@ -574,22 +576,12 @@ TCustomButton::~TCustomButton() {
 
 void TCustomButton::SetImages(TCustomImageList* Value) {
   if (!ReplaceImageList(FImages, Value, FImageChangeLink, this)) return;
-  PushImages();
+  PushLook();
 }
 
-void TCustomButton::SetIndex(int& AIndex, int Value) {
-  if (AIndex == Value) return;
-  AIndex = Value;
-  PushImages();
-}
+void TCustomButton::SetIndex(int& AIndex, int Value) { SetLookField(AIndex, Value); }
 
-void TCustomButton::ImagesChanged(TObject*) { PushImages(); }
-
-void TCustomButton::SetImageAlignment(TImageAlignment Value) {
-  if (FImageAlignment == Value) return;
-  FImageAlignment = Value;
-  PushImages();
-}
+void TCustomButton::ImagesChanged(TObject*) { PushLook(); }
 
 void TCustomButton::SetImageMargins(TImageMargins* Value) { FImageMargins->Assign(Value); }
 
@@ -599,7 +591,23 @@ void TCustomButton::SetDropDownMenu(TPopupMenu* Value) {
   if (Value) Value->FreeNotification(this);
 }
 
-void TCustomButton::SetStyle(TButtonStyle Value) { FStyle = Value; }
+void TCustomButton::SetStyle(TButtonStyle Value) { SetLookField(FStyle, Value); }
+
+void TCustomButton::SetCommandLinkHint(const String& Value) {
+  SetLookField(FCommandLinkHint, Value);
+}
+
+void TCustomButton::SetElevationRequired(bool Value) { SetLookField(FElevationRequired, Value); }
+
+void TCustomButton::SetWordWrap(bool Value) { SetLookField(FWordWrap, Value); }
+
+void TCustomButton::DropDownClick() {
+  if (OnDropDownClick) OnDropDownClick(this);
+  if (!FDropDownMenu) return;
+  const TPoint below = ClientToScreen(Point(0, Height()));
+  FDropDownMenu->SetPopupComponent(this);
+  FDropDownMenu->Popup(below.X, below.Y);
+}
 
 void TCustomButton::Notification(TComponent* AComponent, TOperation Operation) {
   TButtonControl::Notification(AComponent, Operation);

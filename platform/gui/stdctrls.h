@@ -336,12 +336,11 @@ public:
   ~TCustomButton() override;
   TClass GetActionLinkClass() const override;
 
-  // A picture from Images beside the caption: ImageIndex normally, HotImageIndex under the
-  // mouse, PressedImageIndex while pressed or checked (SelectedImageIndex when that is -1),
-  // DisabledImageIndex when disabled; -1 (the default) falls back to ImageIndex. The picture
-  // sits right of the caption with iaRight and left of it otherwise (the platform button lays
-  // out a row only); ImageMargins keeps space around it. StylusHotImageIndex is kept for pens,
-  // which hover as the mouse does here.
+  // A picture from Images with the caption: ImageIndex normally, HotImageIndex under the
+  // mouse (StylusHotImageIndex under a pen), PressedImageIndex while pressed,
+  // SelectedImageIndex on the default or focused button, DisabledImageIndex when disabled;
+  // -1 (the default) falls back to ImageIndex. ImageAlignment puts the picture beside, above,
+  // under or behind the caption; ImageMargins keeps space around it.
   TCustomImageList* Images() const { return FImages; }
   void SetImages(TCustomImageList* Value);
   int ImageIndex() const { return FImageIndex; }
@@ -355,15 +354,17 @@ public:
   int DisabledImageIndex() const { return FDisabledImageIndex; }
   void SetDisabledImageIndex(int Value) { SetIndex(FDisabledImageIndex, Value); }
   int StylusHotImageIndex() const { return FStylusHotImageIndex; }
-  void SetStylusHotImageIndex(int Value) { FStylusHotImageIndex = Value; }
+  void SetStylusHotImageIndex(int Value) { SetIndex(FStylusHotImageIndex, Value); }
   TImageAlignment ImageAlignment() const { return FImageAlignment; }
-  void SetImageAlignment(TImageAlignment Value);
+  void SetImageAlignment(TImageAlignment Value) { SetLookField(FImageAlignment, Value); }
   TImageMargins* ImageMargins() const { return FImageMargins; }
   void SetImageMargins(TImageMargins* Value);
-  // The menu of a split button's arrow; kept for scripts, as the platform button has no split
-  // part to drop it from.
+  // The menu a split button's arrow drops, under the button; OnDropDownClick fires first.
   TPopupMenu* DropDownMenu() const { return FDropDownMenu; }
   void SetDropDownMenu(TPopupMenu* Value);
+  TNotifyEvent OnDropDownClick;
+  // Internal to the backend: the split button's arrow was clicked.
+  void DropDownClick();
 
   // Enter in the form clicks the default button, Escape the cancel button.
   bool Default() const { return FDefault; }
@@ -373,12 +374,20 @@ public:
   // Given to the parent form when the button is clicked: a modal form closes with it.
   TModalResult ModalResult() const { return FModalResult; }
   void SetModalResult(TModalResult Value) { FModalResult = Value; }
+  // bsCommandLink: flat until the mouse is over it, the caption in bold beside an arrow (or
+  // the picture) and CommandLinkHint under it. bsSplitButton: an arrow part at the right
+  // drops DropDownMenu instead of clicking.
   TButtonStyle Style() const { return FStyle; }
   void SetStyle(TButtonStyle Value);
   const String& CommandLinkHint() const { return FCommandLinkHint; }
-  void SetCommandLinkHint(const String& Value) { FCommandLinkHint = Value; }
+  void SetCommandLinkHint(const String& Value);
+  // The shield of an action that needs elevation, in place of the picture (and of a command
+  // link's arrow); there is no elevation prompt here, so that is all it does.
   bool ElevationRequired() const { return FElevationRequired; }
-  void SetElevationRequired(bool Value) { FElevationRequired = Value; }
+  void SetElevationRequired(bool Value);
+  // The caption breaks into lines at the button's width.
+  bool WordWrap() const { return FWordWrap; }
+  void SetWordWrap(bool Value);
   void Click() override;
 
   void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -391,9 +400,16 @@ protected:
 
 private:
   void SetIndex(int& AIndex, int Value);
+  template <class T>
+  void SetLookField(T& AField, const T& AValue) {
+    if (AField == AValue) return;
+    AField = AValue;
+    PushLook();
+  }
   void ImagesChanged(TObject* Sender);
-  // Gives the widget the pictures and their place.
-  void PushImages();
+  // Gives the widget the style, the pictures and their place, the hint, the shield and the
+  // wrapping.
+  void PushLook();
   TCustomImageList* FImages = nullptr;
   TChangeLink* FImageChangeLink;
   TImageMargins* FImageMargins;
@@ -407,6 +423,7 @@ private:
   TButtonStyle FStyle = bsPushButton;
   String FCommandLinkHint;
   bool FElevationRequired = false;
+  bool FWordWrap = false;
 };
 
 class TButton : public TCustomButton {

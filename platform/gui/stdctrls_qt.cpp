@@ -4,6 +4,7 @@
 
 #include "platform/gui/stdctrls.h"
 
+#include "platform/gui/button_widget_qt.h"
 #include "platform/gui/controls_qt.h"
 #include "platform/gui/imglist.h"
 
@@ -308,18 +309,37 @@ void TButtonControl::PushState() {
 }
 
 QWidget* TCustomButton::CreateWidget(QWidget* ParentWidget) {
-  return MakeButton<QPushButton>(this, ParentWidget);
+  auto* w = MakeButton<TButtonWidget>(this, ParentWidget);
+  w->OnDropDown = [this] {
+    try {
+      DropDownClick();
+    } catch (...) {
+      HandleMessageException(this);
+    }
+  };
+  return w;
 }
 
 void TCustomButton::InitializeWidget() {
   TButtonControl::InitializeWidget();
   static_cast<QPushButton*>(FWidget)->setDefault(FDefault);
-  PushImages();
+  PushLook();
 }
 
-void TCustomButton::PushImages() {
-  auto* button = qobject_cast<QPushButton*>(FWidget);
+void TCustomButton::PushLook() {
+  auto* button = dynamic_cast<TButtonWidget*>(FWidget);
   if (!button) return;
+  TButtonLook look;
+  look.Kind = FStyle == bsCommandLink   ? TButtonLook::CommandLink
+              : FStyle == bsSplitButton ? TButtonLook::Split
+                                        : TButtonLook::Push;
+  look.Hint = FCommandLinkHint;
+  look.WordWrap = FWordWrap;
+  look.Shield = FElevationRequired;
+  static constexpr TButtonLook::TPlace places[] = {TButtonLook::Left, TButtonLook::Right,
+                                                   TButtonLook::Top, TButtonLook::Bottom,
+                                                   TButtonLook::Center};
+  look.Place = places[size_t(FImageAlignment)];
   const int count = FImages ? FImages->Count() : 0;
   // The picture of an index, inside its margins; null for an index the list lacks.
   auto picture = [&](int AIndex) -> QPixmap {
@@ -332,27 +352,17 @@ void TCustomButton::PushImages() {
     painter.drawImage(FImageMargins->Left(), FImageMargins->Top(), image);
     return padded;
   };
-  const QPixmap normal = picture(FImageIndex);
-  button->setLayoutDirection(FImageAlignment == imagealign::iaRight ? Qt::RightToLeft : Qt::LeftToRight);
-  if (normal.isNull()) {
-    button->setIcon(QIcon());
-    return;
+  look.Normal = picture(FImageIndex);
+  if (!look.Normal.isNull()) {
+    look.Hot = picture(FHotImageIndex);
+    look.Pressed = picture(FPressedImageIndex);
+    look.Disabled = picture(FDisabledImageIndex);
+    look.Selected = picture(FSelectedImageIndex);
+    look.StylusHot = picture(FStylusHotImageIndex);
+    // Qt sizes the button's contents by it.
+    button->setIconSize(look.Normal.size());
   }
-  QIcon icon;
-  icon.addPixmap(normal, QIcon::Normal, QIcon::Off);
-  // Where no picture of its own is given, Qt derives the state's look from the normal one.
-  if (const QPixmap hot = picture(FHotImageIndex); !hot.isNull())
-    icon.addPixmap(hot, QIcon::Active, QIcon::Off);
-  const QPixmap pressed =
-      picture(FPressedImageIndex >= 0 ? FPressedImageIndex : FSelectedImageIndex);
-  if (!pressed.isNull()) {
-    icon.addPixmap(pressed, QIcon::Normal, QIcon::On);
-    icon.addPixmap(pressed, QIcon::Active, QIcon::On);
-  }
-  if (const QPixmap disabled = picture(FDisabledImageIndex); !disabled.isNull())
-    icon.addPixmap(disabled, QIcon::Disabled, QIcon::Off);
-  button->setIcon(icon);
-  button->setIconSize(normal.size());
+  button->SetLook(look);
 }
 
 void TCustomButton::PushCaption() { TButtonControl::PushCaption(); }

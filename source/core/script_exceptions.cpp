@@ -43,6 +43,11 @@ void RaiseDamagedCode(const String& AMsg) {
   throw EatDamagedCode(InternalErrorPrefix + AMsg);
 }
 
+void RaiseCircularReference(const String& AUnitName) {
+  throw EatCircularReference(InternalErrorPrefix +
+                             QStringLiteral("Circular reference for unit %1.").arg(AUnitName));
+}
+
 String DamagedCodeText(const EatDamagedCode& E) {
   return QStringLiteral("The compiled script \"%1\" is damaged: %2")
       .arg(E.FileName(), InternalErrorText(E));

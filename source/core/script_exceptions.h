@@ -30,6 +30,14 @@ public:
 private:
   String FFileName;
 };
+// A uses clause that reaches a unit being compiled: to scripts and hosts an EatInternalError
+// like any other; the compiler tells it apart to make it a compile error.
+class EatCircularReference : public EatInternalError {
+public:
+  using EatInternalError::EatInternalError;
+  Exception* Clone() const override { return new EatCircularReference(*this); }
+  [[noreturn]] void Raise() const override { throw *this; }
+};
 // Symbol-information errors: "ScriptInfo ERROR\r\n" + text.
 ORV_DECLARE_EXCEPTION(EatScriptInfoError, Exception)
 // Bad host definitions: "Definition ERROR\r\n" + text.
@@ -68,6 +76,8 @@ private:
 [[noreturn]] void RaiseInternalError(const String& AMsg);
 // EatDamagedCode, prefixed as the internal errors are.
 [[noreturn]] void RaiseDamagedCode(const String& AMsg);
+// EatCircularReference for the unit, prefixed as the internal errors are.
+[[noreturn]] void RaiseCircularReference(const String& AUnitName);
 // The text of an internal error without its prefix, for a program to tell its user.
 String InternalErrorText(const EatInternalError& E);
 // "The compiled script "FILE" is damaged: " and the text, for a program to tell its user.

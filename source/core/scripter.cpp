@@ -824,8 +824,7 @@ TatScripterLibrary* TatCustomScripter::LoadLibrary(const String& ALibraryName, b
       if (!SameIdentifier(script->UnitName(), ALibraryName) &&
           !SameIdentifier(script->ScriptInfo()->UnitName(), ALibraryName))
         continue;
-      if (script->Compiling())
-        RaiseInternalError(QStringLiteral("Circular reference for unit %1.").arg(ALibraryName));
+      if (script->Compiling()) RaiseCircularReference(ALibraryName);
       if (TatScripterLibrary* library = ScriptLibraryOf(FLibInstances, script)) return library;
       return script->SelfRegisterAsLibrary(this, ALibraryName);
     }

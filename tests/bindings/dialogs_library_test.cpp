@@ -419,5 +419,59 @@ TEST(DialogsLibrary, AScriptsTaskDialogEventsRunWhileItIsUp) {
   EXPECT_EQ(textAfterRadio, QStringLiteral("Picked All of the folder"));
 }
 
+// A script's timer changes the dialog while it is up: new common buttons, a button's result,
+// the expand button's and the verification box's first texts, the main icon loaded into the
+// dialog's own, and the button Enter answers with.
+TEST(DialogsLibrary, AScriptsTimerChangesTheTaskDialogWhileItIsUp) {
+  test::TQtDialogsInUse qt;
+  QTemporaryDir dir;
+  const String iconFile = QDir(dir.path()).filePath(QStringLiteral("red.ico"));
+  QImage red(32, 32, QImage::Format_ARGB32);
+  red.fill(QColor(200, 0, 0));
+  ASSERT_TRUE(red.save(iconFile, "ICO"));
+  QStringList captions;
+  String expandCaption, verification, focused;
+  QColor iconMiddle;
+  test::WatchModalDialog([&](QDialog* d) {
+    if (!d->findChild<QCheckBox*>(QStringLiteral("verification"))) return false;
+    for (QPushButton* button : d->findChildren<QPushButton*>())
+      if (button->isVisible()) captions << button->text();
+    expandCaption = Part<QToolButton>(d, "expandButton")->text();
+    verification = Part<QCheckBox>(d, "verification")->text();
+    const QImage icon = Part<QLabel>(d, "mainIcon")->pixmap().toImage();
+    iconMiddle = icon.pixelColor(icon.width() / 2, icon.height() / 2);
+    auto* focus = qobject_cast<QPushButton*>(QApplication::focusWidget());
+    focused = focus ? focus->text() : String();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    return true;
+  });
+  EXPECT_EQ(RunText(QStringLiteral(
+                        "uses Dialogs, Graphics, SysUtils;\n"
+                        "var D, Ticks;\n"
+                        "procedure Tick(Sender; TickCount; var Reset);\n"
+                        "begin Ticks := Ticks + 1; if Ticks > 1 then Exit;\n"
+                        "  D.CommonButtons := (1 shl tcbYes) or (1 shl tcbClose);\n"
+                        "  D.Buttons[1].ModalResult := 4;\n"
+                        "  D.ExpandedText := 'N120 moves Z to -80.';\n"
+                        "  D.VerificationText := 'Do not ask again';\n"
+                        "  D.CustomMainIcon.LoadFromFile('%1');\n"
+                        "  D.Button := D.Buttons[1]; end;\n"
+                        "begin Ticks := 0; D := TTaskDialog.Create(nil); D.Text := 'Rewrite?';\n"
+                        "  D.Flags := (1 shl tfCallbackTimer) or (1 shl tfUseHiconMain);\n"
+                        "  D.CommonButtons := 1 shl tcbOk;\n"
+                        "  D.Buttons.Add.Caption := 'Keep'; D.Buttons.Add.Caption := 'Rewrite';\n"
+                        "  D.OnTimer := 'Tick'; D.Execute;\n"
+                        "  Result := IntToStr(D.ModalResult) + ' ' + D.Button.TextWStr; D.Free;\n"
+                        "end.\n")
+                        .arg(iconFile))
+                .toStdString(),
+            "4 Rewrite");
+  EXPECT_EQ(captions, (QStringList{"Keep", "Rewrite", "&Yes", "&Close"}));
+  EXPECT_EQ(expandCaption, QStringLiteral("See details"));
+  EXPECT_EQ(verification, QStringLiteral("Do not ask again"));
+  EXPECT_EQ(iconMiddle, QColor(200, 0, 0));
+  EXPECT_EQ(focused, QStringLiteral("Rewrite"));
+}
+
 }  // namespace
 }  // namespace orv

@@ -1,19 +1,27 @@
 // Members of the GUI libraries that act on the screen, the printer, the clipboard and files:
 // alignment mirroring, printing a form, task-dialog timers and links, image lists from files,
-// list views as list controls with movable items, track-bar ticks and protected rich text.
+// list views as list controls with movable items, track-bar ticks, protected rich text and the
+// looks of push buttons.
 
 #include "platform/gui/dialogs.h"
+#include "platform/gui/forms.h"
 #include "platform/gui/printers.h"
+#include "platform/gui/stdctrls.h"
+#include "source/core/script_values.h"
 #include "tests/bindings/binding_test_support.h"
 #include "tests/case_names.h"
+#include "tests/gui/task_dialog_probes.h"
 #include "tests/platform/fixtures/avi_files.h"
 
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMenu>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -113,6 +121,66 @@ TEST(GuiMembers, ATaskDialogFiresItsTimerAndLinks) {
                 "end.\n")),
             QStringLiteral("tick 200;tick 400;link https://example.org/help;"));
   SetDialogProvider(std::move(previous));
+}
+
+// A script's buttons on the screen: the shield, a command link's hint under its caption, a
+// split button whose arrow drops the script's menu, and a caption that wraps.
+TEST(GuiMembers, AScriptsButtonsShowTheirStyles) {
+  auto* form = VarToObjectAs<TForm>(RunScript(
+      "uses Forms, StdCtrls, Menus, Controls;\n"
+      "var F, B, M, I;\n"
+      "function Button(AName, ACaption; ATop, AWidth, AHeight);\n"
+      "begin Result := TButton.Create(F); Result.Parent := F; Result.Name := AName;\n"
+      "  Result.Caption := ACaption; Result.SetBounds(10, ATop, AWidth, AHeight); end;\n"
+      "begin F := TForm.Create(nil); F.SetBounds(0, 0, 400, 320);\n"
+      "  B := Button('Install', 'Install', 10, 150, 30); B.ElevationRequired := True;\n"
+      "  B := Button('Plain', 'Keep it local', 50, 150, 30);\n"
+      "  B := Button('Link', 'Run the filter', 90, 250, 60); B.Style := bsCommandLink;\n"
+      "  B.CommandLinkHint := 'Over O1001.nc';\n"
+      "  M := TPopupMenu.Create(F); I := TMenuItem.Create(M); I.Caption := 'Save as...';\n"
+      "  M.Items.Add(I);\n"
+      "  B := Button('Split', 'Save', 160, 150, 30); B.Style := bsSplitButton;\n"
+      "  B.DropDownMenu := M;\n"
+      "  B := Button('Wrap', 'Rewrite the feed rates of the program', 200, 110, 80);\n"
+      "  B.WordWrap := True;\n"
+      "  F.Show; Result := F;\n"
+      "end.\n"));
+  ASSERT_NE(form, nullptr);
+  auto button = [&](const char* AName) {
+    return static_cast<TButton*>(form->FindComponent(QString::fromLatin1(AName)));
+  };
+  // The rows of the button's part of the form that hold dark (text) pixels.
+  auto darkRows = [&](TButton* AButton, int AFromX) {
+    QCoreApplication::processEvents();
+    const QImage image = form->GrabImage().copy(AButton->Left(), AButton->Top(),
+                                                AButton->Width(), AButton->Height());
+    std::vector<int> rows;
+    for (int y = 2; y < image.height() - 2; ++y)
+      for (int x = AFromX; x < image.width() - 4; ++x)
+        if (qGray(image.pixel(x, y)) < 110) {
+          rows.push_back(y);
+          break;
+        }
+    return rows;
+  };
+  EXPECT_TRUE(test::ShowsShield(button("Install")->GrabImage()));
+  EXPECT_FALSE(test::ShowsShield(button("Plain")->GrabImage()));
+  const std::vector<int> link = darkRows(button("Link"), 30);
+  ASSERT_FALSE(link.empty());
+  EXPECT_LT(link.front(), 18) << "the caption at the top";
+  EXPECT_GT(link.back(), button("Link")->Height() / 2) << "the hint under the caption";
+  const std::vector<int> wrapped = darkRows(button("Wrap"), 6);
+  ASSERT_FALSE(wrapped.empty());
+  EXPECT_GT(wrapped.back() - wrapped.front(), 30) << "the caption in lines";
+  TButton* split = button("Split");
+  QTest::mouseClick(split->Widget(), Qt::LeftButton, {},
+                    QPoint(split->Width() - 8, split->Height() / 2));
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->actions().value(0) ? menu->actions()[0]->text() : QString(),
+            QStringLiteral("Save as..."));
+  menu->close();
+  form->Free();
 }
 
 TEST(GuiMembers, AnImageListLoadsAStripFromAFile) {

@@ -151,6 +151,19 @@ QColor MiddleOfPicture(QLabel* ALabel) {
   return shown.pixelColor(shown.width() / 2, shown.height() / 2);
 }
 
+// The captions of the push buttons the dialog shows, from left to right.
+QStringList ButtonCaptions(QDialog* ADialog) {
+  QList<QPushButton*> buttons;
+  for (QPushButton* button : ADialog->findChildren<QPushButton*>())
+    if (button->isVisible()) buttons << button;
+  std::sort(buttons.begin(), buttons.end(), [](QPushButton* a, QPushButton* b) {
+    return a->mapToGlobal(QPoint()).x() < b->mapToGlobal(QPoint()).x();
+  });
+  QStringList captions;
+  for (QPushButton* button : buttons) captions << button->text();
+  return captions;
+}
+
 // A member of the task dialog set before Execute, and what the dialog on the screen shows.
 struct TTaskShowCase {
   const char* Name;
@@ -197,6 +210,18 @@ const TTaskShowCase TaskShowCases[] = {
        auto* icon = test::Part<QLabel>(d, "footerIcon");
        const int pictureEnd = icon->x() + icon->pixmap().width();
        EXPECT_LE(test::Part<QLabel>(d, "footerText")->x() - pictureEnd, 12);
+     }},
+    {"TextBesideItsIconUnderAWideButtonBand",
+     [](TTaskDialog& d) {
+       for (const char* caption : {"Later", "Preview", "Install the post", "Keep it local"})
+         AddButton(d, caption);
+       d.SetCommonButtons({tcbOk, tcbYes, tcbNo, tcbCancel});
+     },
+     [](QDialog* d) {
+       auto* icon = test::Part<QLabel>(d, "mainIcon");
+       const int pictureEnd = icon->x() + icon->pixmap().width();
+       EXPECT_LE(test::Part<QLabel>(d, "title")->x() - pictureEnd, 12);
+       EXPECT_LE(test::Part<QLabel>(d, "text")->x() - pictureEnd, 12);
      }},
     {"CustomMainIcon",
      [](TTaskDialog& d) {
@@ -844,6 +869,105 @@ const TTaskChangeCase TaskChangeCases[] = {
     {"ProgressBarFlag", [](TTaskDialog&) {},
      [](TTaskDialog& d) { d.SetFlags(d.Flags() + TTaskDialogFlags{tfShowProgressBar}); },
      [](QDialog* d) { EXPECT_TRUE(test::Part<QProgressBar>(d, "progressBar")->isVisible()); }},
+    {"CommonButtons",
+     [](TTaskDialog& d) {
+       AddButton(d, "Rewrite");
+       d.SetCommonButtons({tcbOk, tcbCancel});
+     },
+     [](TTaskDialog& d) { d.SetCommonButtons({tcbYes, tcbNo, tcbClose}); },
+     [](QDialog* d) {
+       EXPECT_EQ(ButtonCaptions(d), (QStringList{"Rewrite", "&Yes", "&No", "&Close"}));
+     }},
+    // A button band that grows wider than the text leaves the text beside the main icon.
+    {"CommonButtonsWidenTheDialog",
+     [](TTaskDialog& d) {
+       AddButton(d, "Rewrite the feed rates");
+       d.SetCommonButtons({tcbOk});
+     },
+     [](TTaskDialog& d) {
+       d.SetCommonButtons({tcbOk, tcbYes, tcbNo, tcbCancel, tcbRetry, tcbClose});
+     },
+     [](QDialog* d) {
+       auto* icon = test::Part<QLabel>(d, "mainIcon");
+       // The picture is drawn at the label's left, however wide the label.
+       const int pictureEnd = icon->x() + icon->pixmap().width();
+       EXPECT_GT(test::Part<QWidget>(d, "buttonBand")->sizeHint().width(),
+                 test::Part<QLabel>(d, "text")->width() + 80);
+       EXPECT_LE(test::Part<QLabel>(d, "text")->x() - pictureEnd, 12);
+       EXPECT_LE(test::Part<QLabel>(d, "title")->x() - pictureEnd, 12);
+     }},
+    {"CommonButtonsAllTakenAway", [](TTaskDialog& d) { AddButton(d, "Rewrite"); },
+     [](TTaskDialog& d) { d.SetCommonButtons({}); },
+     [](QDialog* d) { EXPECT_EQ(ButtonCaptions(d), QStringList{"Rewrite"}); }},
+    // The expand button and the verification box come with their first text.
+    {"ExpandedTextWhereThereWasNone", [](TTaskDialog&) {},
+     [](TTaskDialog& d) { d.SetExpandedText(QStringLiteral("N120 moves Z to -80.")); },
+     [](QDialog* d) {
+       auto* expand = test::Part<QToolButton>(d, "expandButton");
+       auto* text = test::Part<QLabel>(d, "expandedText");
+       EXPECT_TRUE(expand->isVisible());
+       EXPECT_EQ(expand->text(), QStringLiteral("See details"));
+       EXPECT_FALSE(text->isVisible());
+       QTest::mouseClick(expand, Qt::LeftButton);
+       EXPECT_TRUE(text->isVisible());
+       EXPECT_EQ(text->text(), QStringLiteral("N120 moves Z to -80."));
+     }},
+    {"ExpandedTextInTheFooterWhereThereWasNone",
+     [](TTaskDialog& d) {
+       d.SetFlags(d.Flags() + TTaskDialogFlags{tfExpandedByDefault, tfExpandFooterArea});
+     },
+     [](TTaskDialog& d) { d.SetExpandedText(QStringLiteral("N120 moves Z to -80.")); },
+     [](QDialog* d) {
+       EXPECT_TRUE(test::Part<QWidget>(d, "footer")->isVisible());
+       EXPECT_TRUE(test::Part<QLabel>(d, "expandedText")->isVisible());
+       EXPECT_EQ(test::Part<QToolButton>(d, "expandButton")->arrowType(), Qt::DownArrow);
+     }},
+    {"ExpandedTextTakenAway",
+     [](TTaskDialog& d) {
+       d.SetExpandedText(QStringLiteral("Details"));
+       d.SetFlags(d.Flags() + TTaskDialogFlags{tfExpandedByDefault});
+     },
+     [](TTaskDialog& d) { d.SetExpandedText(String()); },
+     [](QDialog* d) {
+       EXPECT_FALSE(test::Part<QToolButton>(d, "expandButton")->isVisible());
+       EXPECT_FALSE(test::Part<QLabel>(d, "expandedText")->isVisible());
+     }},
+    {"VerificationTextWhereThereWasNone", [](TTaskDialog&) {},
+     [](TTaskDialog& d) {
+       d.SetFlags(d.Flags() + TTaskDialogFlags{tfVerificationFlagChecked});
+       d.SetVerificationText(QStringLiteral("Do not ask again"));
+     },
+     [](QDialog* d) {
+       auto* box = test::Part<QCheckBox>(d, "verification");
+       EXPECT_TRUE(box->isVisible());
+       EXPECT_EQ(box->text(), QStringLiteral("Do not ask again"));
+       EXPECT_TRUE(box->isChecked());
+     }},
+    {"VerificationTextTakenAway",
+     [](TTaskDialog& d) { d.SetVerificationText(QStringLiteral("Do not ask again")); },
+     [](TTaskDialog& d) { d.SetVerificationText(String()); },
+     [](QDialog* d) { EXPECT_FALSE(test::Part<QCheckBox>(d, "verification")->isVisible()); }},
+    // A picture a script draws or loads into the icon it has, not one it assigns.
+    {"CustomMainIconEditedInPlace",
+     [](TTaskDialog& d) {
+       FillIcon(d.CustomMainIcon(), 32, QColor(0, 160, 0));
+       d.SetFlags(d.Flags() + TTaskDialogFlags{tfUseHiconMain});
+     },
+     [](TTaskDialog& d) { FillIcon(d.CustomMainIcon(), 32, QColor(200, 0, 0)); },
+     [](QDialog* d) {
+       EXPECT_EQ(MiddleOfPicture(test::Part<QLabel>(d, "mainIcon")), QColor(200, 0, 0));
+     }},
+    {"CustomFooterIconEditedInPlace",
+     [](TTaskDialog& d) {
+       d.SetFooterText(QStringLiteral("Done"));
+       d.SetFlags(d.Flags() + TTaskDialogFlags{tfUseHiconFooter});
+     },
+     [](TTaskDialog& d) { FillIcon(d.CustomFooterIcon(), 16, QColor(0, 0, 200)); },
+     [](QDialog* d) {
+       auto* icon = test::Part<QLabel>(d, "footerIcon");
+       EXPECT_TRUE(icon->isVisible());
+       EXPECT_EQ(MiddleOfPicture(icon), QColor(0, 0, 200));
+     }},
 };
 
 class TaskDialogTakes : public testing::TestWithParam<TTaskChangeCase> {};
@@ -867,6 +991,85 @@ TEST_P(TaskDialogTakes, WhatIsSetWhileItIsUp) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Members, TaskDialogTakes, testing::ValuesIn(TaskChangeCases),
+                         test::CaseName());
+
+// A member set while the dialog is up changes the answer the user then gives.
+struct TAnswerChangeCase {
+  const char* Name;
+  std::function<void(TTaskDialog&)> Before;
+  std::function<void(TTaskDialog&)> Change;
+  std::function<void(QDialog*)> Answer;
+  TModalResult Result;
+  const char* Button;  // the custom button that answers, "" for a common one
+};
+ORV_CASE_PRINTS_ITS_NAME(TAnswerChangeCase)
+
+// Enter, where the keyboard's focus is.
+void PressEnter(QDialog*) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); }
+
+const TAnswerChangeCase AnswerChangeCases[] = {
+    {"ANewCommonButton", [](TTaskDialog& d) { d.SetCommonButtons({tcbOk}); },
+     [](TTaskDialog& d) { d.SetCommonButtons({tcbYes, tcbNo}); },
+     [](QDialog* d) {
+       QTest::mouseClick(test::ButtonCaptioned(d, QStringLiteral("&No")), Qt::LeftButton);
+     },
+     mrNo, ""},
+    {"AButtonsModalResult", [](TTaskDialog& d) { AddButton(d, "Rewrite"); },
+     [](TTaskDialog& d) { d.Buttons()->Buttons(0)->SetModalResult(mrRetry); },
+     [](QDialog* d) {
+       QTest::mouseClick(test::ButtonCaptioned(d, QStringLiteral("Rewrite")), Qt::LeftButton);
+     },
+     mrRetry, "Rewrite"},
+    {"ACommandLinksModalResult",
+     [](TTaskDialog& d) {
+       AddButton(d, "Rewrite");
+       d.SetFlags(d.Flags() + TTaskDialogFlags{tfUseCommandLinks});
+     },
+     [](TTaskDialog& d) { d.Buttons()->Buttons(0)->SetModalResult(mrIgnore); },
+     [](QDialog* d) { QTest::mouseClick(d->findChild<QCommandLinkButton*>(), Qt::LeftButton); },
+     mrIgnore, "Rewrite"},
+    // Enter answers with the button assigned to Button, not with the default one.
+    {"ButtonAssigned",
+     [](TTaskDialog& d) {
+       AddButton(d, "Keep");
+       AddButton(d, "Replace");
+     },
+     [](TTaskDialog& d) { d.SetButton(d.Buttons()->Buttons(1)); }, PressEnter, 101, "Replace"},
+    {"ButtonAssignedAsACommandLink",
+     [](TTaskDialog& d) {
+       AddButton(d, "Keep");
+       AddButton(d, "Replace");
+       d.SetFlags(d.Flags() + TTaskDialogFlags{tfUseCommandLinks});
+     },
+     [](TTaskDialog& d) { d.SetButton(d.Buttons()->Buttons(1)); }, PressEnter, 101, "Replace"},
+    // A disabled button cannot take the focus: Enter still answers with the default.
+    {"ADisabledButtonAssigned",
+     [](TTaskDialog& d) {
+       AddButton(d, "Keep");
+       AddButton(d, "Replace")->SetEnabled(false);
+     },
+     [](TTaskDialog& d) { d.SetButton(d.Buttons()->Buttons(1)); }, PressEnter, mrOk, ""},
+};
+
+class TaskDialogAnswersAfter : public testing::TestWithParam<TAnswerChangeCase> {};
+
+TEST_P(TaskDialogAnswersAfter, AChangeWhileItIsUp) {
+  const TAnswerChangeCase& c = GetParam();
+  test::TQtDialogsInUse qt;
+  TTaskDialog dialog(nullptr);
+  dialog.SetText(QStringLiteral("Rewrite the feed rates?"));
+  c.Before(dialog);
+  test::WatchModalDialog([&](QDialog* shown) {
+    c.Change(dialog);
+    c.Answer(shown);
+    return true;
+  });
+  dialog.Execute();
+  EXPECT_EQ(dialog.ModalResult(), c.Result);
+  EXPECT_EQ(dialog.Button() ? dialog.Button()->Caption() : String(), QString::fromUtf8(c.Button));
+}
+
+INSTANTIATE_TEST_SUITE_P(Members, TaskDialogAnswersAfter, testing::ValuesIn(AnswerChangeCases),
                          test::CaseName());
 
 // Notes the dialog's events as they come, with what the dialog tells at that moment.

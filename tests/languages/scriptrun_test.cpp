@@ -275,6 +275,28 @@ TEST_F(ScriptRun, UnitsBesideTheScriptAreFound) {
   EXPECT_TRUE(missing.Err.contains("NoSuchUnit")) << missing.Err.toStdString();
 }
 
+// A unit that uses itself, named by the script run or by a unit it uses, is a compile error
+// whose message ends with a single full stop before the source position.
+TEST_F(ScriptRun, AUnitThatUsesItselfIsACompileErrorWithOneFullStop) {
+  Write("Loop.psc", "uses Loop;\nfunction Two; begin Result := 2; end;");
+  const struct {
+    const char* Name;
+    const char* Source;
+    const char* Err;
+  } cases[] = {
+      {"main.psc", "uses Loop;\nbegin PrintLn(Two); end.",
+       "Unit Loop: Circular reference for unit Loop.\nSource position: 1,10\n"},
+      {"Self.psc", "uses Self;\nbegin end.",
+       "Unit Self: Circular reference for unit Self.\nSource position: 1,10\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TRunResult run = RunScriptRun({Write(c.Name, c.Source)});
+    EXPECT_EQ(run.ExitCode, 2);
+    EXPECT_EQ(run.Err.toStdString(), c.Err);
+  }
+}
+
 // The foreign-call library is loaded when a script first calls a shared library, not with every
 // script; calls work all the same.
 TEST_F(ScriptRun, TheForeignCallLibraryIsLoadedOnlyForACall) {

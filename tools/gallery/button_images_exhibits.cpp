@@ -1,11 +1,14 @@
 // Exhibits of push buttons with pictures from an image list: left and right of the caption,
-// with a margin, a picture alone, and a disabled button with its own picture.
+// with a margin, a picture alone, and a disabled button with its own picture; and the other
+// looks of push buttons: the shield, command links, split buttons, wrapped captions and a
+// picture above the caption.
 
 #include "tools/gallery/gallery.h"
 
 #include "platform/gui/forms.h"
 #include "platform/gui/images.h"
 #include "platform/gui/imglist.h"
+#include "platform/gui/menus.h"
 #include "platform/gui/stdctrls.h"
 
 namespace {
@@ -28,15 +31,21 @@ void AddPicture(TCustomImageList* AImages, TColor AColor) {
   AImages->Add(&bitmap, nullptr);
 }
 
+// A list of 16-pixel pictures on the form.
+TCustomImageList* NewImageList(TForm* AForm) {
+  auto* images = new TCustomImageList(AForm);
+  images->SetWidth(16);
+  images->SetHeight(16);
+  return images;
+}
+
 }  // namespace
 
 ORV_EXHIBIT(stdctrls_button_images) {
   auto* form = Scope.Own(new TForm(nullptr, 0));
   form->SetCaption(QStringLiteral("Button pictures"));
   form->SetBounds(0, 0, 400, 140);
-  auto* images = new TCustomImageList(form);
-  images->SetWidth(16);
-  images->SetHeight(16);
+  TCustomImageList* images = NewImageList(form);
   for (TColor color : {TColor(0x2E8B57), TColor(0x3050C0), TColor(0x909090)})
     AddPicture(images, color);
   struct TButtonLook {
@@ -63,6 +72,39 @@ ORV_EXHIBIT(stdctrls_button_images) {
     button->ImageMargins()->SetRight(look.Margin);
     button->SetEnabled(look.Enabled);
   }
+  form->Show();
+  return form->Widget();
+}
+
+ORV_EXHIBIT(stdctrls_button_styles) {
+  auto* form = Scope.Own(new TForm(nullptr, 0));
+  form->SetCaption(QStringLiteral("Button styles"));
+  form->SetBounds(0, 0, 440, 250);
+  TCustomImageList* images = NewImageList(form);
+  AddPicture(images, TColor(0x3050C0));
+  auto add = [&](const char* ACaption, int ALeft, int ATop, int AWidth, int AHeight) {
+    auto* button = new TButton(form);
+    button->SetParent(form);
+    button->SetBounds(ALeft, ATop, AWidth, AHeight);
+    button->SetCaption(QString::fromLatin1(ACaption));
+    return button;
+  };
+  add("Install the post", 10, 10, 150, 30)->SetElevationRequired(true);
+  TButton* split = add("Save", 170, 10, 120, 30);
+  split->SetStyle(bsSplitButton);
+  split->SetDropDownMenu(new TPopupMenu(form));
+  TButton* link = add("Run the filter", 10, 50, 280, 60);
+  link->SetStyle(bsCommandLink);
+  link->SetCommandLinkHint(QStringLiteral("Over every program of the folder, one by one"));
+  TButton* elevated = add("Install for all users", 10, 120, 280, 60);
+  elevated->SetStyle(bsCommandLink);
+  elevated->SetElevationRequired(true);
+  elevated->SetCommandLinkHint(QStringLiteral("Writes to /usr/share/orvantis"));
+  add("Rewrite the feed rates of the program", 300, 10, 120, 70)->SetWordWrap(true);
+  TButton* above = add("Rotate", 300, 90, 120, 60);
+  above->SetImages(images);
+  above->SetImageIndex(0);
+  above->SetImageAlignment(imagealign::iaTop);
   form->Show();
   return form->Widget();
 }
