@@ -64,6 +64,8 @@ TAdvGutter::~TAdvGutter() = default;
 
 TMemoGutterSettings& TAdvGutter::Settings() const { return FMemo->Settings().Gutter; }
 
+// The editor follows the strip's width too: lines wrapped at its width wrap again, keeping
+// the caret and the selection in their places in the text.
 void TAdvGutter::SettingsChanged() { FMemo->SettingsChanged(); }
 
 void TAdvGutter::InvalidateGutter() { FMemo->Invalidate(); }
@@ -92,23 +94,16 @@ void TAdvGutter::Assign(TPersistent* Source) {
   SetShowLeadingZeros(g->ShowLeadingZeros());
 }
 
-// The text area's width changed: lines wrapped at the editor's width wrap again (the caret and
-// the selection keep their places in the text).
-void TAdvGutter::TextWidthChanged() {
-  SettingsChanged();
-  if (FMemo->Core()->WordWrap() == wwClientWidth) FMemo->Core()->WrapLines();
-}
-
 bool TAdvGutter::Visible() const { return Settings().ShowGutter; }
 void TAdvGutter::SetVisible(bool Value) {
   Settings().ShowGutter = Value;
-  TextWidthChanged();
+  SettingsChanged();
 }
 
 int TAdvGutter::GutterWidth() const { return Settings().GutterWidth; }
 void TAdvGutter::SetGutterWidth(int Value) {
   Settings().GutterWidth = std::max(Value, 0);  // a negative strip would lie over the text
-  TextWidthChanged();
+  SettingsChanged();
 }
 
 int TAdvGutter::GutterMargin() const { return Settings().GutterMargin; }
