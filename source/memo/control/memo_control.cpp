@@ -716,15 +716,9 @@ void TScrCustomMemo::FollowGutterWidth(bool Painting) {
   const int width = GetGutterRect().Width();
   if (width == FLaidOutGutterWidth) return;
   FLaidOutGutterWidth = width;
-  const auto follow = [this] {
-    if (FCore->WordWrap() == wwClientWidth) FCore->WrapLines();
-    ScheduleScrollBars();
-    PlaceCaret();
-    Invalidate();
-  };
   // Not while painting: a rewrap changes the rows being painted.
-  if (Painting) QTimer::singleShot(0, WidgetIfAllocated(), follow);
-  else follow();
+  if (Painting) QTimer::singleShot(0, WidgetIfAllocated(), [this] { UpdateLayout(); });
+  else UpdateLayout();
 }
 
 int TScrCustomMemo::FrameWidth() const {

@@ -664,7 +664,8 @@ private:
   // The width of "W" in the gutter font, measured once per font.
   int GutterDigitWidth() const;
   // The strip's width may have changed (lines added or deleted, another text, a setting): the
-  // text area follows it as after a resize, at once or, while painting, right after the paint.
+  // text area follows it as after a resize (rewrapped, scroll bars, the caret kept in view), at
+  // once or, while painting, right after the paint.
   void FollowGutterWidth(bool Painting = false);
   // After a change of BorderStyle or Ctl3D.
   void FrameChanged();
