@@ -1,7 +1,8 @@
 #pragma once
 // Reading a line number off an editor's gutter: where its dark pixels lie in a row, against
 // the same text drawn alone in the gutter's font, so that a number cut at the strip's edge or
-// run into the text shows as a narrower or wider stretch of ink.
+// run into the text shows as a narrower or wider stretch of ink, and where it was drawn from
+// shows apart from its first glyph's bearing.
 
 #include "platform/gui/images.h"
 #include "source/memo/control/memo_styles.h"
@@ -29,7 +30,8 @@ inline TInkSpan DarkSpan(const QImage& Image, const TRect& Area) {
   return span;
 }
 
-// The ink of Text drawn alone, black on white, in Font.
+// The ink of Text drawn alone, black on white, in Font, counted from where it is drawn: Left
+// is the first glyph's bearing.
 inline TInkSpan TextInk(const String& Text, const TMemoFontSettings& Font) {
   TBitmap bitmap(40 + 40 * int(Text.size()), 60);
   TCanvas* c = bitmap.Canvas();
@@ -40,8 +42,12 @@ inline TInkSpan TextInk(const String& Text, const TMemoFontSettings& Font) {
   c->Font()->SetStyle(FontStylesOf(Font.Style));
   c->Font()->SetColor(clBlack);
   c->Brush()->SetStyle(bsClear);
-  c->TextOut(20, 10, Text);
-  return DarkSpan(bitmap.Image(), TRect(0, 0, bitmap.Width(), bitmap.Height()));
+  const int origin = 20;
+  c->TextOut(origin, 10, Text);
+  TInkSpan span = DarkSpan(bitmap.Image(), TRect(0, 0, bitmap.Width(), bitmap.Height()));
+  span.Left -= origin;
+  span.Right -= origin;
+  return span;
 }
 
 }  // namespace orv::test

@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 
 #include <climits>
+#include <ostream>
 
 using namespace orv;
 using namespace orv::test;
@@ -56,6 +57,8 @@ struct TNumberCase {
   int StripWidth;  // what the strip must be; 0: wider than GutterWidth
 };
 
+void PrintTo(const TNumberCase& Case, std::ostream* Out) { *Out << Case.Name; }
+
 class MemoGutterNumbers : public MemoGutterWidth,
                           public ::testing::WithParamInterface<TNumberCase> {};
 
@@ -85,7 +88,7 @@ TEST_P(MemoGutterNumbers, TheLastNumberShowsWhole) {
   const TInkSpan alone = NumberAlone(QString::fromLatin1(c.LastNumber));
   ASSERT_GE(ink.Left, 0) << "no number at all";
   EXPECT_NEAR(ink.Width(), alone.Width(), 1) << "cut or run into the text";
-  EXPECT_GE(ink.Left, g.Left + 2) << "no room on its left";
+  EXPECT_GE(ink.Left - alone.Left, g.Left + 2) << "drawn from the strip's left edge";
   EXPECT_LT(ink.Right, g.Right - 2) << "on the border";
   if (c.GutterWidth == 45) {
     const int w = Memo->CellWidth();
