@@ -226,8 +226,6 @@ void TMainForm::CreateComponents() {
   Memo1->SetUseStyler(false);
   Memo1->SetActiveLineAtCursor(true);
   Memo1->Core()->TrimTrailingSpaces = false;
-  Memo1->Core()->OnChange = Bind<&TMainForm::NCTextChanged>(this);
-  UpdateNCGutterWidth();
 
   auto* filePage = new TTabSheet(this);
   filePage->SetPageControl(AdvOfficePager1);
@@ -496,7 +494,7 @@ void TMainForm::display_filename(const String& s) { FilenameDisplayBox->SetCapti
 String TMainForm::StatusText() const { return AdvOfficeStatusBar1->Panels()->Items(0)->Text(); }
 
 int TMainForm::ScriptCaretLine() const { return IDEMemo1->CurY(); }
-int TMainForm::NCGutterWidth() const { return Memo1->Settings().Gutter.GutterWidth; }
+int TMainForm::NCGutterWidth() const { return Memo1->GetGutterRect().Width(); }
 int TMainForm::NCCellWidth() const { return Memo1->CellWidth(); }
 int TMainForm::NCLineCount() const { return Memo1->Lines()->Count(); }
 String TMainForm::NCLine(int Index) const { return Memo1->Lines()->Strings(Index); }
@@ -519,24 +517,6 @@ String TMainForm::HelpFileName() const {
   const String user = FUserFilesFolder + QStringLiteral("Orvantis.html");
   if (!FileExists(beside) && FileExists(user)) return user;
   return beside;
-}
-
-// ---- the NC view ----------------------------------------------------------------------------
-
-void TMainForm::NCTextChanged(TObject*) { UpdateNCGutterWidth(); }
-
-void TMainForm::UpdateNCGutterWidth() {
-  // Counted without building a text: this runs on every change of a line.
-  int digits = 1;
-  for (int count = NCLineCount(); count >= 10; count /= 10) ++digits;
-  digits = std::max(digits, 4);
-  if (digits == FNCGutterDigits) return;
-  FNCGutterDigits = digits;
-  // Room for the widest number and the marks left of it, as the gutter has for four digits.
-  const int cell = std::max(Memo1->CellWidth(), 8);
-  TMemoGutterSettings& gutter = Memo1->Settings().Gutter;
-  gutter.GutterWidth = gutter.GutterMargin = std::max(45, cell * (digits + 1) + 8);
-  Memo1->SettingsChanged();
 }
 
 // ---- the IDE engine's notifications ----------------------------------------------------------

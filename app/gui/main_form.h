@@ -136,7 +136,7 @@ public:
   bool ScriptErrorLineShown() const;
   // The script editor's caret line (0-based).
   int ScriptCaretLine() const;
-  // The NC view's gutter width and the width of one character of its font, in pixels.
+  // The NC view's gutter strip width and the width of one character of its font, in pixels.
   int NCGutterWidth() const;
   int NCCellWidth() const;
   // Exec hook calls that processed window messages (the GUI stays alive during a run).
@@ -239,9 +239,6 @@ private:
                      bool Visible = true);
 
   void FormCloseQuery(TObject* Sender, bool& CanClose);
-  // The NC view's line-number gutter is as wide as its largest line number needs.
-  void NCTextChanged(TObject* Sender);
-  void UpdateNCGutterWidth();
   // Asks whether changed NC text is saved; false when the user cancelled (or the save did).
   bool NCTextSavedOrDiscarded();
   // Before the units make way for others: asks about each changed unit by name (Yes saves as
@@ -362,7 +359,6 @@ private:
   TNotifyEvent FPreviousActiveFormChange;
   std::vector<int> FPlacedRunForms;  // handles of the run forms placed so far
   // The current run command's count of lines and state, for the status bar.
-  int FNCGutterDigits = 0;
   bool FFileListClicking = false;
   int FLinesToRun = 0;
   int FLinesRun = 0;

@@ -28,7 +28,6 @@ namespace orv {
 
 void TMainForm::LoadNCFile(const String& FileName) {
   Memo1->Lines()->LoadFromFile(FileName);
-  UpdateNCGutterWidth();
   Memo1->SetCursor(0, 0);
   Memo1->SetTopLine(0);
   Memo1->UpdateScrollBars();

@@ -120,6 +120,28 @@ ORV_EXHIBIT(app_main_window_after_filter) {
   return form->Widget();
 }
 
+// A 1,000,000-line part program loaded and the NC view at its last line (Ctrl+End).
+ORV_EXHIBIT(app_main_window_nc_million) {
+  TMainForm* form = BuildWindow(Scope);
+  static QTemporaryDir folder;
+  QFile file(folder.path() + QStringLiteral("/million.nc"));
+  file.open(QIODevice::WriteOnly);
+  QByteArray text;
+  text.reserve(1000000 * 24);
+  for (int i = 1; i <= 1000000; ++i)
+    text += "N" + QByteArray::number(i * 10) + " G01 X" +
+            QByteArray::number(i % 400 * 1.5, 'f', 3) + "\r\n";
+  file.write(text);
+  file.close();
+  form->LoadNCFile(file.fileName());
+  form->display_filename(file.fileName());
+  form->Show();
+  form->Memo1->SetFocus();
+  form->Memo1->SetCursor(0, form->NCLineCount() - 1);
+  QCoreApplication::processEvents();
+  return form->Widget();
+}
+
 // The "File List" page: the parent folder's row, folders, and two files the user picked.
 ORV_EXHIBIT(app_main_window_file_list) {
   TMainForm* form = BuildWindow(Scope);

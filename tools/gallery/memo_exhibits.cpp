@@ -107,6 +107,31 @@ ORV_EXHIBIT(memo_nc_view) {
   return form->Widget();
 }
 
+// A 1,000,000-line NC program at its end: the gutter holds the seven-digit numbers.
+ORV_EXHIBIT(memo_nc_view_million) {
+  using namespace orv;
+  auto* form = Scope.Own(new TForm(nullptr, 0));
+  form->SetBounds(0, 0, 480, 240);
+  auto* memo = new TScrMemo(form);
+  memo->SetParent(form);
+  memo->SetAlign(alClient);
+  memo->SetUseStyler(false);
+  memo->SetActiveLineAtCursor(true);
+  memo->Settings().ActiveLineSettings.ShowActiveLine = true;
+  memo->Settings().ActiveLineSettings.ActiveLineColor = clSkyBlue;
+  memo->Settings().ActiveLineSettings.ActiveLineTextColor = clBlack;
+  QByteArray text;
+  text.reserve(1000000 * 24);
+  for (int i = 0; i < 1000000; ++i)
+    text += "N" + QByteArray::number((i + 1) * 10) + " G01 X" +
+            QByteArray::number(i % 400 * 1.5, 'f', 3) + "\r\n";
+  memo->Lines()->LoadFromBytes(text);
+  form->Show();
+  memo->SetCursor(0, memo->Lines()->Count() - 1);
+  QCoreApplication::processEvents();
+  return form->Widget();
+}
+
 // ---- the editor's own find and replace windows --------------------------------------------------
 
 ORV_EXHIBIT(memo_find_dialog) {

@@ -3,6 +3,7 @@
 #include "source/memo/control/memo_control.h"
 
 #include "source/memo/control/memo_gutter.h"
+#include "source/memo/control/memo_gutter_layout.h"
 #include "source/memo/control/memo_images.h"
 #include "source/memo/control/memo_lines.h"
 #include "source/memo/control/memo_popups.h"
@@ -48,6 +49,7 @@ public:
   void LinesChanged() override {
     TScrMemoCore::LinesChanged();
     FMemo->ScheduleScrollBars();
+    FMemo->FollowGutterWidth();
   }
   void DoCursorChange() override {
     if (FMemo->FActiveLineAtCursor && ActiveLine() != CurY()) {
@@ -111,6 +113,7 @@ public:
     TScrMemoCore::DocumentAttached();
     FMemo->FBackupTopLine = -1;
     FMemo->ScheduleScrollBars();
+    FMemo->FollowGutterWidth();
     Invalidate();
   }
 
@@ -200,6 +203,7 @@ TScrCustomMemo::TScrCustomMemo(TComponent* AOwner)
   FStylerList = new TAdvStylerList(this);
   SetBounds(0, 0, 100, 40);
   UpdateFontMetrics();
+  FLaidOutGutterWidth = GetGutterRect().Width();
   CollectStylers();
 }
 
@@ -284,6 +288,7 @@ void TScrCustomMemo::SetUseStyler(bool Value) {
 
 void TScrCustomMemo::SettingsChanged() {
   UpdateFontMetrics();
+  FollowGutterWidth();
   FBackupTopLine = -1;
   ScheduleScrollBars();
   Invalidate();
@@ -678,8 +683,42 @@ bool TScrCustomMemo::FoldColumnShown() const {
 TRect TScrCustomMemo::GetGutterRect() const {
   const TRect cr = ClientRect();
   const int b = FBorderStyle == bsSingle ? 1 : 0;
-  const int w = Settings().Gutter.ShowGutter ? Settings().Gutter.GutterWidth : 0;
+  const int w = Settings().Gutter.ShowGutter ? GutterLayout().StripWidth() : 0;
   return TRect(cr.Left + b, cr.Top + b, cr.Left + b + w, cr.Bottom - b);
+}
+
+TGutterNumberLayout TScrCustomMemo::GutterLayout() const {
+  return TGutterNumberLayout(Settings().Gutter, GutterDigitWidth(), LargestLineNumber());
+}
+
+int64_t TScrCustomMemo::LargestLineNumber() const {
+  const TScrMemoStrings* lines = Lines();
+  const int last = std::max(lines->Count(), 1) - 1;
+  // Continuation rows of wrapped lines have no number of their own.
+  const int wrapped =
+      FCore->WordWrap() != wwNone && lines->Count() > 0 ? lines->WrappedBefore(last) : 0;
+  return int64_t(last - wrapped) + Settings().Gutter.LineNumberStart;
+}
+
+int TScrCustomMemo::GutterDigitWidth() const {
+  const TMemoFontSettings& f = Settings().Gutter.Font;
+  if (!FGutterDigitWidth || FGutterDigitWidth->first != f) {
+    TCanvas measure;
+    measure.Font()->SetName(f.Name);
+    measure.Font()->SetSize(f.Size);
+    measure.Font()->SetStyle(FontStylesOf(f.Style));
+    FGutterDigitWidth.emplace(f, measure.TextWidth(QStringLiteral("W")));
+  }
+  return FGutterDigitWidth->second;
+}
+
+void TScrCustomMemo::FollowGutterWidth(bool Painting) {
+  const int width = GetGutterRect().Width();
+  if (width == FLaidOutGutterWidth) return;
+  FLaidOutGutterWidth = width;
+  // Not while painting: a rewrap changes the rows being painted.
+  if (Painting) QTimer::singleShot(0, WidgetIfAllocated(), [this] { UpdateLayout(); });
+  else UpdateLayout();
 }
 
 int TScrCustomMemo::FrameWidth() const {

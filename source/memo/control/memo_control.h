@@ -32,6 +32,7 @@ namespace orv {
 class TAdvActiveLineSettings;
 class TAdvStylerList;
 class TAdvGutter;
+class TGutterNumberLayout;
 class TPopupMenu;
 class THintWindow;
 class TMenuItem;
@@ -656,6 +657,16 @@ private:
 
   struct TRowPainter;
   void PaintGutter(TCanvas* C);
+  // Where the gutter's numbers stand and how wide its strip is, for the lines and settings now.
+  TGutterNumberLayout GutterLayout() const;
+  // The last line's number: the widest the gutter shows.
+  int64_t LargestLineNumber() const;
+  // The width of "W" in the gutter font, measured once per font.
+  int GutterDigitWidth() const;
+  // The strip's width may have changed (lines added or deleted, another text, a setting): the
+  // text area follows it as after a resize (rewrapped, scroll bars, the caret kept in view), at
+  // once or, while painting, right after the paint.
+  void FollowGutterWidth(bool Painting = false);
   // After a change of BorderStyle or Ctl3D.
   void FrameChanged();
   void PaintFoldColumn(TCanvas* C, int Row, int Line);
@@ -746,6 +757,8 @@ private:
   bool FAutoThemeAdapt = false;
   int FUpdateCount = 0;
   int FCellW = 0, FCellH = 0;
+  mutable std::optional<std::pair<TMemoFontSettings, int>> FGutterDigitWidth;
+  int FLaidOutGutterWidth = 0;  // the strip's width the text area was last laid out for
   // Whether the face is wider in bold, found when bold is first drawn: most first frames show
   // no bold text, and the check loads the bold face.
   bool NoRealFixedWidth();

@@ -8,6 +8,7 @@
 #include "platform/gui/images.h"
 #include "platform/gui/imglist.h"
 #include "source/memo/control/memo_draw.h"
+#include "source/memo/control/memo_gutter_layout.h"
 #include "source/memo/control/memo_images.h"
 #include "source/memo/memo_strings.h"
 #include "source/memo/memo_styler.h"
@@ -69,6 +70,8 @@ void TScrCustomMemo::Paint() {
   TCanvas* c = Canvas();
   const TScrMemoSettings& s = Settings();
   if (FCellH <= 0) UpdateFontMetrics();
+  // Lines changed in a batch that told nobody, or settings written directly.
+  FollowGutterWidth(true);
   const TRect cr = ClientRect();
   PaintGutter(c);
 
@@ -528,19 +531,12 @@ void TScrCustomMemo::DrawGutterLine(TCanvas* C, int LineNo, const TRect& R) {
 
 String TScrCustomMemo::GetLineNumberText(int Number, int& X) {
   const TMemoGutterSettings& g = Settings().Gutter;
-  String text = QString::number(Number);
-  if (g.ShowLeadingZeros) text = text.rightJustified(g.DigitCount, u'0');
+  const String text = GutterNumberText(Number, g);
   TCanvas* c = Canvas();
   c->Font()->SetName(g.Font.Name);
   c->Font()->SetSize(g.Font.Size);
   c->Font()->SetStyle(FontStylesOf(g.Font.Style));
-  const int w = c->TextWidth(QStringLiteral("W"));
-  // Numbers up to four digits end at the same place.
-  X = g.GutterWidth - g.GutterMargin;
-  if (text.size() == 1) X += 3 * w;
-  else if (text.size() == 2) X += 2 * w;
-  else if (text.size() == 3) X += w;
-  if (X + w * int(text.size()) > g.GutterWidth) X = g.GutterWidth - w * int(text.size()) - 2;
+  X = GutterLayout().NumberLeft(int(text.size()));
   return text;
 }
 

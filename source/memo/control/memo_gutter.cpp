@@ -64,6 +64,9 @@ TAdvGutter::~TAdvGutter() = default;
 
 TMemoGutterSettings& TAdvGutter::Settings() const { return FMemo->Settings().Gutter; }
 
+// For the settings the strip's width depends on (the numbers' length and font, GutterWidth,
+// GutterMargin, Visible): the text area follows the strip, and lines wrapped at its width wrap
+// again, keeping the caret and the selection in their places in the text.
 void TAdvGutter::SettingsChanged() { FMemo->SettingsChanged(); }
 
 void TAdvGutter::InvalidateGutter() { FMemo->Invalidate(); }
@@ -92,29 +95,22 @@ void TAdvGutter::Assign(TPersistent* Source) {
   SetShowLeadingZeros(g->ShowLeadingZeros());
 }
 
-// The text area's width changed: lines wrapped at the editor's width wrap again (the caret and
-// the selection keep their places in the text).
-void TAdvGutter::TextWidthChanged() {
-  SettingsChanged();
-  if (FMemo->Core()->WordWrap() == wwClientWidth) FMemo->Core()->WrapLines();
-}
-
 bool TAdvGutter::Visible() const { return Settings().ShowGutter; }
 void TAdvGutter::SetVisible(bool Value) {
   Settings().ShowGutter = Value;
-  TextWidthChanged();
+  SettingsChanged();
 }
 
 int TAdvGutter::GutterWidth() const { return Settings().GutterWidth; }
 void TAdvGutter::SetGutterWidth(int Value) {
   Settings().GutterWidth = std::max(Value, 0);  // a negative strip would lie over the text
-  TextWidthChanged();
+  SettingsChanged();
 }
 
 int TAdvGutter::GutterMargin() const { return Settings().GutterMargin; }
 void TAdvGutter::SetGutterMargin(int Value) {
   Value = std::max(Value, GutterWidth() / 2);
-  if (Store(Settings().GutterMargin, Value)) InvalidateGutter();
+  if (Store(Settings().GutterMargin, Value)) SettingsChanged();
 }
 
 TColor TAdvGutter::GutterColor() const { return TColor(Settings().GutterColor); }
@@ -166,12 +162,12 @@ void TAdvGutter::FontChanged(TObject*) {
 bool TAdvGutter::ShowLineNumbers() const { return Settings().ShowLineNumbers; }
 void TAdvGutter::SetShowLineNumbers(bool Value) {
   Settings().ShowLineNumbers = Value;
-  InvalidateGutter();
+  SettingsChanged();
 }
 
 int TAdvGutter::LineNumberStart() const { return Settings().LineNumberStart; }
 void TAdvGutter::SetLineNumberStart(int Value) {
-  if (Value >= 0 && Store(Settings().LineNumberStart, Value)) InvalidateGutter();
+  if (Value >= 0 && Store(Settings().LineNumberStart, Value)) SettingsChanged();
 }
 
 int TAdvGutter::LineNumberAt() const { return Settings().LineNumberAt; }
@@ -182,13 +178,13 @@ void TAdvGutter::SetLineNumberAt(int Value) {
 int TAdvGutter::DigitCount() const { return Settings().DigitCount; }
 void TAdvGutter::SetDigitCount(int Value) {
   Settings().DigitCount = Value;
-  InvalidateGutter();
+  SettingsChanged();
 }
 
 bool TAdvGutter::ShowLeadingZeros() const { return Settings().ShowLeadingZeros; }
 void TAdvGutter::SetShowLeadingZeros(bool Value) {
   Settings().ShowLeadingZeros = Value;
-  InvalidateGutter();
+  SettingsChanged();
 }
 
 String TAdvGutter::NumberSuffix() const { return Settings().NumberSuffix; }

@@ -72,7 +72,6 @@ public:
 private:
   TMemoGutterSettings& Settings() const;
   void SettingsChanged();
-  void TextWidthChanged();
   void FontChanged(TObject* Sender);
 
   TScrCustomMemo* FMemo;

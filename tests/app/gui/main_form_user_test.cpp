@@ -15,6 +15,7 @@
 #include "source/memo/control/memo_control.h"
 #include "tests/app/gui/main_form_fixture.h"
 #include "tests/control_input.h"
+#include "tests/gutter_ink.h"
 #include "tools/build_paths.h"
 
 #include <QDir>
@@ -987,6 +988,34 @@ TEST_F(MainFormUserTest, TheGutterWidensWithTheLineCount) {
   EXPECT_GE(Form->NCGutterWidth(), 6 * Form->NCCellWidth() + 8);
   LoadNC("N1\n");
   EXPECT_EQ(Form->NCGutterWidth(), narrow);
+}
+
+// The README's million-line program: at its end (Ctrl+End) the seven-digit number shows whole,
+// with room on its left, and the text starts right of it.
+TEST_F(MainFormUserTest, TheLastNumberOfAMillionLineProgramShowsWhole) {
+  QByteArray program;
+  program.reserve(1000000 * 4);
+  for (int i = 0; i < 1000000; ++i) program += "N1\n";
+  LoadNC(program);
+  ASSERT_EQ(Form->NCLineCount(), 1000000);
+  PressInNCView(Qt::Key_End, Qt::ControlModifier);
+  QCoreApplication::processEvents();
+  TScrMemo* view = Form->Memo1;
+  ASSERT_EQ(view->CurY(), 999999);
+  const QImage image = view->GrabImage();
+  const TRect g = view->GetGutterRect();
+  const TRect row = view->RowRect(view->LineToRow(999999));
+  const TRect text = view->GetTextRect();
+  const test::TInkSpan number =
+      test::DarkSpan(image, TRect(g.Left, row.Top, text.Left + 2, row.Bottom));
+  const test::TInkSpan alone =
+      test::TextInk(QStringLiteral("1000000"), view->Settings().Gutter.Font);
+  EXPECT_NEAR(number.Width(), alone.Width(), 1) << "cut or run into the text";
+  EXPECT_GE(number.Left - alone.Left, g.Left + 2) << "drawn from the strip's left edge";
+  EXPECT_LT(number.Right, g.Right - 2);
+  EXPECT_EQ(text.Left, g.Right);
+  EXPECT_GE(test::DarkSpan(image, TRect(text.Left, row.Top, row.Right, row.Bottom)).Left,
+            text.Left + 2);
 }
 
 }  // namespace
