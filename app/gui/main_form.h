@@ -292,6 +292,8 @@ private:
   void PagerChange(TObject* Sender);
   // A form a run shows opens over the unit tabs, where the designer shows it.
   void ScreenActiveFormChange(TObject* Sender);
+  // A key that another window of the program took for nothing of its own.
+  void ProgramShortCut(TWMKey& Message, bool& Handled);
   void FolderChanged();
   void IDEScripter1ExecHook(TObject* Sender);
   void ShowResults();

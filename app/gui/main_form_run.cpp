@@ -260,6 +260,21 @@ void TMainForm::StopScript1Click(TObject*) {
   turn_on_watches();
 }
 
+// A form a run shows modally, or a box its script puts up, blocks this window while its
+// handlers may loop for ever: Stop Script (and Pause Script, were it given a key) stays within
+// reach of its key in every window of the program while a run goes on or its forms are up.
+// Elsewhere the key would clear the results. The run's windows look at their own keys first.
+void TMainForm::ProgramShortCut(TWMKey& Message, bool& Handled) {
+  if (!IDEScripter1->Running() && FRunDepth == 0 && !IDEEngine1->HasRunForms()) return;
+  const TShortCut shortCut = ShortCut(Message.CharCode, KeyDataToShiftState(Message.KeyData));
+  for (const char* caption : {"Stop Script", "Pause Script"}) {
+    TAction* action = Action(QString::fromLatin1(caption));
+    if (!action || !action->HandlesShortCut(shortCut)) continue;
+    Handled = action->Execute();
+    return;
+  }
+}
+
 void TMainForm::RunScript1Click(TObject*) {
   // A run paused at a breakpoint or by a step goes on, as F9 does in the debugger; there is no
   // other run to start from here, and the status bar says which commands start one.
