@@ -10,6 +10,8 @@
 #include "platform/gui/comctrls_tabs.h"
 #include "platform/gui/forms.h"
 #include "platform/gui/stdctrls.h"
+#include "platform/gui/timer.h"
+#include "tests/gui/qt_dialogs_watch.h"
 #include "tests/ide/window/session_test.h"
 #include "tests/ide/window/window_memo.h"
 #include "tests/ide/window/window_session.h"
@@ -19,6 +21,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QMessageBox>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -444,6 +448,72 @@ TEST_F(IdeLoopBehindTheRunsModalForm, ShiftF9InTheFormPausesTheLoopAndF9GoesOn) 
   ResetInTheFormEndsTheRun(
       HeldFor([&] { return Running() && !Engine()->ScripterPaused() && LooperLoops(); }));
   RunSession(10000);
+}
+
+// A message box of the script's own (the platform's real one) over a timer's handler that
+// loops for ever: Ctrl+F2 pressed in the box ends the loop and the box, and the run unwinds.
+TEST_F(IdeSession, CtrlF2InAScriptsMessageBoxEndsTheLoopBelowIt) {
+  FIde.WriteFile("Boxed.psc",
+                 "uses Classes, Forms, Dialogs, ExtCtrls;\r\n\r\nvar T: TTimer;\r\n\r\n"
+                 "procedure Tick(Sender: TObject);\r\nvar i: Integer;\r\nbegin\r\n"
+                 "  T.Enabled := False;\r\n  T.Tag := 1;\r\n  i := 0;\r\n"
+                 "  while i >= 0 do\r\n    i := (i + 1) mod 1000;\r\nend;\r\n\r\n"
+                 "begin\r\n  T := TTimer.Create(Application);\r\n  T.Interval := 30;\r\n"
+                 "  T.OnTimer := 'Tick';\r\n  ShowMessage('Boxed');\r\nend;\r\n");
+  FIde.WriteFile("Boxed.ssproj", "[Files]\r\nFile1=Boxed.psc\r\nLanguage1=0\r\nFileCount=1\r\n"
+                                 "MainUnit=Boxed\r\n");
+  const test::TQtDialogsInUse qtDialogs;
+  // A box left up is closed before the session gives up, and the test says so.
+  bool leftUp = false;
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [&] {
+    if (QWidget* box = QApplication::activeModalWidget()) {
+      leftUp = true;
+      box->close();
+    }
+  });
+  guard.start(8000);
+  const auto boxed = [] {
+    return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr;
+  };
+  const auto ticking = [] {
+    for (int i = 0; i < Application->ComponentCount(); ++i)
+      if (auto* timer = Is<TTimer>(Application->Components(i)); timer && timer->Tag() == 1)
+        return true;
+    return false;
+  };
+  Then("the project opened, typed in", [&] {
+    Engine()->OpenProject(FIde.Path("Boxed.ssproj"));
+    FocusEditor(Engine());
+    PlaceCaret(Engine(), 0, 0);
+    TypeInEditor(Engine(), "{ typed } ");
+  });
+  Then("F9", [&] { UserKey(Qt::Key_F9); });
+  Then(
+      "Ctrl+F2 in the box",
+      [&] {
+        ASSERT_EQ(QGuiApplication::focusWindow(),
+                  QApplication::activeModalWidget()->windowHandle())
+            << "the box does not have the keys";
+        UserKey(Qt::Key_F2, Qt::ControlModifier);
+      },
+      [&] { return Running() && boxed() && ticking(); });
+  Then(
+      "the run is over, the box gone",
+      [&] {
+        EXPECT_FALSE(boxed());
+        EXPECT_TRUE(Enabled(Actions()->acRun));
+        ExpectMenuOpens();
+        EXPECT_EQ(UnitText(Engine()->ActiveFile()).find("{ typed } "), 0u);
+        FIde.Session().CloseWindow();
+      },
+      WhenRunOver());
+  RunSession(10000);
+  EXPECT_FALSE(leftUp) << "the box stayed up after Ctrl+F2";
+  for (int i = Application->ComponentCount() - 1; i >= 0; --i)
+    if (auto* timer = Is<TTimer>(Application->Components(i)); timer && timer->Tag() == 1)
+      delete timer;
 }
 
 // ---- editing while paused --------------------------------------------------------------
