@@ -1,8 +1,9 @@
 // The main window while a script waits or stands in a form's handler, driven by clicks
 // offscreen: a filter that calls Wait leaves the window answering, Pause and Reset act at once,
-// a second run clicked meanwhile is refused rather than run afterwards; a run paused in its
-// form's click handler is stopped and its script closed without anything freed under it; a
-// handler that loops for ever in a modal form ends by Ctrl+F2 pressed in that form.
+// a second run clicked meanwhile is refused rather than run afterwards, and the refusal stays
+// readable; a run paused in its form's click handler is stopped and its script closed without
+// anything freed under it; a handler that loops for ever in a modal form ends by Ctrl+F2
+// pressed in that form.
 
 #include "ide/ide_engine.h"
 #include "ide/ide_scripter.h"
@@ -135,6 +136,26 @@ TEST_F(MainFormRunLifeTest, AFilterThatWaitsLeavesTheWindowAnsweringAndRunsNothi
   EXPECT_FALSE(twice) << "a line was filtered twice: a run clicked meanwhile ran afterwards";
   EXPECT_LT(moved, Lines) << "Reset did not end the run";
   EXPECT_FALSE(Form->RunCommandActive());
+}
+
+// A second run clicked during a filter is refused where the user can read it: the filter's
+// progress line leaves the refusal in the status bar for a few seconds, then comes back.
+TEST_F(MainFormRunLifeTest, TheRefusalOfASecondRunStaysReadableDuringAFilter) {
+  LoadNC(NCProgram(400));
+  OpenScript("begin\n  Wait(20);\n  Offset('X', 10);\nend.\n");
+  String soon, later;
+  TUserMeanwhile user;
+  user.Click(100, ToolButton("Run Filter On File"));
+  user.Look(600, [&] { soon = Form->RunCommandActive() ? Form->StatusText() : String(); });
+  user.Look(5500, [&] { later = Form->RunCommandActive() ? Form->StatusText() : String(); });
+  user.Click(5600, ToolButton("Reset Script"));
+  user.Start();
+  ClickToolButton("Run Filter On File");
+  user.Join();
+  QApplication::processEvents();
+  EXPECT_EQ(soon.toStdString(), "A script is running: stop it before running again");
+  EXPECT_TRUE(later.startsWith(QStringLiteral("Line ")) && later.endsWith(QStringLiteral(" of 400")))
+      << later.toStdString();
 }
 
 // A long Wait keeps the window answering too, and Reset ends it at once.
