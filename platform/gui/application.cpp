@@ -1,4 +1,5 @@
-// The application object's help requests, action hooks, program-wide shortcuts, top-most handling and pop-up list.
+// The application object's help requests, action hooks, program-wide shortcuts, top-most
+// handling and pop-up list.
 
 #include "platform/gui/forms.h"
 #include "platform/gui/hints.h"
