@@ -181,11 +181,29 @@ TIDEEditorForm::TIDEEditorForm(TComponent* AOwner, bool AShowInTaskBar)
   DockPanelForm(FWatchesForm, FBottomPanel);
   ShowWatches(false, true);
   UpdateTabSet();
+  if (Application) Application->AddShortCutHandler(Bind<&TIDEEditorForm::ProgramShortCut>(this));
 }
 
 TIDEEditorForm::~TIDEEditorForm() {
+  if (Application)
+    Application->RemoveShortCutHandler(Bind<&TIDEEditorForm::ProgramShortCut>(this));
   DetachEngine();
   UnhookScreen();
+}
+
+// A form a run shows modally, or a box its script puts up, blocks this window while its
+// handlers may loop for ever: Script reset and Pause stay within reach of their keys in every
+// window of the program. No other key of this window reaches through; the run's windows keep
+// their own keys, F7, F8 and F9 of a paused modal form among them, which they look at first.
+void TIDEEditorForm::ProgramShortCut(TWMKey& Message, bool& Handled) {
+  if (!FEngine || !FAttached) return;
+  const TShortCut shortCut = ShortCut(Message.CharCode, KeyDataToShiftState(Message.KeyData));
+  for (TAction* action : {FIDEActions->acReset, FIDEActions->acPause}) {
+    if (!action->HandlesShortCut(shortCut)) continue;
+    action->Update();
+    Handled = action->Enabled() && action->Execute();
+    return;
+  }
 }
 
 // The IDE's editor settings where they differ from the editor's own defaults.

@@ -135,6 +135,8 @@ private:
   // work area, and a run whose forms were all closed ends.
   void ScreenActiveFormChange(TObject* Sender);
   void UnhookScreen();
+  // A key that another window of the program took for nothing of its own.
+  void ProgramShortCut(TWMKey& Message, bool& Handled);
 
   TdmIDEActions* FIDEActions = nullptr;
   TfmObjectInspector* FInspectorForm = nullptr;

@@ -8,6 +8,7 @@
 #include "ide/ide_watch_list.h"
 #include "platform/classes/strings.h"
 #include "platform/gui/comctrls_tabs.h"
+#include "platform/gui/dialogs.h"
 #include "platform/gui/forms.h"
 #include "platform/gui/timer.h"
 #include "source/core/code_insight.h"
@@ -212,6 +213,7 @@ void TIDEEngine::DebugUntilReturn() {
 void TIDEEngine::DebugReset() {
   if (!FScripter) return;
   FUpdateWatches = true;
+  const bool running = ScripterRunning();
   // The forms of the run close: the window stays in front.
   FFrontBeforeStop = 0;
   // A project emptied (a new one, or one that failed to load) leaves nothing to halt.
@@ -224,6 +226,8 @@ void TIDEEngine::DebugReset() {
       script->VirtualMachine()->Halt();
   UpdateExecutionPoint();
   if (FMemo) SetShowActiveLine(FMemo, false);
+  // A box the script put up would keep the run from unwinding until the user answered it.
+  if (running) DialogProvider()->EndDialogs();
   CloseRunForms();
 }
 

@@ -103,6 +103,7 @@ TMainForm::TMainForm(TComponent* AOwner, const String& UserFilesFolder) : TForm(
   Application->OnException = Bind<&TMainForm::ApplicationException>(this);
   FPreviousActiveFormChange = Screen->OnActiveFormChange;
   Screen->OnActiveFormChange = Bind<&TMainForm::ScreenActiveFormChange>(this);
+  Application->AddShortCutHandler(Bind<&TMainForm::ProgramShortCut>(this));
 
   OnCloseQuery = Bind<&TMainForm::FormCloseQuery>(this);
   OnClose = Bind<&TMainForm::FormClose>(this);
@@ -118,6 +119,7 @@ TMainForm::TMainForm(TComponent* AOwner, const String& UserFilesFolder) : TForm(
 }
 
 TMainForm::~TMainForm() {
+  Application->RemoveShortCutHandler(Bind<&TMainForm::ProgramShortCut>(this));
   if (Application->OnException.Data == this) Application->OnException = FPreviousExceptionHandler;
   if (Screen && Screen->OnActiveFormChange.Data == this)
     Screen->OnActiveFormChange = FPreviousActiveFormChange;

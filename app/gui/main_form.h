@@ -14,6 +14,8 @@
 #include "platform/gui/forms.h"
 #include "platform/gui/shortcuts.h"
 
+#include <QDeadlineTimer>
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -289,6 +291,8 @@ private:
   void PagerChange(TObject* Sender);
   // A form a run shows opens over the unit tabs, where the designer shows it.
   void ScreenActiveFormChange(TObject* Sender);
+  // A key that another window of the program took for nothing of its own.
+  void ProgramShortCut(TWMKey& Message, bool& Handled);
   void FolderChanged();
   void IDEScripter1ExecHook(TObject* Sender);
   void ShowResults();
@@ -316,8 +320,12 @@ private:
   void ScripterPauseChanged(TObject* Sender);
   // The status bar and the editor's highlight as they were before the run paused.
   void EndPauseView();
-  // "Line N of M" of a filter run, unless the script writes the status bar itself.
+  // "Line N of M" of a filter run, unless the script writes the status bar itself or a notice
+  // is still being read.
   void ShowFilterLine();
+  // Why a command asked for during a run did nothing, in the status bar: the run's progress
+  // line leaves it there for a few seconds, time to read it.
+  void ShowRunNotice(const String& Text);
   // A press inside the script editor's selection starts dragging it (to the watch list);
   // anywhere else the editor takes the press as usual.
   void ScriptEditorWindowProc(TMessage& Message);
@@ -364,6 +372,7 @@ private:
   int FLinesRun = 0;
   bool FStoppedDuringRun = false;
   bool FScriptWroteStatus = false;
+  QDeadlineTimer FRunNoticeShown;  // expired once the notice has been there long enough
   // While a run stands paused the status bar says so; what it said before comes back when the
   // run goes on.
   bool FPauseShown = false;

@@ -34,6 +34,9 @@ namespace {
 // repaint, rarely enough to cost nothing.
 constexpr int PumpIntervalMs = 40;
 
+// How long a run's progress line leaves a notice in the status bar.
+constexpr int RunNoticeMs = 4000;
+
 // "1 line", "3 lines".
 String LinesText(int Count) {
   return Count == 1 ? QStringLiteral("1 line") : QStringLiteral("%1 lines").arg(Count);
@@ -49,8 +52,13 @@ void TMainForm::IDEScripter1ExecHook(TObject*) {
 
 void TMainForm::ShowFilterLine() {
   // The filter's progress, unless a script writes the status bar itself.
-  if (FLinesToRun > 0 && !FScriptWroteStatus)
+  if (FLinesToRun > 0 && !FScriptWroteStatus && FRunNoticeShown.hasExpired())
     display_status(QStringLiteral("Line %1 of %2").arg(Memo1->CurY() + 1).arg(FLinesToRun));
+}
+
+void TMainForm::ShowRunNotice(const String& Text) {
+  display_status(Text);
+  FRunNoticeShown.setRemainingTime(RunNoticeMs);
 }
 
 void TMainForm::ScripterPauseChanged(TObject*) {
@@ -64,6 +72,8 @@ void TMainForm::ScripterPauseChanged(TObject*) {
     IDEMemo1->SetActiveLineAtCursor(false);
     IDEMemo1->SetActiveLine(line);
   }
+  // What the run does now is newer than a notice.
+  FRunNoticeShown = QDeadlineTimer();
   // A stop shows the line it stands on (a filter's NC line); a run that goes on again, from a
   // pause or a step, shows it is running (a stop at a breakpoint keeps the indicator, whose
   // click goes on).
@@ -124,7 +134,7 @@ bool TMainForm::RunRequestRefused() {
   }
   const bool running = (IDEScripter1->CurrentMachine() && IDEScripter1->Running()) ||
                        FRunDepth > 0 || FSession->RunActive();
-  if (running) display_status(QStringLiteral("A script is running: stop it before running again"));
+  if (running) ShowRunNotice(QStringLiteral("A script is running: stop it before running again"));
   return running;
 }
 
@@ -260,6 +270,21 @@ void TMainForm::StopScript1Click(TObject*) {
   turn_on_watches();
 }
 
+// A form a run shows modally, or a box its script puts up, blocks this window while its
+// handlers may loop for ever: Stop Script (and Pause Script, were it given a key) stays within
+// reach of its key in every window of the program while a run goes on or its forms are up.
+// Elsewhere the key would clear the results. The run's windows look at their own keys first.
+void TMainForm::ProgramShortCut(TWMKey& Message, bool& Handled) {
+  if (!IDEScripter1->Running() && FRunDepth == 0 && !IDEEngine1->HasRunForms()) return;
+  const TShortCut shortCut = ShortCut(Message.CharCode, KeyDataToShiftState(Message.KeyData));
+  for (const char* caption : {"Stop Script", "Pause Script"}) {
+    TAction* action = Action(QString::fromLatin1(caption));
+    if (!action || !action->HandlesShortCut(shortCut)) continue;
+    Handled = action->Execute();
+    return;
+  }
+}
+
 void TMainForm::RunScript1Click(TObject*) {
   // A run paused at a breakpoint or by a step goes on, as F9 does in the debugger; there is no
   // other run to start from here, and the status bar says which commands start one.
@@ -267,8 +292,8 @@ void TMainForm::RunScript1Click(TObject*) {
     IDEScripter1->SetPaused(false);
     return;
   }
-  display_status(QStringLiteral("Run Script goes on with a paused script; to run the script "
-                                "choose Run Script Once, Run Filter On File or Run On Button"));
+  ShowRunNotice(QStringLiteral("Run Script goes on with a paused script; to run the script "
+                               "choose Run Script Once, Run Filter On File or Run On Button"));
 }
 
 void TMainForm::PauseScript1Click(TObject*) {
@@ -308,7 +333,7 @@ bool TMainForm::StepRefused() {
   if (!IDEScripter1->Running() && FRunDepth > 0) {
     // A run of code that is no unit (a compiled script) is going: a step would start a second
     // run inside it.
-    display_status(QStringLiteral("A script is running: stop it before stepping"));
+    ShowRunNotice(QStringLiteral("A script is running: stop it before stepping"));
     return true;
   }
   return !IDEScripter1->Running() && ExplainNothingToRun(false);

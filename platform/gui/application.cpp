@@ -1,4 +1,5 @@
-// The application object's help requests, action hooks, top-most handling and pop-up list.
+// The application object's help requests, action hooks, program-wide shortcuts, top-most
+// handling and pop-up list.
 
 #include "platform/gui/forms.h"
 #include "platform/gui/hints.h"
@@ -24,6 +25,30 @@ void TApplication::ControlDestroyed(TControl* Control) {
     std::erase(FTopMostForms, form);
     RemovePopupForm(form);
   }
+}
+
+bool TApplication::IsShortCut(TWMKey& Message) {
+  // A handler may add or remove handlers: each is asked while it is still there.
+  const std::vector<TShortCutEvent> handlers = FShortCutHandlers;
+  for (const TShortCutEvent& handler : handlers) {
+    if (std::find(FShortCutHandlers.begin(), FShortCutHandlers.end(), handler) ==
+        FShortCutHandlers.end())
+      continue;
+    bool handled = false;
+    handler(Message, handled);
+    if (handled) return true;
+  }
+  return false;
+}
+
+void TApplication::AddShortCutHandler(const TShortCutEvent& Handler) {
+  if (std::find(FShortCutHandlers.begin(), FShortCutHandlers.end(), Handler) ==
+      FShortCutHandlers.end())
+    FShortCutHandlers.push_back(Handler);
+}
+
+void TApplication::RemoveShortCutHandler(const TShortCutEvent& Handler) {
+  std::erase(FShortCutHandlers, Handler);
 }
 
 bool TApplication::ExecuteAction(TBasicAction* Action) {

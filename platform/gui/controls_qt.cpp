@@ -281,10 +281,12 @@ QPointer<QStyle>& LastApplicationStyle() {
 
 void BroadcastStyleChanged();
 bool SendDesignedPartMouse(QObject* watched, QEvent* event);
+bool OfferForeignWindowKey(QObject* watched, QKeyEvent* event);
 
 // An application filter sees every event of every object; this one looks for the palette
-// changes that reach the application object alone, and for the mouse of the parts of designed
-// controls, which have no filter of their own.
+// changes that reach the application object alone, for the mouse of the parts of designed
+// controls, which have no filter of their own, and for the keys of windows that are none of
+// the program's controls.
 class TApplicationFilter : public QObject {
 public:
   explicit TApplicationFilter(QObject* Application) : QObject(Application) {}
@@ -298,6 +300,8 @@ public:
       case QEvent::MouseButtonDblClick:
       case QEvent::MouseMove:
         return SendDesignedPartMouse(watched, event);
+      case QEvent::KeyPress:
+        return OfferForeignWindowKey(watched, static_cast<QKeyEvent*>(event));
       default:
         return false;
     }
@@ -341,6 +345,46 @@ TViewportFilter& ViewportFilter() {
 // A key event whose characters an OnKeyPress handler replaced, on its way to the widget.
 QKeyEvent* GReplacedKey = nullptr;
 
+// The key data of a key message: repeat count, scan code, Alt, the key's state before and
+// whether it goes up.
+int32_t KeyDataOf(const QKeyEvent* e) {
+  const bool press = e->type() == QEvent::KeyPress;
+  int32_t keyData = std::max(e->count(), 1) & 0xFFFF;
+  keyData |= int32_t((e->nativeScanCode() & 0xFF) << 16);
+  if (e->modifiers() & Qt::AltModifier) keyData |= AltMask;
+  if (e->isAutoRepeat() || !press) keyData |= 0x40000000;
+  if (!press) keyData |= int32_t(0x80000000u);
+  return keyData;
+}
+
+// A window that is none of the program's controls (a message box, an input box) has no form
+// whose shortcuts come first: its keys are offered to the program's shortcut handlers before
+// the window sees them. The keys of the program's own windows reach the handlers through
+// their controls, once the form has had its look. The key is looked at as it reaches the
+// window, once, not again as it passes each widget inside.
+bool OfferForeignWindowKey(QObject* watched, QKeyEvent* e) {
+  if (!Application || !watched->isWindowType()) return false;
+  const auto* window = static_cast<QWindow*>(watched);
+  const QWidgetList tops = QApplication::topLevelWidgets();
+  const auto top = std::find_if(tops.begin(), tops.end(),
+                                [window](QWidget* w) { return w->windowHandle() == window; });
+  if (top == tops.end() || ControlOfWidget(*top)) return false;
+  TWMKey key;
+  key.CharCode = QtKeyToVirtualKey(e->key(), e->modifiers());
+  if (key.CharCode == 0) return false;
+  const bool alt = e->modifiers() & Qt::AltModifier;
+  key.Msg = alt && !(e->modifiers() & Qt::ControlModifier) ? WM_SYSKEYDOWN : WM_KEYDOWN;
+  key.KeyData = KeyDataOf(e);
+  GInputShift = ShiftOf(e->modifiers(), QGuiApplication::mouseButtons());
+  try {
+    if (!Application->IsShortCut(key)) return false;
+  } catch (...) {
+    Application->HandleException(Application);
+  }
+  e->accept();
+  return true;
+}
+
 // takenAway: a handler changed a character; replaced holds the characters that stand instead
 // (a character changed to #0 is dropped).
 bool SendKey(TWinControl* control, QKeyEvent* e, bool& takenAway, String& replaced) {
@@ -350,11 +394,7 @@ bool SendKey(TWinControl* control, QKeyEvent* e, bool& takenAway, String& replac
   const bool alt = mods & Qt::AltModifier;
   const bool ctrl = mods & Qt::ControlModifier;
   const uint16_t vk = QtKeyToVirtualKey(e->key(), mods);
-  int32_t keyData = std::max(e->count(), 1) & 0xFFFF;
-  keyData |= int32_t((e->nativeScanCode() & 0xFF) << 16);
-  if (alt) keyData |= AltMask;
-  if (e->isAutoRepeat() || !press) keyData |= 0x40000000;
-  if (!press) keyData |= int32_t(0x80000000u);
+  const int32_t keyData = KeyDataOf(e);
   const bool sys = alt && !ctrl;
   bool wantsDefault = true;
   if (vk != 0) {

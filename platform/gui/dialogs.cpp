@@ -303,6 +303,8 @@ bool TScriptedDialogs::CustomizeToolBar(TToolBarCustomizeRequest& Request) {
 
 bool TDialogProvider::CustomizeToolBar(TToolBarCustomizeRequest&) { return false; }
 
+void TDialogProvider::EndDialogs() {}
+
 bool TDialogProvider::PageSetup(TPageSetupRequest&) { return false; }
 
 void TDialogProvider::TaskDialog(TTaskRequest& Request) {

@@ -240,6 +240,10 @@ public:
   virtual void TaskDialog(TTaskRequest& Request);
   // Runs a tool bar's customize dialog until the user closes it; false when there is none.
   virtual bool CustomizeToolBar(TToolBarCustomizeRequest& Request);
+  // Ends every dialog shown now, as its Cancel would: the calls that show them return once the
+  // program gets back to them. A stopped script does not wait for answers to the boxes it put
+  // up. Providers that show nothing that stays up have nothing to end.
+  virtual void EndDialogs();
 };
 
 // The provider in use; installing one gives the previous back.

@@ -446,6 +446,14 @@ public:
 
   void TaskDialog(TTaskRequest& Request) override { RunQtTaskDialog(Request); }
 
+  // Every dialog above is a modal Qt dialog while it shows.
+  void EndDialogs() override {
+    for (QWidget* window : QApplication::topLevelWidgets())
+      if (auto* dialog = qobject_cast<QDialog*>(window);
+          dialog && dialog->isVisible() && dialog->isModal())
+        dialog->reject();
+  }
+
   bool ShowFind(TFindDialog* Dialog) override {
     QPointer<TFindWindow>& window = FWindows[ObjectToHandle(Dialog)];
     if (!window) {

@@ -56,6 +56,8 @@ ORV_EVENT(TCloseQueryEvent, void(TObject* Sender, bool& CanClose))
 ORV_EVENT(TExceptionEvent, void(TObject* Sender, Exception* E))
 ORV_EVENT(TIdleEvent, void(TObject* Sender, bool& Done))
 ORV_EVENT(TMessageEvent, void(TMsg& Msg, bool& Handled))
+// A key offered to the program's shortcut handlers (TApplication::IsShortCut).
+ORV_EVENT(TShortCutEvent, void(TWMKey& Msg, bool& Handled))
 // The help event's data: a context number, or what the command carries; pointer-sized.
 using THelpEventData = intptr_t;
 using THelpContext = int32_t;
@@ -758,6 +760,16 @@ public:
 
   // Internal: the message loop's look at a message (OnMessage); True takes it away.
   bool DoMessage(TMsg& Msg);
+
+  // ---- shortcuts of the whole program ----
+  // A key pressed in a window that takes it for no shortcut of its own (a form's menu and
+  // actions had their look; a window that is no form, such as a message box, has none) goes
+  // to these handlers in the order they were added, until one sets Handled. A host keeps a
+  // command within reach of every window this way (Stop while a script's modal form is up).
+  // True when one took the key.
+  bool IsShortCut(TWMKey& Message);
+  void AddShortCutHandler(const TShortCutEvent& Handler);
+  void RemoveShortCutHandler(const TShortCutEvent& Handler);
   // Internal: one idle step; Done as OnIdle left it.
   bool Idle();
 
@@ -795,6 +807,7 @@ private:
   int FHintShortPause = 50;
   int FHintHidePause = 2500;
   int FModalLevel = 0;
+  std::vector<TShortCutEvent> FShortCutHandlers;
   int FActionUpdateDelay = 0;
   bool FTerminated = false;
   bool FActive = true;

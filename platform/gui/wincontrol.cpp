@@ -610,8 +610,10 @@ bool IsDialogKey(uint16_t key) {
 }  // namespace
 
 void TWinControl::WMKeyDown(TWMKey& Message) {
-  if (!ComponentState().Contains(csDesigning))
+  if (!ComponentState().Contains(csDesigning)) {
     if (TCustomForm* form = GetParentForm(this); form && form->IsShortCut(Message)) return;
+    if (Application && Application->IsShortCut(Message)) return;
+  }
   if (DoKeyDown(Message)) return;
   // Keys the control does not want go to the form as dialog keys (default and cancel buttons).
   if (IsDialogKey(Message.CharCode)) {

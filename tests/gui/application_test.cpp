@@ -1,14 +1,17 @@
-// The application object's help requests, top-most handling, pop-up list and handle events, and
-// the form's glass frame, popup parent and drop target.
+// The application object's help requests, top-most handling, pop-up list, handle events and
+// program-wide shortcuts, and the form's glass frame, popup parent and drop target.
 
 #include "platform/classes/lists.h"
+#include "platform/gui/actions.h"
 #include "platform/gui/control_actions.h"
 #include "platform/gui/forms.h"
 #include "platform/gui/glass_frame.h"
 #include "platform/gui/stdctrls.h"
 #include "platform/rtl/shell.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -276,6 +279,94 @@ TEST(Forms, AModalFormGivesTheFocusBackToTheFormItTookItFrom) {
   EXPECT_EQ(Screen->FocusedForm(), &before);
   EXPECT_EQ(Screen->SaveFocusedList()->Count(), 0);
   Screen->SetFocusedForm(nullptr);
+}
+
+// Notes every key offered to the program's shortcut handlers and takes the one it is told to;
+// notes the keys that reach an edit.
+class TProgramKeys : public TComponent {
+  ORV_CLASS(TProgramKeys, TComponent)
+public:
+  using TComponent::TComponent;
+  void Offered(TWMKey& Msg, bool& Handled) {
+    Keys.push_back(ShortCut(Msg.CharCode, KeyDataToShiftState(Msg.KeyData)));
+    Handled = Keys.back() == Takes;
+  }
+  void EditKey(TObject*, uint16_t& Key, TShiftState Shift) {
+    EditKeys.push_back(ShortCut(Key, Shift));
+  }
+  void Execute(TObject*) { ++Executed; }
+  std::vector<TShortCut> Keys, EditKeys;
+  TShortCut Takes = 0;
+  int Executed = 0;
+};
+
+ORV_IMPLEMENT_CLASS(TProgramKeys, "Tests")
+
+// A key the window it is pressed in takes for nothing of its own goes to the program's
+// shortcut handlers: the form's own actions come first, a key a handler takes goes no further,
+// and a window that is no form (a message box) offers its keys too.
+TEST(Application, KeysNoWindowTakesGoToTheProgramsShortCutHandlers) {
+  TProgramKeys keys(nullptr);
+  const TShortCutEvent handler = Bind<&TProgramKeys::Offered>(&keys);
+  Application->AddShortCutHandler(handler);
+  TForm form(nullptr);
+  auto* edit = new TEdit(&form);
+  edit->SetParent(&form);
+  edit->OnKeyDown = Bind<&TProgramKeys::EditKey>(&keys);
+  auto* list = new TActionList(&form);
+  auto* own = new TAction(&form);
+  own->SetShortCut(ShortCut(VK_F2, {ssCtrl}));
+  own->OnExecute = Bind<&TProgramKeys::Execute>(&keys);
+  own->SetActionList(list);
+  form.Show();
+  edit->SetFocus();
+  QApplication::processEvents();
+  QWindow* window = form.Widget()->windowHandle();
+  ASSERT_NE(window, nullptr);
+
+  const TShortCut ctrlF2 = ShortCut(VK_F2, {ssCtrl}), ctrlF3 = ShortCut(VK_F3, {ssCtrl}),
+                  f4 = ShortCut(VK_F4, {});
+  keys.Takes = f4;
+  const struct {
+    const char* Name;
+    Qt::Key Key;
+    Qt::KeyboardModifiers Modifiers;
+    TShortCut Offered;  // 0: the key goes to no handler
+    bool ReachesTheEdit;
+  } cases[] = {
+      {"Ctrl+F2, the form's own action", Qt::Key_F2, Qt::ControlModifier, 0, false},
+      {"Ctrl+F3", Qt::Key_F3, Qt::ControlModifier, ctrlF3, true},
+      {"F4, taken by the handler", Qt::Key_F4, Qt::NoModifier, f4, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    keys.Keys.clear();
+    keys.EditKeys.clear();
+    QTest::keyClick(window, c.Key, c.Modifiers);
+    const TShortCut pressed = c.Offered ? c.Offered : ctrlF2;
+    EXPECT_EQ(std::count(keys.Keys.begin(), keys.Keys.end(), pressed), c.Offered ? 1 : 0);
+    EXPECT_EQ(std::count(keys.EditKeys.begin(), keys.EditKeys.end(), c.Offered) > 0,
+              c.ReachesTheEdit && c.Offered);
+  }
+  EXPECT_EQ(keys.Executed, 1);
+
+  // A message box: offered once, and a key taken does not reach the box (its Escape).
+  QMessageBox box;
+  box.setText(QStringLiteral("Box"));
+  box.show();
+  QApplication::processEvents();
+  keys.Keys.clear();
+  QTest::keyClick(box.windowHandle(), Qt::Key_F2, Qt::ControlModifier);
+  EXPECT_EQ(std::count(keys.Keys.begin(), keys.Keys.end(), ctrlF2), 1);
+  keys.Takes = ShortCut(VK_ESCAPE, {});
+  QTest::keyClick(box.windowHandle(), Qt::Key_Escape);
+  EXPECT_TRUE(box.isVisible()) << "the taken Escape reached the box";
+
+  // Removed, the handler hears nothing.
+  Application->RemoveShortCutHandler(handler);
+  keys.Keys.clear();
+  QTest::keyClick(window, Qt::Key_F3, Qt::ControlModifier);
+  EXPECT_TRUE(keys.Keys.empty());
 }
 
 TEST(Controls, ClickExecutesTheActionUnlessTheControlHasItsOwnOnClick) {

@@ -103,6 +103,33 @@ TEST_F(Dialogs, TheQtMessageBoxWithoutButtonsAnswersOK) {
   EXPECT_EQ(result, mrOk);
 }
 
+// EndDialogs ends every Qt dialog up, as its Cancel: an input box, and a message box shown from
+// within it; the calls that showed them return, the input box's answer as cancelled.
+TEST_F(Dialogs, EndDialogsEndsTheQtDialogsUpAsCancelled) {
+  const test::TQtDialogsInUse qt;
+  test::TCloseModalLater giveUp;
+  TModalResult boxResult = mrNone;
+  bool ended = false;
+  QTimer::singleShot(0, [&] {
+    TMessageRequest request;
+    request.Text = QStringLiteral("Inner");
+    request.Buttons = mbYesNo;
+    QTimer::singleShot(0, [&] {
+      ended = QApplication::activeModalWidget() != nullptr;
+      DialogProvider()->EndDialogs();
+    });
+    boxResult = DialogProvider()->MessageDlg(request);
+  });
+  TInputRequest input;
+  input.Caption = QStringLiteral("Outer");
+  input.Prompts = {QStringLiteral("Name")};
+  input.Values = {QStringLiteral("typed")};
+  EXPECT_FALSE(DialogProvider()->InputQuery(input));
+  EXPECT_TRUE(ended) << "no dialog was up";
+  EXPECT_EQ(boxResult, mrCancel);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
 TEST_F(Dialogs, MessageBoxFlagsPickButtonsIconAndDefault) {
   Script().AnswerMessage(IDNO).AnswerMessage(IDOK);
   EXPECT_EQ(MessageBox(QStringLiteral("Overwrite?"), QStringLiteral("Orvantis"),

@@ -6,10 +6,12 @@
 //
 // Where a run stands when the user stops it or closes what it works on: paused or running on in
 // the click handler of a form the script shows, paused in a timer's handler, inside a modal form
-// or a message box the script shows, inside Wait during a filter. There the commands that stop
-// the run or replace the script or the NC text are tried: each acts once the run has unwound,
-// frees nothing the run stands on (the sanitizer build runs this table), and loses nothing
-// unasked; a window that the run's modal window blocks gets none of them, then or later.
+// or a message box the script shows, in the endless loop of a modal form's click handler,
+// inside Wait during a filter. There the commands that stop the run or replace the script or
+// the NC text are tried: each acts once the run has unwound, frees nothing the run stands on
+// (the sanitizer build runs this table), and loses nothing unasked; a window that the run's
+// modal window blocks gets none of them, then or later. Keys go where the user presses them,
+// into the run's modal window: Stop Script's reaches the run from there.
 
 #include "ide/ide_engine.h"
 #include "ide/ide_memo.h"
@@ -52,6 +54,7 @@ enum TUserState {
   usPausedInTimerHandler,
   usInModalForm,
   usInMessageBox,
+  usLoopingInModalForm,  // the modal form's click handler loops for ever
   usFilterWaiting,
 };
 
@@ -64,7 +67,9 @@ bool RunGoesOn(TUserState State) {
 bool RunStands(TUserState State) { return State >= usPausedInClickHandler; }
 
 // A modal window of the run's blocks the main window until the user ends it.
-bool ModalRun(TUserState State) { return State == usInModalForm || State == usInMessageBox; }
+bool ModalRun(TUserState State) {
+  return State == usInModalForm || State == usInMessageBox || State == usLoopingInModalForm;
+}
 
 enum TUserAnswer { anYes, anNo, anCancel };
 
@@ -137,6 +142,18 @@ TCustomForm* RunModalWindow() {
   const bool ours = form && (form->Name() == QStringLiteral("RunForm") ||
                              form->Caption() == QString::fromLatin1(HeldCaption));
   return ours ? form : nullptr;
+}
+
+// The click handler of the run's modal form loops.
+bool ModalFormLoops() {
+  TCustomForm* form = RunModalWindow();
+  return form && form->Caption() == QStringLiteral("looping");
+}
+
+// A key where the user presses it: the run's modal window, which has the focus.
+void PressInRunModalWindow(Qt::Key Key, Qt::KeyboardModifiers Modifiers) {
+  if (TCustomForm* modal = RunModalWindow())
+    QTest::keyClick(modal->Widget()->windowHandle(), Key, Modifiers);
 }
 
 // Typed text or NC edits that must not go without a question naming them.
@@ -279,7 +296,8 @@ constexpr int ClickedStopLine = 7;
 constexpr int TickedStopLine = 11;
 
 String StandingScript(TUserState State, const String& Mark) {
-  const char* show = State == usInModalForm    ? "  F.ShowModal;\n"
+  const bool modal = State == usInModalForm || State == usLoopingInModalForm;
+  const char* show = modal                     ? "  F.ShowModal;\n"
                      : State == usInMessageBox ? "  ShowMessage('Held by the user');\n"
                      : State == usPausedInTimerHandler
                          ? "  T := TTimer.Create(F);\n  T.Interval := 30;\n"
@@ -309,9 +327,10 @@ String StandingScript(TUserState State, const String& Mark) {
              "%3"
              "end.\n")
       .arg(Mark,
-           QString::fromLatin1(State == usRunningInClickHandler
-                                   ? "  while i >= 0 do i := (i + 1) mod 1000;\n"
-                                   : "  i := 1;\n"),
+           QString::fromLatin1(
+               State == usRunningInClickHandler || State == usLoopingInModalForm
+                   ? "  F.Caption := 'looping'; while i >= 0 do i := (i + 1) mod 1000;\n"
+                   : "  i := 1;\n"),
            QString::fromLatin1(show));
 }
 
@@ -463,6 +482,8 @@ protected:
         return FClicked && running && !scripter->Paused();
       case usFilterWaiting:
         return running && !scripter->Paused() && Form->MessagePumps() > 0;
+      case usLoopingInModalForm:
+        return running && !scripter->Paused() && ModalFormLoops();
       default:
         return running && RunModalWindow();
     }
@@ -492,9 +513,13 @@ protected:
 
   // Gives the command as a user does; false when it cannot be given in this state (and why).
   bool Perform(const TCommand& C, String& WhyNot) {
-    // The window system gives a window that a modal one blocks no input.
+    // The window system gives a window that a modal one blocks no input; the user presses
+    // keys in the modal window.
     if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != Form->Widget()) {
-      if (RunModalWindow()) return true;
+      if (RunModalWindow()) {
+        if (C.Gesture == gKey) PressInRunModalWindow(C.Key, C.Modifiers);
+        return true;
+      }
     }
     switch (C.Gesture) {
       case gMenu:
@@ -654,16 +679,37 @@ protected:
         trigger.stop();
         PerformDuringTheRun(C, Answer, whyNot, result);
         if (!ModalRun(State)) ExpectResponding("while the run stands");
-        // The user ends the run's modal window (its close button), then stops the run, unless
-        // the command did.
+        if (ModalRun(State) && C.Gesture == gKey && C.Key == Qt::Key_F2) {
+          EXPECT_EQ(RunModalWindow(), nullptr) << "Ctrl+F2 in the run's modal window left it up";
+        }
+        // The user ends the run's modal window (its close button; a handler looping for ever
+        // in it first by Stop Script's key pressed there), then stops the run, unless the
+        // command did. The window that the modal one still blocks takes no click.
+        if (ModalFormLoops() && !Form->IDEScripter1->Paused())
+          PressInRunModalWindow(Qt::Key_F2, Qt::ControlModifier);
         if (TCustomForm* modal = RunModalWindow()) {
           QCloseEvent close;
           QApplication::sendEvent(modal->Widget()->windowHandle(), &close);
         }
-        if (Form->Visible() && (Form->IDEScripter1->Running() || Form->RunCommandActive()))
+        const bool blocked = State == usLoopingInModalForm && RunModalWindow();
+        if (Form->Visible() && !blocked &&
+            (Form->IDEScripter1->Running() || Form->RunCommandActive()))
           Click(ToolButton("Reset Script"));
       });
       trigger.start(2);
+      // The modal form's button is clicked once the form is up; its handler's loop runs
+      // inside the click.
+      QTimer clicker;
+      QObject::connect(&clicker, &QTimer::timeout, [&] {
+        TCustomForm* modal = RunModalWindow();
+        if (FClicked || State != usLoopingInModalForm || !modal) return;
+        FClicked = true;
+        clicker.stop();
+        auto* button = Is<TButton>(modal->FindComponent(QStringLiteral("RunFormButton")));
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button->Widget(), Qt::LeftButton);
+      });
+      clicker.start(2);
       StartStandingRun(State);
       // A timer's handler comes after the run that started the timer.
       while (!given && !hung) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
@@ -780,7 +826,8 @@ std::string StateName(const testing::TestParamInfo<TUserState>& Info) {
       "ChangedNC",          "FilterRunning",        "PausedAtBreakpoint",
       "Stepping",           "CompiledRunning",      "FormShowing",
       "PausedInAClickHandler", "RunningOnInAClickHandler", "PausedInATimerHandler",
-      "InAModalForm",       "InAMessageBox",        "FilterWaiting"};
+      "InAModalForm",       "InAMessageBox",        "LoopingInAModalFormsClickHandler",
+      "FilterWaiting"};
   return names[Info.param];
 }
 
@@ -790,7 +837,7 @@ INSTANTIATE_TEST_SUITE_P(States, MainWindowEveryCommandTest,
                                          usStepping, usCompiledRunning, usFormShowing,
                                          usPausedInClickHandler, usRunningInClickHandler,
                                          usPausedInTimerHandler, usInModalForm, usInMessageBox,
-                                         usFilterWaiting),
+                                         usLoopingInModalForm, usFilterWaiting),
                          StateName);
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The main window while a script waits or stands in a form's handler, driven by clicks
 // offscreen: a filter that calls Wait leaves the window answering, Pause and Reset act at once,
-// a second run clicked meanwhile is refused rather than run afterwards; a run paused in its
-// form's click handler is stopped and its script closed without anything freed under it.
+// a second run clicked meanwhile is refused rather than run afterwards, and the refusal stays
+// readable; a run paused in its form's click handler is stopped and its script closed without
+// anything freed under it; a handler that loops for ever in a modal form ends by Ctrl+F2
+// pressed in that form.
 
 #include "ide/ide_engine.h"
 #include "ide/ide_scripter.h"
@@ -136,6 +138,26 @@ TEST_F(MainFormRunLifeTest, AFilterThatWaitsLeavesTheWindowAnsweringAndRunsNothi
   EXPECT_FALSE(Form->RunCommandActive());
 }
 
+// A second run clicked during a filter is refused where the user can read it: the filter's
+// progress line leaves the refusal in the status bar for a few seconds, then comes back.
+TEST_F(MainFormRunLifeTest, TheRefusalOfASecondRunStaysReadableDuringAFilter) {
+  LoadNC(NCProgram(400));
+  OpenScript("begin\n  Wait(20);\n  Offset('X', 10);\nend.\n");
+  String soon, later;
+  TUserMeanwhile user;
+  user.Click(100, ToolButton("Run Filter On File"));
+  user.Look(600, [&] { soon = Form->RunCommandActive() ? Form->StatusText() : String(); });
+  user.Look(5500, [&] { later = Form->RunCommandActive() ? Form->StatusText() : String(); });
+  user.Click(5600, ToolButton("Reset Script"));
+  user.Start();
+  ClickToolButton("Run Filter On File");
+  user.Join();
+  QApplication::processEvents();
+  EXPECT_EQ(soon.toStdString(), "A script is running: stop it before running again");
+  EXPECT_TRUE(later.startsWith(QStringLiteral("Line ")) && later.endsWith(QStringLiteral(" of 400")))
+      << later.toStdString();
+}
+
 // A long Wait keeps the window answering too, and Reset ends it at once.
 TEST_F(MainFormRunLifeTest, ResetEndsALongWait) {
   LoadNC(NCProgram(1));
@@ -153,6 +175,77 @@ TEST_F(MainFormRunLifeTest, ResetEndsALongWait) {
   EXPECT_TRUE(answered) << "the window did not answer during the wait";
   EXPECT_LT(clock.elapsed(), 10000) << "Reset did not end the wait";
   EXPECT_EQ(Form->NCLine(0), QStringLiteral("G1 X1 Y0"));
+}
+
+// The form's button loops for ever while the form is up modally; the form blocks the window.
+const char* LoopingModalScript =
+    "uses Forms, StdCtrls;\n"
+    "var F: TForm; B: TButton;\n"
+    "procedure Clicked(Sender: TObject);\n"
+    "var i: Integer;\n"
+    "begin\n"
+    "  F.Caption := 'looping';\n"
+    "  i := 0;\n"
+    "  while i >= 0 do i := (i + 1) mod 1000;\n"
+    "end;\n"
+    "begin\n"
+    "  F := TForm.Create(Application);\n"
+    "  F.Name := 'RunForm';\n"
+    "  B := TButton.Create(F);\n"
+    "  B.Parent := F;\n"
+    "  B.Name := 'RunFormButton';\n"
+    "  B.OnClick := 'Clicked';\n"
+    "  F.ShowModal;\n"
+    "end.\n";
+
+// Ctrl+F2 pressed in the looping form ends the handler, the form's modal loop and the run; the
+// window answers and the typed script stays.
+TEST_F(MainFormRunLifeTest, CtrlF2InTheRunsModalFormEndsAHandlerThatLoopsForEver) {
+  LoadNC(NCProgram(2));
+  Form->SetScriptText(QString::fromLatin1(LoopingModalScript));
+  ScriptCaretToLine(0);
+  TypeInScript(QStringLiteral("{ kept } "));
+  const auto modal = [] {
+    auto* form = Is<TForm>(ControlOfWidget(QApplication::activeModalWidget()));
+    return form && form->Name() == QStringLiteral("RunForm") ? form : nullptr;
+  };
+  bool clicked = false, pressed = false, hung = false;
+  QTimer clicker, presser, watchdog;
+  QObject::connect(&clicker, &QTimer::timeout, [&] {
+    TForm* form = modal();
+    if (clicked || !form) return;
+    clicked = true;
+    clicker.stop();
+    // The handler's loop runs inside this click.
+    QTest::mouseClick(Is<TButton>(form->FindComponent(QStringLiteral("RunFormButton")))->Widget(),
+                      Qt::LeftButton);
+  });
+  QObject::connect(&presser, &QTimer::timeout, [&] {
+    TForm* form = modal();
+    if (pressed || !form || form->Caption() != QStringLiteral("looping")) return;
+    pressed = true;
+    presser.stop();
+    // Where the user presses it: the form, which has the keys.
+    QTest::keyClick(form->Widget()->windowHandle(), Qt::Key_F2, Qt::ControlModifier);
+  });
+  QObject::connect(&watchdog, &QTimer::timeout, [&] {
+    hung = true;
+    Form->StopScript1Click(Form);
+  });
+  clicker.start(5);
+  presser.start(5);
+  watchdog.setSingleShot(true);
+  watchdog.start(8000);
+  ClickToolButton("Run On Button");
+  watchdog.stop();
+  QApplication::processEvents();
+  EXPECT_TRUE(pressed) << "the handler never looped";
+  EXPECT_FALSE(hung) << "Ctrl+F2 in the form did not end the run";
+  EXPECT_FALSE(Form->IDEScripter1->Running());
+  EXPECT_FALSE(Form->RunCommandActive());
+  EXPECT_EQ(modal(), nullptr);
+  EXPECT_TRUE(Form->ScriptText().startsWith(QStringLiteral("{ kept } uses Forms")));
+  EXPECT_EQ(Form->StatusText().toStdString(), "Script stopped");
 }
 
 TEST_F(MainFormRunLifeTest, ClosingCommandsWhilePausedInAFormsClickHandler) {

@@ -8,9 +8,11 @@
 //
 // Where a form project's run stands when the user stops it or closes what it runs on: paused or
 // running on in a form's click handler, paused in a timer's handler, inside a modal form or a
-// message box the script shows, inside Wait. There the commands that stop the run or close,
-// remove or replace its units are tried: each waits until the run has unwound, frees nothing
-// the run stands on (the sanitizer build runs this table), and loses nothing typed unasked.
+// message box the script shows, in the endless loop of a modal form's click handler, inside
+// Wait. There the commands that stop the run or close, remove or replace its units are tried:
+// each waits until the run has unwound, frees nothing the run stands on (the sanitizer build
+// runs this table), and loses nothing typed unasked. Behind the run's modal window the user
+// presses keys in that window: Script reset's reaches the run from there.
 //
 // The test program runs in shards (CMake): each cell starts the program afresh.
 
@@ -65,6 +67,7 @@ enum class TState {
   PausedInTimer,
   InModalForm,
   InMessageBox,
+  LoopingInModalForm,
   InWait
 };
 
@@ -72,7 +75,8 @@ enum class TState {
 bool InFormProject(TState AState) { return AState >= TState::PausedInClick; }
 // A modal window of the run's blocks the IDE window until the user ends it.
 bool ModalRun(TState AState) {
-  return AState == TState::InModalForm || AState == TState::InMessageBox;
+  return AState == TState::InModalForm || AState == TState::InMessageBox ||
+         AState == TState::LoopingInModalForm;
 }
 
 const char* StateName(TState AState) {
@@ -90,6 +94,7 @@ const char* StateName(TState AState) {
     case TState::PausedInTimer: return "PausedInATimerHandler";
     case TState::InModalForm: return "InAModalForm";
     case TState::InMessageBox: return "InAMessageBox";
+    case TState::LoopingInModalForm: return "LoopingInAModalFormsClickHandler";
     case TState::InWait: return "InWait";
   }
   return "";
@@ -266,7 +271,8 @@ std::vector<TCell> AllCells() {
                        TState::FormDesigned})
     for (const TCommand& command : Commands) cells.push_back({state, &command});
   for (TState state : {TState::PausedInClick, TState::RunningInClick, TState::PausedInTimer,
-                       TState::InModalForm, TState::InMessageBox, TState::InWait})
+                       TState::InModalForm, TState::InMessageBox,
+                       TState::LoopingInModalForm, TState::InWait})
     for (const TCommand& command : RunStoppingCommands) cells.push_back({state, &command});
   return cells;
 }
@@ -322,15 +328,17 @@ void WriteFormProject(const TProgramUnderTest& AIde, TState AState) {
       std::string("{$FORM TForm2, Unit2.sfm}\r\n\r\nuses Dialogs, ExtCtrls;\r\n\r\n"
                   "procedure Button1Click(Sender: TObject);\r\nvar i: Integer;\r\nbegin\r\n"
                   "  i := 0;\r\n") +
-      (AState == TState::RunningInClick ? "  while i >= 0 do i := (i + 1) mod 1000;\r\n"
-                                        : "  i := 1;\r\n") +
+      (AState == TState::RunningInClick || AState == TState::LoopingInModalForm
+           ? "  Edit1.Text := 'looping'; while i >= 0 do i := (i + 1) mod 1000;\r\n"
+           : "  i := 1;\r\n") +
       "  ShowMessage(Edit1.Text);\r\nend;\r\n\r\n"
       "procedure FormShow(Sender: TObject);\r\nvar T: TTimer;\r\nbegin\r\n"
       "  T := TTimer.Create(Self);\r\n  T.Interval := 30;\r\n  T.OnTimer := 'Timer1Timer';\r\n"
       "end;\r\n\r\nprocedure Timer1Timer(Sender: TObject);\r\nbegin\r\n"
       "  Edit1.Text := 'ticked';\r\nend;\r\n\r\nbegin\r\nend;\r\n";
   AIde.WriteFile("Unit2.psc", unit2.c_str());
-  const char* main = AState == TState::InModalForm    ? "  MainForm.ShowModal;\r\n"
+  const bool modal = AState == TState::InModalForm || AState == TState::LoopingInModalForm;
+  const char* main = modal                            ? "  MainForm.ShowModal;\r\n"
                      : AState == TState::InMessageBox ? "  ShowMessage('Held by the user');\r\n"
                      : AState == TState::InWait       ? "  Wait(600000);\r\n"
                                                       : "  MainForm.Show;\r\n";
@@ -361,6 +369,19 @@ TCustomForm* RunModalWindow() {
     if (ours && form->Visible() && form->FormState().Contains(fsModal)) return form;
   }
   return nullptr;
+}
+
+// The run's modal window is up and has the keys, as the window system gives it them.
+bool ModalWindowFocused() {
+  TCustomForm* modal = RunModalWindow();
+  return modal && QGuiApplication::focusWindow() == modal->Widget()->windowHandle();
+}
+
+// The handler of the run's modal form loops.
+bool ModalFormLoops() {
+  TCustomForm* form = RunModalWindow();
+  auto* edit = form ? Is<TEdit>(form->FindComponent(QStringLiteral("Edit1"))) : nullptr;
+  return edit && edit->Text() == QStringLiteral("looping");
 }
 
 // What the window system does with a click on a window's close button: the window is asked to
@@ -437,6 +458,7 @@ void IdeCommandTable::BuildState(TProgramUnderTest& AIde, std::vector<TTyped>& A
     case TState::PausedInTimer:
     case TState::InModalForm:
     case TState::InMessageBox:
+    case TState::LoopingInModalForm:
     case TState::InWait: {
       const TState state = GetParam().State;
       WriteFormProject(AIde, state);
@@ -461,7 +483,12 @@ void IdeCommandTable::BuildState(TProgramUnderTest& AIde, std::vector<TTyped>& A
         PressInEditor(engine, Qt::Key_F5);
       });
       session.Then("F9", [] { UserKey(Qt::Key_F9); });
-      if (state != TState::PausedInClick && state != TState::RunningInClick) break;
+      if (state != TState::PausedInClick && state != TState::RunningInClick &&
+          state != TState::LoopingInModalForm)
+        break;
+      // The modal form is up while the run stands in its main block; the other form is left
+      // up by a run that has ended.
+      const bool modal = state == TState::LoopingInModalForm;
       session.Then(
           "the form's button clicked",
           [engine] {
@@ -471,7 +498,10 @@ void IdeCommandTable::BuildState(TProgramUnderTest& AIde, std::vector<TTyped>& A
             ASSERT_NE(button, nullptr);
             UserClick(button, QPoint(button->Width() / 2, button->Height() / 2));
           },
-          [engine] { return !engine->ScripterRunning() && RunForm(engine); });
+          [engine, modal] {
+            return engine->ScripterRunning() == modal && RunForm(engine) &&
+                   (!modal || RunModalWindow());
+          });
       break;
     }
     case TState::FormDesigned:
@@ -524,8 +554,14 @@ void IdeCommandTable::Trigger(TProgramUnderTest& AIde) {
       break;
     }
     case TTrigger::Key: {
-      // The user gives the IDE window the keys: a form a run shows may have had them.
-      if (QGuiApplication::focusWindow() != window->Widget()->windowHandle()) {
+      // The user gives the IDE window the keys: a form a run shows may have had them. Behind
+      // the run's modal window the user presses them in that window, which has the focus.
+      if (ModalRun(GetParam().State)) {
+        TCustomForm* modal = RunModalWindow();
+        ASSERT_NE(modal, nullptr);
+        EXPECT_EQ(QGuiApplication::focusWindow(), modal->Widget()->windowHandle())
+            << "the run's modal window does not have the keys";
+      } else if (QGuiApplication::focusWindow() != window->Widget()->windowHandle()) {
         window->Widget()->activateWindow();
         QApplication::processEvents();
       }
@@ -611,7 +647,12 @@ bool IdeCommandTable::RunCell(TUserAnswer AAnswer) {
       break;
     case TState::InModalForm:
     case TState::InMessageBox:
-      stateReached = [engine] { return engine->ScripterRunning() && RunModalWindow(); };
+      stateReached = [engine] { return engine->ScripterRunning() && ModalWindowFocused(); };
+      break;
+    case TState::LoopingInModalForm:
+      stateReached = [engine] {
+        return engine->ScripterRunning() && ModalFormLoops() && ModalWindowFocused();
+      };
       break;
     case TState::InWait:
       // Held long after the main block's first lines: the run waits.
@@ -645,9 +686,17 @@ bool IdeCommandTable::RunCell(TUserAnswer AAnswer) {
       },
       stateReached);
   // The run's modal window stays up until the user ends it (its close button): the run goes
-  // on, and anything the blocked window was given stays undone.
+  // on, and anything the blocked window was given stays undone. A handler that loops for ever
+  // holds the window: Script reset's key, pressed in it, ends the loop first.
+  const bool resetKey = cell.Command->Trigger == TTrigger::Key &&
+                        std::string(cell.Command->Item) == "Ctrl+F2";
   if (ModalRun(cell.State))
-    session.Then("the run's modal window closed", [] {
+    session.Then("the run's modal window closed", [engine, resetKey] {
+      if (resetKey) {
+        EXPECT_EQ(RunModalWindow(), nullptr) << "Ctrl+F2 in the run's modal window left it up";
+      }
+      if (ModalFormLoops() && engine->ScripterRunning() && !engine->ScripterPaused())
+        UserKey(Qt::Key_F2, Qt::ControlModifier);
       if (TCustomForm* modal = RunModalWindow()) UserClosesWindow(modal);
     });
   // Once the program has settled: a command put off until a run unwound has gone on, a run or

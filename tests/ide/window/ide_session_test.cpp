@@ -9,6 +9,9 @@
 #include "platform/gui/actions.h"
 #include "platform/gui/comctrls_tabs.h"
 #include "platform/gui/forms.h"
+#include "platform/gui/stdctrls.h"
+#include "platform/gui/timer.h"
+#include "tests/gui/qt_dialogs_watch.h"
 #include "tests/ide/window/session_test.h"
 #include "tests/ide/window/window_memo.h"
 #include "tests/ide/window/window_session.h"
@@ -17,6 +20,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -296,6 +302,218 @@ TEST_F(IdeSession, AFormTheRunShowsOpensOverTheWorkAreaAndClosingItEndsTheRun) {
     FIde.Session().CloseWindow();
   });
   RunSession();
+}
+
+// ---- a handler that loops for ever behind the run's modal window -------------------------
+
+// Unit1 shows Unit2's form modally; the form's button marks its edit and loops for ever. The
+// form blocks the window: only what reaches the run from the form itself can end it.
+constexpr int LoopLine = 10;  // 0-based, the loop's body in Unit2
+constexpr int LooperTypedLine = 1;
+constexpr const char* TypedInLooper = "{ typed in Unit2 }";
+
+void WriteLooperProject(const TProgramUnderTest& AIde) {
+  AIde.WriteFile("Unit2.sfm",
+                 "object Form2: TForm2\r\n  Left = 40\r\n  Top = 30\r\n  Width = 320\r\n"
+                 "  Height = 180\r\n  Caption = 'Looper'\r\n"
+                 "  object Button1: TButton\r\n    Left = 20\r\n    Top = 20\r\n"
+                 "    Width = 90\r\n    Height = 28\r\n    Caption = 'Loop'\r\n"
+                 "    OnClick = Button1Click\r\n  end\r\n"
+                 "  object Edit1: TEdit\r\n    Left = 20\r\n    Top = 70\r\n"
+                 "    Width = 120\r\n    Height = 24\r\n    Text = 'waiting'\r\n  end\r\n"
+                 "end\r\n");
+  AIde.WriteFile("Unit2.psc",
+                 "{$FORM TForm2, Unit2.sfm}\r\n\r\nuses Dialogs;\r\n\r\n"
+                 "procedure Button1Click(Sender: TObject);\r\nvar i: Integer;\r\nbegin\r\n"
+                 "  Edit1.Text := 'looping';\r\n  i := 0;\r\n  while i >= 0 do\r\n"
+                 "    i := (i + 1) mod 1000;\r\nend;\r\n\r\nbegin\r\nend;\r\n");
+  AIde.WriteFile("Unit1.psc",
+                 "uses\r\n  Classes, Forms, Dialogs, Unit2;\r\n\r\nvar\r\n  F: TForm2;\r\n"
+                 "begin\r\n  F := TForm2.Create(Application);\r\n  F.ShowModal;\r\nend;\r\n");
+  AIde.WriteFile("Looper.ssproj", "[Files]\r\nFile1=Unit1.psc\r\nLanguage1=0\r\n"
+                                  "File2=Unit2.psc\r\nLanguage2=0\r\nFileCount=2\r\n"
+                                  "MainUnit=Unit1\r\n");
+}
+
+TCustomForm* LooperForm() {
+  for (int i = 0; Screen && i < Screen->CustomFormCount(); ++i)
+    if (TCustomForm* form = Screen->CustomForms(i);
+        form->Caption() == QStringLiteral("Looper") && form->Visible() &&
+        form->FormState().Contains(fsModal))
+      return form;
+  return nullptr;
+}
+
+bool LooperLoops() {
+  TCustomForm* form = LooperForm();
+  auto* edit = form ? Is<TEdit>(form->FindComponent(QStringLiteral("Edit1"))) : nullptr;
+  return edit && edit->Text() == QStringLiteral("looping");
+}
+
+// The keys a user presses go to the window that has the focus: the looping form.
+void KeyInLooperForm(int AKey, int AModifiers = 0) {
+  TCustomForm* form = LooperForm();
+  ASSERT_NE(form, nullptr);
+  ASSERT_EQ(QGuiApplication::focusWindow(), form->Widget()->windowHandle())
+      << "the looping form does not have the keys";
+  UserKey(AKey, AModifiers);
+}
+
+class IdeLoopBehindTheRunsModalForm : public IdeSession {
+protected:
+  // The project opened, a line typed into Unit2, F9, and the form's button clicked: the run
+  // loops in the handler with the form up.
+  void StartTheLoop() {
+    WriteLooperProject(FIde);
+    FIde.Session().UserAnswers = [](TCustomForm* AForm) { return AForm == LooperForm(); };
+    Then("the project opened", [&] { Engine()->OpenProject(FIde.Path("Looper.ssproj")); });
+    Then("typed in Unit2", [&] {
+      TIDEProjectFile* unit2 = Engine()->Files()->FindByUnitName(QStringLiteral("Unit2"));
+      ASSERT_NE(unit2, nullptr);
+      Engine()->SetActiveFile(unit2);
+      unit2->SetViewMode(vmUnit);
+      FocusEditor(Engine());
+      PlaceCaret(Engine(), 0, LooperTypedLine);
+      TypeInEditor(Engine(), TypedInLooper);
+    });
+    Then("F9", [&] { UserKey(Qt::Key_F9); });
+    Then(
+        "the form's button clicked",
+        [&] {
+          auto* button = Is<TButton>(LooperForm()->FindComponent(QStringLiteral("Button1")));
+          ASSERT_NE(button, nullptr);
+          UserClick(button, QPoint(button->Width() / 2, button->Height() / 2));
+        },
+        [] { return LooperForm() != nullptr; });
+  }
+  // Ctrl+F2 pressed in the looping form ends the run: the form goes, the window answers and
+  // what was typed stays.
+  void ResetInTheFormEndsTheRun(std::function<bool()> AReady) {
+    Then("Ctrl+F2 in the form", [&] { KeyInLooperForm(Qt::Key_F2, Qt::ControlModifier); },
+         std::move(AReady));
+    Then(
+        "the run is over",
+        [&] {
+          EXPECT_EQ(LooperForm(), nullptr);
+          EXPECT_TRUE(Engine()->RunForms().empty());
+          EXPECT_EQ(ShownExecutionLine(Engine()), -1);
+          EXPECT_TRUE(Enabled(Actions()->acRun));
+          EXPECT_FALSE(Enabled(Actions()->acReset));
+          ExpectMenuOpens();
+          TIDEProjectFile* unit2 = Engine()->Files()->FindByUnitName(QStringLiteral("Unit2"));
+          ASSERT_NE(unit2, nullptr);
+          EXPECT_NE(UnitText(unit2).find(TypedInLooper), std::string::npos)
+              << "the typed text is gone";
+          FIde.Session().CloseWindow();
+        },
+        WhenRunOver());
+  }
+};
+
+// Ctrl+F2 in the form ends the loop and the form's modal loop; the IDE's other keys pressed
+// there (F5, Toggle breakpoint) do not reach the window behind it.
+TEST_F(IdeLoopBehindTheRunsModalForm, CtrlF2InTheFormEndsTheRun) {
+  StartTheLoop();
+  const auto marked = [&] {
+    int count = 0;
+    for (int line = 0; line < 20; ++line) count += BreakpointMarked(Engine(), line);
+    return count;
+  };
+  Then("F5 in the form", [&] { KeyInLooperForm(Qt::Key_F5); }, LooperLoops);
+  Then("no breakpoint was set", [&] {
+    EXPECT_TRUE(Running());
+    EXPECT_EQ(marked(), 0) << "F5 in the run's form reached the window behind it";
+  });
+  ResetInTheFormEndsTheRun(LooperLoops);
+  RunSession(10000);
+}
+
+// Shift+F9 in the form pauses the loop where it stands; the paused form's own F9 goes on;
+// Ctrl+F2 ends the run.
+TEST_F(IdeLoopBehindTheRunsModalForm, ShiftF9InTheFormPausesTheLoopAndF9GoesOn) {
+  StartTheLoop();
+  Then("Shift+F9 in the form", [&] { KeyInLooperForm(Qt::Key_F9, Qt::ShiftModifier); },
+       LooperLoops);
+  Then(
+      "paused in the handler's loop",
+      [&] {
+        ASSERT_NE(Engine()->ActiveFile(), nullptr);
+        EXPECT_EQ(Engine()->ActiveFile()->UnitName().toStdString(), "Unit2");
+        const int line = ShownExecutionLine(Engine());
+        EXPECT_TRUE(line == LoopLine - 1 || line == LoopLine) << line;
+        EXPECT_NE(LooperForm(), nullptr);
+      },
+      WhenPaused());
+  Then("F9 in the form goes on", [&] { KeyInLooperForm(Qt::Key_F9); });
+  ResetInTheFormEndsTheRun(
+      HeldFor([&] { return Running() && !Engine()->ScripterPaused() && LooperLoops(); }));
+  RunSession(10000);
+}
+
+// A message box of the script's own (the platform's real one) over a timer's handler that
+// loops for ever: Ctrl+F2 pressed in the box ends the loop and the box, and the run unwinds.
+TEST_F(IdeSession, CtrlF2InAScriptsMessageBoxEndsTheLoopBelowIt) {
+  FIde.WriteFile("Boxed.psc",
+                 "uses Classes, Forms, Dialogs, ExtCtrls;\r\n\r\nvar T: TTimer;\r\n\r\n"
+                 "procedure Tick(Sender: TObject);\r\nvar i: Integer;\r\nbegin\r\n"
+                 "  T.Enabled := False;\r\n  T.Tag := 1;\r\n  i := 0;\r\n"
+                 "  while i >= 0 do\r\n    i := (i + 1) mod 1000;\r\nend;\r\n\r\n"
+                 "begin\r\n  T := TTimer.Create(Application);\r\n  T.Interval := 30;\r\n"
+                 "  T.OnTimer := 'Tick';\r\n  ShowMessage('Boxed');\r\nend;\r\n");
+  FIde.WriteFile("Boxed.ssproj", "[Files]\r\nFile1=Boxed.psc\r\nLanguage1=0\r\nFileCount=1\r\n"
+                                 "MainUnit=Boxed\r\n");
+  const test::TQtDialogsInUse qtDialogs;
+  // A box left up is closed before the session gives up, and the test says so.
+  bool leftUp = false;
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [&] {
+    if (QWidget* box = QApplication::activeModalWidget()) {
+      leftUp = true;
+      box->close();
+    }
+  });
+  guard.start(8000);
+  const auto boxed = [] {
+    return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr;
+  };
+  const auto ticking = [] {
+    for (int i = 0; i < Application->ComponentCount(); ++i)
+      if (auto* timer = Is<TTimer>(Application->Components(i)); timer && timer->Tag() == 1)
+        return true;
+    return false;
+  };
+  Then("the project opened, typed in", [&] {
+    Engine()->OpenProject(FIde.Path("Boxed.ssproj"));
+    FocusEditor(Engine());
+    PlaceCaret(Engine(), 0, 0);
+    TypeInEditor(Engine(), "{ typed } ");
+  });
+  Then("F9", [&] { UserKey(Qt::Key_F9); });
+  Then(
+      "Ctrl+F2 in the box",
+      [&] {
+        ASSERT_EQ(QGuiApplication::focusWindow(),
+                  QApplication::activeModalWidget()->windowHandle())
+            << "the box does not have the keys";
+        UserKey(Qt::Key_F2, Qt::ControlModifier);
+      },
+      [&] { return Running() && boxed() && ticking(); });
+  Then(
+      "the run is over, the box gone",
+      [&] {
+        EXPECT_FALSE(boxed());
+        EXPECT_TRUE(Enabled(Actions()->acRun));
+        ExpectMenuOpens();
+        EXPECT_EQ(UnitText(Engine()->ActiveFile()).find("{ typed } "), 0u);
+        FIde.Session().CloseWindow();
+      },
+      WhenRunOver());
+  RunSession(10000);
+  EXPECT_FALSE(leftUp) << "the box stayed up after Ctrl+F2";
+  for (int i = Application->ComponentCount() - 1; i >= 0; --i)
+    if (auto* timer = Is<TTimer>(Application->Components(i)); timer && timer->Tag() == 1)
+      delete timer;
 }
 
 // ---- editing while paused --------------------------------------------------------------

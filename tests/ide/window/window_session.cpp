@@ -9,6 +9,7 @@
 #include "tests/ide/window/window_user.h"
 #include "tools/ide/ide_program.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -256,6 +257,10 @@ void TUserSession::Idle(TObject*, bool&) {
   } catch (const std::exception& e) {
     ADD_FAILURE() << "the step \"" << step.Name << "\" raised: " << e.what();
   }
+  // The loop that asked for idle work would now wait for the next event; the step may have
+  // ended what it waits in (a key that ends a pause, handled within the step): it looks again.
+  if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+    dispatcher->wakeUp();
 }
 
 void TUserSession::AnswerModalForms() {
