@@ -199,10 +199,11 @@ THostMutex::THostMutex(const String& Folder) {
       ::close(handle);
   }
   if (FHandle < 0) return;
-  // The holder's process number, for whoever looks inside.
+  ArmSignalRelease(this, FFileName, FMadeFolder);
+  // The holder's process number, for whoever looks inside: once it is there, a signal takes
+  // the file along.
   const std::string pid = std::to_string(::getpid()) + '\n';
   if (::ftruncate(FHandle, 0) == 0) (void)!::write(FHandle, pid.data(), pid.size());
-  ArmSignalRelease(this, FFileName, FMadeFolder);
 }
 
 THostMutex::~THostMutex() {

@@ -21,6 +21,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <sys/resource.h>
 
@@ -126,6 +127,14 @@ int main(int argc, char** argv) {
   const double loopInWindow = clock.elapsed() / 1000.0;
   const double loopCpuInWindow = CpuSeconds(RUSAGE_SELF) - cpuBefore;
   const int loopPumps = form->MessagePumps() - pumpsBeforeLoop;
+  // How soon Stop ends the same filter, pressed while it runs.
+  QElapsedTimer sinceStop;
+  QTimer::singleShot(300, [&] {
+    sinceStop.start();
+    run("Stop Script");
+  });
+  run("Run Filter On File");
+  const double stopAfter = sinceStop.isValid() ? sinceStop.elapsed() / 1000.0 : -1;
   double loopInNcfilter = 0;
   double loopCpuInNcfilter = 0;
   {
@@ -187,6 +196,7 @@ int main(int argc, char** argv) {
   Report("processor time, ncfilter", loopCpuInNcfilter, "s", "-");
   if (loopCpuInNcfilter > 0)
     Report("ratio of processor times", loopCpuInWindow / loopCpuInNcfilter, "x", "<= 1.3");
+  Report("Stop pressed during the loop run", stopAfter, "s", "<= 0.25 s");
   std::printf("pumps during the loop run: %d\n", loopPumps);
   Report("peak memory", peak, "MB", "<= 400 MB");
   std::printf("result lines: %d, pumps during the run: %d\n", results, form->MessagePumps());

@@ -70,6 +70,12 @@ public:
     Process.kill();
     Process.waitForFinished(30000);
   }
+  // Whether the program holds the lock file at Path: its process number is in it.
+  bool Holds(const QString& Path) {
+    QFile file(Path);
+    return file.open(QIODevice::ReadOnly) &&
+           file.readAll() == QByteArray::number(Process.processId()) + '\n';
+  }
   QProcess Process;
 };
 
@@ -82,7 +88,7 @@ TEST(ProgramStart, ASignalThatEndsTheProgramTakesItsLockFileAlong) {
     const QString lock = runtime.filePath(QStringLiteral("DNCOrvantisMutex.lock"));
     TStartedProgram started(runtime.path(), temp.path(), home.path());
     ASSERT_TRUE(started.Process.waitForStarted(30000));
-    ASSERT_TRUE(test::Eventually([&] { return QFile::exists(lock); }));
+    ASSERT_TRUE(test::Eventually([&] { return started.Holds(lock); }));
     ASSERT_EQ(::kill(pid_t(started.Process.processId()), signal), 0);
     ASSERT_TRUE(started.Process.waitForFinished(30000));
     EXPECT_EQ(started.Process.exitStatus(), QProcess::CrashExit);
@@ -97,7 +103,7 @@ TEST(ProgramStart, AnIgnoredHangUpLeavesTheProgramAndItsLockBe) {
   const QString lock = runtime.filePath(QStringLiteral("DNCOrvantisMutex.lock"));
   TStartedProgram started(runtime.path(), temp.path(), home.path(), true);
   ASSERT_TRUE(started.Process.waitForStarted(30000));
-  ASSERT_TRUE(test::Eventually([&] { return QFile::exists(lock); }));
+  ASSERT_TRUE(test::Eventually([&] { return started.Holds(lock); }));
   ASSERT_EQ(::kill(pid_t(started.Process.processId()), SIGHUP), 0);
   EXPECT_FALSE(started.Process.waitForFinished(1000));
   EXPECT_TRUE(QFile::exists(lock));
@@ -128,7 +134,7 @@ TEST(ProgramStart, ASignalThatEndsTheProgramTakesItsLocksOwnFolderAlong) {
   ASSERT_TRUE(test::Eventually([&] {
     const QStringList made = madeFolders();
     return made.size() == 1 &&
-           QFile::exists(temp.filePath(made[0] + QStringLiteral("/DNCOrvantisMutex.lock")));
+           started.Holds(temp.filePath(made[0] + QStringLiteral("/DNCOrvantisMutex.lock")));
   }));
   started.Process.terminate();
   ASSERT_TRUE(started.Process.waitForFinished(30000));
