@@ -376,6 +376,9 @@ private:
   // While a run stands paused the status bar says so; what it said before comes back when the
   // run goes on.
   bool FPauseShown = false;
+  // Pause Script during a run command until the run stands in the pause: a pause asked as a
+  // filter's line ends holds the next line's run before its first statement.
+  bool FPauseAsked = false;
   String FStatusBeforePause;
   // A pause outside the run commands (in a handler of a form a run showed) keeps the paused
   // line highlighted where the caret goes, as the run commands do; this comes back after.

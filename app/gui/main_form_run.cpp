@@ -63,6 +63,11 @@ void TMainForm::ShowRunNotice(const String& Text) {
 
 void TMainForm::ScripterPauseChanged(TObject*) {
   const bool paused = IDEScripter1->Running() && IDEScripter1->Paused();
+  // The pause asked for holds once a machine of the run stands in it.
+  for (int i = 0; paused && FPauseAsked && i < IDEScripter1->Scripts()->Count(); ++i)
+    if (TatVirtualMachine* machine = IDEScripter1->Scripts()->Items(i)->VirtualMachine();
+        machine && machine->InPause())
+      FPauseAsked = false;
   if (!paused) EndPauseView();
   if (paused && !FPauseShown) {
     FPauseShown = true;
@@ -119,10 +124,15 @@ void TMainForm::RunEngineScript() {
   InstallExecHook();
   // The settings dialog's Option Explicit box is hidden and unchecked: runs have it off.
   IDEScripter1->SetOptionExplicit(false);
-  if (HostState().FileType == 1 && !FRunActiveUnitOnly && IDEEngine1->MainUnit())
-    IDEEngine1->RunProject();
+  const TIDERunMode mode = HostState().FileType == 1 && !FRunActiveUnitOnly && IDEEngine1->MainUnit()
+                               ? rmMainUnit
+                               : rmActiveUnit;
+  // A pause asked between two lines of a filter, or as the last line's run ended, holds this
+  // run at its first statement.
+  if (FPauseAsked)
+    IDEEngine1->DebugTraceInto(mode);
   else
-    IDEEngine1->RunActiveScript();
+    IDEEngine1->RunScript(mode);
 }
 
 bool TMainForm::RunRequestRefused() {
@@ -183,6 +193,7 @@ void TMainForm::RunCommand(const std::function<void()>& Body, bool FilterLoop,
                            bool NeedsActiveFile) {
   if (RunRequestRefused()) return;
   ++FRunDepth;
+  FPauseAsked = false;
   turn_on_watches();
   FSession->HasActiveFile = IDEEngine1->ActiveFile() != nullptr;
   FLinesRun = 0;
@@ -260,6 +271,7 @@ void TMainForm::AdvWiiProgressBar1Click(TObject*) {
 
 void TMainForm::StopScript1Click(TObject*) {
   if (FRunDepth > 0) FStoppedDuringRun = true;
+  FPauseAsked = false;
   HostState().StopRequested = true;
   IDEEngine1->DebugReset();
   if (FCompiledScripter && FCompiledScripter->Running()) FCompiledScripter->Halt();
@@ -304,6 +316,7 @@ void TMainForm::PauseScript1Click(TObject*) {
   }
   // Between two lines of a filter no script runs: the next line's run starts paused.
   if (IDEScripter1->Running() || FRunDepth > 0) IDEEngine1->DebugPause();
+  FPauseAsked = FRunDepth > 0;
   progress_wheel(false);
 }
 

@@ -85,7 +85,7 @@ public:                                                                         
   void SetDataField(const String& Value) { FDataLink->SetFieldName(Value); }                  \
   TField* Field() const { return FDataLink->Field(); }                                        \
   TFieldDataLink* DataLink() const { return FDataLink.get(); }                                \
-  virtual bool ExecuteAction(TBasicAction* Action);                                           \
+  bool ExecuteAction(TBasicAction* Action) override;                                          \
   virtual bool UpdateAction(TBasicAction* Action);                                            \
                                                                                               \
 protected:                                                                                    \

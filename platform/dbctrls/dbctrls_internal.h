@@ -37,7 +37,7 @@ bool MemoChangeGoesOn(TFieldDataLink& Link, TMemoFieldState& State);
 #define ORV_IMPLEMENT_DB_SOURCE(Class)                                                         \
   void Class::SetDataSource(TDataSource* Value) { AttachDataSource(this, *FDataLink, Value); } \
   bool Class::ExecuteAction(TBasicAction* Action) {                                            \
-    return DataLinkAction(*FDataLink, Action, true);                                           \
+    return DataLinkAction(*FDataLink, Action, true) || inherited::ExecuteAction(Action);       \
   }                                                                                            \
   bool Class::UpdateAction(TBasicAction* Action) {                                             \
     return DataLinkAction(*FDataLink, Action, false);                                          \

@@ -185,7 +185,7 @@ void TCustomDBGrid::SetDBOptions(TDBGridOptions Value) {
 }
 
 bool TCustomDBGrid::ExecuteAction(TBasicAction* Action) {
-  return DataLinkAction(*FDataLink, Action, true);
+  return DataLinkAction(*FDataLink, Action, true) || inherited::ExecuteAction(Action);
 }
 
 bool TCustomDBGrid::UpdateAction(TBasicAction* Action) {

@@ -103,7 +103,7 @@ public:
   explicit TCustomDBGrid(TComponent* AOwner);
   ~TCustomDBGrid() override;
   // Action targets: a data-set action works on the grid's data source.
-  virtual bool ExecuteAction(TBasicAction* Action);
+  bool ExecuteAction(TBasicAction* Action) override;
   virtual bool UpdateAction(TBasicAction* Action);
   // Scripts hand messages to the grid's default handling.
   using TDrawGrid::DefaultHandler;

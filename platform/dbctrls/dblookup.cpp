@@ -88,7 +88,7 @@ TDBLookupControl::~TDBLookupControl() {
 }
 
 bool TDBLookupControl::ExecuteAction(TBasicAction* Action) {
-  return DataLinkAction(*FDataLink, Action, true);
+  return DataLinkAction(*FDataLink, Action, true) || inherited::ExecuteAction(Action);
 }
 
 bool TDBLookupControl::UpdateAction(TBasicAction* Action) {

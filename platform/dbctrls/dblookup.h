@@ -34,7 +34,7 @@ class TDBLookupControl : public TCustomControl {
 public:
   explicit TDBLookupControl(TComponent* AOwner);
   ~TDBLookupControl() override;
-  virtual bool ExecuteAction(TBasicAction* Action);
+  bool ExecuteAction(TBasicAction* Action) override;
   virtual bool UpdateAction(TBasicAction* Action);
 
   TDataSource* DataSource() const { return FDataLink->DataSource(); }

@@ -52,12 +52,17 @@ public:
     setWindowTitle(replace ? QStringLiteral("Replace") : QStringLiteral("Find"));
     auto* grid = new QGridLayout(this);
     FFind = new QLineEdit(dialog->FindText());
-    grid->addWidget(new QLabel(QStringLiteral("Fi&nd what:")), 0, 0);
-    grid->addWidget(FFind, 0, 1);
+    // A label's "&" marks its key only with a buddy to take the focus; without one it shows.
+    const auto labelled = [grid](const QString& Caption, QLineEdit* Edit, int Row) {
+      auto* label = new QLabel(Caption);
+      label->setBuddy(Edit);
+      grid->addWidget(label, Row, 0);
+      grid->addWidget(Edit, Row, 1);
+    };
+    labelled(QStringLiteral("Fi&nd what:"), FFind, 0);
     if (replace) {
       FReplace = new QLineEdit(static_cast<TReplaceDialog*>(dialog)->ReplaceText());
-      grid->addWidget(new QLabel(QStringLiteral("Re&place with:")), 1, 0);
-      grid->addWidget(FReplace, 1, 1);
+      labelled(QStringLiteral("Re&place with:"), FReplace, 1);
     }
     const TFindOptions options = dialog->Options();
     FWholeWord = new QCheckBox(QStringLiteral("Match &whole word only"));

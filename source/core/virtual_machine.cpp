@@ -490,7 +490,10 @@ void TatVirtualMachine::AfterInstruction() {
     UpdateCheckFlags();
   }
   if (FPaused) {
-    WaitWhilePaused();
+    {
+      const auto inPause = ScopedValue(FPauseDepth, FPauseDepth + 1);
+      WaitWhilePaused();
+    }
     StepOffBreakPoint();
   }
   if (FCallExecHookEvent) ExecHookAfterInstruction();

@@ -232,6 +232,8 @@ public:
   bool Running() const { return FRunning; }
   void SetRunning(bool AValue);
   bool Paused() const { return FPaused; }
+  // Whether the machine stands in its pause (WaitWhilePaused), not only asked to pause.
+  bool InPause() const { return FPauseDepth > 0; }
   void SetPaused(bool AValue);
   bool Initialized() const { return FInitialized; }
   bool CallExecHookEvent() const { return FCallExecHookEvent; }
@@ -473,6 +475,7 @@ private:
   bool FHalted = false;
   bool FRunning = false;  // set through SetRunningFlag, which the scripter counts
   bool FPaused = false;
+  int FPauseDepth = 0;
   bool FCallExecHookEvent = false;
   int FExecHookInterval = 0;
   // Jumps and script calls left before the run loops look at the clock (Tick).

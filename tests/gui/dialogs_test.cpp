@@ -508,4 +508,25 @@ TEST(ShownFindDialog, KeepsItsHandleWhileOpen) {
   SetDialogProvider(std::move(scripted));
 }
 
+// The find and replace windows' labels underline their key rather than show the "&".
+TEST(ShownFindDialog, LabelsMarkTheirKeys) {
+  auto scripted = SetDialogProvider(nullptr);
+  UseQtDialogs();
+  {
+    TFindDialog find;
+    TReplaceDialog replace;
+    for (TFindDialog* dialog : {&find, static_cast<TFindDialog*>(&replace)}) {
+      ASSERT_TRUE(dialog->Execute());
+      const QList<QLabel*> labels =
+          FindControl(dialog->Handle())->Widget()->findChildren<QLabel*>();
+      EXPECT_EQ(labels.size(), dialog == &find ? 1 : 2);
+      for (const QLabel* label : labels)
+        EXPECT_TRUE(!label->text().contains(u'&') || label->buddy())
+            << label->text().toStdString() << " shows its &";
+      dialog->CloseDialog();
+    }
+  }
+  SetDialogProvider(std::move(scripted));
+}
+
 }  // namespace

@@ -10,6 +10,8 @@
 #include "tests/form_look.h"
 #include "tests/app/gui/main_form_fixture.h"
 
+#include <QElapsedTimer>
+
 namespace orv {
 namespace {
 
@@ -118,9 +120,14 @@ TEST_F(MainFormFormUnitTest, AStopInAHandlerBringsTheWindowForwardAndShowsThePau
   QTimer watch;
   QObject::connect(&watch, &QTimer::timeout, [&] {
     if (!Form->IDEScripter1->Paused() || pausedAt != -2) return;
-    inFront = QApplication::activeWindow();
     pausedAt = Form->ScriptExecutionLine();
     pausedStatus = Form->StatusText();
+    // The window system makes the window active a moment after the stop asked for it.
+    QElapsedTimer waited;
+    waited.start();
+    while (QApplication::activeWindow() != Form->Widget() && waited.elapsed() < 3000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    inFront = QApplication::activeWindow();
     QCoreApplication::processEvents();
     const TRect row = Form->IDEMemo1->RowRect(Form->IDEMemo1->LineToRow(HandlerLine));
     const QRgb pixel = Form->IDEMemo1->GrabImage().pixel(row.Right - 4, row.Top + 1);

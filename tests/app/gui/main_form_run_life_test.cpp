@@ -9,6 +9,7 @@
 #include "ide/ide_scripter.h"
 #include "platform/gui/stdctrls.h"
 #include "source/core/scripter.h"
+#include "source/core/virtual_machine.h"
 #include "tests/app/gui/main_form_fixture.h"
 
 #include <QElapsedTimer>
@@ -156,6 +157,26 @@ TEST_F(MainFormRunLifeTest, TheRefusalOfASecondRunStaysReadableDuringAFilter) {
   EXPECT_EQ(soon.toStdString(), "A script is running: stop it before running again");
   EXPECT_TRUE(later.startsWith(QStringLiteral("Line ")) && later.endsWith(QStringLiteral(" of 400")))
       << later.toStdString();
+}
+
+// A Pause that the window hears only after a line's last statement (a Sleep, during which it
+// hears nothing) holds the run before the next line's first statement.
+TEST_F(MainFormRunLifeTest, APauseHeardAsALineEndsHoldsTheNextLine) {
+  LoadNC(NCProgram(3));
+  OpenScript("uses SysUtils;\nbegin\n  Offset('X', 10);\n  Sleep(100);\nend.\n");
+  int movedWhenPaused = -1;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    TatVirtualMachine* machine = Form->IDEScripter1->CurrentMachine();
+    if (movedWhenPaused >= 0 || !machine || !machine->InPause()) return;
+    bool twice = false;
+    movedWhenPaused = MovedOnce(twice);
+    Run("Stop Script");
+  });
+  watch.start(5);
+  QTimer::singleShot(20, [&] { Run("Pause Script"); });
+  ClickToolButton("Run Filter On File");
+  EXPECT_EQ(movedWhenPaused, 1) << "the pause did not hold the next line";
 }
 
 // A long Wait keeps the window answering too, and Reset ends it at once.
