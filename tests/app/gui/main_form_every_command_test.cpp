@@ -316,22 +316,13 @@ String StandingScript(TUserState State, const String& Mark) {
              "procedure Ticked(Sender: TObject);\n"
              "begin\n"
              "  SetLine(0, GetLine(0) + ' (TICKED)');\n"
-             "end;\n"
-             "begin\n"
-             "  F := TForm.Create(Application);\n"
-             "  F.Name := 'RunForm';\n"
-             "  B := TButton.Create(F);\n"
-             "  B.Parent := F;\n"
-             "  B.Name := 'RunFormButton';\n"
-             "  B.OnClick := 'Clicked';\n"
-             "%3"
-             "end.\n")
-      .arg(Mark,
-           QString::fromLatin1(
-               State == usRunningInClickHandler || State == usLoopingInModalForm
-                   ? "  F.Caption := 'looping'; while i >= 0 do i := (i + 1) mod 1000;\n"
-                   : "  i := 1;\n"),
-           QString::fromLatin1(show));
+             "end;\n")
+             .arg(Mark,
+                  QString::fromLatin1(
+                      State == usRunningInClickHandler || State == usLoopingInModalForm
+                          ? "  F.Caption := 'looping'; while i >= 0 do i := (i + 1) mod 1000;\n"
+                          : "  i := 1;\n")) +
+         RunFormMainBlock(show);
 }
 
 // A filter that waits on every line.
@@ -427,7 +418,7 @@ protected:
       case usFormShowing: {
         LoadAndChangeNC();
         const String mark = QStringLiteral("mark-Unit1");
-        Form->SetScriptText(QString::fromLatin1(FormScript).arg(mark));
+        Form->SetScriptText(FormScript(mark));
         Work.push_back({mark, {QStringLiteral("Unit1")}});
         Click(ToolButton("Run On Button"));
         EXPECT_NE(RunForm(), nullptr) << "the run shows no form";

@@ -67,24 +67,31 @@ private:
   QStringList FSeen;
 };
 
-// A script that shows a form (named RunForm) with a button (RunFormButton) whose click edits
-// the NC text; %1 is a mark in its first line's comment.
-inline constexpr const char* FormScript =
-    "uses Forms, StdCtrls; // %1\n"
-    "var F: TForm; B: TButton;\n"
-    "procedure Clicked(Sender: TObject);\n"
-    "begin\n"
-    "  SetLine(0, GetLine(0) + ' (CLICKED)');\n"
-    "end;\n"
-    "begin\n"
-    "  F := TForm.Create(Application);\n"
-    "  F.Name := 'RunForm';\n"
-    "  B := TButton.Create(F);\n"
-    "  B.Parent := F;\n"
-    "  B.Name := 'RunFormButton';\n"
-    "  B.OnClick := 'Clicked';\n"
-    "  F.Show;\n"
-    "end.\n";
+// The main block of the scripts that show a form (named RunForm) with a button (RunFormButton)
+// whose click runs Clicked; the script declares F and B. Show is what shows the form.
+inline String RunFormMainBlock(const char* Show) {
+  return QStringLiteral("begin\n"
+                        "  F := TForm.Create(Application);\n"
+                        "  F.Name := 'RunForm';\n"
+                        "  B := TButton.Create(F);\n"
+                        "  B.Parent := F;\n"
+                        "  B.Name := 'RunFormButton';\n"
+                        "  B.OnClick := 'Clicked';\n") +
+         QString::fromLatin1(Show) + QStringLiteral("end.\n");
+}
+
+// A script that shows a form with a button whose click edits the NC text; Mark is in its first
+// line's comment.
+inline String FormScript(const String& Mark) {
+  return QStringLiteral("uses Forms, StdCtrls; // %1\n"
+                        "var F: TForm; B: TButton;\n"
+                        "procedure Clicked(Sender: TObject);\n"
+                        "begin\n"
+                        "  SetLine(0, GetLine(0) + ' (CLICKED)');\n"
+                        "end;\n")
+             .arg(Mark) +
+         RunFormMainBlock("  F.Show;\n");
+}
 // The line (0-based) of FormScript's click handler that edits the NC text.
 inline constexpr int ClickedBodyLine = 4;
 

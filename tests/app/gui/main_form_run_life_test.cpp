@@ -199,31 +199,22 @@ TEST_F(MainFormRunLifeTest, ResetEndsALongWait) {
 }
 
 // The form's button loops for ever while the form is up modally; the form blocks the window.
-const char* LoopingModalScript =
-    "uses Forms, StdCtrls;\n"
-    "var F: TForm; B: TButton;\n"
-    "procedure Clicked(Sender: TObject);\n"
-    "var i: Integer;\n"
-    "begin\n"
-    "  F.Caption := 'looping';\n"
-    "  i := 0;\n"
-    "  while i >= 0 do i := (i + 1) mod 1000;\n"
-    "end;\n"
-    "begin\n"
-    "  F := TForm.Create(Application);\n"
-    "  F.Name := 'RunForm';\n"
-    "  B := TButton.Create(F);\n"
-    "  B.Parent := F;\n"
-    "  B.Name := 'RunFormButton';\n"
-    "  B.OnClick := 'Clicked';\n"
-    "  F.ShowModal;\n"
-    "end.\n";
+const String LoopingModalScript = QStringLiteral("uses Forms, StdCtrls;\n"
+                                                 "var F: TForm; B: TButton;\n"
+                                                 "procedure Clicked(Sender: TObject);\n"
+                                                 "var i: Integer;\n"
+                                                 "begin\n"
+                                                 "  F.Caption := 'looping';\n"
+                                                 "  i := 0;\n"
+                                                 "  while i >= 0 do i := (i + 1) mod 1000;\n"
+                                                 "end;\n") +
+                                  RunFormMainBlock("  F.ShowModal;\n");
 
 // Ctrl+F2 pressed in the looping form ends the handler, the form's modal loop and the run; the
 // window answers and the typed script stays.
 TEST_F(MainFormRunLifeTest, CtrlF2InTheRunsModalFormEndsAHandlerThatLoopsForEver) {
   LoadNC(NCProgram(2));
-  Form->SetScriptText(QString::fromLatin1(LoopingModalScript));
+  Form->SetScriptText(LoopingModalScript);
   ScriptCaretToLine(0);
   TypeInScript(QStringLiteral("{ kept } "));
   const auto modal = [] {
@@ -271,7 +262,7 @@ TEST_F(MainFormRunLifeTest, CtrlF2InTheRunsModalFormEndsAHandlerThatLoopsForEver
 
 TEST_F(MainFormRunLifeTest, ClosingCommandsWhilePausedInAFormsClickHandler) {
   LoadNC(NCProgram(2));
-  Form->SetScriptText(QString::fromLatin1(FormScript).arg(String()));
+  Form->SetScriptText(FormScript(String()));
   Form->SetScriptCaretLine(ClickedBodyLine);
   Form->ToggleBreakpoint1Click(Form);
   ClickToolButton("Run On Button");
