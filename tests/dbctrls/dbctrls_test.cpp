@@ -78,6 +78,12 @@ protected:
     query.Open();
     return query.Fields()->Fields(0)->AsString();
   }
+  // Typed into the grid's current cell: the first key opens its editor.
+  static void TypeInCell(TDBGrid* grid, const QString& Text) {
+    QTest::keyClicks(grid->Widget(), Text.left(1));
+    ASSERT_TRUE(grid->EditorMode());
+    QTest::keyClicks(grid->InplaceEditor()->Widget(), Text.mid(1));
+  }
   template <class T>
   T* Bound(const char* name, const char* field, int top) {
     auto* control = Add<T>(name, 8, top);
@@ -622,23 +628,18 @@ TEST_F(DBControls, GridTextTypedIsKeptInItsRecordWhenAnotherRowIsClicked) {
   Table->Open();
   grid->SetFocus();
   grid->SetCol(2);
-  const auto type = [&](const QString& Text) {
-    QTest::keyClicks(grid->Widget(), Text.left(1));
-    ASSERT_TRUE(grid->EditorMode());
-    QTest::keyClicks(grid->InplaceEditor()->Widget(), Text.mid(1));
-  };
-  type(QStringLiteral("washer"));
+  TypeInCell(grid, QStringLiteral("washer"));
   ClickCell(grid, 2, 3);
   EXPECT_EQ(Table->FieldByName("id")->AsInteger(), 3);
   EXPECT_EQ(Stored("name", 1), QStringLiteral("washer"));
   EXPECT_EQ(Stored("name", 3), QStringLiteral("pin"));
 
-  type(QStringLiteral("rivet"));
+  TypeInCell(grid, QStringLiteral("rivet"));
   QTest::keyClick(grid->InplaceEditor()->Widget(), Qt::Key_Escape);
   ClickCell(grid, 2, 2);
   EXPECT_EQ(Stored("name", 3), QStringLiteral("pin"));
 
-  type(QStringLiteral("spring"));
+  TypeInCell(grid, QStringLiteral("spring"));
   Table->First();
   EXPECT_EQ(Stored("name", 1), QStringLiteral("washer"));
 }
@@ -654,21 +655,16 @@ TEST_F(DBControls, GridTextStillOpenIsStoredByAPostFromElsewhere) {
   Table->Open();
   grid->SetFocus();
   grid->SetCol(2);
-  const auto type = [&](const QString& Text) {
-    QTest::keyClicks(grid->Widget(), Text.left(1));
-    ASSERT_TRUE(grid->EditorMode());
-    QTest::keyClicks(grid->InplaceEditor()->Widget(), Text.mid(1));
-  };
   ClickButton(nav, nbEdit);
   grid->SetFocus();
-  type(QStringLiteral("gear"));
+  TypeInCell(grid, QStringLiteral("gear"));
   ClickButton(nav, nbPost);
   EXPECT_EQ(Table->State(), dsBrowse);
   EXPECT_EQ(Stored("name", 1), QStringLiteral("gear"));
 
   Table->Edit();
   grid->SetFocus();
-  type(QStringLiteral("cam"));
+  TypeInCell(grid, QStringLiteral("cam"));
   Table->Post();
   EXPECT_EQ(Stored("name", 1), QStringLiteral("cam"));
 }
