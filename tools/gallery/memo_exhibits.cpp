@@ -83,7 +83,9 @@ ORV_EXHIBIT(memo_pascal_editor) {
   return form->Widget();
 }
 
-ORV_EXHIBIT(memo_nc_view) {
+namespace {
+// An NC view as the main window shows one: no styler, the caret's line highlighted.
+orv::TScrMemo* NCViewMemo(orv::gallery::TScope& Scope) {
   using namespace orv;
   auto* form = Scope.Own(new TForm(nullptr, 0));
   form->SetBounds(0, 0, 480, 240);
@@ -95,6 +97,14 @@ ORV_EXHIBIT(memo_nc_view) {
   memo->Settings().ActiveLineSettings.ShowActiveLine = true;
   memo->Settings().ActiveLineSettings.ActiveLineColor = clSkyBlue;
   memo->Settings().ActiveLineSettings.ActiveLineTextColor = clBlack;
+  return memo;
+}
+}  // namespace
+
+ORV_EXHIBIT(memo_nc_view) {
+  using namespace orv;
+  auto* memo = NCViewMemo(Scope);
+  auto* form = GetParentForm(memo);
   memo->Lines()->Clear();
   for (int i = 0; i < 400; ++i)
     memo->Lines()->Add(QStringLiteral("N%1 G01 X%2 Y%3 F200")
@@ -110,16 +120,8 @@ ORV_EXHIBIT(memo_nc_view) {
 // A 1,000,000-line NC program at its end: the gutter holds the seven-digit numbers.
 ORV_EXHIBIT(memo_nc_view_million) {
   using namespace orv;
-  auto* form = Scope.Own(new TForm(nullptr, 0));
-  form->SetBounds(0, 0, 480, 240);
-  auto* memo = new TScrMemo(form);
-  memo->SetParent(form);
-  memo->SetAlign(alClient);
-  memo->SetUseStyler(false);
-  memo->SetActiveLineAtCursor(true);
-  memo->Settings().ActiveLineSettings.ShowActiveLine = true;
-  memo->Settings().ActiveLineSettings.ActiveLineColor = clSkyBlue;
-  memo->Settings().ActiveLineSettings.ActiveLineTextColor = clBlack;
+  auto* memo = NCViewMemo(Scope);
+  auto* form = GetParentForm(memo);
   QByteArray text;
   text.reserve(1000000 * 24);
   for (int i = 0; i < 1000000; ++i)
