@@ -299,6 +299,18 @@ TCustomUpDown::TCustomUpDown(TComponent* AOwner) : TCustomControl(AOwner) {
   SetBounds(0, 0, 17, 25);
 }
 
+TCustomUpDown::~TCustomUpDown() { ReleaseAssociate(); }
+
+// The number the associate shows, when it is one within the range (thousands separators
+// allowed): what the user typed there counts.
+int TCustomUpDown::Position() const {
+  if (!FAssociate || ComponentState().Contains(csLoading)) return FPosition;
+  bool ok = false;
+  const int typed = FAssociate->Text().trimmed().remove(u',').toInt(&ok);
+  if (!ok || typed < std::min(FMin, FMax) || typed > std::max(FMin, FMax)) return FPosition;
+  return typed;
+}
+
 void TCustomUpDown::SetMin(int Value) {
   FMin = Value;
   SetPosition(FPosition);
@@ -329,17 +341,40 @@ void TCustomUpDown::SetOrientation(TUDOrientation Value) {
 }
 
 void TCustomUpDown::SetAssociate(TWinControl* Value) {
-  if (FAssociate) FAssociate->RemoveFreeNotification(this);
+  ReleaseAssociate();
   FAssociate = Value;
   if (Value) {
     Value->FreeNotification(this);
+    FAssociateProc = Value->WindowProc;
+    Value->WindowProc = Bind<&TCustomUpDown::AssociateWndProc>(this);
     UpdateAssociate();
   }
 }
 
+void TCustomUpDown::ReleaseAssociate() {
+  if (!FAssociate) return;
+  FAssociate->RemoveFreeNotification(this);
+  // Unless someone has put a procedure of their own before ours since.
+  if (FAssociate->WindowProc.Data == this) FAssociate->WindowProc = FAssociateProc;
+  FAssociate = nullptr;
+  FAssociateProc = {};
+}
+
+void TCustomUpDown::AssociateWndProc(TMessage& Message) {
+  if (FArrowKeys && Enabled() && Message.Msg == WM_KEYDOWN &&
+      (Message.WParam == VK_UP || Message.WParam == VK_DOWN)) {
+    Step(Message.WParam == VK_UP ? btNext : btPrev);
+    return;
+  }
+  FAssociateProc(Message);
+}
+
 void TCustomUpDown::Notification(TComponent* AComponent, TOperation Operation) {
   TCustomControl::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent == FAssociate) FAssociate = nullptr;
+  if (Operation == opRemove && AComponent == FAssociate) {
+    FAssociate = nullptr;
+    FAssociateProc = {};
+  }
 }
 
 void TCustomUpDown::UpdateAssociate() {
@@ -368,7 +403,7 @@ void TCustomUpDown::Click(TUDBtnType Button) {
 // A step past an end stops there, or with Wrap goes round to the other end.
 void TCustomUpDown::Step(TUDBtnType Button) {
   const int low = std::min(FMin, FMax), high = std::max(FMin, FMax);
-  int next = FPosition + (Button == btNext ? FIncrement : -FIncrement);
+  int next = Position() + (Button == btNext ? FIncrement : -FIncrement);
   if (next > high) next = FWrap ? low : high;
   if (next < low) next = FWrap ? high : low;
   if (!CanChangeTo(next, Button == btNext ? updUp : updDown)) return;

@@ -160,18 +160,20 @@ private:
 // end to the other). The mouse and the arrow keys step it; OnChanging may refuse a step, and
 // OnClick tells which button stepped; OnChangingEx, after OnChanging, sees the position a step
 // would give and its direction and may refuse it too. An associated control shows the position
-// as its text.
+// as its text; a number typed there is the position, and with ArrowKeys the Up and Down keys
+// pressed there step it.
 class TCustomUpDown : public TCustomControl {
   ORV_CLASS(TCustomUpDown, TCustomControl)
   ORV_MESSAGES
 public:
   explicit TCustomUpDown(TComponent* AOwner);
+  ~TCustomUpDown() override;
 
   int Min() const { return FMin; }
   void SetMin(int Value);
   int Max() const { return FMax; }
   void SetMax(int Value);
-  int Position() const { return FPosition; }
+  int Position() const;
   void SetPosition(int Value);
   int Increment() const { return FIncrement; }
   void SetIncrement(int Value) { FIncrement = Value; }
@@ -221,7 +223,10 @@ private:
   TUDOrientation FOrientation = udVertical;
   TUDAlignButton FAlignButton = udRight;
   TWinControl* FAssociate = nullptr;
+  TWndMethod FAssociateProc;  // the associate's own window procedure, ours standing before it
   int FPressed = -1;
+  void AssociateWndProc(TMessage& Message);
+  void ReleaseAssociate();
 };
 
 class TUpDown : public TCustomUpDown {

@@ -12,6 +12,7 @@
 #include "platform/gui/stdctrls_lists.h"
 
 #include <QApplication>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -90,6 +91,22 @@ TEST_F(DesignerDialogs, OptionsGoBackOnlyOnOk) {
   EXPECT_EQ(Designer->GrabSize(), 7);
   EXPECT_FALSE(Designer->ShowNonVisual());
   EXPECT_EQ(Designer->FindComponentContainer(Timer1), nullptr);
+}
+
+// The number fields step by the Up and Down keys pressed in them, as by their arrows.
+TEST_F(DesignerDialogs, OptionsNumberFieldsStepByTheArrowKeys) {
+  WhenDialogShows<TfrmDesignerOptions>([](TfrmDesignerOptions* AForm) {
+    AForm->edtGridStep->SetFocus();
+    QTest::keyClick(AForm->edtGridStep->Widget(), Qt::Key_Up);
+    QTest::keyClick(AForm->edtGridStep->Widget(), Qt::Key_Up);
+    EXPECT_EQ(AForm->edtGridStep->Text(), QStringLiteral("10"));
+    AForm->edtGrabSize->SetFocus();
+    QTest::keyClick(AForm->edtGrabSize->Widget(), Qt::Key_Down);
+    AForm->btnOk->Click();
+  });
+  EXPECT_TRUE(Designer->OptionsDialog());
+  EXPECT_EQ(Designer->GridStep(), 10);
+  EXPECT_EQ(Designer->GrabSize(), 4);
 }
 
 TEST_F(DesignerDialogs, AColourDialogStartsAtTheDesignersColour) {

@@ -90,6 +90,39 @@ TEST_F(ComCtrls, AnUpDownStepsItsAssociateByKeysAndClicks) {
   EXPECT_EQ(edit->Text(), QStringLiteral("0"));
 }
 
+// In the associated edit a typed number is the position, and the Up and Down keys step it
+// (not the edit's caret) while ArrowKeys is on; a read-only edit steps as well.
+TEST_F(ComCtrls, AnUpDownStepsFromWhatIsTypedAndByTheKeysOfItsAssociate) {
+  auto* edit = Add<TEdit>("Count", 8, 8);
+  auto* updown = Add<TUpDown>("Spin", 130, 8);
+  updown->SetMax(2000);
+  updown->SetAssociate(edit);
+  Show();
+  edit->SetFocus();
+  edit->SetText(QString());
+  QTest::keyClicks(edit->Widget(), QStringLiteral("1,234"));
+  EXPECT_EQ(updown->Position(), 1234);
+  QTest::keyClick(edit->Widget(), Qt::Key_Up);
+  EXPECT_EQ(edit->Text(), QStringLiteral("1,235"));
+  QTest::keyClick(edit->Widget(), Qt::Key_Down);
+  QTest::keyClick(edit->Widget(), Qt::Key_Down);
+  EXPECT_EQ(updown->Position(), 1233);
+  edit->SetText(QStringLiteral("not a number"));
+  EXPECT_EQ(updown->Position(), 1233) << "the last position stays";
+  edit->SetText(QStringLiteral("9999"));
+  EXPECT_EQ(updown->Position(), 1233) << "out of the range";
+  edit->SetReadOnly(true);
+  QTest::keyClick(edit->Widget(), Qt::Key_Up);
+  EXPECT_EQ(edit->Text(), QStringLiteral("1,234"));
+  updown->SetArrowKeys(false);
+  QTest::keyClick(edit->Widget(), Qt::Key_Up);
+  EXPECT_EQ(updown->Position(), 1234);
+  // Freed first, the up-down gives the edit its own window procedure back.
+  delete updown;
+  QTest::keyClick(edit->Widget(), Qt::Key_Up);
+  EXPECT_EQ(edit->Text(), QStringLiteral("1,234"));
+}
+
 TEST_F(ComCtrls, AProgressBarStepsAndStartsOverPastItsEnd) {
   auto* bar = Add<TProgressBar>("Progress", 8, 8);
   bar->SetMax(30);
