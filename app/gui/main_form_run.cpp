@@ -315,8 +315,9 @@ void TMainForm::PauseScript1Click(TObject*) {
     return;
   }
   // Between two lines of a filter no script runs: the next line's run starts paused.
+  const bool pausedAlready = IDEScripter1->Running() && IDEScripter1->Paused();
   if (IDEScripter1->Running() || FRunDepth > 0) IDEEngine1->DebugPause();
-  FPauseAsked = FRunDepth > 0;
+  if (!pausedAlready) FPauseAsked = FRunDepth > 0;
   progress_wheel(false);
 }
 
