@@ -1005,7 +1005,12 @@ struct TAnswerChangeCase {
 ORV_CASE_PRINTS_ITS_NAME(TAnswerChangeCase)
 
 // Enter, where the keyboard's focus is.
-void PressEnter(QDialog*) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); }
+// Enter where the dialog's focus is, whether or not the window system has made it active yet.
+void PressEnter(QDialog* d) {
+  QWidget* focus = d->focusWidget();
+  ASSERT_NE(focus, nullptr) << "nothing in the dialog has the focus";
+  QTest::keyClick(focus, Qt::Key_Return);
+}
 
 const TAnswerChangeCase AnswerChangeCases[] = {
     {"ANewCommonButton", [](TTaskDialog& d) { d.SetCommonButtons({tcbOk}); },
