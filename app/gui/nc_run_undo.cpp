@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include <utility>
+
 namespace orv {
 
 namespace {
@@ -68,9 +70,11 @@ bool TNCRunUndoRecorder::Finish() {
   TNCLineStates changed;
   changed.reserve(after - head - tail);
   for (qsizetype i = head; i < after - tail; ++i) changed << lines.LineState(int(i));
-  FView.AddUndoStep(new TNCRunUndo(int(head), FBefore.mid(head, before - head - tail),
-                                   std::move(changed)));
-  FBefore.clear();
+  // The lines before the run are cut to the changed ones where they lie: a run over a million
+  // lines makes no second list of them.
+  FBefore.remove(before - tail, tail);
+  FBefore.remove(0, head);
+  FView.AddUndoStep(new TNCRunUndo(int(head), std::exchange(FBefore, {}), std::move(changed)));
   return true;
 }
 
