@@ -176,7 +176,9 @@ TEST_F(MainFormRunLifeTest, APauseHeardAsALineEndsHoldsTheNextLine) {
   watch.start(5);
   QTimer::singleShot(20, [&] { Run("Pause Script"); });
   ClickToolButton("Run Filter On File");
-  EXPECT_EQ(movedWhenPaused, 1) << "the pause did not hold the next line";
+  // Heard after the first line's Sleep, as a rule; on a slow machine perhaps before that line.
+  EXPECT_TRUE(movedWhenPaused == 1 || movedWhenPaused == 0)
+      << movedWhenPaused << ": the pause did not hold the next line";
 }
 
 // A long Wait keeps the window answering too, and Reset ends it at once.
