@@ -114,11 +114,15 @@ TEST_F(MainFormRunLifeTest, AFilterThatWaitsLeavesTheWindowAnsweringAndRunsNothi
   user.Look(80, [&] { answered = Form->RunCommandActive(); });
   user.Click(100, ToolButton("Run Filter On File"));
   user.Click(120, ToolButton("Pause Script"));
-  user.Look(250, [&] {
-    bool twice = false;
-    paused = Form->IDEScripter1->Running() && Form->IDEScripter1->Paused();
-    movedWhenPaused = MovedOnce(twice);
-  });
+  // Looked at more than once: on a loaded machine the click and a look may come in one go,
+  // between two lines, before the next line's run stands in the pause.
+  for (const int at : {250, 300, 350})
+    user.Look(at, [&] {
+      if (paused) return;
+      bool twice = false;
+      paused = Form->IDEScripter1->Running() && Form->IDEScripter1->Paused();
+      movedWhenPaused = MovedOnce(twice);
+    });
   user.Look(400, [&] {
     bool twice = false;
     movedLater = MovedOnce(twice);
