@@ -6,6 +6,7 @@
 #include "app/gui/main_form.h"
 #include "app/gui/message_form.h"
 #include "app/gui/settings_form.h"
+#include "ide/ide_scripter.h"
 #include "ide/ide_watch_dialog.h"
 #include "ncops/nc_host.h"
 #include "platform/gui/actions.h"
@@ -20,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
 
 namespace orv {
 
@@ -125,6 +128,27 @@ protected:
     TAction* action = Form->Action(QString::fromLatin1(Caption));
     ASSERT_NE(action, nullptr) << Caption;
     action->Execute();
+  }
+  // Runs Start; Body runs once, when the run stands paused (looked at every 10 ms, however
+  // slowly the run gets there). A run still going after 20 s is stopped, so that a test whose
+  // run never pauses fails instead of waiting for ever.
+  void WhenPaused(const std::function<void()>& Start, const std::function<void()>& Body) {
+    bool done = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      if (done || !Form->IDEScripter1->Running() || !Form->IDEScripter1->Paused()) return;
+      done = true;
+      Body();
+    });
+    watch.start(10);
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+      ADD_FAILURE() << "the run did not pause, or did not go on";
+      Run("Stop Script");
+    });
+    guard.start(20000);
+    Start();
   }
   String File(const char* Name, const QByteArray& Bytes) {
     const String name = Folder + QString::fromLatin1(Name);

@@ -625,17 +625,14 @@ TEST_F(MainFormTest, BreakpointsStopARunInTheEditorAndClearAllRemovesThem) {
   int stoppedAt = -2;
   bool readOnlyWhilePaused = false;
   bool busyWhilePaused = false;
-  QTimer::singleShot(50, [&] {
-    stoppedAt = Form->ScriptExecutionLine();
-    readOnlyWhilePaused = Form->ScriptReadOnly();
-    busyWhilePaused = Form->AdvWiiProgressBar1->Visible();
-    // A click on the busy indicator goes on from the breakpoint.
-    QTest::mouseClick(Form->AdvWiiProgressBar1->Widget(), Qt::LeftButton);
-  });
-  QElapsedTimer clock;
-  clock.start();
-  Run("Run Script Once");
-  EXPECT_LT(clock.elapsed(), 5000);
+  WhenPaused([&] { Run("Run Script Once"); },
+             [&] {
+               stoppedAt = Form->ScriptExecutionLine();
+               readOnlyWhilePaused = Form->ScriptReadOnly();
+               busyWhilePaused = Form->AdvWiiProgressBar1->Visible();
+               // A click on the busy indicator goes on from the breakpoint.
+               QTest::mouseClick(Form->AdvWiiProgressBar1->Widget(), Qt::LeftButton);
+             });
   EXPECT_EQ(stoppedAt, 3);
   EXPECT_TRUE(readOnlyWhilePaused);
   EXPECT_TRUE(busyWhilePaused);
