@@ -19,36 +19,44 @@ TNCLineStates AllLines(const TScrMemoStrings& Lines) {
   return lines;
 }
 
-// Lines First ... of the text, before and after the run; the lines around them are the same.
+// Lines First ... of the text as they were before the run, where the run left Count others:
+// the lines around them are the same. Only the lines that are not in the text are held, half
+// of what keeping both would cost: an undo or redo swaps them with the text's, which at that
+// moment are the other side (a step is undone and redone only in its place on the stack).
 class TNCRunUndo : public TUndo {
 public:
-  TNCRunUndo(int First, TNCLineStates Before, TNCLineStates After)
+  TNCRunUndo(int First, TNCLineStates Before, qsizetype Count)
       : TUndo(0, First, 0, First, String()),
         FFirst(First),
-        FBefore(std::move(Before)),
-        FAfter(std::move(After)) {}
+        FOther(std::move(Before)),
+        FCount(Count) {}
 
-  void PerformUndo() override { Replace(FAfter.size(), FBefore); }
-  void PerformRedo() override { Replace(FBefore.size(), FAfter); }
+  void PerformUndo() override { Swap(); }
+  void PerformRedo() override { Swap(); }
 
 private:
-  // The Count lines at FFirst become Lines, each exactly as it was (tabs, bytes, line break):
-  // changed in place as far as both go, then the rest inserted or deleted.
-  void Replace(qsizetype Count, const TNCLineStates& Lines) {
+  // The FCount lines at FFirst and FOther change places, each line exactly as it was (tabs,
+  // bytes, line break): changed in place as far as both go, then the rest inserted or deleted.
+  void Swap() {
     TScrMemoStrings& list = *Memo->Lines();
+    TNCLineStates shown;
+    shown.reserve(FCount);
+    for (qsizetype i = 0; i < FCount; ++i) shown << list.LineState(FFirst + int(i));
     Memo->ClearSelection();
     list.BeginUpdate();
-    const qsizetype common = std::min(Count, Lines.size());
-    for (qsizetype i = 0; i < common; ++i) list.SetLineState(FFirst + int(i), Lines[i]);
-    for (qsizetype i = Count; i > common; --i) list.Delete(FFirst + int(common));
-    for (qsizetype i = common; i < Lines.size(); ++i)
-      list.InsertLineState(FFirst + int(i), Lines[i]);
+    const qsizetype common = std::min(FCount, FOther.size());
+    for (qsizetype i = 0; i < common; ++i) list.SetLineState(FFirst + int(i), FOther[i]);
+    for (qsizetype i = FCount; i > common; --i) list.Delete(FFirst + int(common));
+    for (qsizetype i = common; i < FOther.size(); ++i)
+      list.InsertLineState(FFirst + int(i), FOther[i]);
     list.EndUpdate();
+    FCount = FOther.size();
+    FOther = std::move(shown);
   }
 
   int FFirst;
-  TNCLineStates FBefore;
-  TNCLineStates FAfter;
+  TNCLineStates FOther;
+  qsizetype FCount;
 };
 
 }  // namespace
@@ -67,14 +75,11 @@ bool TNCRunUndoRecorder::Finish() {
   while (tail < before - head && tail < after - head &&
          lines.LineState(int(after - 1 - tail)) == FBefore[before - 1 - tail])
     ++tail;
-  TNCLineStates changed;
-  changed.reserve(after - head - tail);
-  for (qsizetype i = head; i < after - tail; ++i) changed << lines.LineState(int(i));
   // The lines before the run are cut to the changed ones where they lie: a run over a million
   // lines makes no second list of them.
   FBefore.remove(before - tail, tail);
   FBefore.remove(0, head);
-  FView.AddUndoStep(new TNCRunUndo(int(head), std::exchange(FBefore, {}), std::move(changed)));
+  FView.AddUndoStep(new TNCRunUndo(int(head), std::exchange(FBefore, {}), after - head - tail));
   return true;
 }
 

@@ -643,6 +643,14 @@ TEST_F(MainFormUserTest, CtrlZAfterAFinishedRunGivesTheTextBackInOneStep) {
   EXPECT_EQ(Form->NCLineCount(), 3);
   EXPECT_EQ(Form->NCLine(0), QStringLiteral("G0 N1 X1"));
   EXPECT_EQ(Form->NCLine(2), QStringLiteral("N3 X3"));
+  // Redo brings the run's lines back, and Undo takes them away again.
+  PressInNCView(Qt::Key_Y, Qt::ControlModifier);
+  ASSERT_EQ(Form->NCLineCount(), 4);
+  EXPECT_EQ(Form->NCLine(1), QStringLiteral("N2 X2 F100"));
+  EXPECT_EQ(Form->NCLine(3), QStringLiteral("M30"));
+  PressInNCView(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Form->NCLineCount(), 3);
+  EXPECT_EQ(Form->NCLine(1), QStringLiteral("N2 X2"));
   // Again: the user's own typing goes back too, the original text is there.
   PressInNCView(Qt::Key_Z, Qt::ControlModifier);
   EXPECT_FALSE(Form->NCTextModified());
