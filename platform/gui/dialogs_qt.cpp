@@ -451,12 +451,14 @@ public:
 
   void TaskDialog(TTaskRequest& Request) override { RunQtTaskDialog(Request); }
 
-  // Every dialog above is a modal Qt dialog while it shows.
+  // Every dialog above is a modal Qt dialog while it shows. Ended as cancelled without asking
+  // the dialog: one that refuses Escape (a task dialog without a cancelling button, or whose
+  // script's handler keeps it open) would otherwise stand under a stopped run for ever.
   void EndDialogs() override {
     for (QWidget* window : QApplication::topLevelWidgets())
       if (auto* dialog = qobject_cast<QDialog*>(window);
           dialog && dialog->isVisible() && dialog->isModal())
-        dialog->reject();
+        dialog->done(QDialog::Rejected);
   }
 
   bool ShowFind(TFindDialog* Dialog) override {

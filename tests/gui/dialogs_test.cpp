@@ -130,6 +130,24 @@ TEST_F(Dialogs, EndDialogsEndsTheQtDialogsUpAsCancelled) {
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
+// A task dialog that Escape cannot close (no cancelling button) ends as cancelled too.
+TEST_F(Dialogs, EndDialogsEndsATaskDialogThatRefusesEscape) {
+  const test::TQtDialogsInUse qt;
+  test::TCloseModalLater giveUp;
+  TTaskDialog dialog(nullptr);
+  dialog.SetText(QStringLiteral("Held"));
+  dialog.SetCommonButtons({tcbOk});
+  bool ended = false;
+  QTimer::singleShot(0, [&] {
+    ended = QApplication::activeModalWidget() != nullptr;
+    DialogProvider()->EndDialogs();
+  });
+  dialog.Execute();
+  EXPECT_TRUE(ended) << "no dialog was up";
+  EXPECT_EQ(dialog.ModalResult(), mrCancel);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
 TEST_F(Dialogs, MessageBoxFlagsPickButtonsIconAndDefault) {
   Script().AnswerMessage(IDNO).AnswerMessage(IDOK);
   EXPECT_EQ(MessageBox(QStringLiteral("Overwrite?"), QStringLiteral("Orvantis"),
