@@ -394,8 +394,7 @@ TIDEEngine::~TIDEEngine() {
     script->OnDestroy = nullptr;
     delete script;
   }
-  for (int handle : std::exchange(FRunFormsToRelease, {}))
-    if (auto* form = Is<TCustomForm>(HandleToObject(handle))) form->Release();
+  ReleaseStoppedRunForms();
   SetScripter(nullptr);
 }
 
@@ -412,6 +411,11 @@ void TIDEEngine::FreeScript(TatScript* AScript) {
   delete AScript;
 }
 
+void TIDEEngine::ReleaseStoppedRunForms() {
+  for (int handle : std::exchange(FRunFormsToRelease, {}))
+    if (auto* form = Is<TCustomForm>(HandleToObject(handle))) form->Release();
+}
+
 void TIDEEngine::RunUnwound(TObject*) {
   if (ScripterRunning()) return;
   FRunUnwoundTimer->SetEnabled(false);
@@ -420,8 +424,7 @@ void TIDEEngine::RunUnwound(TObject*) {
     script->OnDestroy = nullptr;
     FreeScript(script);
   }
-  for (int handle : std::exchange(FRunFormsToRelease, {}))
-    if (auto* form = Is<TCustomForm>(HandleToObject(handle))) form->Release();
+  ReleaseStoppedRunForms();
   // The run ended with a retired script as the current one.
   if (FScripter && !FScripter->CurrentScript() && ActiveScript())
     FScripter->SetCurrentScript(ActiveScript());

@@ -678,6 +678,7 @@ private:
   std::vector<std::function<void()>> FPutOffCommands;
   // Handles of the runs' forms that Stop closed while a run stood on the stack.
   std::vector<int> FRunFormsToRelease;
+  void ReleaseStoppedRunForms();
   TTimer* FRunUnwoundTimer = nullptr;
   TTimer* FBringForwardTimer = nullptr;
   TIDEDebugAction FPostHaltAction = daNone;
