@@ -132,6 +132,7 @@ void TTaskDialogProgressBar::Assign(TPersistent* Source) {
   FPosition = other->FPosition;
   FMarqueeSpeed = other->FMarqueeSpeed;
   FState = other->FState;
+  Initialize();
 }
 
 TPersistent* TTaskDialogProgressBar::GetOwner() const { return FClient; }

@@ -869,6 +869,14 @@ const TTaskChangeCase TaskChangeCases[] = {
     {"ProgressBarFlag", [](TTaskDialog&) {},
      [](TTaskDialog& d) { d.SetFlags(d.Flags() + TTaskDialogFlags{tfShowProgressBar}); },
      [](QDialog* d) { EXPECT_TRUE(test::Part<QProgressBar>(d, "progressBar")->isVisible()); }},
+    {"ProgressBarAssigned",
+     [](TTaskDialog& d) { d.SetFlags(d.Flags() + TTaskDialogFlags{tfShowProgressBar}); },
+     [](TTaskDialog& d) {
+       TTaskDialogProgressBar bar(nullptr);
+       bar.SetPosition(40);
+       d.SetProgressBar(&bar);
+     },
+     [](QDialog* d) { EXPECT_EQ(test::Part<QProgressBar>(d, "progressBar")->value(), 40); }},
     {"CommonButtons",
      [](TTaskDialog& d) {
        AddButton(d, "Rewrite");
