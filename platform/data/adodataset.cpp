@@ -628,6 +628,9 @@ void TCustomADODataSet::InternalOpen(std::vector<TColumnInfo>& Columns, TRecordS
       if (column.DataType == ftUnknown) column.DataType = QtFieldType(field.MetaTypeId);
     }
     column.Size = column.DataType == ftWideString ? std::max(0, field.Length) : 0;
+    // SQLite's driver gives no length: the declared type does ("varchar(20)").
+    if (sqlite && column.DataType == ftWideString)
+      column.Size = DeclaredSize(origins[size_t(i)].DeclaredType);
     // PostgreSQL's numeric(p, s) modifier holds p in its high and s in its low half.
     if (column.DataType == ftFMTBcd && origins[size_t(i)].TypeModifier >= 4) {
       column.Size = (origins[size_t(i)].TypeModifier - 4) & 0xFFFF;

@@ -191,15 +191,13 @@ void ResolveResultOrigins(sql::TSqlConnection& Db, std::vector<TResultColumn>& C
   }
 }
 
-namespace {
-
-// The number in parentheses after a type name (the digit of "VARCHAR(20)", the scale of
-// "DECIMAL(10,2)"); 0 without one.
 int DeclaredSize(const String& Declared, bool Scale) {
   static const QRegularExpression size(QStringLiteral("\\(\\s*(\\d+)\\s*(?:,\\s*(\\d+)\\s*)?\\)"));
   const QRegularExpressionMatch match = size.match(Declared);
   return match.hasMatch() ? match.captured(Scale ? 2 : 1).toInt() : 0;
 }
+
+namespace {
 
 // Runs a catalog query with its values bound; its rows are read by the caller.
 std::unique_ptr<sql::TSqlQuery> Catalog(sql::TSqlConnection& Db, const char* Text,

@@ -26,6 +26,9 @@ String QuoteIdentifier(const sql::TSqlConnection* Db, const String& Name);
 // text) and the date, time, decimal and Boolean names it leaves to the application; ftUnknown
 // for no type.
 TFieldType SqliteDeclaredFieldType(const String& Declared);
+// The number in parentheses after a type name (the 20 of "VARCHAR(20)", with Scale the 2 of
+// "DECIMAL(10,2)"); 0 without one.
+int DeclaredSize(const String& Declared, bool Scale = false);
 // The field type of a PostgreSQL column type (its type number); ftUnknown for types read as text.
 TFieldType PostgreSQLFieldType(int TypeId);
 

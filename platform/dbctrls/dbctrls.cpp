@@ -214,6 +214,10 @@ bool ReleaseDataSource(TDataLink& Link, TComponent* AComponent, TOperation Opera
   return true;
 }
 
+bool FieldRefusesKey(const TField* Field, QChar Key) {
+  return Field && Key.unicode() >= 0x20 && !Field->IsValidChar(Key);
+}
+
 bool ConfirmRecordDelete() {
   return MessageDlg("Delete record?", mtConfirmation, {mbOK, mbCancel}) != mrCancel;
 }
@@ -273,8 +277,9 @@ void TDBEdit::DataChange(TObject*) {
   TField* field = FDataLink->Field();
   {
     const QScopedValueRollback<bool> guard(FShowing, true);
-    // The field's mask edits its text.
+    // The field's mask edits its text; its alignment and size shape the edit.
     SetEditMask(field ? field->EditMask() : String());
+    PushOptions();
     if (field) SetText(FDataLink->Editing() ? field->Text() : field->DisplayText());
     else SetText(NoFieldText(this));
   }
@@ -296,9 +301,36 @@ void TDBEdit::Change() {
   TCustomLabeledEdit::Change();
 }
 
+void TDBEdit::DoEnter() {
+  FFocused = true;
+  PushOptions();
+  TCustomLabeledEdit::DoEnter();
+}
+
 void TDBEdit::DoExit() {
   FDataLink->UpdateRecord();
+  FFocused = false;
+  PushOptions();
   TCustomLabeledEdit::DoExit();
+}
+
+TAlignment TDBEdit::ShownAlignment() const {
+  TField* field = FDataLink ? FDataLink->Field() : nullptr;
+  return field && !FFocused ? field->Alignment() : Alignment();
+}
+
+int TDBEdit::ShownMaxLength() const {
+  TField* field = FDataLink ? FDataLink->Field() : nullptr;
+  const bool sized = field && (field->DataType() == ftString ||
+                               field->DataType() == ftWideString ||
+                               field->DataType() == ftFixedChar ||
+                               field->DataType() == ftFixedWideChar);
+  return MaxLength() == 0 && sized ? field->Size() : MaxLength();
+}
+
+void TDBEdit::KeyPress(QChar& Key) {
+  TCustomLabeledEdit::KeyPress(Key);
+  if (FieldRefusesKey(FDataLink->Field(), Key)) Key = QChar();
 }
 
 void TDBEdit::KeyDown(uint16_t& Key, TShiftState Shift) {
@@ -469,6 +501,11 @@ void TDBComboBox::Select() {
 void TDBComboBox::DoExit() {
   FDataLink->UpdateRecord();
   TCustomComboBox::DoExit();
+}
+
+void TDBComboBox::KeyPress(QChar& Key) {
+  TCustomComboBox::KeyPress(Key);
+  if (FieldRefusesKey(FDataLink->Field(), Key)) Key = QChar();
 }
 
 void TDBComboBox::UpdateData(TObject*) { FDataLink->Field()->SetText(Text()); }

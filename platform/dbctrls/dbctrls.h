@@ -72,6 +72,10 @@ bool ReleaseDataSource(TDataLink& Link, TComponent* AComponent, TOperation Opera
 // not handle that source.
 bool DataLinkAction(TDataLink& Link, TBasicAction* Action, bool Execute);
 
+// A printable key the field does not take as typed input (its ValidChars); a data-aware
+// control drops it.
+bool FieldRefusesKey(const TField* Field, QChar Key);
+
 // Asks the user whether the current record goes ("Delete record?"); True when it may.
 bool ConfirmRecordDelete();
 
@@ -115,6 +119,12 @@ protected:
   void DoExit() override;
   // Escape throws the typed text away: the field's text shows again.
   void KeyDown(uint16_t& Key, TShiftState Shift) override;
+  void KeyPress(QChar& Key) override;
+  void DoEnter() override;
+  // Without the focus the text stands as the field aligns it; a string field's Size limits
+  // typing where the edit's own MaxLength is 0.
+  TAlignment ShownAlignment() const override;
+  int ShownMaxLength() const override;
 
 private:
   void DataChange(TObject* Sender);
@@ -124,6 +134,7 @@ private:
   bool FShowing = false;
   bool FKeepText = false;
   bool FAutoSize = true;
+  bool FFocused = false;
 };
 
 // A label showing the field's display text.
@@ -212,6 +223,7 @@ protected:
   void Change() override;
   void Select() override;
   void DoExit() override;
+  void KeyPress(QChar& Key) override;
 
 private:
   void DataChange(TObject* Sender);

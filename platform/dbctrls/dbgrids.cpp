@@ -537,6 +537,10 @@ bool TCustomDBGrid::CanEditModify() {
   return FDataLink->Edit();
 }
 
+bool TCustomDBGrid::CanEditAcceptKey(QChar Key) {
+  return !FieldRefusesKey(SelectedField(), Key);
+}
+
 TEditStyle TCustomDBGrid::GetEditStyle(int ACol, int ARow) {
   TEditStyle style = esSimple;
   if (TColumn* column = VisibleColumn(ACol - 1)) {

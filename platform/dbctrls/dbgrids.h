@@ -163,6 +163,8 @@ public:
   // The first change to a cell's text puts the record in edit mode through the link (as the
   // source's AutoEdit allows); a cell of a read-only grid, column, field or dataset takes none.
   bool CanEditModify() override;
+  // A character the current column's field does not take is refused.
+  bool CanEditAcceptKey(QChar Key) override;
   // The column's pick list (OnGetPickListItems may change it); the editor's list shows as
   // many rows as the column's DropDownRows.
   void GetPickListItems(int ACol, int ARow, TStrings* Items) override;

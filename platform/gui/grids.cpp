@@ -121,7 +121,8 @@ void TInplaceEdit::KeyPress(QChar& Key) {
   TCustomMaskEdit::KeyPress(Key);
   const char16_t c = Key.unicode();
   const bool changes = c >= 0x20 || c == 0x08 || c == 0x16 || c == 0x18;
-  if (changes && !GridAllowsChange()) Key = QChar();
+  if (c >= 0x20 && Grid() && !Grid()->CanEditAcceptKey(Key)) Key = QChar();
+  else if (changes && !GridAllowsChange()) Key = QChar();
 }
 
 void TInplaceEdit::TextChanged() {
@@ -1128,6 +1129,10 @@ void TCustomGrid::KeyDown(uint16_t& Key, TShiftState Shift) {
 void TCustomGrid::KeyPress(QChar& Key) {
   TCustomControl::KeyPress(Key);
   if (Key.isNull() || !FOptions.Contains(goEditing) || Key.unicode() < 0x20) return;
+  if (!CanEditAcceptKey(Key)) {
+    Key = QChar();
+    return;
+  }
   ShowEditor();
   if (!EditorMode()) return;
   if (!CanEditModify()) {

@@ -266,6 +266,8 @@ public:
   // Internal to the editor: asked before each change the user makes to the editor's text;
   // false refuses the change. A data grid puts its record in edit mode here.
   virtual bool CanEditModify() { return true; }
+  // Whether a typed character may go into the cell's text (a data grid asks the field).
+  virtual bool CanEditAcceptKey(QChar Key) { (void)Key; return true; }
   // The cell's editing style (OnGetEditStyle's answer; esSimple without one).
   virtual TEditStyle GetEditStyle(int ACol, int ARow);
   // Internal to the list editor: what its button and pick list ask of the grid.

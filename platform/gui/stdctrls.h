@@ -164,6 +164,9 @@ protected:
   virtual void PushText();
   // The edit's options as the widget shows them.
   virtual void PushOptions();
+  // The alignment and length limit the widget is given (a data-aware edit takes its field's).
+  virtual TAlignment ShownAlignment() const { return FAlignment; }
+  virtual int ShownMaxLength() const { return FMaxLength; }
   // The text is new (from the program or the user): what follows from it follows.
   virtual void FollowText() {}
   void WMGetDlgCode(TMessage& Message);

@@ -100,14 +100,14 @@ void TCustomEdit::PushOptions() {
   auto* w = qobject_cast<QLineEdit*>(FWidget);
   if (!w) return;
   w->setReadOnly(FReadOnly);
-  w->setMaxLength(FMaxLength > 0 ? FMaxLength : 32767);
+  w->setMaxLength(ShownMaxLength() > 0 ? ShownMaxLength() : 32767);
   if (!FPasswordChar.isNull()) {
     w->setProperty(TPasswordStyle::Property, int(FPasswordChar.unicode()));
     if (w->style() != PasswordStyle()) w->setStyle(PasswordStyle());
   }
   w->setEchoMode(FPasswordChar.isNull() ? QLineEdit::Normal : QLineEdit::Password);
   w->setPlaceholderText(FTextHint);
-  w->setAlignment(QtAlignment(FAlignment));
+  w->setAlignment(QtAlignment(ShownAlignment()));
   w->setFrame(FBorderStyle != bsNone);
 }
 

@@ -1959,4 +1959,83 @@ TEST_F(DBControls, ActionsAimedAtTheDataSourceReachItThroughTheControls) {
   EXPECT_FALSE(edit->ExecuteAction(nullptr));
 }
 
+// Typed into a control bound to the qty (integer) field: it keeps only what the field takes.
+TEST_F(DBControls, KeysTheFieldDoesNotTakeAreRefusedWhileTyping) {
+  auto* edit = Bound<TDBEdit>("QtyEdit", "qty", 8);
+  auto* combo = Bound<TDBComboBox>("QtyCombo", "qty", 40);
+  auto* grid = Add<TDBGrid>("Grid", 8, 80, 380, 140);
+  grid->SetDataSource(Source);
+  Show();
+  Table->Open();
+  const struct {
+    const char* Control;
+    TWinControl* Focus;
+    std::function<void()> Type;
+    std::function<String()> Typed;
+  } cases[] = {
+      {"edit", edit,
+       [&] {
+         static_cast<QLineEdit*>(edit->Widget())->selectAll();
+         QTest::keyClicks(edit->Widget(), QStringLiteral("4x-2.e"));
+       },
+       [&] { return edit->Text(); }},
+      {"combo box", combo,
+       [&] {
+         combo->SelectAll();
+         QTest::keyClicks(combo->Widget(), QStringLiteral("4x-2.e"));
+       },
+       [&] { return combo->Text(); }},
+      {"grid's cell editor", grid,
+       [&] {
+         grid->SetCol(3);
+         // The first key opens the editor: a refused one opens none.
+         QTest::keyClicks(grid->Widget(), QStringLiteral("x"));
+         EXPECT_FALSE(grid->EditorMode());
+         QTest::keyClicks(grid->Widget(), QStringLiteral("4"));
+         ASSERT_TRUE(grid->EditorMode());
+         QTest::keyClicks(grid->InplaceEditor()->Widget(), QStringLiteral("x-2.e"));
+       },
+       [&] { return grid->InplaceEditor()->Text(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Control);
+    c.Focus->SetFocus();
+    c.Type();
+    EXPECT_EQ(c.Typed(), QStringLiteral("4-2"));
+    Table->Cancel();
+  }
+}
+
+// A string field's Size limits what is typed into an edit whose own MaxLength is 0; without
+// the focus the edit stands its text as the field aligns it, with the focus as its own.
+TEST_F(DBControls, EditTakesItsLengthAndAlignmentFromTheField) {
+  Run("create table tags (code varchar(4), qty integer)");
+  Run("insert into tags values ('ab', 12)");
+  auto* tags = new TADOTable(Form);
+  tags->SetConnection(FConnection.get());
+  tags->SetTableName("tags");
+  Source->SetDataSet(tags);
+  auto* code = Bound<TDBEdit>("CodeEdit", "code", 8);
+  auto* limited = Bound<TDBEdit>("Limited", "code", 40);
+  limited->SetMaxLength(2);
+  auto* qty = Bound<TDBEdit>("QtyEdit", "qty", 72);
+  Show();
+  tags->Open();
+  auto* codeLine = static_cast<QLineEdit*>(code->Widget());
+  auto* qtyLine = static_cast<QLineEdit*>(qty->Widget());
+  EXPECT_EQ(codeLine->maxLength(), 4);
+  EXPECT_EQ(static_cast<QLineEdit*>(limited->Widget())->maxLength(), 2);
+  EXPECT_EQ(code->MaxLength(), 0) << "the edit's own value stays";
+  code->SetFocus();
+  codeLine->end(false);
+  QTest::keyClicks(codeLine, QStringLiteral("cdef"));
+  EXPECT_EQ(code->Text(), QStringLiteral("abcd"));
+  EXPECT_EQ(qtyLine->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+  qty->SetFocus();
+  EXPECT_EQ(qtyLine->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+  code->SetFocus();
+  EXPECT_EQ(qtyLine->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+  EXPECT_EQ(codeLine->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+}
+
 }  // namespace
