@@ -585,6 +585,19 @@ bool TField::IsIndexField() const {
   return false;
 }
 
+int TField::DisplayWidth() const {
+  if (FDisplayWidth > 0) return FDisplayWidth;
+  const bool text = FDataType == ftString || FDataType == ftWideString ||
+                    FDataType == ftFixedChar || FDataType == ftFixedWideChar;
+  return text ? FSize : 0;
+}
+
+void TField::SetDisplayWidth(int Value) {
+  if (FDisplayWidth == Value) return;
+  FDisplayWidth = Value;
+  if (FDataSet && FDataSet->Active()) FDataSet->Notify(deLayoutChange);
+}
+
 bool TField::IsValidChar(QChar InputChar) const {
   if (InputChar.unicode() > 255) return FValidChars.all();
   return FValidChars.test(InputChar.unicode());

@@ -107,8 +107,10 @@ public:
   void SetSize(int Value) { FSize = Value; }
   String DisplayLabel() const { return FDisplayLabel.isEmpty() ? FFieldName : FDisplayLabel; }
   void SetDisplayLabel(const String& Value) { FDisplayLabel = Value; }
-  int DisplayWidth() const { return FDisplayWidth > 0 ? FDisplayWidth : FSize; }
-  void SetDisplayWidth(int Value) { FDisplayWidth = Value; }
+  // The characters a grid column of the field is wide (a string field's Size unless set;
+  // 0 for a width the values decide). Setting it lays the data controls out anew.
+  int DisplayWidth() const;
+  void SetDisplayWidth(int Value);
   bool ReadOnly() const { return FReadOnly; }
   void SetReadOnly(bool Value) { FReadOnly = Value; }
   bool Required() const { return FRequired; }

@@ -355,6 +355,9 @@ int TColumn::DefaultWidth() const {
   const TField* field = Field();
   if (!field) return width;
   constexpr int kMargin = 6;  // the text's inset on both sides and the grid line
+  // A width in characters counts digits of the column's font.
+  if (field->DisplayWidth() > 0)
+    width = field->DisplayWidth() * Font()->Metrics().horizontalAdvance(u'0') + kMargin;
   if (grid->DBOptions().Contains(dgTitles))
     width = std::max(width, FTitle->Font()->Metrics().horizontalAdvance(FTitle->Caption()) +
                                 kMargin);

@@ -2038,4 +2038,24 @@ TEST_F(DBControls, EditTakesItsLengthAndAlignmentFromTheField) {
   EXPECT_EQ(codeLine->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
 }
 
+// A field's DisplayWidth (in digits of the column's font) gives its column's default width: set,
+// or a string field's size.
+TEST_F(DBControls, DisplayWidthGivesAColumnItsDefaultWidth) {
+  Run("create table tags (code varchar(30), qty integer)");
+  auto* tags = new TADOTable(Form);
+  tags->SetConnection(FConnection.get());
+  tags->SetTableName("tags");
+  Source->SetDataSet(tags);
+  auto* grid = Add<TDBGrid>("Grid", 8, 8, 380, 140);
+  grid->SetDataSource(Source);
+  Show();
+  tags->Open();
+  const int digit = grid->Columns()->Items(0)->Font()->Metrics().horizontalAdvance(u'0');
+  EXPECT_EQ(grid->ColWidths(1), 30 * digit + 6);
+  EXPECT_EQ(grid->ColWidths(2), grid->DefaultColWidth());
+  tags->FieldByName("qty")->SetDisplayWidth(25);
+  EXPECT_EQ(grid->ColWidths(2), 25 * digit + 6);
+  EXPECT_EQ(grid->Columns()->Items(1)->DefaultWidth(), 25 * digit + 6);
+}
+
 }  // namespace
