@@ -172,6 +172,8 @@ public:
   void SetLookupDataSet(TDataSet* Value);
   String KeyFields, LookupKeyFields, LookupResultField;
   bool Lookup() const { return FFieldKind == fkLookup; }
+  // True makes a lookup field, False a data field.
+  void SetLookup(bool Value) { SetFieldKind(Value ? fkLookup : fkData); }
   // With LookupCache a lookup field reads its values from LookupList, which
   // RefreshLookupList fills from the lookup dataset (opening it); the list is made when
   // first asked for. EDatabaseError "Field '%s' is not a lookup field" (or "has no lookup

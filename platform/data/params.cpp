@@ -108,12 +108,14 @@ void TParam::LoadFromFile(const String& FileName, TFieldType BlobType) {
   FDataType = BlobType;
   FValue = BytesToVariant(bytes);
   FObject.reset();
+  FBound = true;
 }
 
 void TParam::SetValue(const Variant& V) {
   if (FDataType == ftUnknown) FDataType = FieldTypeOfValue(V);
   FValue = V;
   FObject.reset();
+  FBound = !VarIsClear(V);
 }
 
 int TParam::GetDataSize() const {
@@ -168,6 +170,7 @@ void TParam::SetObject(TObject* Object, TFieldType Type, bool InstanceOwner) {
   FDataType = Type;
   FValue = Variant::Null();
   Hold(std::move(holder));
+  FBound = Object != nullptr;
 }
 
 void TParam::Hold(std::shared_ptr<TParamObject> Holder) {

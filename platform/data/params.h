@@ -121,13 +121,14 @@ public:
   void Clear() {
     FValue = Variant::Null();
     FObject.reset();
+    FBound = false;
   }
   // The bytes the value takes as the type (text with its terminating zero, in the 8-bit code
   // page or as UTF-16 for the wide types); 0 for objects. EDatabaseError "Parameter '%s' is
   // of an unknown type" without a type.
   int GetDataSize() const;
-  // Whether the value was bound to a command, and the value in the store's own text; kept
-  // for the command, not used here.
+  // Whether the parameter holds a value of its own (any value set makes it bound, Clear
+  // unbinds it), and the value in the store's own text, kept for the command.
   bool Bound() const { return FBound; }
   void SetBound(bool Value) { FBound = Value; }
   const String& NativeStr() const { return FNativeStr; }
@@ -169,6 +170,19 @@ public:
   void SetAsBoolean(bool V) { SetTyped(ftBoolean, Variant(V)); }
   TDateTime AsDateTime() const { return IsNull() ? 0 : FValue.AsDate(); }
   void SetAsDateTime(TDateTime V) { SetTyped(ftDateTime, Variant::FromDate(V)); }
+  // The narrow and other typed values each set their own data type.
+  void SetAsSmallInt(int32_t V) { SetTyped(ftSmallint, Variant(V)); }
+  void SetAsShortInt(int32_t V) { SetTyped(ftShortint, Variant(V)); }
+  void SetAsByte(int32_t V) { SetTyped(ftByte, Variant(V)); }
+  void SetAsWord(int32_t V) { SetTyped(ftWord, Variant(V)); }
+  void SetAsLongWord(int64_t V) { SetTyped(ftLongWord, Variant(static_cast<long long>(V))); }
+  void SetAsSingle(double V) { SetTyped(db::ftSingle, Variant(double(float(V)))); }
+  void SetAsDate(TDateTime V) { SetTyped(ftDate, Variant::FromDate(V)); }
+  void SetAsTime(TDateTime V) { SetTyped(ftTime, Variant::FromDate(V)); }
+  void SetAsMemo(const String& V) { SetTyped(ftMemo, Variant(V)); }
+  void SetAsAnsiString(const String& V) { SetTyped(ftString, Variant(V)); }
+  Currency AsCurrency() const { return IsNull() ? Currency{} : FValue.AsCurrency(); }
+  void SetAsCurrency(Currency V) { SetTyped(ftCurrency, Variant(V)); }
   // The value as Currency (type ftBCD).
   Currency AsBCD() const { return IsNull() ? Currency{} : FValue.AsCurrency(); }
   void SetAsBCD(Currency V) { SetTyped(ftBCD, Variant(V)); }
@@ -192,6 +206,7 @@ private:
     FDataType = Type;
     FValue = V;
     FObject.reset();
+    FBound = true;
   }
   void SetObject(TObject* Object, TFieldType Type, bool InstanceOwner);
   // Puts the holder in place of the one held; an object both hold is not freed by the old.

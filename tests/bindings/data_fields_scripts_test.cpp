@@ -33,6 +33,32 @@ String FieldScript(const char* Defs, const char* Body) {
 }
 
 const TFieldScript FieldScriptCases[] = {
+    {"TypedParamValuesSetTheirOwnTypeAndAValueBinds", "D.FieldDefs.Add('a', ftInteger);",
+     "G := TParams.Create(nil); S := G.AddParameter; R := IntToStr(Ord(S.Bound)) + ' ';"
+     " S.AsSmallInt := 1; R := R + IntToStr(Ord(S.DataType = ftSmallint));"
+     " S.AsShortInt := 1; R := R + IntToStr(Ord(S.DataType = ftShortint));"
+     " S.AsByte := 1; R := R + IntToStr(Ord(S.DataType = ftByte));"
+     " S.AsWord := 1; R := R + IntToStr(Ord(S.DataType = ftWord));"
+     " S.AsLongWord := 1; R := R + IntToStr(Ord(S.DataType = ftLongWord));"
+     " S.AsSingle := 0.1; R := R + IntToStr(Ord(S.DataType = ftSingle));"
+     " S.AsDate := 2; R := R + IntToStr(Ord(S.DataType = ftDate));"
+     " S.AsTime := 0.5; R := R + IntToStr(Ord(S.DataType = ftTime));"
+     " S.AsMemo := 'm'; R := R + IntToStr(Ord(S.DataType = ftMemo));"
+     " S.AsAnsiString := 'a'; R := R + IntToStr(Ord(S.DataType = ftString));"
+     " S.AsCurrency := 1.5; R := R + IntToStr(Ord(S.DataType = ftCurrency));"
+     " R := R + ' ' + IntToStr(Ord(S.Bound)); S.Clear; R := R + IntToStr(Ord(S.Bound));"
+     " S.Value := 3; Result := R + IntToStr(Ord(S.Bound));",
+     "0 11111111111 101"},
+    {"LookupFieldsAndParamsAreAssignable",
+     "D.FieldDefs.Add('a', ftInteger); D.FieldDefs.Add('b', ftInteger);",
+     "F := TStringField.Create(nil); F.Lookup := True; R := IntToStr(Ord(F.FieldKind = fkLookup));"
+     " F.Lookup := False; R := R + IntToStr(Ord(F.FieldKind = fkData)) + ' ';"
+     " D.Fields.Fields[0].Value := 7; D.Fields.Fields[1] := D.Fields.Fields[0];"
+     " R := R + VarToStr(D.Fields.Fields[1].Value) + ' ';"
+     " G := TParams.Create(nil); S := G.AddParameter; S.Name := 'x'; S.AsInteger := 4;"
+     " I := TParams.Create(nil); I.AddParameter; I.Items[0] := S;"
+     " Result := R + I.Items[0].Name + VarToStr(I.Items[0].Value);",
+     "11 7 x4"},
     {"ParamsTakeTheFieldsPrecisionScaleAndSize",
      "D.FieldDefs.Add('amount', ftFMTBcd, 2); D.FieldDefs.Add('name', ftWideString, 30);",
      "F := D.FieldByName('amount'); F.Precision := 12; R := TParams.Create(nil);"
