@@ -19,7 +19,8 @@ ORV_IMPLEMENT_EVENT(TDrawColumnCellEvent, "Sender", "Rect", "DataCol", "Column",
 ORV_IMPLEMENT_CLASS(TGridDataLink, "DBGrids")
 ORV_IMPLEMENT_CLASS(TBookmarkList, "DBGrids")
 ORV_IMPLEMENT_CLASS(TCustomDBGrid, "DBGrids")
-ORV_MESSAGE_MAP(TCustomDBGrid, TCustomGrid, ORV_MESSAGE(WM_VSCROLL, WMVScroll))
+ORV_MESSAGE_MAP(TCustomDBGrid, TCustomGrid, ORV_MESSAGE(WM_VSCROLL, WMVScroll),
+                ORV_MESSAGE(CM_MOUSELEAVE, CMMouseLeaveGrid))
 ORV_IMPLEMENT_PUBLISHED(TDBGrid, "DBGrids",
   ORV_PROPERTY(Columns, Columns, SetColumns).StoredBy<&TCustomDBGrid::IsColumnsStored>(),
   ORV_PROPERTY(Align, Align, SetAlign).Default(alNone),
@@ -39,6 +40,7 @@ ORV_IMPLEMENT_PUBLISHED(TDBGrid, "DBGrids",
   ORV_PROPERTY(OnCellClick, OnCellClick, OnCellClick),
   ORV_PROPERTY(OnColEnter, OnColEnter, OnColEnter),
   ORV_PROPERTY(OnColExit, OnColExit, OnColExit),
+  ORV_PROPERTY(OnColumnMoved, OnColumnMoved, OnColumnMoved),
   ORV_PROPERTY(OnDrawCell, OnDrawCell, OnDrawCell),
   ORV_PROPERTY(OnDrawColumnCell, OnDrawColumnCell, OnDrawColumnCell),
   ORV_PROPERTY(OnDrawDataCell, OnDrawDataCell, OnDrawDataCell),
@@ -96,6 +98,13 @@ void TBookmarkList::Clear() {
 
 bool TBookmarkList::IsRowSelected(int RecNo) const {
   return std::binary_search(FRecords.begin(), FRecords.end(), RecNo);
+}
+
+void TBookmarkList::Select(int RecNo) {
+  const auto at = std::lower_bound(FRecords.begin(), FRecords.end(), RecNo);
+  if (RecNo < 1 || (at != FRecords.end() && *at == RecNo)) return;
+  FRecords.insert(at, RecNo);
+  FGrid->Invalidate();
 }
 
 bool TBookmarkList::CurrentRowSelected() const { return IsRowSelected(CurrentRecNo(FGrid)); }
@@ -210,9 +219,7 @@ TField* TCustomDBGrid::SelectedField() const { return Fields(SelectedIndex()); }
 
 void TCustomDBGrid::SetSelectedIndex(int Value) {
   if (Value < 0 || Value >= ColCount() - 1) return;
-  if (OnColExit) OnColExit(this);
   SetCol(Value + 1);
-  if (OnColEnter) OnColEnter(this);
 }
 
 void TCustomDBGrid::SetSelectedField(TField* Value) {
@@ -350,7 +357,13 @@ void AlignedText(TCanvas* Canvas, const TRect& Rect, TAlignment Alignment, const
 void TCustomDBGrid::DrawDataCell(const TRect& Rect, TColumn* Column, TField* Field,
                            TGridDrawState State) {
   TCanvas* c = Canvas();
-  if (!State.Contains(gdSelected) || !State.Contains(gdFocused)) {
+  if (State.Contains(gdRowSelected)) {
+    c->Font()->Assign(Column ? Column->Font() : Font());
+    c->Font()->SetColor(clHighlightText);
+    c->Brush()->SetStyle(bsSolid);
+    c->Brush()->SetColor(clHighlight);
+    c->FillRect(Rect);
+  } else if (!State.Contains(gdSelected) || !State.Contains(gdFocused)) {
     c->Font()->Assign(Column ? Column->Font() : Font());
     c->Brush()->SetColor(Column ? Column->Color() : Color());
     c->FillRect(Rect);
@@ -381,8 +394,12 @@ void TCustomDBGrid::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawSt
     TColumn* column = VisibleColumn(ACol - 1);
     if (ARow == 0) {
       if (column) {
-        // Only a colour of its own covers the fixed cell's usual look.
-        if (column->AssignedValues().Contains(cvTitleColor)) {
+        // Only a colour of its own (or the mouse over it) covers the fixed cell's usual look.
+        if (ACol == FHotCol && FDBOptions.Contains(dgTitleHotTrack)) {
+          c->Brush()->SetStyle(bsSolid);
+          c->Brush()->SetColor(clBtnHighlight);
+          c->FillRect(ARect);
+        } else if (column->AssignedValues().Contains(cvTitleColor)) {
           c->Brush()->SetStyle(bsSolid);
           c->Brush()->SetColor(column->Title()->Color());
           c->FillRect(ARect);
@@ -393,13 +410,21 @@ void TCustomDBGrid::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawSt
       }
     } else if (ACol == 0) {
       c->Brush()->SetStyle(bsClear);
+      const bool marked = FDBOptions.Contains(dgMultiSelect) &&
+                          FSelectedRows->IsRowSelected(RowRecNo(ARow - 1));
       if (ARow - 1 == data->DisplayCurrentRow()) {
         const String mark = data->State() == dsInsert ? QStringLiteral("*")
                             : data->State() == dsEdit ? QStringLiteral("I")
+                            : marked                  ? QStringLiteral("\u25BA")
                                                       : QStringLiteral("\u25B6");
         c->TextRect(ARect, ARect.Left + 2, ARect.Top + 2, mark);
+      } else if (marked) {
+        c->TextRect(ARect, ARect.Left + 2, ARect.Top + 2, QStringLiteral("\u25CF"));
       }
     } else if (ARow - 1 < data->DisplayRowCount()) {
+      if (FDBOptions.Contains(dgMultiSelect) &&
+          FSelectedRows->IsRowSelected(RowRecNo(ARow - 1)))
+        AState.Include(gdRowSelected);
       const TDataSet::TDisplayRowScope row(data, ARow - 1);
       DrawDataCell(ARect, column, Fields(ACol - 1), AState);
     }
@@ -414,19 +439,132 @@ void TCustomDBGrid::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawSt
   TDrawGrid::DrawCell(ACol, ARow, ARect, AState);
 }
 
-// A click on a title or a data cell tells the column.
+int TCustomDBGrid::RowRecNo(int DisplayRow) const {
+  if (!FDataLink->Active()) return -1;
+  TDataSet* data = FDataLink->DataSet();
+  if (data->State() != dsInsert) return DisplayRow + 1;
+  const int inserted = data->DisplayCurrentRow();
+  return DisplayRow == inserted ? -1 : DisplayRow < inserted ? DisplayRow + 1 : DisplayRow;
+}
+
+void TCustomDBGrid::SelectRangeToCurrent() {
+  TDataSet* data = FDataLink->DataSet();
+  const int current = data->RecNo();
+  if (current < 1) return;
+  if (FSelectAnchor < 1) FSelectAnchor = current;
+  FSelectedRows->Clear();
+  const int first = std::min(FSelectAnchor, current), last = std::max(FSelectAnchor, current);
+  for (int recNo = first; recNo <= last; ++recNo) FSelectedRows->Select(recNo);
+  Invalidate();
+}
+
+int TCustomDBGrid::SizingEdgeAt(int X, int Y) const {
+  if (!FDBOptions.Contains(dgColumnResize) || !FDBOptions.Contains(dgTitles) ||
+      Y >= RowHeights(0))
+    return -1;
+  constexpr int kGrip = 3;
+  for (int col = std::max(LeftCol(), 1); col < ColCount(); ++col) {
+    const TRect r = CellRect(col, 0);
+    if (r.Width() <= 0) break;
+    if (std::abs(X - r.Right) <= kGrip) return col;
+  }
+  return -1;
+}
+
+void TCustomDBGrid::SetHotColumn(int Value) {
+  if (!FDBOptions.Contains(dgTitleHotTrack)) Value = -1;
+  if (FHotCol == Value) return;
+  FHotCol = Value;
+  Invalidate();
+}
+
+void TCustomDBGrid::CMMouseLeaveGrid(TMessage& Message) {
+  DispatchInherited(TDrawGrid::OrvMessageMap, Message);
+  SetHotColumn(-1);
+}
+
 void TCustomDBGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  const TGridCoord cell = MouseCoord(X, Y);
+  if (Button == mbLeft && cell.Y == 0 && cell.X >= 0) {
+    // The titles are the grid's own: sizing, moving and clicking columns.
+    if (CanFocus() && !Focused()) SetFocus();
+    const int edge = SizingEdgeAt(X, Y);
+    FDragCol = edge >= 0 ? edge : cell.X;
+    FDragStartX = X;
+    FDragStartWidth = FDragCol >= 0 ? ColWidths(FDragCol) : 0;
+    FTitleDrag = edge >= 0 ? TTitleDrag::Sizing : TTitleDrag::Pressed;
+    if (OnMouseDown) OnMouseDown(this, Button, Shift, X, Y);
+    return;
+  }
   TDrawGrid::MouseDown(Button, Shift, X, Y);
   if (Button != mbLeft) return;
-  const TGridCoord cell = MouseCoord(X, Y);
   TColumn* column = VisibleColumn(cell.X - 1);
-  if (!column) return;
-  if (cell.Y == 0) {
-    if (FDBOptions.Contains(dgTitleClick) && OnTitleClick) OnTitleClick(column);
-  } else if (cell.Y > 0) {
-    if (FDBOptions.Contains(dgMultiSelect) && Shift.Contains(ssCtrl))
+  if (!column || cell.Y <= 0) return;
+  if (FDBOptions.Contains(dgMultiSelect) && FDataLink->Active()) {
+    if (Shift.Contains(ssShift)) {
+      SelectRangeToCurrent();
+    } else if (Shift.Contains(ssCtrl)) {
       FSelectedRows->SetCurrentRowSelected(!FSelectedRows->CurrentRowSelected());
-    if (OnCellClick) OnCellClick(column);
+      FSelectAnchor = FDataLink->DataSet()->RecNo();
+    } else {
+      FSelectedRows->Clear();
+      FSelectAnchor = FDataLink->DataSet()->RecNo();
+    }
+  }
+  if (OnCellClick) OnCellClick(column);
+}
+
+void TCustomDBGrid::MouseMove(TShiftState Shift, int X, int Y) {
+  TDrawGrid::MouseMove(Shift, X, Y);
+  const TGridCoord cell = MouseCoord(X, Y);
+  switch (FTitleDrag) {
+    case TTitleDrag::Sizing:
+      SetColWidths(FDragCol, std::max(FDragStartWidth + X - FDragStartX, 1));
+      return;
+    case TTitleDrag::Pressed:
+      if (!FDBOptions.Contains(dgColumnResize) || FDragCol < 1 ||
+          std::abs(X - FDragStartX) < Mouse->DragThreshold())
+        return;
+      FTitleDrag = TTitleDrag::Moving;
+      SetCursor(crDrag);
+      return;
+    case TTitleDrag::Moving: return;
+    case TTitleDrag::None: break;
+  }
+  SetHotColumn(cell.Y == 0 && cell.X >= 1 ? cell.X : -1);
+  SetCursor(SizingEdgeAt(X, Y) >= 0 ? crHSplit : crDefault);
+}
+
+void TCustomDBGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  const TTitleDrag drag = std::exchange(FTitleDrag, TTitleDrag::None);
+  TDrawGrid::MouseUp(Button, Shift, X, Y);
+  if (Button != mbLeft || drag == TTitleDrag::None) return;
+  const int from = FDragCol;
+  TColumn* column = VisibleColumn(from - 1);
+  switch (drag) {
+    case TTitleDrag::Sizing:
+      // The user's width is the column's own: Columns.SaveToFile keeps it.
+      if (column) column->SetWidth(ColWidths(from));
+      break;
+    case TTitleDrag::Moving: {
+      SetCursor(crDefault);
+      const TGridCoord cell = MouseCoord(X, Y);
+      const int to = std::clamp(cell.X >= 1 ? cell.X : (X < 0 ? 1 : ColCount() - 1), 1,
+                                ColCount() - 1);
+      TColumn* target = VisibleColumn(to - 1);
+      if (!column || !target || to == from) break;
+      const int index = target->Index();
+      FColumns->SetState(dbgrids::csCustomized);
+      column->SetIndex(index);
+      ColumnsChanged();
+      SetCol(to);
+      if (OnColumnMoved) OnColumnMoved(this, from, to);
+      break;
+    }
+    case TTitleDrag::Pressed:
+      if (column && FDBOptions.Contains(dgTitleClick) && OnTitleClick) OnTitleClick(column);
+      break;
+    case TTitleDrag::None: break;
   }
 }
 
@@ -474,6 +612,14 @@ void TCustomDBGrid::KeyDown(uint16_t& Key, TShiftState Shift) {
     } else if ((Key == VK_DOWN || Key == VK_UP) && Shift.Bits() == 0 &&
                StepRecord(Key == VK_DOWN ? 1 : -1)) {
       Key = 0;
+    } else if ((Key == VK_DOWN || Key == VK_UP) && Shift == TShiftState{ssShift} &&
+               FDBOptions.Contains(dgMultiSelect) && !editing) {
+      // Shift with the arrows marks the rows from where the range began.
+      if (FSelectAnchor < 1 || FSelectedRows->Count() == 0) FSelectAnchor = data->RecNo();
+      uint16_t move = Key;
+      TDrawGrid::KeyDown(move, {});
+      SelectRangeToCurrent();
+      Key = 0;
     }
     if (Key == 0) return;
   }
@@ -494,6 +640,10 @@ void TCustomDBGrid::ShowPopupEditor(TColumn* Column, int X, int Y) {
 // Choosing a row moves the dataset there (storing an edited record first).
 bool TCustomDBGrid::SelectCell(int ACol, int ARow) {
   if (!TDrawGrid::SelectCell(ACol, ARow)) return false;
+  if (!FSyncing && ACol != Col()) {
+    FColExited = true;
+    if (OnColExit) OnColExit(this);
+  }
   if (FSyncing || !FDataLink->Active()) return true;
   TDataSet* data = FDataLink->DataSet();
   const int current = data->DisplayCurrentRow();
@@ -505,6 +655,21 @@ bool TCustomDBGrid::SelectCell(int ACol, int ARow) {
     LinkChanged();
   }
   return true;
+}
+
+void TCustomDBGrid::Click() {
+  if (std::exchange(FColExited, false) && OnColEnter) OnColEnter(this);
+  TDrawGrid::Click();
+}
+
+void TCustomDBGrid::DoExit() {
+  if (FDBOptions.Contains(dgCancelOnExit) && FDataLink->Active()) {
+    TDataSet* data = FDataLink->DataSet();
+    if (data->State() == dsInsert && !data->Modified() && !FDataLink->IsModified() &&
+        !EditorTextChanged())
+      data->Cancel();
+  }
+  TDrawGrid::DoExit();
 }
 
 String TCustomDBGrid::GetEditText(int ACol, int ARow) {

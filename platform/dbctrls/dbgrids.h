@@ -86,6 +86,8 @@ public:
   bool CurrentRowSelected() const;
   void SetCurrentRowSelected(bool Value);
   bool IsRowSelected(int RecNo) const;
+  // Marks the record of that number.
+  void Select(int RecNo);
 
 private:
   TCustomDBGrid* FGrid;
@@ -171,7 +173,6 @@ public:
 
 protected:
   void DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState) override;
-  bool SelectCell(int ACol, int ARow) override;
   String GetEditText(int ACol, int ARow) override;
   // The cell editor takes the field's EditMask.
   String GetEditMask(int ACol, int ARow) override;
@@ -179,7 +180,19 @@ protected:
   TAlignment GetEditAlignment(int ACol, int ARow) override;
   void SetEditText(int ACol, int ARow, const String& Value) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  // Titles: with dgColumnResize a drag on a title's right edge sizes the column (its Width)
+  // and a drag of the title moves it (OnColumnMoved); a click without a drag is a title click.
+  // Rows of a multi-select grid: Ctrl+click marks one, Shift+click a range from the last row
+  // clicked, a plain click clears the marks.
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void CMMouseLeaveGrid(TMessage& Message);
+  // A user's move to another column: OnColExit before, OnColEnter after.
+  bool SelectCell(int ACol, int ARow) override;
+  void Click() override;
+  // With dgCancelOnExit, a record inserted and left blank is dropped as the grid loses the focus.
+  void DoExit() override;
   // With the editor closed: Escape drops the record's changes, Insert makes a new record and
   // Ctrl+Delete deletes the current one (asking first with dgConfirmDelete). Up and Down step
   // through the records as StepRecord says.
@@ -208,6 +221,22 @@ private:
   bool StepRecord(int Step);
   void Layout(bool AFollowFields);
   void DrawDataCell(const TRect& Rect, TColumn* Column, TField* Field, TGridDrawState State);
+  // The record number shown in a display row (0 the first); -1 for an inserted record.
+  int RowRecNo(int DisplayRow) const;
+  // Marks the records from the anchor to the current one, and only them.
+  void SelectRangeToCurrent();
+  // The grid column whose title's right edge lies at X (within a few pixels), or -1.
+  int SizingEdgeAt(int X, int Y) const;
+  void SetHotColumn(int Value);
+  // A drag on the titles: sizing or moving a column (grid column indices).
+  enum class TTitleDrag { None, Pressed, Sizing, Moving };
+  TTitleDrag FTitleDrag = TTitleDrag::None;
+  int FDragCol = -1;
+  int FDragStartX = 0;
+  int FDragStartWidth = 0;
+  int FHotCol = -1;
+  int FSelectAnchor = -1;  // the record a range of marked rows starts from
+  bool FColExited = false;
   std::unique_ptr<TGridDataLink> FDataLink;
   std::unique_ptr<TBookmarkList> FSelectedRows;
   TDBGridColumns* FColumns;

@@ -2058,4 +2058,160 @@ TEST_F(DBControls, DisplayWidthGivesAColumnItsDefaultWidth) {
   EXPECT_EQ(grid->Columns()->Items(1)->DefaultWidth(), 25 * digit + 6);
 }
 
+// ---- What users do to a grid: marking rows, moving between columns, sizing and moving them --
+
+// The grid over the three parts, shown, with its cell (col, row) clicked by the user.
+class DBGridUser : public DBControls {
+protected:
+  void SetUp() override {
+    DBControls::SetUp();
+    Grid = Add<TDBGrid>("Grid", 8, 8, 380, 160);
+    Grid->SetDataSource(Source);
+    Show();
+    Table->Open();
+  }
+  void ClickCell(int Col, int Row, Qt::KeyboardModifiers Keys = {}) {
+    const TRect r = Grid->CellRect(Col, Row);
+    QTest::mouseClick(Grid->Widget(), Qt::LeftButton, Keys, QPoint(r.Left + 4, r.Top + 4));
+  }
+  // The colour in the middle-left of a cell, as drawn.
+  int32_t CellColor(int Col, int Row) {
+    const TRect r = Grid->CellRect(Col, Row);
+    return PixelColor(Snapshot(Grid), r.Left + 1, r.Bottom - 2);
+  }
+  std::vector<int> Marked() {
+    std::vector<int> marked;
+    for (int recNo = 1; recNo <= 3; ++recNo)
+      if (Grid->SelectedRows()->IsRowSelected(recNo)) marked.push_back(recNo);
+    return marked;
+  }
+  TDBGrid* Grid = nullptr;
+};
+
+TEST_F(DBGridUser, MultiSelectMarksRangesByShiftAndDrawsMarkedRowsSelected) {
+  Grid->SetDBOptions(Grid->DBOptions() + TDBGridOptions{dgMultiSelect});
+  const int32_t plain = CellColor(2, 2);
+  ClickCell(2, 1, Qt::ControlModifier);
+  ClickCell(2, 3, Qt::ShiftModifier);
+  EXPECT_EQ(Marked(), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(CellColor(2, 2), ColorToRGB(clHighlight)) << "a marked row that is not current";
+  EXPECT_NE(plain, ColorToRGB(clHighlight));
+  // The indicator marks a marked row that is not the current one.
+  const TRect mark = Grid->CellRect(0, 2);
+  EXPECT_NE(InkColumns(Snapshot(Grid).copy(mark.Left, mark.Top, mark.Width(), mark.Height())),
+            std::make_pair(-1, -1));
+  ClickCell(3, 2);
+  EXPECT_EQ(Marked(), std::vector<int>{}) << "a plain click clears the marks";
+  EXPECT_EQ(CellColor(2, 3), plain);
+  Grid->SetFocus();
+  QTest::keyClick(Grid->Widget(), Qt::Key_Down, Qt::ShiftModifier);
+  EXPECT_EQ(Marked(), (std::vector<int>{2, 3}));
+  QTest::keyClick(Grid->Widget(), Qt::Key_Up, Qt::ShiftModifier);
+  QTest::keyClick(Grid->Widget(), Qt::Key_Up, Qt::ShiftModifier);
+  EXPECT_EQ(Marked(), (std::vector<int>{1, 2}));
+}
+
+TEST_F(DBGridUser, LeavingTheGridDropsABlankInsertedRecordWithCancelOnExit) {
+  auto* edit = Bound<TDBEdit>("NameEdit", "name", 200);
+  for (const bool cancelOnExit : {true, false}) {
+    SCOPED_TRACE(cancelOnExit);
+    TDBGridOptions options = Grid->DBOptions() - TDBGridOptions{dgCancelOnExit};
+    if (cancelOnExit) options.Include(dgCancelOnExit);
+    Grid->SetDBOptions(options);
+    Grid->SetFocus();
+    QTest::keyClick(Grid->Widget(), Qt::Key_Insert);
+    ASSERT_EQ(Table->State(), dsInsert);
+    edit->SetFocus();
+    EXPECT_EQ(Table->State(), cancelOnExit ? dsBrowse : dsInsert);
+    Table->Cancel();
+  }
+  // A record something was typed into stays.
+  Grid->SetFocus();
+  QTest::keyClick(Grid->Widget(), Qt::Key_Insert);
+  Grid->SetCol(2);
+  TypeInCell(Grid, QStringLiteral("cam"));
+  edit->SetFocus();
+  EXPECT_EQ(Table->State(), dsInsert);
+  Table->Cancel();
+}
+
+TEST_F(DBGridUser, ColEnterAndColExitFollowTheUsersMovesBetweenColumns) {
+  struct TColLog : TObject {
+    TDBGrid* Grid = nullptr;
+    std::vector<String> Events;
+    void Exit(TObject*) { Events.push_back("exit " + Grid->SelectedField()->FieldName()); }
+    void Enter(TObject*) { Events.push_back("enter " + Grid->SelectedField()->FieldName()); }
+  } log;
+  log.Grid = Grid;
+  Grid->OnColExit = Bind<&TColLog::Exit>(&log);
+  Grid->OnColEnter = Bind<&TColLog::Enter>(&log);
+  Grid->SetFocus();
+  const struct {
+    const char* Move;
+    std::function<void()> Do;
+    std::vector<String> Events;
+  } cases[] = {
+      {"click", [&] { ClickCell(3, 1); }, {"exit id", "enter qty"}},
+      {"click in the same column", [&] { ClickCell(3, 2); }, {}},
+      {"Tab", [&] { QTest::keyClick(Grid->Widget(), Qt::Key_Tab); }, {"exit qty", "enter active"}},
+      {"Left", [&] { QTest::keyClick(Grid->Widget(), Qt::Key_Left); }, {"exit active", "enter qty"}},
+      {"Down", [&] { QTest::keyClick(Grid->Widget(), Qt::Key_Up); }, {}},
+      {"SelectedIndex", [&] { Grid->SetSelectedIndex(1); }, {"exit qty", "enter name"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Move);
+    log.Events.clear();
+    c.Do();
+    EXPECT_EQ(log.Events, c.Events);
+  }
+}
+
+TEST_F(DBGridUser, TitlesSizeAndMoveColumnsAndTrackTheMouse) {
+  struct TMoves : TObject {
+    std::vector<std::pair<int, int>> Moves;
+    void Moved(TObject*, int From, int To) { Moves.emplace_back(From, To); }
+  } moves;
+  Grid->OnColumnMoved = Bind<&TMoves::Moved>(&moves);
+  QWidget* w = Grid->Widget();
+  // Sizing: a drag on the right edge of the name title.
+  const TRect name = Grid->CellRect(2, 0);
+  const int y = name.Top + 4;
+  QTest::mouseMove(w, QPoint(name.Right, y));
+  QTest::mousePress(w, Qt::LeftButton, {}, QPoint(name.Right, y));
+  QTest::mouseMove(w, QPoint(name.Right + 30, y));
+  QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(name.Right + 30, y));
+  EXPECT_EQ(Grid->ColWidths(2), name.Width() + 30);
+  EXPECT_EQ(Grid->Columns()->Items(1)->Width(), name.Width() + 30);
+  TMemoryStream saved;
+  Grid->Columns()->SaveToStream(saved);
+  Grid->Columns()->SetState(dbgrids::csDefault);
+  saved.SetPosition(0);
+  Grid->Columns()->LoadFromStream(saved);
+  EXPECT_EQ(Grid->ColWidths(2), name.Width() + 30) << "the width is kept in the columns' file";
+  // Moving: the qty title dragged onto the id title.
+  const TRect qty = Grid->CellRect(3, 0), id = Grid->CellRect(1, 0);
+  QTest::mousePress(w, Qt::LeftButton, {}, QPoint(qty.Left + 10, y));
+  QTest::mouseMove(w, QPoint(qty.Left - 20, y));
+  QTest::mouseMove(w, QPoint(id.Left + 10, y));
+  QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(id.Left + 10, y));
+  EXPECT_EQ(moves.Moves, (std::vector<std::pair<int, int>>{{3, 1}}));
+  EXPECT_EQ(Grid->Columns()->Items(0)->FieldName(), QStringLiteral("qty"));
+  EXPECT_EQ(Grid->CellText(1, 1), QStringLiteral("5"));
+  // Without dgColumnResize a drag does neither.
+  Grid->SetDBOptions(Grid->DBOptions() - TDBGridOptions{dgColumnResize});
+  const TRect first = Grid->CellRect(1, 0);
+  QTest::mousePress(w, Qt::LeftButton, {}, QPoint(first.Right, y));
+  QTest::mouseMove(w, QPoint(first.Right + 40, y));
+  QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(first.Right + 40, y));
+  EXPECT_EQ(Grid->ColWidths(1), first.Width());
+  EXPECT_EQ(moves.Moves.size(), 1u);
+  // Hot tracking: the title under the mouse shows lighter.
+  const TRect third = Grid->CellRect(3, 0);
+  const int32_t cold = PixelColor(Snapshot(Grid), third.Left + 2, third.Bottom - 2);
+  QTest::mouseMove(w, QPoint(third.Left + 10, y));
+  EXPECT_NE(PixelColor(Snapshot(Grid), third.Left + 2, third.Bottom - 2), cold);
+  Grid->SetDBOptions(Grid->DBOptions() - TDBGridOptions{dgTitleHotTrack});
+  EXPECT_EQ(PixelColor(Snapshot(Grid), third.Left + 2, third.Bottom - 2), cold);
+}
+
 }  // namespace
