@@ -697,11 +697,14 @@ void TDataSet::Post() {
   const int edited = editing ? FVisible[FCursor] : -1;
   Attempt(OnPostError, [&] {
     for (int i = 0; i < FFields->Count(); ++i) {
-      const TField* field = FFields->Fields(i);
+      TField* field = FFields->Fields(i);
       if (field->Required() && field->FieldNo() > 0 && field->FieldKind() == fkData &&
-          IsNullValue(FBuffer[field->FieldNo() - 1]) && field->DataType() != ftAutoInc)
+          IsNullValue(FBuffer[field->FieldNo() - 1]) && field->DataType() != ftAutoInc) {
+        // The user is taken to where the value is missing.
+        field->FocusControl();
         throw EDatabaseError(
             QStringLiteral("Field '%1' must have a value").arg(field->FieldName()));
+      }
     }
     CheckConstraints();
     if (editing) {

@@ -58,6 +58,13 @@ void TGridDataLink::RecordChanged(TField*) {
   FGrid->Invalidate();
 }
 
+void TGridDataLink::FocusControl(TField* Field) {
+  if (!Field || std::find(FFieldMap.begin(), FFieldMap.end(), Field) == FFieldMap.end()) return;
+  if (!FGrid->CanFocus()) return;
+  FGrid->SetFocus();
+  FGrid->SetSelectedField(Field);
+}
+
 TField* TGridDataLink::Fields(int Index) const {
   if (Index < 0 || Index >= FieldCount()) return nullptr;
   return FFieldMap[size_t(Index)];

@@ -64,6 +64,8 @@ protected:
   void EditingChanged() override;
   void RecordChanged(TField* Field) override;
   void UpdateData() override;
+  // A field the grid shows asks for the focus: the grid takes it on that field's column.
+  void FocusControl(TField* Field) override;
 
 private:
   TCustomDBGrid* FGrid;

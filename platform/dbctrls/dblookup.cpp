@@ -71,6 +71,11 @@ void TDataSourceLink::RecordChanged(TField* Field) {
   if (FControl && (!Field || Field == FControl->Field())) FControl->DataLinkChanged();
 }
 
+void TDataSourceLink::FocusControl(TField* Field) {
+  if (FControl && Field && Field == FControl->Field() && FControl->CanFocus())
+    FControl->SetFocus();
+}
+
 // ---- TDBLookupControl ------------------------------------------------------------------------
 
 TDBLookupControl::TDBLookupControl(TComponent* AOwner)

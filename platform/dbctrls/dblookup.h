@@ -24,6 +24,8 @@ protected:
   void ActiveChanged() override;
   void LayoutChanged() override;
   void RecordChanged(TField* Field) override;
+  // The control's field asks for the focus: the control takes it.
+  void FocusControl(TField* Field) override;
 
 private:
   TDBLookupControl* FControl = nullptr;

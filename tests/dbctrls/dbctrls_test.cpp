@@ -2214,4 +2214,39 @@ TEST_F(DBGridUser, TitlesSizeAndMoveColumnsAndTrackTheMouse) {
   EXPECT_EQ(PixelColor(Snapshot(Grid), third.Left + 2, third.Bottom - 2), cold);
 }
 
+// A field's FocusControl reaches the grid (on the field's column) and a lookup box; a Post
+// refused for a required field left empty takes the user there.
+TEST_F(DBGridUser, AFieldAsksTheGridAndALookupBoxForTheFocus) {
+  auto* other = Add<TDBEdit>("Other", 8, 260);
+  auto* lookup = Add<TDBLookupComboBox>("Supplier", 200, 200);
+  auto* suppliers = new TADOTable(Form);
+  suppliers->SetConnection(FConnection.get());
+  suppliers->SetTableName("suppliers");
+  auto* list = new TDataSource(Form);
+  list->SetDataSet(suppliers);
+  suppliers->Open();
+  lookup->SetDataSource(Source);
+  lookup->SetDataField("supplier");
+  lookup->SetListSource(list);
+  lookup->SetKeyField("id");
+  lookup->SetListField("company");
+  other->SetFocus();
+  Table->FieldByName("qty")->FocusControl();
+  EXPECT_TRUE(Grid->Focused());
+  EXPECT_EQ(Grid->SelectedField(), Table->FieldByName("qty"));
+  other->SetFocus();
+  Table->FieldByName("supplier")->FocusControl();
+  EXPECT_TRUE(lookup->Focused());
+  // The required note left empty: Post fails and the grid stands on the note's column.
+  other->SetFocus();
+  Table->FieldByName("note")->SetRequired(true);
+  Table->First();
+  Table->Next();
+  Table->Edit();
+  EXPECT_THROW(Table->Post(), EDatabaseError);
+  EXPECT_TRUE(Grid->Focused());
+  EXPECT_EQ(Grid->SelectedField(), Table->FieldByName("note"));
+  Table->Cancel();
+}
+
 }  // namespace
