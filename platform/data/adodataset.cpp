@@ -541,7 +541,7 @@ void TCustomADODataSet::RunCommand(sql::TSqlQuery& Query) const {
   String text;
   std::vector<Variant> values;
   BindCommand(text, values);
-  FConnection->Run(Query, text, values);
+  FConnection->Run(Query, text, values, FCommandTimeout);
 }
 
 TStream* TCustomADODataSet::NewBlobStream(TField* Field, TBlobStreamMode Mode) {
@@ -1732,7 +1732,7 @@ int TADOCommand::Execute() {
   std::vector<Variant> values;
   String bound;
   BindParameters(text, FParameters.get(), FParamCheck, bound, values);
-  FConnection->Run(*query, bound, values);
+  FConnection->Run(*query, bound, values, FCommandTimeout);
   const int affected = query->NumRowsAffected();
   FConnection->ExecuteComplete(affected, this);
   return affected;

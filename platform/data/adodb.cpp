@@ -5,6 +5,7 @@
 #include "platform/data/odbc_drivers.h"
 #include "platform/data/sqlcatalog.h"
 #include "platform/data/sqlnotices.h"
+#include "platform/data/sqltimeout.h"
 #include "platform/data/sqlvalues.h"
 
 #include "platform/rtl/native_code.h"
@@ -229,6 +230,7 @@ void TADOConnection::DoConnect() {
     RaiseSqlError(error);
   }
   FSql = std::move(db);
+  FAppliedTimeoutMs = -1;
   FNotices = std::make_unique<TSqlNoticeListener>(*FSql);
   FInTransaction = false;
   ReportEvent(OnConnectComplete, this);
@@ -282,10 +284,14 @@ int TADOConnection::ExecuteWithValues(const String& CommandText,
 }
 
 void TADOConnection::Run(sql::TSqlQuery& Query, const String& Text,
-                         const std::vector<Variant>& Values) {
+                         const std::vector<Variant>& Values, int TimeoutSeconds) {
+  const TStatementTimeout limit(*FSql, TimeoutSeconds < 0 ? FCommandTimeout : TimeoutSeconds,
+                                FAppliedTimeoutMs);
   const bool done = TryExecuteBound(Query, Text, Values);
   ReportNotices();
-  if (!done) RaiseSqlError(Query.LastError());
+  if (done) return;
+  if (limit.Expired(Query.LastError())) throw EADOError(QString::fromLatin1(kQueryTimeoutText));
+  RaiseSqlError(Query.LastError());
 }
 
 void TADOConnection::ReportNotices() {

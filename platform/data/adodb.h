@@ -194,7 +194,10 @@ public:
   void RegisterCommand(TADOCommand* Command);
   void UnregisterCommand(TADOCommand* Command);
   // Runs a statement (as ExecuteBound) on this connection, then reports the server's notices.
-  void Run(sql::TSqlQuery& Query, const String& Text, const std::vector<Variant>& Values);
+  // A statement that runs longer than TimeoutSeconds (0: no limit; -1: the connection's
+  // CommandTimeout) is stopped: EADOError "Query timeout expired".
+  void Run(sql::TSqlQuery& Query, const String& Text, const std::vector<Variant>& Values,
+           int TimeoutSeconds = -1);
   // Hands the notices the server sent since the last report to OnInfoMessage.
   void ReportNotices();
   // Around a command of this connection: OnWillExecute (which may change the text) and
@@ -225,6 +228,7 @@ private:
   TConnectMode FMode = cmUnknown;
   TIsolationLevel FIsolationLevel = ilCursorStability;
   int FCommandTimeout = 30;
+  int FAppliedTimeoutMs = -1;  // the statement limit the server's session holds; -1 unknown
   int FConnectionTimeout = 15;
   bool FKeepConnection = true;
   bool FInTransaction = false;

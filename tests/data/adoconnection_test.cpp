@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using namespace orv;
@@ -262,4 +263,65 @@ TEST(ADOConnectionKeys, DataLinkFilesAndProviders) {
   EXPECT_EQ(names.Strings(0), "parts.udl");
   GetProviderNames(&names);
   EXPECT_GE(names.IndexOf("SQLite"), 0);
+}
+
+namespace {
+
+// A statement that runs until it is stopped.
+String EndlessStatement(const test::TTestDatabase& Database) {
+  return Database.IsPostgreSQL()
+             ? String("select pg_sleep(600)")
+             : String("with recursive c(x) as (select 1 union all select x + 1 from c) "
+                      "select count(*) from c");
+}
+
+}  // namespace
+
+// Each of connection, command and dataset stops a statement running past its CommandTimeout;
+// the connection goes on working.
+TEST_P(ADOConnectionTest, CommandTimeoutStopsALongStatement) {
+  const String endless = EndlessStatement(FDatabase);
+  const struct {
+    const char* Runner;
+    std::function<void()> Run;
+  } cases[] = {
+      {"connection",
+       [&] {
+         FConnection->SetCommandTimeout(1);
+         int affected = 0;
+         FConnection->Execute(endless, affected);
+       }},
+      {"command",
+       [&] {
+         TADOCommand command(nullptr);
+         command.SetConnection(FConnection.get());
+         command.SetCommandTimeout(1);
+         command.SetCommandText(endless);
+         command.Execute();
+       }},
+      {"query",
+       [&] {
+         TADOQuery query(nullptr);
+         query.SetConnection(FConnection.get());
+         query.SetCommandTimeout(1);
+         query.SQL()->SetText(endless);
+         query.Open();
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Runner);
+    try {
+      c.Run();
+      ADD_FAILURE() << "the statement ran to its end";
+    } catch (const EADOError& e) {
+      EXPECT_EQ(e.Message(), QStringLiteral("Query timeout expired"));
+    }
+    FConnection->SetCommandTimeout(30);
+    EXPECT_EQ(Count(), 2);
+  }
+  // Without a limit a statement's own errors stay its own.
+  FConnection->SetCommandTimeout(0);
+  int affected = 0;
+  EXPECT_THROW(FConnection->Execute("select * from nowhere", affected), EADOError);
+  EXPECT_EQ(Count(), 2);
 }
