@@ -1322,7 +1322,16 @@ void TCustomADODataSet::InternalClose() {
     FAffected.clear();
     FConflict = -1;
     ReportEvent(OnRecordsetChangeComplete, this, erClose);
+    CloseUnkeptConnection();
   }
+}
+
+// Without KeepConnection the connection closes with the last of its datasets.
+void TCustomADODataSet::CloseUnkeptConnection() {
+  if (!FConnection || FConnection->KeepConnection() || !FConnection->Connected()) return;
+  for (int i = 0; i < FConnection->DataSetCount(); ++i)
+    if (FConnection->DataSets(i)->Active()) return;
+  FConnection->Close();
 }
 
 void TCustomADODataSet::RecordsRead() {

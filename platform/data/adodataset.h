@@ -228,6 +228,7 @@ protected:
 
   void InternalOpen(std::vector<TColumnInfo>& Columns, TRecordStore& Records) override;
   void InternalClose() override;
+  void CloseUnkeptConnection();
   void InternalPost(const TRecordValues* OldValues, TRecordValues& NewValues) override;
   void InternalDelete(const TRecordValues& Values) override;
   void RecordStored(int Row, bool Inserted) override;

@@ -193,6 +193,12 @@ void TADOConnection::DoConnect() {
             ConnectionStringValue(pairs, QStringLiteral("Password")));
   }
   TSqlConnectionSettings settings = MapConnectionString(connectionString);
+  // A text that names no database opens the default one.
+  if (settings.DatabaseName.isEmpty() && !FDefaultDatabase.isEmpty())
+    settings.DatabaseName = settings.DriverName == QLatin1String("QSQLITE")
+                                ? QDir::current().absoluteFilePath(FDefaultDatabase)
+                                : FDefaultDatabase;
+  CheckShareMode(settings.DriverName);
   if (settings.DriverName == QLatin1String("QODBC") && !NativeCodeAllowed()) {
     // Only a driver of the system's list, pinned in the text the driver manager gets.
     settings.DatabaseName = SystemDriverConnectionText(
@@ -231,6 +237,7 @@ void TADOConnection::DoConnect() {
   }
   FSql = std::move(db);
   FAppliedTimeoutMs = -1;
+  if (FMode == cmShareExclusive) HoldExclusively();
   FNotices = std::make_unique<TSqlNoticeListener>(*FSql);
   FInTransaction = false;
   ReportEvent(OnConnectComplete, this);
@@ -306,6 +313,58 @@ void TADOConnection::CheckTransaction(bool Needed) {
     throw EADOError(QStringLiteral("Connection is already in a transaction"));
 }
 
+namespace {
+
+// PostgreSQL's name of the level; empty for the server's own default.
+const char* PostgreSQLIsolation(TIsolationLevel Level) {
+  switch (Level) {
+    case ilReadUncommitted:
+    case ilBrowse: return "read uncommitted";
+    case ilCursorStability:
+    case ilReadCommitted: return "read committed";
+    case ilRepeatableRead: return "repeatable read";
+    case ilSerializable:
+    case ilIsolated: return "serializable";
+    default: return "";
+  }
+}
+
+}  // namespace
+
+// SQLite's transactions are serializable; reading uncommitted rows is its one other level.
+void TADOConnection::ApplyIsolationLevel() {
+  const std::unique_ptr<sql::TSqlQuery> query = NewSqlQuery();
+  if (FSql->Dialect() == TSqlDialect::sdPostgreSQL) {
+    const String level = QString::fromLatin1(PostgreSQLIsolation(FIsolationLevel));
+    if (!level.isEmpty())
+      Run(*query, QStringLiteral("set transaction isolation level ") + level, {});
+  } else if (FSql->Dialect() == TSqlDialect::sdSQLite) {
+    const bool dirty = FIsolationLevel == ilReadUncommitted || FIsolationLevel == ilBrowse;
+    Run(*query, QStringLiteral("pragma read_uncommitted = %1").arg(dirty ? 1 : 0), {});
+  }
+}
+
+void TADOConnection::CheckShareMode(const String& DriverName) const {
+  const bool sqlite = DriverName == QLatin1String("QSQLITE");
+  const bool supported = FMode == cmUnknown || FMode == cmRead || FMode == cmWrite ||
+                         FMode == cmReadWrite || FMode == cmShareDenyNone ||
+                         (sqlite && FMode == cmShareExclusive);
+  if (supported) return;
+  throw EADOError(QStringLiteral("Mode %1 is not supported by %2")
+                      .arg(GetEnumName(TypeInfo<TConnectMode>(), FMode), sqlite ? QStringLiteral("SQLite")
+                                                   : DriverName == QLatin1String("QPSQL")
+                                                         ? QStringLiteral("PostgreSQL")
+                                                         : QStringLiteral("ODBC")));
+}
+
+// SQLite holds the file's lock from the first statement on until the connection closes.
+void TADOConnection::HoldExclusively() {
+  const std::unique_ptr<sql::TSqlQuery> query = NewSqlQuery();
+  Run(*query, QStringLiteral("pragma locking_mode = exclusive"), {});
+  Run(*query, QStringLiteral("begin exclusive"), {});
+  Run(*query, QStringLiteral("commit"), {});
+}
+
 int TADOConnection::BeginTrans() {
   Open();
   CheckTransaction(false);
@@ -313,6 +372,7 @@ int TADOConnection::BeginTrans() {
   ReportNotices();
   if (!begun) RaiseSqlError(FSql->LastError());
   FInTransaction = true;
+  ApplyIsolationLevel();
   ReportEvent(OnBeginTransComplete, this, 1);
   return 1;
 }

@@ -222,6 +222,11 @@ protected:
 private:
   void CheckInactive();
   void CheckTransaction(bool Needed);
+  // The transaction just begun takes IsolationLevel.
+  void ApplyIsolationLevel();
+  // EADOError "Mode %s is not supported by %s" for a share mode the store cannot give.
+  void CheckShareMode(const String& DriverName) const;
+  void HoldExclusively();
   String FConnectionString;
   String FDefaultDatabase;
   String FSqlConnectionName;

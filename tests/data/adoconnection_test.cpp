@@ -325,3 +325,102 @@ TEST_P(ADOConnectionTest, CommandTimeoutStopsALongStatement) {
   EXPECT_THROW(FConnection->Execute("select * from nowhere", affected), EADOError);
   EXPECT_EQ(Count(), 2);
 }
+
+// Each transaction takes the connection's IsolationLevel, as the store reads it back.
+TEST_P(ADOConnectionTest, IsolationLevelSetsEachTransactionsLevel) {
+  const struct {
+    TIsolationLevel Level;
+    const char* PostgreSQL;
+    const char* SQLite;  // whether uncommitted rows are read
+  } cases[] = {
+      {ilReadUncommitted, "read uncommitted", "1"},
+      {ilReadCommitted, "read committed", "0"},
+      {ilRepeatableRead, "repeatable read", "0"},
+      {ilSerializable, "serializable", "0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.Level));
+    FConnection->SetIsolationLevel(c.Level);
+    FConnection->BeginTrans();
+    TADOQuery query(nullptr);
+    query.SetConnection(FConnection.get());
+    query.SQL()->SetText(FDatabase.IsPostgreSQL() ? "show transaction_isolation"
+                                                  : "pragma read_uncommitted");
+    query.Open();
+    EXPECT_EQ(query.Fields()->Fields(0)->AsString(),
+              QString::fromLatin1(FDatabase.IsPostgreSQL() ? c.PostgreSQL : c.SQLite));
+    query.Close();
+    FConnection->RollbackTrans();
+  }
+}
+
+// A connection text that names no database opens DefaultDatabase.
+TEST_P(ADOConnectionTest, DefaultDatabaseIsOpenedWhenTheTextNamesNone) {
+  const auto pairs = ReadConnectionString(FDatabase.ConnectionString());
+  const char* key = FDatabase.IsPostgreSQL() ? "Initial Catalog" : "Data Source";
+  const String database = ConnectionStringValue(pairs, key);
+  TADOConnection connection(nullptr);
+  connection.SetConnectionString(WithConnectionKey(FDatabase.ConnectionString(), key, {}));
+  connection.SetDefaultDatabase(database);
+  EXPECT_EQ(connection.ExecuteWithValues("update parts set qty = qty", {}), 2);
+}
+
+// Without KeepConnection the connection closes as the last of its open datasets closes.
+TEST_P(ADOConnectionTest, KeepConnectionFalseClosesWithTheLastDataSet) {
+  for (const bool keep : {true, false}) {
+    SCOPED_TRACE(keep);
+    FConnection->SetKeepConnection(keep);
+    TADOQuery first(nullptr), second(nullptr);
+    for (TADOQuery* query : {&first, &second}) {
+      query->SetConnection(FConnection.get());
+      query->SQL()->SetText("select * from parts");
+      query->Open();
+    }
+    first.Close();
+    EXPECT_TRUE(FConnection->Connected());
+    second.Close();
+    EXPECT_EQ(FConnection->Connected(), keep);
+    FConnection->Open();
+  }
+}
+
+// Share modes the store can give hold the database; the others are refused by name.
+TEST_P(ADOConnectionTest, ShareModesActOrAreRefusedByName) {
+  FConnection->Close();
+  const struct {
+    TConnectMode Mode;
+    const char* Refusal;  // nullptr where the store gives the mode
+  } cases[] = {
+      {cmShareDenyNone, nullptr},
+      {cmShareDenyRead, "Mode cmShareDenyRead is not supported by "},
+      {cmShareDenyWrite, "Mode cmShareDenyWrite is not supported by "},
+      {cmShareExclusive,
+       FDatabase.IsPostgreSQL() ? "Mode cmShareExclusive is not supported by " : nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.Mode));
+    FConnection->SetMode(c.Mode);
+    if (c.Refusal) {
+      try {
+        FConnection->Open();
+        ADD_FAILURE() << "opened";
+      } catch (const EADOError& e) {
+        EXPECT_EQ(e.Message(), c.Refusal + String(FDatabase.IsPostgreSQL() ? "PostgreSQL"
+                                                                             : "SQLite"));
+      }
+      EXPECT_FALSE(FConnection->Connected());
+      continue;
+    }
+    FConnection->Open();
+    EXPECT_EQ(Count(), 2);
+    // Another connection reaches the database only where the mode shares it.
+    TADOConnection other(nullptr);
+    other.SetConnectionTimeout(1);
+    other.SetConnectionString(FDatabase.ConnectionString());
+    if (c.Mode == cmShareExclusive)
+      EXPECT_THROW(other.ExecuteWithValues("select count(*) from parts", {}), EADOError);
+    else
+      EXPECT_NO_THROW(other.ExecuteWithValues("select count(*) from parts", {}));
+    FConnection->Close();
+  }
+}

@@ -142,6 +142,8 @@ TEST(ParamValues, BcdOffsetTimeStampsBoundAndNativeText) {
   EXPECT_EQ(back.Fractions, 250u);
   param->SetAsSQLTimeStampOffset(NullSQLTimeStampOffset);
   EXPECT_TRUE(param->IsNull());
+  EXPECT_TRUE(param->Bound()) << "a value, Null too, binds the parameter";
+  param->Clear();
   EXPECT_FALSE(param->Bound());
   param->SetBound(true);
   param->SetNativeStr("x'01'");
