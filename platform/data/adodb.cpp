@@ -173,6 +173,26 @@ void TADOConnection::UnregisterCommand(TADOCommand* Command) {
   FCommands.erase(std::remove(FCommands.begin(), FCommands.end(), Command), FCommands.end());
 }
 
+TLoginDialogProc LoginDialogProc = nullptr;
+
+void TADOConnection::Login(String& ConnectionString) {
+  const auto pairs = ReadConnectionString(ConnectionString);
+  String userID = ConnectionStringValue(pairs, QStringLiteral("User ID"));
+  String password = ConnectionStringValue(pairs, QStringLiteral("Password"));
+  if (OnLogin) {
+    const String before = FConnectionString;
+    OnLogin(this, userID, password);
+    if (FConnectionString != before) ConnectionString = FConnectionString;
+    return;
+  }
+  if (!LoginDialogProc) return;
+  String database = MapConnectionString(ConnectionString).DatabaseName;
+  if (database.isEmpty()) database = FDefaultDatabase;
+  if (!LoginDialogProc(database, userID, password)) OperationCancelled();
+  ConnectionString = WithConnectionKey(ConnectionString, QStringLiteral("User ID"), userID);
+  ConnectionString = WithConnectionKey(ConnectionString, QStringLiteral("Password"), password);
+}
+
 void TADOConnection::DoConnect() {
   String connectionString = FConnectionString;
   if (OnWillConnect) {
@@ -187,11 +207,7 @@ void TADOConnection::DoConnect() {
     connectionString = WithConnectionKey(connectionString, QStringLiteral("User ID"), userID);
     connectionString = WithConnectionKey(connectionString, QStringLiteral("Password"), password);
   }
-  if (LoginPrompt() && OnLogin) {
-    const auto pairs = ReadConnectionString(connectionString);
-    OnLogin(this, ConnectionStringValue(pairs, QStringLiteral("User ID")),
-            ConnectionStringValue(pairs, QStringLiteral("Password")));
-  }
+  if (LoginPrompt()) Login(connectionString);
   TSqlConnectionSettings settings = MapConnectionString(connectionString);
   // A text that names no database opens the default one.
   if (settings.DatabaseName.isEmpty() && !FDefaultDatabase.isEmpty())

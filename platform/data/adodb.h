@@ -79,8 +79,15 @@ ORV_EVENT(TWillExecuteEvent,
                TEventStatus& EventStatus, TComponent* Command))
 ORV_EVENT(TExecuteCompleteEvent, void(TADOConnection* Connection, int RecordsAffected,
                                       TEventStatus& EventStatus, TComponent* Command))
-// With LoginPrompt, the user and password the connection is about to open with.
+// With LoginPrompt, the user and password the connection is about to open with; a handler
+// that sets the connection's ConnectionString has the connection open with that text.
 ORV_EVENT(TLoginEvent, void(TObject* Sender, const String& Username, const String& Password))
+
+// Asks the user for the user name and password a connection to Database opens with (both
+// come filled in); False when the user cancels. The GUI layers install it; without one a
+// LoginPrompt connection without OnLogin opens with what its text holds.
+using TLoginDialogProc = bool (*)(const String& Database, String& UserName, String& Password);
+extern TLoginDialogProc LoginDialogProc;
 
 // What an event handler's esCancel does to the operation it was asked about.
 [[noreturn]] void OperationCancelled();
@@ -222,6 +229,9 @@ protected:
 private:
   void CheckInactive();
   void CheckTransaction(bool Needed);
+  // With LoginPrompt: OnLogin, or the login dialog, which may give another user and
+  // password (EADOError "Operation was cancelled" when the user cancels it).
+  void Login(String& ConnectionString);
   // The transaction just begun takes IsolationLevel.
   void ApplyIsolationLevel();
   // EADOError "Mode %s is not supported by %s" for a share mode the store cannot give.

@@ -1,5 +1,7 @@
 #include "platform/dbctrls/dbctrls.h"
 
+#include "platform/data/adodb.h"
+
 #include "platform/data/fields.h"
 #include "platform/dbctrls/dbgrids.h"
 #include "platform/dbctrls/dbctrls_internal.h"
@@ -633,7 +635,24 @@ HWND TPaintControl::Handle() {
   return FHandle;
 }
 
+namespace {
+
+// The login a connection with LoginPrompt asks for: the password typed hidden.
+bool DBLoginDialog(const String& Database, String& UserName, String& Password) {
+  QStringList values{UserName, Password};
+  String caption = QStringLiteral("Database Login");
+  if (!Database.isEmpty()) caption += QStringLiteral(": ") + Database;
+  const QStringList prompts{QStringLiteral("User Name"), QStringLiteral("\x01Password")};
+  if (!InputQuery(caption, prompts, values)) return false;
+  UserName = values.value(0);
+  Password = values.value(1);
+  return true;
+}
+
+}  // namespace
+
 void RegisterDBControls() {
+  LoginDialogProc = &DBLoginDialog;
   RegisterClasses({TDataSource::StaticClass(), TDBEdit::StaticClass(), TDBText::StaticClass(),
                    TDBCheckBox::StaticClass(), TDBMemo::StaticClass(),
                    TDBComboBox::StaticClass(), TDBListBox::StaticClass(),

@@ -222,6 +222,7 @@ TModalResult TScriptedDialogs::MessageDlg(const TMessageRequest& Request) {
 }
 
 bool TScriptedDialogs::InputQuery(TInputRequest& Request) {
+  FLastInput = Request;
   FLog << QStringLiteral("input: %1: %2").arg(Request.Caption, Request.Prompts.join(u'|'));
   TAnswer a = Next("input");
   if (!a.Accept) return false;
@@ -459,11 +460,13 @@ bool InputQuery(const String& ACaption, const QStringList& APrompts, QStringList
   request.Values = AValues;
   while (request.Values.size() < request.Prompts.size()) request.Values.append(String());
   // A prompt starting with a character below the blank asks for a hidden entry.
-  for (String& prompt : request.Prompts)
-    if (!prompt.isEmpty() && prompt[0] < QLatin1Char(' ')) {
-      request.Password = true;
-      prompt.remove(0, 1);
-    }
+  for (String& prompt : request.Prompts) {
+    const bool hidden = !prompt.isEmpty() && prompt[0] < QLatin1Char(' ');
+    request.Hidden.append(hidden);
+    if (!hidden) continue;
+    request.Password = true;
+    prompt.remove(0, 1);
+  }
   if (!DialogProvider()->InputQuery(request)) return false;
   AValues = request.Values.mid(0, APrompts.size());
   return true;

@@ -48,7 +48,8 @@ struct TInputRequest {
   String Caption;
   QStringList Prompts;
   QStringList Values;  // in: the starting texts; out: what was entered
-  bool Password = false;
+  bool Password = false;  // some entry is hidden
+  QList<bool> Hidden;     // per prompt: typed as a password (when given)
 };
 
 ORV_ENUM(TOpenOption, ofReadOnly, ofOverwritePrompt, ofHideReadOnly, ofNoChangeDir, ofShowHelp,
@@ -294,6 +295,7 @@ public:
   // The last requests of each kind, for checks of what was asked.
   const TMessageRequest& LastMessage() const { return FLastMessage; }
   const TFileRequest& LastFile() const { return FLastFile; }
+  const TInputRequest& LastInput() const { return FLastInput; }
 
   TModalResult MessageDlg(const TMessageRequest& Request) override;
   bool InputQuery(TInputRequest& Request) override;
@@ -318,6 +320,7 @@ private:
   QStringList FLog;
   TMessageRequest FLastMessage;
   TFileRequest FLastFile;
+  TInputRequest FLastInput;
 };
 
 // ---- message boxes and input ---------------------------------------------------------------

@@ -290,7 +290,7 @@ public:
     std::vector<QLineEdit*> edits;
     for (int i = 0; i < Request.Prompts.size(); ++i) {
       auto* edit = new QLineEdit(Request.Values.value(i));
-      if (Request.Password) edit->setEchoMode(QLineEdit::Password);
+      if (Request.Hidden.value(i, Request.Password)) edit->setEchoMode(QLineEdit::Password);
       form->addRow(Request.Prompts[i], edit);
       edits.push_back(edit);
     }

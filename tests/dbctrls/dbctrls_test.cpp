@@ -2249,4 +2249,43 @@ TEST_F(DBGridUser, AFieldAsksTheGridAndALookupBoxForTheFocus) {
   Table->Cancel();
 }
 
+// LoginPrompt without OnLogin asks for the user and the password (typed hidden); Cancel stops
+// the open. What OnLogin sets is what the connection opens with.
+TEST_F(DBControls, LoginPromptAsksForTheUserAndOnLoginDecidesTheOpen) {
+  RegisterDBControls();
+  auto* script = static_cast<TScriptedDialogs*>(DialogProvider());
+  TADOConnection connection(nullptr);
+  connection.SetConnectionString(FDatabase.ConnectionString() + ";User ID=nc");
+  connection.SetLoginPrompt(true);
+  script->AnswerInput({"cam", "secret"}, false);
+  EXPECT_THROW(connection.Open(), EADOError);
+  EXPECT_FALSE(connection.Connected());
+  EXPECT_EQ(script->LastInput().Values, (QStringList{"nc", QString()}));
+  EXPECT_EQ(script->LastInput().Hidden, (QList<bool>{false, true}));
+  script->AnswerInput({"cam", "secret"});
+  connection.Open();
+  EXPECT_TRUE(connection.Connected());
+  EXPECT_TRUE(script->LastInput().Caption.startsWith("Database Login"));
+  connection.Close();
+  // A handler that names another database has the connection open that one.
+  TTestDatabase other("SQLite");
+  {
+    TADOConnection setUp(nullptr);
+    setUp.SetConnectionString(other.ConnectionString());
+    int affected = 0;
+    setUp.Execute("create table elsewhere (id integer)", affected);
+  }
+  struct TLogin : TObject {
+    TADOConnection* Connection = nullptr;
+    String Text;
+    void Login(TObject*, const String&, const String&) { Connection->SetConnectionString(Text); }
+  } login;
+  login.Connection = &connection;
+  login.Text = other.ConnectionString();
+  connection.OnLogin = Bind<&TLogin::Login>(&login);
+  const int pending = script->Pending();
+  EXPECT_EQ(connection.ExecuteWithValues("insert into elsewhere values (1)", {}), 1);
+  EXPECT_EQ(script->Pending(), pending) << "OnLogin asks instead of the dialog";
+}
+
 }  // namespace
