@@ -21,7 +21,6 @@ const char* const DataLinkKeys[][2] = {{"Provider", "Provider"},
 }  // namespace
 
 String PromptDataSource(int ParentHandle, const String& InitialString) {
-  (void)ParentHandle;
   // A text that is no connection string leaves the fields empty, to be filled in anew.
   String base = InitialString;
   std::vector<std::pair<String, String>> pairs;
@@ -31,6 +30,7 @@ String PromptDataSource(int ParentHandle, const String& InitialString) {
     base.clear();
   }
   TInputRequest request;
+  request.Owner = HWND(ParentHandle);
   request.Caption = QStringLiteral("Data Link Properties");
   for (const auto& [key, prompt] : DataLinkKeys) {
     request.Prompts << QString::fromLatin1(prompt);
@@ -47,8 +47,8 @@ String PromptDataSource(int ParentHandle, const String& InitialString) {
 }
 
 String PromptDataLinkFile(int ParentHandle, const String& InitialFile) {
-  (void)ParentHandle;
   TFileRequest request;
+  request.Owner = HWND(ParentHandle);
   request.Title = QStringLiteral("Select Data Link File");
   request.Filter = QStringLiteral("Microsoft Data Link Files (*.udl)|*.udl|All Files (*.*)|*.*");
   request.DefaultExt = QStringLiteral("udl");

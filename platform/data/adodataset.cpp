@@ -597,6 +597,7 @@ void TCustomADODataSet::InternalOpen(std::vector<TColumnInfo>& Columns, TRecordS
     return;
   }
   CheckConnection();
+  CheckSynchronous(FExecuteOptions);
   FConnection->Open();
   const std::unique_ptr<sql::TSqlQuery> query = FConnection->NewSqlQuery();
   sql::TSqlConnection& db = *Database(FConnection);
@@ -657,6 +658,7 @@ void TCustomADODataSet::InternalOpen(std::vector<TColumnInfo>& Columns, TRecordS
   }
   query->Finish();
   if (sqlite) SettleColumns(Columns, Records, kinds);
+  if (!FEnableBCD) DecimalsAsFloats(Columns, Records);
   if (!DefinitionsOnly()) FetchProgress(Records.Count(), Records.Count());
   if (!OrderText().trimmed().isEmpty()) Records.Sort(SortColumns(FColumnNames, OrderText()), -1);
   FTarget.reset();
@@ -664,6 +666,21 @@ void TCustomADODataSet::InternalOpen(std::vector<TColumnInfo>& Columns, TRecordS
   if (table.isEmpty()) return;
   if (dialect == TSqlDialect::sdPostgreSQL) ResolveResultOrigins(db, origins);
   FTarget = WriteTargetOf(db, table, originsKnown ? &origins : nullptr, Columns);
+}
+
+// Without EnableBCD, decimal columns are read as floating-point ones.
+void TCustomADODataSet::DecimalsAsFloats(std::vector<TColumnInfo>& Columns,
+                                         TRecordStore& Records) {
+  for (size_t i = 0; i < Columns.size(); ++i) {
+    if (Columns[i].DataType != ftBCD && Columns[i].DataType != ftFMTBcd) continue;
+    Columns[i].DataType = ftFloat;
+    Columns[i].Size = 0;
+    Columns[i].Precision = 0;
+    for (int r = 0; r < Records.Count(); ++r) {
+      Variant& value = Records.Values(r)[i];
+      value = ConvertToFieldType(value, ftFloat);
+    }
+  }
 }
 
 // The columns of the records as SQLite's values settle them: each column's type from its
@@ -866,7 +883,8 @@ void TCustomADODataSet::GetDetailLinkFields(TList* MasterFields, TList* DetailFi
   for (TField* field : TCustomADODataSet::DetailFields()) DetailFields->Add(field);
 }
 
-void TCustomADODataSet::Requery(TExecuteOptions) {
+void TCustomADODataSet::Requery(TExecuteOptions Options) {
+  CheckSynchronous(Options);
   CheckBrowseMode();
   FireRecordsetReason(OnWillChangeRecordset, erRequery);
   Refresh();
@@ -1377,11 +1395,15 @@ void TCustomADODataSet::DoBeforeClose() {
   TDataSet::DoBeforeClose();
 }
 
-void TCustomADODataSet::DoEndOfRecords() {
-  if (!OnEndOfRecordset) return;
+// The handler may add records and say so with MoreData; esCancel stops the move.
+bool TCustomADODataSet::DoEndOfRecords() {
+  if (!OnEndOfRecordset) return false;
+  const int before = RecordCount();
   bool moreData = false;
   TEventStatus status = esOK;
   OnEndOfRecordset(this, moreData, status);
+  if (status == esCancel) OperationCancelled();
+  return moreData && RecordCount() > before;
 }
 
 void TCustomADODataSet::WillChangeField(TField* Field, const Variant& Value) {
@@ -1502,6 +1524,55 @@ void TADOConnection::OpenSchema(TSchemaInfo Schema, const Variant& Restrictions,
                        Variant(index.Fields[k])});
       }
       break;
+    case siCatalogs:
+      rows.reset(new TSchemaRows({{"CATALOG_NAME", text}}));
+      rows->Add({Text(catalog)});
+      break;
+    case siSchemata:
+      rows.reset(new TSchemaRows({{"CATALOG_NAME", text}, {"SCHEMA_NAME", text}}));
+      rows->Add({Text(catalog), Text(schemaName)});
+      break;
+    case siForeignKeys: {
+      rows.reset(new TSchemaRows({{"PK_TABLE_CATALOG", text}, {"PK_TABLE_SCHEMA", text},
+                                  {"PK_TABLE_NAME", text}, {"PK_COLUMN_NAME", text},
+                                  {"FK_TABLE_CATALOG", text}, {"FK_TABLE_SCHEMA", text},
+                                  {"FK_TABLE_NAME", text}, {"FK_COLUMN_NAME", text},
+                                  {"ORDINAL", ftInteger}}));
+      const std::unique_ptr<sql::TSqlQuery> query = NewSqlQuery();
+      const auto add = [&](const String& table) {
+        while (query->Next())
+          rows->Add({Text(catalog), Text(schemaName), Variant(query->Value(0).toString()),
+                     Text(query->Value(1).toString()), Text(catalog), Text(schemaName),
+                     Variant(table.isEmpty() ? query->Value(4).toString() : table),
+                     Variant(query->Value(2).toString()), Number(query->Value(3).toInt())});
+      };
+      if (db.Dialect() == TSqlDialect::sdSQLite) {
+        for (const String& table : tables) {
+          // A key naming no column refers to the other table's primary key (Null here).
+          Run(*query,
+              QStringLiteral("select \"table\", coalesce(\"to\", ''), \"from\", seq + 1 "
+                             "from pragma_foreign_key_list(?) order by id, seq"),
+              {Variant(table)});
+          add(table);
+        }
+      } else if (db.Dialect() == TSqlDialect::sdPostgreSQL) {
+        Run(*query,
+            QStringLiteral(
+                "select pk.relname, pa.attname, fa.attname, k.n, fk.relname "
+                "from pg_constraint c join pg_class fk on fk.oid = c.conrelid "
+                "join pg_class pk on pk.oid = c.confrelid "
+                "join pg_namespace ns on ns.oid = fk.relnamespace "
+                "cross join lateral unnest(c.conkey, c.confkey) with ordinality "
+                "as k(fcol, pcol, n) "
+                "join pg_attribute fa on fa.attrelid = c.conrelid and fa.attnum = k.fcol "
+                "join pg_attribute pa on pa.attrelid = c.confrelid and pa.attnum = k.pcol "
+                "where c.contype = 'f' and ns.nspname = 'public' order by fk.relname, "
+                "c.conname, k.n"),
+            {});
+        add({});
+      }
+      break;
+    }
     case siProcedures: {
       rows.reset(new TSchemaRows(
           {{"PROCEDURE_CATALOG", text}, {"PROCEDURE_SCHEMA", text}, {"PROCEDURE_NAME", text}}));
@@ -1738,6 +1809,7 @@ int TADOCommand::Execute() {
   String text = sql;
   TExecuteOptions options = FExecuteOptions;
   FConnection->WillExecute(text, options, this);
+  CheckSynchronous(options);
   std::vector<Variant> values;
   String bound;
   BindParameters(text, FParameters.get(), FParamCheck, bound, values);

@@ -234,7 +234,7 @@ protected:
   void RecordStored(int Row, bool Inserted) override;
   void DoBeforeScroll(TScrollKind Kind) override;
   void DoBeforeClose() override;
-  void DoEndOfRecords() override;
+  bool DoEndOfRecords() override;
   void WillChangeField(TField* Field, const Variant& Value) override;
   void FieldChanged(TField* Field) override;
   void DoAfterScroll() override;
@@ -278,6 +278,7 @@ private:
   // Puts the records in OrderText's order (the command's own when it is empty and no changes
   // are held back).
   void ApplyOrder();
+  static void DecimalsAsFloats(std::vector<TColumnInfo>& Columns, TRecordStore& Records);
   static void SettleColumns(std::vector<TColumnInfo>& Columns, TRecordStore& Records,
                             const std::vector<uint8_t>& Kinds);
   void AttachConnection(TADOConnection* Value);
@@ -384,9 +385,10 @@ public:
   // Opens an empty dataset of the field definitions (or, without any, of the data fields),
   // with no command behind it. EDatabaseError "No fields defined. Cannot create dataset".
   void CreateDataSet();
-  // Kept for form files: the field definitions are written whenever there are any.
+  // Whether a form file keeps the field definitions (a dataset made from them in a form).
   bool StoreDefs() const { return FStoreDefs; }
   void SetStoreDefs(bool Value) { FStoreDefs = Value; }
+  bool IsFieldDefsStored() const override { return FStoreDefs; }
   // Kept for form files: no remote data service exists here (see TRDSConnection).
   TRDSConnection* RDSConnection() const { return FRDSConnection; }
   void SetRDSConnection(TRDSConnection* Value);

@@ -54,6 +54,20 @@ ORV_IMPLEMENT_EVENT(TExecuteCompleteEvent, "Connection", "RecordsAffected", "Eve
                     "Command")
 ORV_IMPLEMENT_EVENT(TLoginEvent, "Sender", "Username", "Password")
 
+namespace {
+
+[[noreturn]] void AsynchronousRefused(const String& Option) {
+  throw EADOError(QStringLiteral("Asynchronous execution (%1) is not supported").arg(Option));
+}
+
+}  // namespace
+
+void CheckSynchronous(TExecuteOptions Options) {
+  for (const TExecuteOption option : {eoAsyncExecute, eoAsyncFetch, eoAsyncFetchNonBlocking})
+    if (Options.Contains(option))
+      AsynchronousRefused(GetEnumName(TypeInfo<TExecuteOption>(), option));
+}
+
 void OperationCancelled() { throw EADOError(QStringLiteral("Operation was cancelled")); }
 
 namespace {
@@ -194,6 +208,7 @@ void TADOConnection::Login(String& ConnectionString) {
 }
 
 void TADOConnection::DoConnect() {
+  if (FConnectOptions == coAsyncConnect) AsynchronousRefused(QStringLiteral("coAsyncConnect"));
   String connectionString = FConnectionString;
   if (OnWillConnect) {
     const auto pairs = ReadConnectionString(connectionString);
@@ -203,6 +218,7 @@ void TADOConnection::DoConnect() {
     TEventStatus status = esOK;
     OnWillConnect(this, connectionString, userID, password, options, status);
     if (status == esCancel) OperationCancelled();
+    if (options == coAsyncConnect) AsynchronousRefused(QStringLiteral("coAsyncConnect"));
     // What the handler left is what this open uses; the property keeps its text.
     connectionString = WithConnectionKey(connectionString, QStringLiteral("User ID"), userID);
     connectionString = WithConnectionKey(connectionString, QStringLiteral("Password"), password);
@@ -277,9 +293,9 @@ void TADOConnection::DoDisconnect() {
 
 void TADOConnection::Execute(const String& CommandText, int& RecordsAffected,
                              TExecuteOptions ExecuteOptions) {
-  // The options ask for nothing here: there is no asynchronous execution.
   String text = CommandText;
   WillExecute(text, ExecuteOptions, nullptr);
+  CheckSynchronous(ExecuteOptions);
   RecordsAffected = ExecuteWithValues(text, {});
   ExecuteComplete(RecordsAffected, nullptr);
 }
@@ -453,9 +469,21 @@ void TADOConnection::GetFieldNames(const String& TableName, TStrings* List) {
 }
 
 void TADOConnection::GetProcedureNames(TStrings* List) {
-  // Neither SQLite nor Qt's drivers list stored procedures.
   Open();
+  List->BeginUpdate();
   List->Clear();
+  // PostgreSQL's functions outside its own catalogs are the stored procedures; SQLite has none.
+  if (FSql->Dialect() == TSqlDialect::sdPostgreSQL) {
+    const std::unique_ptr<sql::TSqlQuery> query = NewSqlQuery();
+    query->SetForwardOnly(true);
+    Run(*query,
+        QStringLiteral("select distinct p.proname from pg_proc p join pg_namespace n on "
+                       "n.oid = p.pronamespace where n.nspname not in ('pg_catalog', "
+                       "'information_schema') and n.nspname not like 'pg\\_%' order by 1"),
+        {});
+    while (query->Next()) List->Add(query->Value(0).toString());
+  }
+  List->EndUpdate();
 }
 
 }  // namespace orv

@@ -89,6 +89,10 @@ ORV_EVENT(TLoginEvent, void(TObject* Sender, const String& Username, const Strin
 using TLoginDialogProc = bool (*)(const String& Database, String& UserName, String& Password);
 extern TLoginDialogProc LoginDialogProc;
 
+// Statements run and connections open while the caller waits: EADOError "Asynchronous
+// execution (%s) is not supported" for options that ask otherwise.
+void CheckSynchronous(TExecuteOptions Options);
+
 // What an event handler's esCancel does to the operation it was asked about.
 [[noreturn]] void OperationCancelled();
 
@@ -139,7 +143,8 @@ public:
   // Whether a commit or a rollback starts the next transaction at once.
   TXactAttributes Attributes() const { return FAttributes; }
   void SetAttributes(TXactAttributes Value) { FAttributes = Value; }
-  // Kept for form files: connections open in the foreground and cursors are the client's.
+  // Connections open in the foreground (coAsyncConnect is refused as they open); cursors are
+  // the client's.
   TConnectOption ConnectOptions() const { return FConnectOptions; }
   void SetConnectOptions(TConnectOption Value) { FConnectOptions = Value; }
   TCursorLocation CursorLocation() const { return FCursorLocation; }
@@ -179,8 +184,10 @@ public:
   // TABLE_NAME, TABLE_TYPE), siViews, siColumns (... COLUMN_NAME, ORDINAL_POSITION,
   // IS_NULLABLE, DATA_TYPE as the field type, CHARACTER_MAXIMUM_LENGTH), siPrimaryKeys
   // (... COLUMN_NAME, ORDINAL, PK_NAME), siIndexes (... INDEX_NAME, PRIMARY_KEY, UNIQUE,
-  // ORDINAL_POSITION, COLUMN_NAME) and siProcedures (PROCEDURE_CATALOG, PROCEDURE_SCHEMA,
-  // PROCEDURE_NAME). Restrictions is Empty or an array whose elements, in column order, keep
+  // ORDINAL_POSITION, COLUMN_NAME), siProcedures (PROCEDURE_CATALOG, PROCEDURE_SCHEMA,
+  // PROCEDURE_NAME), siCatalogs (CATALOG_NAME), siSchemata (CATALOG_NAME, SCHEMA_NAME) and
+  // siForeignKeys (PK_TABLE_CATALOG, PK_TABLE_SCHEMA, PK_TABLE_NAME, PK_COLUMN_NAME, the same
+  // four of the FK_ table, ORDINAL). Restrictions is Empty or an array whose elements, in column order, keep
   // only the rows whose column holds that text (Empty or Null elements keep all). SchemaID
   // names provider-specific schemas, of which there are none here. EADOError "Schema %s is
   // not supported here" for the others.

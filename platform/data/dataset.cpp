@@ -34,7 +34,7 @@ ORV_IMPLEMENT_EVENT(TDataSetErrorEvent, "DataSet", "E", "Action")
 ORV_IMPLEMENT_PUBLISHED(TDataSet, "DB",
   ORV_PROPERTY(Active, Active, SetActive).Default(false),
   ORV_PROPERTY(AutoCalcFields, AutoCalcFields, SetAutoCalcFields).Default(true),
-  ORV_PROPERTY(FieldDefs, FieldDefs, SetFieldDefs),
+  ORV_PROPERTY(FieldDefs, FieldDefs, SetFieldDefs).StoredBy<&TDataSet::IsFieldDefsStored>(),
   ORV_PROPERTY(Constraints, Constraints, SetConstraints),
   ORV_PROPERTY(Filter, Filter, SetFilter),
   ORV_PROPERTY(FilterOptions, FilterOptions, SetFilterOptions),
@@ -467,7 +467,13 @@ int TDataSet::MoveBy(int Distance) {
   if (moved != Distance) (Distance > 0 ? FEof : FBof) = true;
   FCursor = target;
   Scrolled();
-  if (Distance > 0 && moved != Distance) DoEndOfRecords();
+  if (Distance > 0 && moved != Distance) {
+    const int last = FCursor;
+    if (DoEndOfRecords() && last + 1 < int(FVisible.size())) {
+      FCursor = last;
+      return moved + MoveBy(Distance - moved);
+    }
+  }
   return moved;
 }
 

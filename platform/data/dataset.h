@@ -64,6 +64,8 @@ public:
   // (FieldDefs()->Update()) while it is closed. Setting them copies them.
   TFieldDefs* FieldDefs() const { return FFieldDefs.get(); }
   void SetFieldDefs(TFieldDefs* Value);
+  // Whether a form file keeps the definitions (an ADO dataset's StoreDefs decides).
+  virtual bool IsFieldDefsStored() const { return true; }
   void InitFieldDefs();
   // Reads the index definitions again, for datasets that have them.
   virtual void UpdateIndexDefs() {}
@@ -268,8 +270,9 @@ protected:
   }
   // Before the dataset closes: fires BeforeClose.
   virtual void DoBeforeClose() { Fire(BeforeClose); }
-  // A forward move ran past the last record.
-  virtual void DoEndOfRecords() {}
+  // A forward move ran past the last record; True when records were added after it, which
+  // the move then goes on into.
+  virtual bool DoEndOfRecords() { return false; }
   // Before a data field of the record being edited takes a value; raising keeps the old one.
   virtual void WillChangeField(TField* Field, const Variant& Value) {
     (void)Field;

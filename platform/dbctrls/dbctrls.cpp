@@ -611,11 +611,24 @@ void TDBRadioGroup::Click() {
 
 void TDBRadioGroup::UpdateData(TObject*) { FDataLink->Field()->SetText(FValue); }
 
+namespace {
+
+bool IsNumberOrDateType(TFieldType Type) {
+  switch (Type) {
+    case ftSmallint: case ftInteger: case ftWord: case ftFloat: case ftCurrency: case ftBCD:
+    case ftDate: case ftTime: case ftDateTime: case ftAutoInc: case ftLargeint:
+    case ftTimeStamp: case ftFMTBcd: case ftOraTimeStamp: case ftLongWord: case ftShortint:
+    case ftByte: case db::ftExtended: case ftTimeStampOffset: case db::ftSingle: return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+// Numbers and dates keep their field's alignment: only that one is no change.
 bool OkToChangeFieldAlignment(TField* AField, TAlignment Alignment) {
-  (void)Alignment;
-  if (!AField) return true;
-  const TFieldType type = AField->DataType();
-  return type < ftSmallint || type > ftDateTime;
+  if (!AField || !IsNumberOrDateType(AField->DataType())) return true;
+  return Alignment == AField->Alignment();
 }
 
 bool DBUseRightToLeftAlignment(TControl* AControl, TField* AField) {

@@ -323,7 +323,7 @@ private:
 };
 
 // Whether a control may mirror the alignment of a field's text for right-to-left reading:
-// numbers, dates and times keep theirs.
+// numbers, dates and times keep theirs: True for them only when Alignment is their own.
 bool OkToChangeFieldAlignment(TField* AField, TAlignment Alignment);
 // Whether a control bound to AField shows it aligned for right-to-left reading.
 bool DBUseRightToLeftAlignment(TControl* AControl, TField* AField);

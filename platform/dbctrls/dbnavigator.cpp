@@ -1,6 +1,7 @@
 #include "platform/dbctrls/dbnavigator.h"
 
 #include "platform/classes/strings.h"
+#include "platform/data/adodataset.h"
 #include "platform/data/dataset.h"
 #include "platform/dbctrls/dbctrls.h"
 #include "platform/gui/dialogs.h"
@@ -157,6 +158,9 @@ void TDBNavigator::UpdateButtons() {
   const bool canModify = active && data->CanModify() && !FDataLink->ReadOnly();
   const bool up = active && !FDataLink->Bof();
   const bool down = active && !FDataLink->Eof();
+  // Held changes: an ADO dataset in batch mode.
+  auto* ado = Is<TCustomADODataSet>(data);
+  const bool batch = ado && ado->LockType() == ltBatchOptimistic;
   const bool enabled[12] = {up,
                             up,
                             down,
@@ -167,8 +171,8 @@ void TDBNavigator::UpdateButtons() {
                             canModify && editing,
                             canModify && editing,
                             active,
-                            false,
-                            false};
+                            batch,
+                            batch};
   for (int i = 0; i < 12; ++i) FButtons[size_t(i)]->SetEnabled(enabled[i]);
 }
 
@@ -193,8 +197,13 @@ void TDBNavigator::BtnClick(TNavigateBtn Index) {
       case nbPost: data->Post(); break;
       case nbCancel: data->Cancel(); break;
       case nbRefresh: data->Refresh(); break;
+      // The batch is written all or none: the first error stops it, whatever MaxErrors allows.
       case nbApplyUpdates:
-      case nbCancelUpdates: break;  // no cached updates on these datasets
+        if (auto* ado = Is<TCustomADODataSet>(data)) ado->UpdateBatch();
+        break;
+      case nbCancelUpdates:
+        if (auto* ado = Is<TCustomADODataSet>(data)) ado->CancelBatch();
+        break;
     }
   }
   if (OnClick) OnClick(this, Index);

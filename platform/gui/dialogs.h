@@ -50,6 +50,7 @@ struct TInputRequest {
   QStringList Values;  // in: the starting texts; out: what was entered
   bool Password = false;  // some entry is hidden
   QList<bool> Hidden;     // per prompt: typed as a password (when given)
+  HWND Owner = 0;         // the window the dialog stands over; 0: the active one
 };
 
 ORV_ENUM(TOpenOption, ofReadOnly, ofOverwritePrompt, ofHideReadOnly, ofNoChangeDir, ofShowHelp,
@@ -61,6 +62,7 @@ using TOpenOptions = TSet<TOpenOption>;
 ORV_SET_TYPEINFO(TOpenOptions, TOpenOption)
 
 struct TFileRequest {
+  HWND Owner = 0;  // the window the dialog stands over; 0: the active one
   bool Save = false;
   QStringList History;  // names offered for the name box (TOpenDialog.HistoryList)
   String Title;

@@ -32,6 +32,12 @@
 
 namespace orv {
 
+QWidget* DialogParent(HWND Owner) {
+  TWinControl* owner = Owner ? FindControl(Owner) : nullptr;
+  QWidget* widget = owner ? owner->Widget() : nullptr;
+  return widget ? widget->window() : DialogParent();
+}
+
 namespace {
 
 int MessageBoxTitleWidth(const String& Caption, const QFont& BoxFont) {
@@ -284,7 +290,7 @@ public:
   }
 
   bool InputQuery(TInputRequest& Request) override {
-    QDialog dialog(DialogParent());
+    QDialog dialog(DialogParent(Request.Owner));
     dialog.setWindowTitle(Request.Caption);
     auto* form = new QFormLayout(&dialog);
     std::vector<QLineEdit*> edits;
@@ -310,7 +316,7 @@ public:
     if (folder.isEmpty() &&
         (Request.FileNames.isEmpty() || QFileInfo(Request.FileNames.first()).isRelative()))
       folder = FLastFolder;
-    QFileDialog dialog(DialogParent(), Request.Title, folder);
+    QFileDialog dialog(DialogParent(Request.Owner), Request.Title, folder);
     dialog.setAcceptMode(Request.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     if (Request.Save) dialog.setFileMode(QFileDialog::AnyFile);
     else if (Request.Options.Contains(ofAllowMultiSelect))

@@ -9,6 +9,8 @@ namespace orv {
 
 // Dialogs belong to the window the user works in.
 inline QWidget* DialogParent() { return QApplication::activeWindow(); }
+// The window of the owner a request names, else the active one.
+QWidget* DialogParent(HWND Owner);
 
 // Runs a handler of a dialog that stays open; exceptions stop at the event loop's edge.
 template <class F>

@@ -440,6 +440,12 @@ TEST(DataScripts, DataLinkPromptsGoThroughTheDialogProvider) {
       " Result := PromptDataSource(0, 'Provider=PostgreSQL;Data Source=db;Mode=Read') + '|'"
       " + PromptDataSource(0, 'keep') + '|' + PromptDataLinkFile(0, '')"
       " + '|' + PromptDataLinkFile(0, 'old.udl'); end.");
+  EXPECT_EQ(dialogs->LastInput().Owner, 0);
+  // The dialogs stand over the owner window given.
+  dialogs->AnswerInput({}, false).AnswerFile({}, false);
+  test::RunScript("uses ADODB; begin PromptDataSource(41, ''); PromptDataLinkFile(41, ''); end.");
+  EXPECT_EQ(dialogs->LastInput().Owner, 41);
+  EXPECT_EQ(dialogs->LastFile().Owner, 41);
   EXPECT_EQ(VarToStr(result),
             QStringLiteral("Provider=SQLite;Data Source=parts.db;Mode=Read|keep|"
                            "/data/links/parts.udl|old.udl"));

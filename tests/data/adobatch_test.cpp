@@ -360,6 +360,26 @@ TEST_P(ADOBatchTest, OpenSchemaListsTheCatalog) {
   }
 }
 
+// Foreign keys, the catalog and the schema are schemas the stores give.
+TEST_P(ADOBatchTest, OpenSchemaListsForeignKeysCatalogsAndSchemata) {
+  Run("create table orders (id integer primary key, part integer references parts (id), "
+      "amount integer)");
+  TADODataSet schema(nullptr);
+  FConnection->OpenSchema(siForeignKeys, Variant(), Variant(), &schema);
+  ASSERT_EQ(schema.RecordCount(), 1);
+  EXPECT_EQ(schema.FieldByName("PK_TABLE_NAME")->AsString(), "parts");
+  EXPECT_EQ(schema.FieldByName("PK_COLUMN_NAME")->AsString(), "id");
+  EXPECT_EQ(schema.FieldByName("FK_TABLE_NAME")->AsString(), "orders");
+  EXPECT_EQ(schema.FieldByName("FK_COLUMN_NAME")->AsString(), "part");
+  EXPECT_EQ(schema.FieldByName("ORDINAL")->AsInteger(), 1);
+  FConnection->OpenSchema(siCatalogs, Variant(), Variant(), &schema);
+  EXPECT_EQ(schema.RecordCount(), 1);
+  EXPECT_FALSE(schema.FieldByName("CATALOG_NAME")->AsString().isEmpty());
+  FConnection->OpenSchema(siSchemata, Variant(), Variant(), &schema);
+  EXPECT_EQ(schema.FieldByName("SCHEMA_NAME")->AsString(),
+            FDatabase.IsPostgreSQL() ? "public" : "");
+}
+
 TEST(ADOConnectionCommands, CommandsFollowTheirConnection) {
   auto connection = std::make_unique<TADOConnection>(nullptr);
   TADOCommand first(nullptr), second(nullptr);
@@ -542,6 +562,38 @@ TEST_P(ADOBatchTest, RecordsetEventsComeBeforeWhatTheyAnnounce) {
   // Freeing the dataset closes it whatever the handler says.
   query.reset();
   EXPECT_EQ(Stored(), "bolt=5,Nut=7,washer=1");
+}
+
+// A handler of OnEndOfRecordset that adds records and says MoreData has the move go on into
+// them; esCancel stops the move.
+TEST_P(ADOBatchTest, EndOfRecordsetTakesMoreDataAndCancel) {
+  struct TEnd : TObject {
+    bool Add = false;
+    TEventStatus Answer = esOK;
+    void End(TCustomADODataSet* DataSet, bool& MoreData, TEventStatus& Status) {
+      if (std::exchange(Add, false)) {
+        DataSet->Append();
+        DataSet->FieldByName("name")->SetAsString("pin");
+        DataSet->Post();
+        MoreData = true;
+      }
+      Status = Answer;
+    }
+  } end;
+  auto query = Query("select * from parts order by id");
+  query->OnEndOfRecordset = Bind<&TEnd::End>(&end);
+  query->Open();
+  const int records = query->RecordCount();
+  query->Last();
+  query->Next();
+  EXPECT_TRUE(query->Eof()) << "no more data";
+  end.Add = true;
+  query->Next();
+  EXPECT_FALSE(query->Eof());
+  EXPECT_EQ(query->RecNo(), records + 1);
+  EXPECT_EQ(query->FieldByName("name")->AsString(), QStringLiteral("pin"));
+  end.Answer = esCancel;
+  EXPECT_THROW(query->Next(), EADOError);
 }
 
 }  // namespace

@@ -424,3 +424,90 @@ TEST_P(ADOConnectionTest, ShareModesActOrAreRefusedByName) {
     FConnection->Close();
   }
 }
+
+// PostgreSQL's own functions are its stored procedures; SQLite has none.
+TEST_P(ADOConnectionTest, ProcedureNamesListTheStoresFunctions) {
+  if (FDatabase.IsPostgreSQL()) {
+    int affected = 0;
+    FConnection->Execute("create function twice(x integer) returns integer "
+                         "language sql as 'select 2 * x'",
+                         affected);
+  }
+  TStringList names;
+  FConnection->GetProcedureNames(&names);
+  EXPECT_EQ(names.CommaText(), FDatabase.IsPostgreSQL() ? String("twice") : String());
+}
+
+// Without EnableBCD a decimal column opens as a floating-point field.
+TEST_P(ADOConnectionTest, EnableBCDFalseOpensDecimalsAsFloats) {
+  int affected = 0;
+  FConnection->Execute("create table amounts (amount numeric(10, 2))", affected);
+  FConnection->Execute("insert into amounts values (12.25)", affected);
+  for (const bool bcd : {true, false}) {
+    SCOPED_TRACE(bcd);
+    TADOQuery query(nullptr);
+    query.SetConnection(FConnection.get());
+    query.SetEnableBCD(bcd);
+    query.SQL()->SetText("select amount from amounts");
+    query.Open();
+    TField* amount = query.Fields()->Fields(0);
+    EXPECT_EQ(amount->DataType() == ftFloat, !bcd);
+    EXPECT_EQ(amount->AsFloat(), 12.25);
+  }
+}
+
+// Nothing runs in the background: asking for it is refused by name, and nothing runs.
+TEST_P(ADOConnectionTest, AsynchronousExecutionIsRefusedByName) {
+  const struct {
+    const char* Option;
+    std::function<void()> Run;
+  } cases[] = {
+      {"eoAsyncExecute",
+       [&] {
+         int affected = 0;
+         FConnection->Execute("delete from parts", affected, {eoAsyncExecute});
+       }},
+      {"eoAsyncExecute",
+       [&] {
+         TADOCommand command(nullptr);
+         command.SetConnection(FConnection.get());
+         command.SetCommandText("delete from parts");
+         command.SetExecuteOptions({eoAsyncExecute});
+         command.Execute();
+       }},
+      {"eoAsyncFetch",
+       [&] {
+         TADOQuery query(nullptr);
+         query.SetConnection(FConnection.get());
+         query.SQL()->SetText("select * from parts");
+         query.SetExecuteOptions({eoAsyncFetch});
+         query.Open();
+       }},
+      {"eoAsyncFetchNonBlocking",
+       [&] {
+         TADOQuery query(nullptr);
+         query.SetConnection(FConnection.get());
+         query.SQL()->SetText("select * from parts");
+         query.Open();
+         query.Requery({eoAsyncFetchNonBlocking});
+       }},
+      {"coAsyncConnect",
+       [&] {
+         TADOConnection connection(nullptr);
+         connection.SetConnectionString(FDatabase.ConnectionString());
+         connection.SetConnectOptions(coAsyncConnect);
+         connection.Open();
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Option);
+    try {
+      c.Run();
+      ADD_FAILURE() << "ran";
+    } catch (const EADOError& e) {
+      EXPECT_EQ(e.Message(), QStringLiteral("Asynchronous execution (%1) is not supported")
+                                 .arg(QString::fromLatin1(c.Option)));
+    }
+    EXPECT_EQ(Count(), 2);
+  }
+}

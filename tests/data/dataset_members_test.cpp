@@ -3,6 +3,7 @@
 // field, and the update errors of stored changes.
 
 #include "platform/classes/lists.h"
+#include "platform/classes/filer.h"
 #include "platform/classes/streams.h"
 #include "platform/data/datasetdesigner.h"
 #include "platform/data/fielddefs.h"
@@ -476,6 +477,23 @@ TEST_P(DataSetOnADatabase, UpdateErrorsKeepTheStoresErrorAndCode) {
   } catch (const EUpdateError& e) {
     EXPECT_EQ(e.ErrorCode(), FDatabase.IsPostgreSQL() ? 23502 : 1299);  // not null
     EXPECT_TRUE(e.Context().startsWith("update")) << e.Context().toStdString();
+  }
+}
+
+
+// StoreDefs decides whether an ADO dataset's form text holds its field definitions.
+TEST(DataSetForms, StoreDefsDecidesWhetherFieldDefinitionsAreWritten) {
+  for (const bool store : {false, true}) {
+    SCOPED_TRACE(store);
+    TADODataSet data(nullptr);
+    data.SetName("Parts");
+    data.FieldDefs()->Add("name", ftWideString, 20);
+    data.SetStoreDefs(store);
+    TMemoryStream stream;
+    stream.WriteComponent(&data);
+    const String text = ObjectBinaryToText(
+        QByteArray(static_cast<const char*>(stream.Memory()), int(stream.Size())));
+    EXPECT_EQ(text.contains("FieldDefs"), store) << text.toStdString();
   }
 }
 

@@ -2288,4 +2288,53 @@ TEST_F(DBControls, LoginPromptAsksForTheUserAndOnLoginDecidesTheOpen) {
   EXPECT_EQ(script->Pending(), pending) << "OnLogin asks instead of the dialog";
 }
 
+// The navigator's Apply and Cancel Updates write or drop an ADO dataset's held batch.
+TEST_F(DBControls, NavigatorAppliesAndCancelsABatchOfChanges) {
+  auto* nav = Add<TDBNavigator>("Nav", 8, 8, 300, 25);
+  nav->SetDataSource(Source);
+  Table->SetLockType(ltBatchOptimistic);
+  Show();
+  Table->Open();
+  const auto change = [&](const char* name) {
+    Table->Edit();
+    Table->FieldByName("name")->SetAsString(name);
+    Table->Post();
+  };
+  change("rivet");
+  EXPECT_EQ(Stored("name", 1), QStringLiteral("bolt")) << "held back";
+  nav->BtnClick(nbApplyUpdates);
+  EXPECT_EQ(Stored("name", 1), QStringLiteral("rivet"));
+  change("washer");
+  nav->BtnClick(nbCancelUpdates);
+  EXPECT_EQ(Table->FieldByName("name")->AsString(), QStringLiteral("rivet"));
+  nav->BtnClick(nbApplyUpdates);
+  EXPECT_EQ(Stored("name", 1), QStringLiteral("rivet"));
+}
+
+// Numbers and dates keep their own alignment; other fields may take any.
+TEST_F(DBControls, OkToChangeFieldAlignmentKnowsNumbersAndDates) {
+  const struct {
+    TFieldType Type;
+    TAlignment Alignment;
+    bool Ok;
+  } cases[] = {
+      {ftWideString, taRightJustify, true}, {ftBoolean, taCenter, true},
+      {ftInteger, taLeftJustify, false},    {ftInteger, taRightJustify, true},
+      {ftLargeint, taLeftJustify, false},   {ftFMTBcd, taCenter, false},
+      {db::ftSingle, taLeftJustify, false}, {ftTimeStamp, taLeftJustify, false},
+      {ftLongWord, taLeftJustify, false},   {ftDate, taRightJustify, true},
+  };
+  auto* data = new TADODataSet(Form);
+  for (size_t i = 0; i < std::size(cases); ++i)
+    data->FieldDefs()->Add(QStringLiteral("f%1").arg(i), cases[i].Type,
+                           cases[i].Type == ftWideString ? 10 : 0);
+  data->CreateDataSet();
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(OkToChangeFieldAlignment(data->Fields()->Fields(int(i)), cases[i].Alignment),
+              cases[i].Ok);
+  }
+  EXPECT_TRUE(OkToChangeFieldAlignment(nullptr, taCenter));
+}
+
 }  // namespace
