@@ -2321,8 +2321,8 @@ TEST_F(DBControls, OkToChangeFieldAlignmentKnowsNumbersAndDates) {
       {ftWideString, taRightJustify, true}, {ftBoolean, taCenter, true},
       {ftInteger, taLeftJustify, false},    {ftInteger, taRightJustify, true},
       {ftLargeint, taLeftJustify, false},   {ftFMTBcd, taCenter, false},
-      {db::ftSingle, taLeftJustify, false}, {ftTimeStamp, taLeftJustify, false},
-      {ftLongWord, taLeftJustify, false},   {ftDate, taRightJustify, true},
+      {db::ftSingle, taLeftJustify, false}, {ftTimeStamp, taRightJustify, false},
+      {ftLongWord, taLeftJustify, false},   {ftDate, taLeftJustify, true},
   };
   auto* data = new TADODataSet(Form);
   for (size_t i = 0; i < std::size(cases); ++i)
