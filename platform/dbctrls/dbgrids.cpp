@@ -634,14 +634,21 @@ void TCustomDBGrid::KeyDown(uint16_t& Key, TShiftState Shift) {
 }
 
 void TCustomDBGrid::ShowPopupEditor(TColumn* Column, int X, int Y) {
-  (void)X;
-  (void)Y;
   for (int i = 0; i < FieldCount(); ++i)
     if (VisibleColumn(i) == Column) SetSelectedIndex(i);
   if (!Options().Contains(goEditing) || FReadOnly) return;
   SetEditorMode(true);
   auto* editor = Is<TInplaceEditList>(InplaceEditor());
-  if (editor && EditorMode() && editor->EditStyle() == esPickList) editor->DropDown();
+  if (!editor || !EditorMode() || editor->EditStyle() != esPickList) return;
+  editor->DropDown();
+  // Given a point (the grid's client coordinates), the list drops there; a coordinate left
+  // out keeps its place under the cell.
+  TCustomListBox* list = editor->PickList();
+  TWinControl* host = list ? list->Parent() : nullptr;
+  if (!host || (X == INT_MIN && Y == INT_MIN)) return;
+  const TPoint at = host->ScreenToClient(ClientToScreen(TPoint{X, Y}));
+  list->SetBounds(X == INT_MIN ? list->Left() : at.X, Y == INT_MIN ? list->Top() : at.Y,
+                  list->Width(), list->Height());
 }
 
 // Choosing a row moves the dataset there (storing an edited record first).
@@ -649,6 +656,7 @@ bool TCustomDBGrid::SelectCell(int ACol, int ARow) {
   if (!TDrawGrid::SelectCell(ACol, ARow)) return false;
   if (!FSyncing && ACol != Col()) {
     FColExited = true;
+    FExitedCol = Col();
     if (OnColExit) OnColExit(this);
   }
   if (FSyncing || !FDataLink->Active()) return true;
@@ -664,8 +672,13 @@ bool TCustomDBGrid::SelectCell(int ACol, int ARow) {
   return true;
 }
 
+// A move to another row moves the dataset, whose grid follows it before the column changes:
+// the column is entered once the grid stands on it.
 void TCustomDBGrid::Click() {
-  if (std::exchange(FColExited, false) && OnColEnter) OnColEnter(this);
+  if (FColExited && Col() != FExitedCol) {
+    FColExited = false;
+    if (OnColEnter) OnColEnter(this);
+  }
   TDrawGrid::Click();
 }
 

@@ -239,6 +239,7 @@ private:
   int FHotCol = -1;
   int FSelectAnchor = -1;  // the record a range of marked rows starts from
   bool FColExited = false;
+  int FExitedCol = -1;
   std::unique_ptr<TGridDataLink> FDataLink;
   std::unique_ptr<TBookmarkList> FSelectedRows;
   TDBGridColumns* FColumns;

@@ -1478,6 +1478,17 @@ TEST_F(DBControls, ShowPopupEditorEditsTheColumnsCellOfTheCurrentRecord) {
   Table->Post();
   EXPECT_EQ(Stored("name", 2), QStringLiteral("rivet"));
 
+  // Given a point of the grid, the list drops there.
+  grid->ShowPopupEditor(name, 30, 40);
+  ASSERT_TRUE(editor->ListVisible());
+  TCustomListBox* list = editor->PickList();
+  const TPoint dropped = list->Parent()->ClientToScreen(TPoint{list->Left(), list->Top()});
+  const TPoint asked = grid->ClientToScreen(TPoint{30, 40});
+  EXPECT_EQ(dropped.X, asked.X);
+  EXPECT_EQ(dropped.Y, asked.Y);
+  QTest::keyClick(editor->Widget(), Qt::Key_Escape);
+  EXPECT_FALSE(editor->ListVisible());
+
   // A column without a pick list: the plain editor; typed text reaches the field on Enter only.
   grid->ShowPopupEditor(qty, 10, 20);
   ASSERT_TRUE(grid->EditorMode());
@@ -2153,6 +2164,8 @@ TEST_F(DBGridUser, ColEnterAndColExitFollowTheUsersMovesBetweenColumns) {
   } cases[] = {
       {"click", [&] { ClickCell(3, 1); }, {"exit id", "enter qty"}},
       {"click in the same column", [&] { ClickCell(3, 2); }, {}},
+      {"click on another row", [&] { ClickCell(2, 3); }, {"exit qty", "enter name"}},
+      {"back", [&] { ClickCell(3, 3); }, {"exit name", "enter qty"}},
       {"Tab", [&] { QTest::keyClick(Grid->Widget(), Qt::Key_Tab); }, {"exit qty", "enter active"}},
       {"Left", [&] { QTest::keyClick(Grid->Widget(), Qt::Key_Left); }, {"exit active", "enter qty"}},
       {"Down", [&] { QTest::keyClick(Grid->Widget(), Qt::Key_Up); }, {}},
