@@ -267,6 +267,16 @@ TEST(ADOConnectionKeys, DataLinkFilesAndProviders) {
 
 namespace {
 
+// Run raises EADOError with exactly Message.
+void ExpectADOError(const std::function<void()>& Run, const String& Message) {
+  try {
+    Run();
+    ADD_FAILURE() << "no error";
+  } catch (const EADOError& e) {
+    EXPECT_EQ(e.Message(), Message);
+  }
+}
+
 // A statement that runs until it is stopped.
 String EndlessStatement(const test::TTestDatabase& Database) {
   return Database.IsPostgreSQL()
@@ -310,12 +320,7 @@ TEST_P(ADOConnectionTest, CommandTimeoutStopsALongStatement) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Runner);
-    try {
-      c.Run();
-      ADD_FAILURE() << "the statement ran to its end";
-    } catch (const EADOError& e) {
-      EXPECT_EQ(e.Message(), QStringLiteral("Query timeout expired"));
-    }
+    ExpectADOError(c.Run, QStringLiteral("Query timeout expired"));
     FConnection->SetCommandTimeout(30);
     EXPECT_EQ(Count(), 2);
   }
@@ -401,13 +406,8 @@ TEST_P(ADOConnectionTest, ShareModesActOrAreRefusedByName) {
     SCOPED_TRACE(int(c.Mode));
     FConnection->SetMode(c.Mode);
     if (c.Refusal) {
-      try {
-        FConnection->Open();
-        ADD_FAILURE() << "opened";
-      } catch (const EADOError& e) {
-        EXPECT_EQ(e.Message(), c.Refusal + String(FDatabase.IsPostgreSQL() ? "PostgreSQL"
-                                                                             : "SQLite"));
-      }
+      ExpectADOError([&] { FConnection->Open(); },
+                     c.Refusal + String(FDatabase.IsPostgreSQL() ? "PostgreSQL" : "SQLite"));
       EXPECT_FALSE(FConnection->Connected());
       continue;
     }
@@ -501,13 +501,8 @@ TEST_P(ADOConnectionTest, AsynchronousExecutionIsRefusedByName) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Option);
-    try {
-      c.Run();
-      ADD_FAILURE() << "ran";
-    } catch (const EADOError& e) {
-      EXPECT_EQ(e.Message(), QStringLiteral("Asynchronous execution (%1) is not supported")
-                                 .arg(QString::fromLatin1(c.Option)));
-    }
+    ExpectADOError(c.Run, QStringLiteral("Asynchronous execution (%1) is not supported")
+                              .arg(QString::fromLatin1(c.Option)));
     EXPECT_EQ(Count(), 2);
   }
 }

@@ -78,6 +78,15 @@ protected:
     query.Open();
     return query.Fields()->Fields(0)->AsString();
   }
+  // A table of the form's own, made by Sql, that the form's data source shows.
+  TADOTable* ShownTable(const char* Name, const String& Sql) {
+    Run(Sql);
+    auto* table = new TADOTable(Form);
+    table->SetConnection(FConnection.get());
+    table->SetTableName(Name);
+    Source->SetDataSet(table);
+    return table;
+  }
   // Typed into the grid's current cell: the first key opens its editor.
   static void TypeInCell(TDBGrid* grid, const QString& Text) {
     QTest::keyClicks(grid->Widget(), Text.left(1));
@@ -1661,13 +1670,9 @@ TEST_F(DBControls, GridMakesDefaultColumnsFromTheFieldsAndKeepsCustomOnes) {
 // Default columns are as wide as the grid's default, or wider where a date of the field or the
 // title would be cut.
 TEST_F(DBControls, DefaultColumnsFitTheirDatesAndTitles) {
-  Run("create table jobs (id integer primary key, made datetime, "
-      "the_machine_that_made_it text)");
+  auto* jobs = ShownTable("jobs", "create table jobs (id integer primary key, made datetime, "
+                                  "the_machine_that_made_it text)");
   Run("insert into jobs values (1, '2021-12-28 23:58:58', 'lathe')");
-  auto* jobs = new TADOTable(Form);
-  jobs->SetConnection(FConnection.get());
-  jobs->SetTableName("jobs");
-  Source->SetDataSet(jobs);
   auto* grid = Add<TDBGrid>("Grid", 8, 8, 380, 140);
   grid->SetDataSource(Source);
   Show();
@@ -2020,12 +2025,8 @@ TEST_F(DBControls, KeysTheFieldDoesNotTakeAreRefusedWhileTyping) {
 // A string field's Size limits what is typed into an edit whose own MaxLength is 0; without
 // the focus the edit stands its text as the field aligns it, with the focus as its own.
 TEST_F(DBControls, EditTakesItsLengthAndAlignmentFromTheField) {
-  Run("create table tags (code varchar(4), qty integer)");
+  auto* tags = ShownTable("tags", "create table tags (code varchar(4), qty integer)");
   Run("insert into tags values ('ab', 12)");
-  auto* tags = new TADOTable(Form);
-  tags->SetConnection(FConnection.get());
-  tags->SetTableName("tags");
-  Source->SetDataSet(tags);
   auto* code = Bound<TDBEdit>("CodeEdit", "code", 8);
   auto* limited = Bound<TDBEdit>("Limited", "code", 40);
   limited->SetMaxLength(2);
@@ -2052,11 +2053,7 @@ TEST_F(DBControls, EditTakesItsLengthAndAlignmentFromTheField) {
 // A field's DisplayWidth (in digits of the column's font) gives its column's default width: set,
 // or a string field's size.
 TEST_F(DBControls, DisplayWidthGivesAColumnItsDefaultWidth) {
-  Run("create table tags (code varchar(30), qty integer)");
-  auto* tags = new TADOTable(Form);
-  tags->SetConnection(FConnection.get());
-  tags->SetTableName("tags");
-  Source->SetDataSet(tags);
+  auto* tags = ShownTable("tags", "create table tags (code varchar(30), qty integer)");
   auto* grid = Add<TDBGrid>("Grid", 8, 8, 380, 140);
   grid->SetDataSource(Source);
   Show();
