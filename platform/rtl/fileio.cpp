@@ -2,6 +2,7 @@
 
 #include "platform/rtl/bulk_memory.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/native_code.h"
 #include "platform/rtl/textcodec.h"
 
 #include <QFile>
@@ -153,6 +154,8 @@ void CreateTemporaryFile(TTemporaryFile& temporary, const QByteArray& target,
 }  // namespace
 
 void CheckFileOpenToScripts(int AFd, const String& AFileName) {
+  // With consent to native code a script may do all these files allow anyway.
+  if (NativeCodeAllowed()) return;
   struct statfs system;
   struct stat info;
   if (::fstatfs(AFd, &system) != 0 || ::fstat(AFd, &info) != 0)

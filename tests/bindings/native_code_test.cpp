@@ -117,8 +117,9 @@ INSTANTIATE_TEST_SUITE_P(Paths, NativeCodeOff, testing::ValuesIn(NativeCodePaths
                          test::CaseName());
 
 // Through the process's memory file a script could rewrite the program's code, and through the
-// kernel's tables read where it lies: every way a script opens a file refuses those files and
-// the memory devices, judged on the file opened, whatever name or link led there.
+// kernel's tables read where it lies: without consent to native code every way a script opens a
+// file refuses those files and the memory devices, judged on the file opened, whatever name or
+// link led there.
 struct TKernelFileCase {
   const char* Name;
   const char* Source;  // %1 stands for the file
@@ -187,10 +188,10 @@ TEST_P(KernelFiles, AreRefusedToScripts) {
     file = files.front().filePath();
   }
   const QByteArray source = QString::fromUtf8(c.Source).arg(file).toUtf8();
-  for (const bool allowed : {false, true}) {
-    const String error = ScriptError(source.constData(), slPascal, allowed);
-    EXPECT_TRUE(error.contains(KernelFileRefusal(file))) << error.toStdString();
-  }
+  const String error = ScriptError(source.constData(), slPascal);
+  EXPECT_TRUE(error.contains(KernelFileRefusal(file))) << error.toStdString();
+  // With consent to native code the script may open them.
+  EXPECT_FALSE(ScriptError(source.constData(), slPascal, true).contains(KernelFileRefusal(file)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Routes, KernelFiles, testing::ValuesIn(KernelFileCases),
