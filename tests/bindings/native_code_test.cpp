@@ -157,6 +157,8 @@ const TKernelFileCase KernelFileCases[] = {
      "uses Classes; var L: TStringList; begin L := TStringList.Create;"
      " try L.SaveToFile('%1'); finally L.Free; end; end.",
      "/proc/self/mem"},
+    {"CopiedFrom", "uses Windows; begin CopyFile('%1', '/dev/null', False); end.",
+     "/proc/self/maps"},
     {"SystemFileSystem",
      "uses Classes; var L: TStringList; begin L := TStringList.Create;"
      " try L.LoadFromFile('%1'); finally L.Free; end; end.",
