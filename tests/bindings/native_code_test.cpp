@@ -128,20 +128,20 @@ struct TKernelFileCase {
 
 const TKernelFileCase KernelFileCases[] = {
     {"StreamForWriting",
-     "uses Classes, SysUtils; var S: TFileStream; begin S := TFileStream.Create('%1', fmOpenReadWrite);"
-     " S.Free; end.",
+     "uses Classes, SysUtils; var S: TFileStream;"
+     " begin S := TFileStream.Create('%1', fmOpenReadWrite); S.Free; end.",
      "/proc/self/mem"},
     {"StreamCreated",
-     "uses Classes, SysUtils; var S: TFileStream; begin S := TFileStream.Create('%1', fmCreate); S.Free;"
-     " end.",
+     "uses Classes, SysUtils; var S: TFileStream;"
+     " begin S := TFileStream.Create('%1', fmCreate); S.Free; end.",
      "/proc/self/mem"},
     {"StreamForReading",
-     "uses Classes, SysUtils; var S: TFileStream; begin S := TFileStream.Create('%1', fmOpenRead); S.Free;"
-     " end.",
+     "uses Classes, SysUtils; var S: TFileStream;"
+     " begin S := TFileStream.Create('%1', fmOpenRead); S.Free; end.",
      "/proc/self/maps"},
     {"StreamThroughALink",
-     "uses Classes, SysUtils; var S: TFileStream; begin S := TFileStream.Create('%1', fmOpenWrite); S.Free;"
-     " end.",
+     "uses Classes, SysUtils; var S: TFileStream;"
+     " begin S := TFileStream.Create('%1', fmOpenWrite); S.Free; end.",
      "link"},
     {"FileOpen", "uses SysUtils; begin FileOpen('%1', fmOpenReadWrite); end.", "/proc/self/mem"},
     {"FileOpenThroughALink", "uses SysUtils; begin FileOpen('%1', fmOpenWrite); end.", "link"},
