@@ -157,7 +157,8 @@ const TKernelFileCase KernelFileCases[] = {
      "uses Classes; var L: TStringList; begin L := TStringList.Create;"
      " try L.SaveToFile('%1'); finally L.Free; end; end.",
      "/proc/self/mem"},
-    {"CopiedFrom", "uses Windows; begin CopyFile('%1', '/dev/null', False); end.",
+    // Into a folder that is not there: with consent the copy just fails.
+    {"CopiedFrom", "uses Windows; begin CopyFile('%1', '/nonexistent/folder/copy', False); end.",
      "/proc/self/maps"},
     {"SystemFileSystem",
      "uses Classes; var L: TStringList; begin L := TStringList.Create;"
