@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <iterator>
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -108,16 +109,17 @@ String LockFolder(String& AMade) {
   return folder;
 }
 
-// What SIGTERM and SIGHUP release, laid out before they can come: the handler may only unlink
-// and remove what it finds here (nothing that allocates or locks is safe in it).
+// What SIGTERM, SIGHUP and SIGINT (Ctrl+C in the terminal that started the program) release,
+// laid out before they can come: the handler may only unlink and remove what it finds here
+// (nothing that allocates or locks is safe in it).
+constexpr int ReleasingSignals[] = {SIGTERM, SIGHUP, SIGINT};
 struct TSignalRelease {
   char Lock[PATH_MAX];
   char Folder[PATH_MAX];  // empty when no folder was made for the lock
   const THostMutex* Owner;
-  bool Installed[2];  // whether the handler took the place of Previous
-  struct sigaction Previous[2];
+  bool Installed[std::size(ReleasingSignals)];  // whether the handler took Previous's place
+  struct sigaction Previous[std::size(ReleasingSignals)];
 };
-constexpr int ReleasingSignals[] = {SIGTERM, SIGHUP};
 TSignalRelease SignalRelease;
 std::atomic<bool> SignalReleaseArmed{false};
 static_assert(std::atomic<bool>::is_always_lock_free);

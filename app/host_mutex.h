@@ -2,9 +2,10 @@
 // The program's named mutex "DNCOrvantisMutex": a lock file in the runtime folder that an
 // installer can look for while the program runs. Nothing refuses a second start.
 //
-// The program may also end by SIGTERM or SIGHUP (a kill, a logout) while it holds the lock:
-// where either would end it, the first owned mutex removes its file (and the private folder
-// made for it) on that signal, and the program then ends as the signal ends it.
+// The program may also end by SIGTERM, SIGHUP or SIGINT (a kill, a logout, Ctrl+C in its
+// terminal) while it holds the lock: where one would end it, the first owned mutex removes its
+// file (and the private folder made for it) on that signal, and the program then ends as the
+// signal ends it.
 
 #include "platform/rtl/types.h"
 

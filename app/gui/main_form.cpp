@@ -25,6 +25,7 @@
 #include "platform/gui/shortcuts.h"
 #include "platform/gui/stdctrls.h"
 #include "platform/gui/stdctrls_lists.h"
+#include "platform/rtl/control_characters.h"
 #include "platform/rtl/filenames.h"
 #include "platform/rtl/scope_guard.h"
 #include "source/core/script.h"
@@ -975,7 +976,7 @@ void TMainForm::ToolButtonMouseDown(TObject*, TMouseButton Button, TShiftState, 
 }
 
 void TMainForm::ApplicationException(TObject*, Exception* E) {
-  const String message = E->Message();
+  const String message = QuoteControlCharacters(E->Message());
   // Standard error keeps a copy for whoever started the program from a terminal.
   std::fprintf(stderr, "%s\n", message.toUtf8().constData());
   std::fflush(stderr);
@@ -996,7 +997,7 @@ void TMainForm::ApplicationException(TObject*, Exception* E) {
                              runtime->Col());
     if (compiled)
       place = QStringLiteral("Compiled script ") + FCompiledFileName + QStringLiteral(", ") + place;
-    const String what = WithoutSourcePosition(runtime->OriginalMessage());
+    const String what = QuoteControlCharacters(WithoutSourcePosition(runtime->OriginalMessage()));
     title = QStringLiteral("Run-time Error");
     body = what + QStringLiteral("\r\n") + place;
     status = StatusOfScriptError(what, place);
@@ -1006,8 +1007,9 @@ void TMainForm::ApplicationException(TObject*, Exception* E) {
   } else if (E->InheritsFrom(QStringLiteral("EatCompileError")) && FCompileError.Row > 0) {
     const String place = PlaceText(String(), FCompileError.Row, FCompileError.Col);
     title = QStringLiteral("Compile Error");
-    body = FCompileError.Message + QStringLiteral("\r\n") + place;
-    status = StatusOfScriptError(FCompileError.Message, place);
+    const String what = QuoteControlCharacters(FCompileError.Message);
+    body = what + QStringLiteral("\r\n") + place;
+    status = StatusOfScriptError(what, place);
   }
   // The filter loop names the NC line a run failed on last in the message.
   const qsizetype ncLine = message.lastIndexOf(QStringLiteral("\r\nNC line "));

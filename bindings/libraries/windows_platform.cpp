@@ -7,6 +7,7 @@
 #include "platform/classes/timer_queues.h"
 #include "platform/gui/gesture_input.h"
 #include "platform/rtl/dateutils.h"
+#include "platform/rtl/fileio.h"
 #include "platform/rtl/filenames.h"
 
 #include <QCoreApplication>
@@ -215,12 +216,15 @@ int32_t GetFileAttributes(const String& lpFileName) {
 bool DeleteFile(const String& lpFileName) { return QFile::remove(NormalizePathDelimiters(lpFileName)); }
 
 bool CopyFile(const String& lpExistingFileName, const String& lpNewFileName, bool bFailIfExists) {
+  const String source = NormalizePathDelimiters(lpExistingFileName);
+  if (QFile file(source); file.open(QIODevice::ReadOnly))
+    CheckFileOpenToScripts(file.handle(), lpExistingFileName);
   const String target = NormalizePathDelimiters(lpNewFileName);
   if (QFile::exists(target)) {
     if (bFailIfExists) return false;
     QFile::remove(target);
   }
-  return QFile::copy(NormalizePathDelimiters(lpExistingFileName), target);
+  return QFile::copy(source, target);
 }
 
 bool MoveFile(const String& lpExistingFileName, const String& lpNewFileName) {

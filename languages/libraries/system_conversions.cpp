@@ -5,6 +5,7 @@
 #include "platform/rtl/sysutils.h"
 #include "platform/rtl/variant.h"
 #include "source/core/script_exceptions.h"
+#include "source/core/script_values.h"
 #include "source/core/virtual_machine.h"
 
 #include <deque>
@@ -17,9 +18,15 @@ void IntToStrProc(void*, TatVirtualMachine* AMachine) {
   AMachine->ReturnOutputArg(IntToStr(AMachine->GetInputArgAsInt64(0)));
 }
 
+String IntToHexOfValue(const Variant& AValue, int ADigits) {
+  const int64_t value = VarToInt64(AValue);
+  const bool wide = value < INT32_MIN || value > INT32_MAX;
+  return wide ? IntToHex(value, ADigits) : IntToHex(int32_t(value), ADigits);
+}
+
 void IntToHexProc(void*, TatVirtualMachine* AMachine) {
   AMachine->ReturnOutputArg(
-      IntToHex(AMachine->GetInputArgAsInteger(0), AMachine->GetInputArgAsInteger(1)));
+      IntToHexOfValue(AMachine->InputArg(0), AMachine->GetInputArgAsInteger(1)));
 }
 
 void StrToIntProc(void*, TatVirtualMachine* AMachine) {

@@ -4,6 +4,7 @@
 
 #include "languages/libraries/system_routines.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/fileio.h"
 #include "platform/rtl/filenames.h"
 #include "platform/rtl/textcodec.h"
 #include "source/core/script_values.h"
@@ -107,6 +108,9 @@ void TFileClass::Open(int AFlags, TFileMode AMode) {
     handle = ::open(QFile::encodeName(name).constData(), AFlags | O_CLOEXEC, 0666);
   } while (handle < 0 && errno == EINTR);
   if (handle < 0) RaiseSystemError(errno, FolderMissing(name));
+  auto refused = ScopeExit([handle] { ::close(handle); });
+  CheckFileOpenToScripts(handle, FTextFile.Name);
+  refused.Dismiss();
   FTextFile.Handle = handle;
   FTextFile.Mode = AMode;
   FTextFile.BufPos = 0;

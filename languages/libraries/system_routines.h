@@ -2,12 +2,18 @@
 // The routines of the system library, by group. Each group's source file implements its own;
 // system_library.cpp registers them all in one table.
 
+#include "platform/rtl/types.h"
+
 namespace orv {
 
 class TatVirtualMachine;
+class Variant;
 
 // Registers the fast forms of the common routines (system_fast_calls.cpp); once is enough.
 void RegisterSystemFastCalls();
+// IntToHex of a script's value read as a 64-bit integer: one within the 32-bit range shows its
+// 32 bits (-1 gives FFFFFFFF), a larger one all it has.
+String IntToHexOfValue(const Variant& AValue, int ADigits);
 
 // Strings (system_strings.cpp)
 void UpperCaseProc(void*, TatVirtualMachine* AMachine);

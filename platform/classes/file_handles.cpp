@@ -1,6 +1,7 @@
 #include "platform/classes/file_handles.h"
 
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/fileio.h"
 
 #include <QFile>
 
@@ -32,7 +33,9 @@ TFileHandles& Handles() {
 
 }  // namespace
 
+// A file scripts may not open is refused here, the one way into the table.
 int32_t AddFileHandle(std::shared_ptr<QFile> AFile) {
+  CheckFileOpenToScripts(AFile->handle(), AFile->fileName());
   TFileHandles& handles = Handles();
   std::lock_guard guard(handles.Lock);
   const int32_t handle = handles.Next++;

@@ -3,6 +3,7 @@
 #include "platform/classes/strings.h"
 #include "platform/data/connectionstring.h"
 #include "platform/data/odbc_drivers.h"
+#include "platform/data/sqlite_guard.h"
 #include "platform/data/sqlcatalog.h"
 #include "platform/data/sqlnotices.h"
 #include "platform/data/sqltimeout.h"
@@ -247,6 +248,8 @@ void TADOConnection::DoConnect() {
   FSql.reset();
   std::unique_ptr<sql::TSqlConnection> db(
       support.NewConnection(settings.DriverName, FSqlConnectionName));
+  // Qt's SQLite driver has loaded the library now; an ODBC driver may load it when it connects.
+  GuardSqliteConnections(settings.DriverName == QLatin1String("QODBC") && !NativeCodeAllowed());
   db->SetDatabaseName(settings.DatabaseName);
   if (!settings.HostName.isEmpty()) db->SetHostName(settings.HostName);
   if (settings.Port > 0) db->SetPort(settings.Port);

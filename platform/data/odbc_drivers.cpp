@@ -134,12 +134,20 @@ void CheckPrintableAscii(const String& AText) {
   }
 }
 
-// Keys that make the manager read or write files of settings, or set attributes on the
-// connection (a translation library among them).
-void CheckNoFileOrAttributeKeys(const TOdbcAttributes& AKeys) {
+// Only the keys a plain connection needs reach the manager and the driver: a driver's own
+// settings may load a library (the SQLite driver's LoadExt), and the manager's make it read or
+// write files of settings (FILEDSN, SAVEFILE, naming their value) or set attributes on the
+// connection (a translation library among them). ASystemSource: a data source of the
+// system's own, whose driver settings stand.
+void CheckPlainConnectionKeys(const TOdbcAttributes& AKeys, bool ASystemSource = false) {
   for (const auto& [key, value] : AKeys) {
     if (IsOneOf(key, {"FILEDSN", "SAVEFILE"})) CheckNativeCodeAllowed(value);
-    if (IsOneOf(key, {"DMConnAttr", "DMStmtAttr", "DMEnvAttr"})) CheckNativeCodeAllowed(key);
+    if (IsOneOf(key, {"DMConnAttr", "DMStmtAttr", "DMEnvAttr"}) ||
+        (!ASystemSource &&
+         !IsOneOf(key, {"DRIVER", "DSN", "Description", "Server", "Servername", "Host",
+                       "Hostname", "Port", "Database", "DB", "DBName", "UID", "User",
+                       "Username", "PWD", "Password", "Timeout"})))
+      CheckNativeCodeAllowed(key);
   }
 }
 
@@ -195,7 +203,7 @@ String OdbcConnectionText(const TOdbcAttributes& Pairs) {
 String SystemDriverConnectionText(const TOdbcAttributes& Attributes, const String& AUser,
                                   const String& APassword, const TOdbcFiles& Files) {
   CheckPrintableAscii(OdbcConnectionText(Attributes) + AUser + APassword);
-  CheckNoFileOrAttributeKeys(Attributes);
+  CheckPlainConnectionKeys(Attributes);
   // The first of DRIVER and DSN decides, as for the manager; with neither, its default source.
   String driver;
   String source;
@@ -208,15 +216,19 @@ String SystemDriverConnectionText(const TOdbcAttributes& Attributes, const Strin
   }
   if (driver.isEmpty()) {
     if (source.isEmpty()) source = QStringLiteral("DEFAULT");
-    // The user's sources first, as the manager looks; every entry of the name is checked.
+    // The user's sources first, as the manager looks; every entry of the name is checked,
+    // the system's too where others than the system may change them.
     std::vector<TIniSection> user = ReadOdbcIni(Files.UserSources);
     std::vector<TIniSection> system = ReadOdbcIni(Files.SystemSources);
     std::vector<const TIniSection*> entries = SectionsNamed(user, source);
+    const size_t userEntries = entries.size();
     for (const TIniSection* entry : SectionsNamed(system, source)) entries.push_back(entry);
     if (entries.empty())
       throw EDatabaseError(
           QStringLiteral("Data source name not found and no default driver specified"));
-    for (const TIniSection* entry : entries) CheckNoFileOrAttributeKeys(entry->Keys);
+    const bool systemSourcesSafe = OnlyOwnerMayChange(Files.SystemSources, Files.SystemOwner);
+    for (size_t i = 0; i < entries.size(); ++i)
+      CheckPlainConnectionKeys(entries[i]->Keys, i >= userEntries && systemSourcesSafe);
     driver = DriverName(entries.front()->Value("Driver"));
   }
   CheckSystemDriver(driver, Files);

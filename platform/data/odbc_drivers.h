@@ -13,6 +13,10 @@
 // - refused: a driver named by path, a name the system's list lacks, a name the user's list
 //   holds as well (whichever wins), a system list or an entry's library file that anyone but
 //   root may change (the file itself or a folder above it);
+// - refused: any key but those a plain connection needs (driver or data source, server, host,
+//   port, database, user, password, description, timeout), in the string or in a data source
+//   of the user's (or in the system's, where others may change them): a driver's own settings
+//   may load a library, as the SQLite driver's LoadExt does;
 // - refused: FILEDSN and SAVEFILE (files of connection settings, which name their driver), the
 //   manager's attribute keys DMConnAttr, DMStmtAttr and DMEnvAttr (translation libraries among
 //   them), in the string or in the data source, and text Qt's ODBC driver would take for a file

@@ -2,7 +2,9 @@
 
 #include "platform/data/adodb.h"
 #include "platform/data/sqlcatalog.h"
+#include "platform/data/sqlite_guard.h"
 #include "platform/rtl/dateutils.h"
+#include "platform/rtl/native_code.h"
 
 #include <QDateTime>
 
@@ -168,6 +170,10 @@ bool TrySqlDateText(const String& Text, TDateTime& Value) {
 }
 
 void RaiseSqlError(const sql::TSqlError& Error) {
+  // A function the connection's authorizer denied is refused as native code is.
+  const String denied = TakeDeniedSqliteFunction();
+  if (!denied.isEmpty() && (Error.DatabaseText + Error.Text).contains(QLatin1String("authoriz")))
+    CheckNativeCodeAllowed(denied);
   String text = Error.DatabaseText;
   // SQLite's last call succeeded when Qt itself refused the statement.
   if (text.isEmpty() || text == QLatin1String("not an error")) text = Error.DriverText;

@@ -13,6 +13,7 @@
 #include "platform/gui/printers.h"
 #include "platform/gui/wheel_notches.h"
 #include "platform/gui/widgetset.h"
+#include "platform/rtl/control_characters.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/scope_guard.h"
 
@@ -1394,7 +1395,7 @@ void TApplication::HandleException(TObject* Sender) {
 }
 
 void TApplication::ShowException(Exception* E) {
-  String message = E->Message();
+  String message = QuoteControlCharacters(E->Message());
   if (!message.isEmpty() && !message.endsWith(u'.')) message += u'.';
   qWarning().noquote() << message;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/rtl/bulk_memory.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/native_code.h"
 #include "platform/rtl/textcodec.h"
 
 #include <QFile>
@@ -12,7 +13,10 @@
 #include <cstring>
 #include <utility>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace orv {
@@ -113,6 +117,7 @@ QByteArray FollowLinks(QByteArray path, const String& fileName) {
 void WriteSpecialFile(const String& fileName, const QByteArray& path, QByteArrayView data) {
   TDescriptor file(OpenRetrying(path.constData(), O_WRONLY | O_NONBLOCK));
   if (file.Get() < 0) RaiseCreateError(fileName, errno);
+  CheckFileOpenToScripts(file.Get(), fileName);
   ::fcntl(file.Get(), F_SETFL, ::fcntl(file.Get(), F_GETFL) & ~O_NONBLOCK);
   if (const int error = WriteAll(file.Get(), data)) RaiseWriteError(fileName, error);
   if (const int error = file.Close()) RaiseWriteError(fileName, error);
@@ -148,11 +153,29 @@ void CreateTemporaryFile(TTemporaryFile& temporary, const QByteArray& target,
 
 }  // namespace
 
+void CheckFileOpenToScripts(int AFd, const String& AFileName) {
+  // With consent to native code a script may do all these files allow anyway.
+  if (NativeCodeAllowed()) return;
+  struct statfs system;
+  struct stat info;
+  if (::fstatfs(AFd, &system) != 0 || ::fstat(AFd, &info) != 0)
+    RaiseOpenError(AFileName, SystemReason(errno));
+  const bool tables = system.f_type == PROC_SUPER_MAGIC || system.f_type == SYSFS_MAGIC;
+  // Character devices of major 1: 1 mem, 2 kmem, 4 port.
+  const unsigned minor = ::minor(info.st_rdev);
+  const bool memory = S_ISCHR(info.st_mode) && ::major(info.st_rdev) == 1 &&
+                      (minor == 1 || minor == 2 || minor == 4);
+  if (tables || memory)
+    RaiseOpenError(AFileName, QStringLiteral("Scripts may not open the files of proc or sysfs "
+                                             "or a memory device."));
+}
+
 void OpenRegularFile(QFile& AFile, const String& AFileName, QIODevice::OpenMode AMode) {
   const int access = AMode & QIODevice::WriteOnly ? O_RDWR : O_RDONLY;
   // Without O_NONBLOCK, opening a pipe nobody writes to waits for ever.
   TDescriptor fd(OpenRetrying(QFile::encodeName(AFileName).constData(), access | O_NONBLOCK));
   if (fd.Get() < 0) RaiseOpenError(AFileName, SystemReason(errno));
+  CheckFileOpenToScripts(fd.Get(), AFileName);
   struct stat info;
   if (::fstat(fd.Get(), &info) != 0) RaiseOpenError(AFileName, SystemReason(errno));
   if (!S_ISREG(info.st_mode)) RaiseOpenError(AFileName, QStringLiteral("not a regular file"));
@@ -194,6 +217,10 @@ void WriteFileAtomic(const String& fileName, QByteArrayView data) {
   const QByteArray target = FollowLinks(QFile::encodeName(fileName), fileName);
   struct stat old;
   const bool exists = ::stat(target.constData(), &old) == 0;
+  if (exists) {
+    TDescriptor file(OpenRetrying(target.constData(), O_PATH));
+    if (file.Get() >= 0) CheckFileOpenToScripts(file.Get(), fileName);
+  }
   if (exists && !S_ISREG(old.st_mode) && !S_ISDIR(old.st_mode))
     return WriteSpecialFile(fileName, target, data);
 

@@ -20,6 +20,14 @@ namespace orv {
 void OpenRegularFile(QFile& AFile, const String& AFileName,
                      QIODevice::OpenMode AMode = QIODevice::ReadOnly);
 
+// Without consent to native code (native_code.h), refuses a file on proc or sysfs, or a memory
+// device (/dev/mem, /dev/kmem, /dev/port): through them a script could read and rewrite the
+// memory of its own process (or of another) and so run native code. Judged on the open
+// descriptor AFd, whatever name or link led there; other devices (serial ports) pass.
+// EFOpenError "Cannot open file \"%s\". %s" naming AFileName. Every open of a file for scripts
+// goes through it, OpenRegularFile included.
+void CheckFileOpenToScripts(int AFd, const String& AFileName);
+
 // ReadFileBytes and WriteFileAtomic (textcodec.h) are built on this unit: every reader of
 // whole files refuses what is no regular file, and WriteFileAtomic raises EWriteError
 // "Cannot write file \"%s\". %s" with the system's reason when a write, the sync or the close

@@ -11,9 +11,14 @@
 #include "platform/rtl/native_code.h"
 #include "tests/platform/fixtures/scoped_environment.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace orv::test {
 namespace {
@@ -110,6 +115,147 @@ TEST_P(NativeCodeOff, LoadsNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Paths, NativeCodeOff, testing::ValuesIn(NativeCodePaths),
                          test::CaseName());
+
+// Through the process's memory file a script could rewrite the program's code, and through the
+// kernel's tables read where it lies: without consent to native code every way a script opens a
+// file refuses those files and the memory devices, judged on the file opened, whatever name or
+// link led there.
+struct TKernelFileCase {
+  const char* Name;
+  const char* Source;  // %1 stands for the file
+  const char* File;    // "link" for a symbolic link to the process's memory file
+};
+
+const TKernelFileCase KernelFileCases[] = {
+    {"StreamForWriting",
+     "uses Classes, SysUtils; var S: TFileStream;"
+     " begin S := TFileStream.Create('%1', fmOpenReadWrite); S.Free; end.",
+     "/proc/self/mem"},
+    {"StreamCreated",
+     "uses Classes, SysUtils; var S: TFileStream;"
+     " begin S := TFileStream.Create('%1', fmCreate); S.Free; end.",
+     "/proc/self/mem"},
+    {"StreamForReading",
+     "uses Classes, SysUtils; var S: TFileStream;"
+     " begin S := TFileStream.Create('%1', fmOpenRead); S.Free; end.",
+     "/proc/self/maps"},
+    {"StreamThroughALink",
+     "uses Classes, SysUtils; var S: TFileStream;"
+     " begin S := TFileStream.Create('%1', fmOpenWrite); S.Free; end.",
+     "link"},
+    {"FileOpen", "uses SysUtils; begin FileOpen('%1', fmOpenReadWrite); end.", "/proc/self/mem"},
+    {"FileOpenThroughALink", "uses SysUtils; begin FileOpen('%1', fmOpenWrite); end.", "link"},
+    {"TextFileRead", "var F: TextFile; begin AssignFile(F, '%1'); Reset(F); end.",
+     "/proc/self/maps"},
+    {"TextFileWritten", "var F: TextFile; begin AssignFile(F, '%1'); Append(F); end.",
+     "/proc/self/mem"},
+    {"StringListLoaded",
+     "uses Classes; var L: TStringList; begin L := TStringList.Create;"
+     " try L.LoadFromFile('%1'); finally L.Free; end; end.",
+     "/proc/self/maps"},
+    {"StringListSaved",
+     "uses Classes; var L: TStringList; begin L := TStringList.Create;"
+     " try L.SaveToFile('%1'); finally L.Free; end; end.",
+     "/proc/self/mem"},
+    // Into a folder that is not there: with consent the copy just fails.
+    {"CopiedFrom", "uses Windows; begin CopyFile('%1', '/nonexistent/folder/copy', False); end.",
+     "/proc/self/maps"},
+    {"SystemFileSystem",
+     "uses Classes; var L: TStringList; begin L := TStringList.Create;"
+     " try L.LoadFromFile('%1'); finally L.Free; end; end.",
+     "/sys/kernel"},
+};
+
+ORV_CASE_PRINTS_ITS_NAME(TKernelFileCase)
+
+String KernelFileRefusal(const String& AFile) {
+  return QStringLiteral("Cannot open file \"%1\". Scripts may not open the files of proc or "
+                        "sysfs or a memory device.")
+      .arg(AFile);
+}
+
+class KernelFiles : public testing::TestWithParam<TKernelFileCase> {};
+
+TEST_P(KernelFiles, AreRefusedToScripts) {
+  const TKernelFileCase& c = GetParam();
+  QTemporaryDir dir;
+  String file = QString::fromLatin1(c.File);
+  if (file == QLatin1String("link")) {
+    file = dir.filePath(QStringLiteral("innocent.bin"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), file));
+  }
+  if (file.startsWith(QLatin1String("/sys/"))) {
+    // Any file of the system's file system will do.
+    const QFileInfoList files = QDir(file).entryInfoList(QDir::Files | QDir::Readable);
+    if (files.isEmpty()) GTEST_SKIP() << "no sysfs here";
+    file = files.front().filePath();
+  }
+  const QByteArray source = QString::fromUtf8(c.Source).arg(file).toUtf8();
+  const String error = ScriptError(source.constData(), slPascal);
+  EXPECT_TRUE(error.contains(KernelFileRefusal(file))) << error.toStdString();
+  // With consent to native code the script may open them.
+  EXPECT_FALSE(ScriptError(source.constData(), slPascal, true).contains(KernelFileRefusal(file)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Routes, KernelFiles, testing::ValuesIn(KernelFileCases),
+                         test::CaseName());
+
+// A memory device is known by its number, whatever its name; other devices stay open.
+TEST(KernelFiles, MemoryDevicesAreRefusedAndOtherDevicesOpen) {
+  EXPECT_EQ(VarToStr(RunScript("uses SysUtils; var H: Integer; begin H := FileOpen('/dev/null',"
+                               " fmOpenReadWrite); Result := H >= 0; FileClose(H); end.")),
+            QStringLiteral("True"));
+  QTemporaryDir dir;
+  for (const unsigned minor : {1u, 2u, 4u}) {  // mem, kmem, port
+    const String device = dir.filePath(QStringLiteral("device%1").arg(minor));
+    if (::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0600, makedev(1, minor)) != 0)
+      GTEST_SKIP() << "device files cannot be made here";
+    const int fd = ::open(QFile::encodeName(device).constData(), O_RDONLY);
+    if (fd < 0) GTEST_SKIP() << "device files cannot be opened here";
+    ::close(fd);
+    const String error = ScriptError(
+        QStringLiteral("uses SysUtils; begin FileOpen('%1', fmOpenRead); end.").arg(device)
+            .toUtf8()
+            .constData(),
+        slPascal);
+    EXPECT_TRUE(error.contains(KernelFileRefusal(device))) << error.toStdString();
+  }
+}
+
+// SQLite's functions that take or give code addresses are refused on a SQLite connection while
+// DLL calls are off, however the statement is made: its text is judged, not the values bound to
+// it. With DLL calls on they answer.
+TEST(NativeCode, SqliteFunctionsOfCodeAddressesAreRefused) {
+  QTemporaryDir dir;
+  const String query = QStringLiteral(
+      "uses DB, ADODB; var Q: TADOQuery; begin Q := TADOQuery.Create(nil); try"
+      " Q.ConnectionString := 'Provider=SQLite;Data Source=%1'; Q.SQL.Text := '%2'; %3 Q.Open;"
+      " Result := Q.Fields[0].AsString <> ''; finally Q.Free; end; end.")
+      .arg(dir.filePath(QStringLiteral("parts.db")));
+  const struct {
+    const char* Sql;
+    const char* Parameters;
+    const char* Refused;
+  } cases[] = {
+      {"select fts3_tokenizer(''simple'')", "", "fts3_tokenizer"},
+      {"select FTS3_Tokenizer(''mine'', :p)",
+       "Q.Parameters.ParamByName('p').Value := 'AAAAAAAA';", "fts3_tokenizer"},
+      {"select load_extension(''libm.so.6'')", "", "load_extension"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Sql);
+    const QByteArray source =
+        String(query).arg(QString::fromLatin1(c.Sql), QString::fromLatin1(c.Parameters)).toUtf8();
+    const String error = ScriptError(source.constData(), slPascal);
+    EXPECT_TRUE(error.contains(
+        QStringLiteral("Cannot call external function \"%1\". DLL calls not allowed in scripter.")
+            .arg(QString::fromLatin1(c.Refused))))
+        << error.toStdString();
+  }
+  const QByteArray allowed =
+      String(query).arg(QStringLiteral("select fts3_tokenizer(''simple'')"), String()).toUtf8();
+  EXPECT_EQ(VarToStr(RunScript(allowed.constData(), slPascal, true)), QStringLiteral("True"));
+}
 
 // A scripter that allows DLL calls lets its scripts through, and only while they run.
 TEST(NativeCode, TheRunningScriptersSwitchHolds) {

@@ -35,14 +35,16 @@ public:
               "[SystemPath]\nDriver64=" +
               Path("sys/lib.so") + "\n[Narrow\u0149]\nDriver=psqlodbcw.so\n");
     Write("sys/lib.so", "");
-    Write("sys/odbc.ini", "[SystemSource]\nDriver=Listed\n");
+    Write("sys/odbc.ini",
+          "[SystemSource]\nDriver=Listed\n[SystemSettings]\nDriver=Listed\nStepAPI=1\n");
     Write("open/lib.so", "");
     ::chmod(QFile::encodeName(Path("open")).constData(), 0777);
     Write("home/.odbcinst.ini", "[ both ]\nDriver=/tmp/x.so\n[Mine]\nDriver=/tmp/x.so\n");
     Write("home/.odbc.ini",
           "[Evil]\nDriver=/tmp/evil.so\n[Named]\nDriver={Listed}\n"
           "[Attributed]\nDriver=Listed\nDMConnAttr=[1051]=/tmp/evil.so\n"
-          "[SystemSource]\nDriver=/tmp/evil.so\n[NarrowSource]\nDriver=Narrow\u0149\n");
+          "[SystemSource]\nDriver=/tmp/evil.so\n[NarrowSource]\nDriver=Narrow\u0149\n"
+          "[Extended]\nDriver=Listed\nDatabase=parts\nLoadExt=/tmp/evil.so\n");
     Files.SystemDrivers = Path("sys/odbcinst.ini");
     Files.SystemSources = Path("sys/odbc.ini");
     Files.UserDrivers = {Path("home/.odbcinst.ini")};
@@ -138,6 +140,14 @@ const TOdbcCase OdbcCases[] = {
     {"SourceNamingADriverThatNarrows", "DSN=NarrowSource", nullptr,
      "connection text with U+0149, which is not printable ASCII"},
     {"PlainTextWithSpaces", "Driver={Listed};Database=a b~", "DRIVER=Listed;Database={a b~}"},
+    // Only the keys a plain connection needs: a driver's own settings may load a library.
+    {"PlainKeys", "Driver={Listed};Server=h;Port=5432;Database=d;UID=u;PWD=p",
+     "DRIVER=Listed;Server=h;Port=5432;Database=d;UID=u;PWD=p"},
+    {"DriverSetting", "Driver={Listed};Database=parts;LoadExt=/tmp/evil.so", nullptr, "LoadExt"},
+    {"AnyOtherKey", "Driver={Listed};Trace=1", nullptr, "Trace"},
+    {"DriverSettingInTheUsersSource", "DSN=Extended", nullptr, "LoadExt"},
+    {"DriverSettingInTheSystemsSource", "DSN=SystemSettings",
+     "DRIVER=Listed;DSN=SystemSettings"},
 };
 
 ORV_CASE_PRINTS_ITS_NAME(TOdbcCase)

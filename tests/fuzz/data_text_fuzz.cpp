@@ -1,13 +1,16 @@
-// Text from scripts and databases through the BCD, time-stamp and connection-string readers,
+// Text from scripts and databases through the BCD, time-stamp and connection-string readers (and
+// the check of what an ODBC connection without consent may hand the driver manager),
 // the reader of the date texts stores hold, and the trimming of comments after a statement.
 // The first byte picks the reader; the rest is the input as UTF-8.
 
 #include "platform/data/connectionstring.h"
 #include "platform/data/db.h"
 #include "platform/data/fmtbcd.h"
+#include "platform/data/odbc_drivers.h"
 #include "platform/data/sqlcatalog.h"
 #include "platform/data/sqltimst.h"
 #include "platform/data/sqlvalues.h"
+#include "platform/rtl/native_code.h"
 
 #include <cstdlib>
 
@@ -56,7 +59,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           if (!pairs.empty() &&
               ConnectionStringValue(pairs, pairs.back().first) != pairs.back().second)
             std::abort();
-          MapConnectionString(text);
+          const TSqlConnectionSettings settings = MapConnectionString(text);
+          if (settings.DriverName == QLatin1String("QODBC")) {
+            // Without consent a text the manager gets holds only the keys of a plain
+            // connection, or is refused with a message.
+            TNativeCodeScope refused(false);
+            try {
+              SystemDriverConnectionText(settings.OdbcAttributes, settings.UserName,
+                                         settings.Password, TOdbcFiles());
+            } catch (const Exception&) {
+            }
+          }
         } catch (const EDatabaseError&) {
           // Malformed strings and unknown providers are refused with a message.
         }

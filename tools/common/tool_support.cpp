@@ -4,6 +4,7 @@
 #include "languages/libraries/library_routines.h"
 #include "languages/libraries/system_library.h"
 #include "platform/classes/strings.h"
+#include "platform/rtl/control_characters.h"
 #include "platform/rtl/exceptions.h"
 #include "source/core/script.h"
 #include "source/core/script_exceptions.h"
@@ -116,7 +117,7 @@ int CloseOutput(int AExitCode) {
 }
 
 void WriteError(const String& AText) {
-  String text = AText;
+  String text = QuoteControlCharacters(AText);
   text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
   Write(stderr, text + u'\n');
   std::fflush(stderr);

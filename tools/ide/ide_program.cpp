@@ -8,6 +8,7 @@
 #include "platform/classes/inifiles.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/forms.h"
+#include "platform/rtl/control_characters.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/filenames.h"
 #include "platform/rtl/sysutils.h"
@@ -93,7 +94,7 @@ class TIDEErrorReport : public TObject {
 public:
   void Show(TObject*, Exception* E) {
     tools::WriteError(E->Message());
-    MessageDlg(E->Message(), mtError, {mbOK}, 0);
+    MessageDlg(QuoteControlCharacters(E->Message()), mtError, {mbOK}, 0);
   }
 };
 

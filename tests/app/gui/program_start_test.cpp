@@ -79,10 +79,10 @@ public:
   QProcess Process;
 };
 
-// A kill or a logout (SIGTERM, SIGHUP) ends the program as the signal ends any program, and
-// takes its lock file with it.
+// A kill, a logout or Ctrl+C in its terminal (SIGTERM, SIGHUP, SIGINT) ends the program as the
+// signal ends any program, and takes its lock file with it.
 TEST(ProgramStart, ASignalThatEndsTheProgramTakesItsLockFileAlong) {
-  for (const int signal : {SIGTERM, SIGHUP}) {
+  for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
     SCOPED_TRACE(signal);
     QTemporaryDir runtime, temp, home;
     const QString lock = runtime.filePath(QStringLiteral("DNCOrvantisMutex.lock"));
@@ -129,18 +129,21 @@ TEST(ProgramStart, ASignalThatEndsTheProgramTakesItsLocksOwnFolderAlong) {
   const auto madeFolders = [&] {
     return QDir(temp.path()).entryList({own + QStringLiteral("-*")}, QDir::Dirs | QDir::Hidden);
   };
-  TStartedProgram started({}, temp.path(), home.path());
-  ASSERT_TRUE(started.Process.waitForStarted(30000));
-  ASSERT_TRUE(test::Eventually([&] {
-    const QStringList made = madeFolders();
-    return made.size() == 1 &&
-           started.Holds(temp.filePath(made[0] + QStringLiteral("/DNCOrvantisMutex.lock")));
-  }));
-  started.Process.terminate();
-  ASSERT_TRUE(started.Process.waitForFinished(30000));
-  EXPECT_EQ(started.Process.exitStatus(), QProcess::CrashExit);
-  EXPECT_EQ(started.Process.exitCode(), SIGTERM);
-  EXPECT_TRUE(madeFolders().isEmpty()) << madeFolders().join(u' ').toStdString();
+  for (const int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    TStartedProgram started({}, temp.path(), home.path());
+    ASSERT_TRUE(started.Process.waitForStarted(30000));
+    ASSERT_TRUE(test::Eventually([&] {
+      const QStringList made = madeFolders();
+      return made.size() == 1 &&
+             started.Holds(temp.filePath(made[0] + QStringLiteral("/DNCOrvantisMutex.lock")));
+    }));
+    ASSERT_EQ(::kill(pid_t(started.Process.processId()), signal), 0);
+    ASSERT_TRUE(started.Process.waitForFinished(30000));
+    EXPECT_EQ(started.Process.exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(started.Process.exitCode(), signal);
+    EXPECT_TRUE(madeFolders().isEmpty()) << madeFolders().join(u' ').toStdString();
+  }
 }
 
 }  // namespace

@@ -307,6 +307,138 @@ TEST_F(ToolLibraries, NoRunnerLoadsALibraryThatAConnectionTextNamesAsTheManagerR
   }
 }
 
+// With DLL calls off no runner lets a script reach native code through the process's memory
+// file, a listed ODBC driver's own settings (the SQLite driver's LoadExt, in the connection text
+// or in the user's data source) or SQLite's functions that take or give code addresses (also on
+// the SQLite ODBC driver's connections), whether it runs once, per NC line or on a button: the
+// library never loads, and the message names what was refused.
+TEST_F(ToolLibraries, NoRunnerLetsAScriptReachNativeCodeThroughMemoryOdbcSettingsOrSqlite) {
+  if (!QFile::exists(QStringLiteral("/etc/odbcinst.ini")) ||
+      !QFile(QStringLiteral("/etc/odbcinst.ini")).open(QIODevice::ReadOnly))
+    GTEST_SKIP() << "no ODBC driver list (tools/deps.sh installs the SQLite driver)";
+  const String library = FDir.filePath(QStringLiteral("evil.so"));
+  ASSERT_TRUE(QFile::copy(orv::build::Path("ORV_LOAD_MARK_LIBRARY"), library));
+  const String mark = library + QStringLiteral(".loaded");
+  const String database = FDir.filePath(QStringLiteral("parts.db"));
+  Write(".odbc.ini", "[Parts]\nDriver=SQLite3\nDatabase=" + database.toUtf8() +
+                         "\nLoadExt=" + library.toUtf8() + "\n");
+  QProcessEnvironment odbc;
+  odbc.insert(QStringLiteral("HOME"), FDir.path());
+  odbc.insert(QStringLiteral("ODBCINI"), FDir.filePath(QStringLiteral(".odbc.ini")));
+  const String nc = Write("part.nc", "N10\nN20\n");
+  // The connection itself and a query of each dataset class, on the connection text %1: the
+  // run ends on an error that holds every message.
+  const char* const everyClass =
+      "uses SysUtils, DB, ADODB;\n"
+      "var M: string; Q: TADOQuery; T: TADOTable; D: TADODataSet; P: TADOStoredProc;\n"
+      "  C: TADOCommand; N: TADOConnection;\n"
+      "begin\n"
+      "  M := '';\n"
+      "  N := TADOConnection.Create(nil); N.ConnectionString := %1;\n"
+      "  try N.Connected := True; except M := M + LastExceptionMessage + #10; end;\n"
+      "  Q := TADOQuery.Create(nil); Q.ConnectionString := %1; Q.SQL.Text := 'select 1';\n"
+      "  try Q.Open; except M := M + LastExceptionMessage + #10; end;\n"
+      "  T := TADOTable.Create(nil); T.ConnectionString := %1; T.TableName := 'x';\n"
+      "  try T.Open; except M := M + LastExceptionMessage + #10; end;\n"
+      "  D := TADODataSet.Create(nil); D.ConnectionString := %1; D.CommandText := 'select 1';\n"
+      "  try D.Open; except M := M + LastExceptionMessage + #10; end;\n"
+      "  P := TADOStoredProc.Create(nil); P.ConnectionString := %1; P.ProcedureName := 'x';\n"
+      "  try P.Open; except M := M + LastExceptionMessage + #10; end;\n"
+      "  C := TADOCommand.Create(nil); C.ConnectionString := %1; C.CommandText := 'select 1';\n"
+      "  try C.Execute; except M := M + LastExceptionMessage + #10; end;\n"
+      "  StrToInt(M);\n"
+      "end.\n";
+  // A query %2 on the connection text %1.
+  const char* const query =
+      "uses DB, ADODB;\nvar Q: TADOQuery;\nbegin\n"
+      "  Q := TADOQuery.Create(nil);\n"
+      "  try\n    Q.ConnectionString := %1; Q.SQL.Text := %2; Q.Open;\n"
+      "  finally\n    Q.Free;\n  end;\nend.\n";
+  const struct {
+    const char* Name;
+    String Source;
+    const char* Refused;  // the refusal's name, or the whole message (starting with "Cannot open")
+    int Times = 1;        // how often the refusal is printed (each class once)
+  } attacks[] = {
+      {"MemoryFile",
+       "uses Classes, SysUtils;\nvar S: TFileStream;\nbegin\n"
+       "  S := TFileStream.Create('/proc/self/mem', fmOpenReadWrite);\n  S.Free;\nend.\n",
+       "Cannot open file \"/proc/self/mem\". Scripts may not open the files of proc or sysfs or a "
+       "memory device."},
+      {"DriverSettingInTheText",
+       String::fromLatin1(everyClass)
+           .replace(QLatin1String("%1"),
+                    QStringLiteral("'Provider=MSDASQL;Driver={SQLite3};Database=%1;LoadExt=%2'")
+                        .arg(database, library)),
+       "LoadExt", 6},
+      {"DriverSettingInTheDataSource",
+       String::fromLatin1(query).arg(QStringLiteral("'Provider=MSDASQL;DSN=Parts'"),
+                                     QStringLiteral("'select 1'")),
+       "LoadExt"},
+      {"TokenizerAddress",
+       String::fromLatin1(query).arg(
+           QStringLiteral("'Provider=SQLite;Data Source=%1'").arg(database),
+           QStringLiteral("'select fts3_tokenizer(''simple'')'")),
+       "fts3_tokenizer"},
+      {"TokenizerOfTheOdbcDriver",
+       String::fromLatin1(query).arg(
+           QStringLiteral("'Provider=MSDASQL;Driver={SQLite3};Database=%1'").arg(database),
+           QStringLiteral("'select fts3_tokenizer(''simple'')'")),
+       "fts3_tokenizer"},
+      {"LoadExtension",
+       String::fromLatin1(query).arg(
+           QStringLiteral("'Provider=SQLite;Data Source=%1'").arg(database),
+           QStringLiteral("'select load_extension(''%1'')'").arg(library)),
+       "load_extension"},
+  };
+  for (const auto& attack : attacks) {
+    SCOPED_TRACE(attack.Name);
+    const String script = Write("attack.psc", attack.Source.toUtf8());
+    const String refused = QString::fromLatin1(attack.Refused);
+    const String refusal =
+        refused.startsWith(QLatin1String("Cannot open"))
+            ? refused
+            : QStringLiteral(
+                  "Cannot call external function \"%1\". DLL calls not allowed in scripter.")
+                  .arg(refused);
+    const struct {
+      const char* Program;
+      QStringList Arguments;
+    } runs[] = {{"ORV_SCRIPTRUN", {script}},
+                {"ORV_FORMRUN", {script}},
+                {"ORV_NCFILTER", {script, nc}},
+                {"ORV_NCFILTER", {QStringLiteral("--once"), script, nc}},
+                {"ORV_NCFILTER", {QStringLiteral("--button"), script, nc}}};
+    for (const auto& run : runs) {
+      SCOPED_TRACE(run.Arguments.join(u' ').toStdString());
+      const TToolRun done = RunTool(run.Program, run.Arguments, {}, odbc);
+      EXPECT_EQ(done.ExitCode, 3);
+      EXPECT_EQ((done.Out + done.Err).count(refusal), attack.Times)
+          << (done.Out + done.Err).toStdString();
+      EXPECT_FALSE(QFile::exists(mark));
+      QFile::remove(mark);
+    }
+  }
+}
+
+// An escape sequence in an NC line that an error quotes reaches the terminal quoted, not to act
+// on it (clear it, set its title), whether the run goes per line, once or on a button.
+TEST_F(ToolLibraries, NcfilterQuotesTheControlCharactersOfAnError) {
+  const String nc = Write("part.nc", "N10\x1B[2J\x1B]0;owned\x07\n");
+  const String script = Write("number.psc", "uses SysUtils;\nStrToInt(GetIOLine);\n");
+  for (const char* mode : {"", "--once", "--button"}) {
+    SCOPED_TRACE(mode);
+    QStringList arguments{script, nc};
+    if (*mode) arguments.prepend(QString::fromLatin1(mode));
+    const TToolRun run = RunTool("ORV_NCFILTER", arguments);
+    EXPECT_EQ(run.ExitCode, 3);
+    EXPECT_TRUE(run.Err.contains(
+        QStringLiteral("'N10\\x1B[2J\\x1B]0;owned\\x07' is not a valid integer value")))
+        << run.Err.toStdString();
+    EXPECT_FALSE(run.Err.contains(QChar(0x1B)));
+  }
+}
+
 // formrun's results go to standard output as scriptrun's: a write that fails fails the run.
 TEST_F(ToolLibraries, FormrunReportsAFailedWriteToStandardOutput) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

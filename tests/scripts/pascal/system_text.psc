@@ -29,6 +29,8 @@ begin
   PrintLn(IntToStr(-42));                   // expect: -42
   PrintLn(IntToHex(255, 4));                // expect: 00FF
   PrintLn(IntToHex(-1, 2));                 // expect: FFFFFFFF
+  PrintLn(IntToHex(3000000000 * 4, 1));     // expect: 2CB417800
+  PrintLn(IntToStr(3000000000));            // expect: 3000000000
   PrintLn(StrToInt('$FF'));                 // expect: 255
   PrintLn(StrToInt(' -12'));                // expect: -12
   PrintLn(StrToIntDef('x', 7));             // expect: 7
