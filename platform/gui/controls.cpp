@@ -5,6 +5,7 @@
 #include "platform/gui/drag.h"
 #include "platform/gui/forms.h"
 #include "platform/gui/gestures.h"
+#include "platform/gui/menus.h"
 #include "platform/gui/widgetset.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
@@ -1024,14 +1025,39 @@ bool TControl::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) 
 
 void TControl::WMContextMenu(TWMContextMenu& Message) {
   if (Message.Result != 0) return;
-  bool handled = false;
-  TPoint pos{Message.XPos, Message.YPos};
-  if (OnContextPopup) OnContextPopup(this, ScreenToClient(pos), handled);
-  if (handled) Message.Result = 1;
-  else {
-    TMessage raw = AsMessage(Message);
-    DefaultHandler(raw);
+  // (-1, -1) is the keyboard's request: the menu key or Shift+F10.
+  const bool atMouse = Message.XPos != -1 || Message.YPos != -1;
+  const TPoint screen{Message.XPos, Message.YPos};
+  if (atMouse) {
+    // A control without a window hears of the click through its parent's window.
+    if (auto* win = Is<TWinControl>(this))
+      if (TControl* child = win->ControlAtPos(ScreenToClient(screen), false)) {
+        TMessage raw = AsMessage(Message);
+        child->Perform(raw);
+        if (raw.Result != 0) {
+          Message.Result = raw.Result;
+          return;
+        }
+      }
   }
+  bool handled = false;
+  if (OnContextPopup)
+    OnContextPopup(this, atMouse ? ScreenToClient(screen) : TPoint{-1, -1}, handled);
+  if (handled) {
+    Message.Result = 1;
+    return;
+  }
+  auto* menu = Is<TPopupMenu>(FPopupMenu);
+  if (menu && menu->AutoPopup() && !ComponentState().Contains(csDesigning)) {
+    menu->SetPopupComponent(this);
+    const TPoint at = atMouse ? screen : ClientToScreen({0, 0});
+    menu->Popup(at.X, at.Y);
+    Message.Result = 1;
+    return;
+  }
+  TMessage raw = AsMessage(Message);
+  DefaultHandler(raw);
+  Message.Result = raw.Result;
 }
 
 void TControl::WMCancelMode(TWMCancelMode&) {

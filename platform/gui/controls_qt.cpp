@@ -669,6 +669,8 @@ bool TMessageFilter::Translate(TWinControl* control, QWidget* widget, QEvent* ev
       }
       case QEvent::ContextMenu: {
         auto* e = static_cast<QContextMenuEvent*>(event);
+        // The menu key reaches the control as a key, which asks for the menu itself.
+        if (e->reason() == QContextMenuEvent::Keyboard) return true;
         TMessage m{WM_CONTEXTMENU, control->HandleAllocated() ? control->Handle() : 0,
                    PointToLParam(e->globalPos().x(), e->globalPos().y()), 0};
         return !Deliver(control, m, true);

@@ -607,6 +607,11 @@ bool IsDialogKey(uint16_t key) {
   return key == VK_TAB || key == VK_RETURN || key == VK_ESCAPE || key == VK_LEFT ||
          key == VK_RIGHT || key == VK_UP || key == VK_DOWN || key == VK_CANCEL;
 }
+
+bool IsContextMenuKey(uint16_t key) {
+  return key == VK_APPS || (key == VK_F10 && GetKeyState(VK_SHIFT) < 0 &&
+                            GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0);
+}
 }  // namespace
 
 void TWinControl::WMKeyDown(TWMKey& Message) {
@@ -615,6 +620,11 @@ void TWinControl::WMKeyDown(TWMKey& Message) {
     if (Application && Application->IsShortCut(Message)) return;
   }
   if (DoKeyDown(Message)) return;
+  if (IsContextMenuKey(Message.CharCode)) {
+    // (-1, -1): the menu opens at the control, not at the mouse.
+    Perform(WM_CONTEXTMENU, HandleAllocated() ? Handle() : 0, PointToLParam(-1, -1));
+    return;
+  }
   // Keys the control does not want go to the form as dialog keys (default and cancel buttons).
   if (IsDialogKey(Message.CharCode)) {
     const LRESULT code = Perform(WM_GETDLGCODE);
