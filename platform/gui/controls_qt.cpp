@@ -694,6 +694,19 @@ bool TMessageFilter::Translate(TWinControl* control, QWidget* widget, QEvent* ev
         Deliver(control, m, false);
         return false;
       }
+      case QEvent::QueryWhatsThis:
+        event->accept();
+        return true;
+      case QEvent::WhatsThis: {
+        // The caption's help button, then a click on the control.
+        const QPoint at = static_cast<QHelpEvent*>(event)->pos();
+        const TPoint offset = control->ClientOffset();
+        TControl* target =
+            control->ControlAtPos({at.x() - offset.X, at.y() - offset.Y}, false);
+        ShowControlHelp(target ? target : control);
+        event->accept();
+        return true;
+      }
       case QEvent::ToolTip:
         // Hints are the application's: a control shows one through its hint window.
         if (!Application) return false;

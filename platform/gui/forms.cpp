@@ -1474,6 +1474,18 @@ struct TGlobalObjects {
 const TGlobalObjects GlobalObjects;
 }  // namespace
 
+bool ShowControlHelp(TControl* Control) {
+  if (!Application) return false;
+  for (TControl* c = Control; c; c = c->Parent()) {
+    const bool keyword = !c->HelpKeyword().isEmpty();
+    if (!keyword && c->HelpContext() == 0) continue;
+    if (keyword && (c->HelpType() == htKeyword || c->HelpContext() == 0))
+      return Application->HelpKeyword(c->HelpKeyword());
+    return Application->HelpContext(c->HelpContext());
+  }
+  return false;
+}
+
 bool IsAccel(uint16_t VK, const String& Str) {
   const qsizetype amp = Str.indexOf(u'&');
   if (amp < 0 || amp + 1 >= Str.size()) return false;

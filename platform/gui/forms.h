@@ -838,5 +838,9 @@ extern TScreen* Screen;
 
 bool IsAccel(uint16_t VK, const String& Str);
 bool ForegroundTask();
+// The help a user asks for on Control (F1, the caption's help button): the first of Control
+// and its parents that names a help context or keyword asks the application for it, as its
+// HelpType says. False when none names one or nothing answered.
+bool ShowControlHelp(TControl* Control);
 
 }  // namespace orv
