@@ -1,5 +1,6 @@
 #include "platform/gui/comctrls_bars.h"
 
+#include "platform/gui/comctrls_common.h"
 #include "platform/gui/imglist.h"
 #include "platform/gui/menus.h"
 
@@ -602,6 +603,11 @@ int TToolBar::ButtonExtent(TToolButton* Button) const {
   return ClampedExtent(w);
 }
 
+void TToolBar::FlipChildren(bool) {
+  std::reverse(FButtons.begin(), FButtons.end());
+  Relayout();
+}
+
 void TToolBar::Relayout() {
   if (FLayingOut || ComponentState().Contains(csLoading)) return;
   TRect r = ClientRect();
@@ -862,6 +868,8 @@ void TCoolBar::SetVertical(bool Value) {
   FVertical = Value;
   BandsChanged();
 }
+
+void TCoolBar::FlipChildren(bool) { ReverseItems(FBands); }
 
 void TCoolBar::SetAutoSize(bool Value) {
   FAutoSize = Value;

@@ -223,7 +223,8 @@ public:
   void SetCustomizeValueName(const String& Value) { FCustomizeValueName = Value; }
   int RowCount() const { return FRowCount; }
   TToolBarEnumerator* GetEnumerator() { return new TToolBarEnumerator(this); }
-  void FlipChildren(bool AllLevels) { (void)AllLevels; }
+  // The buttons in the other order.
+  void FlipChildren(bool AllLevels) override;
   // Shows Button's drop-down menu (or its menu item's) below it.
   bool TrackMenu(TToolButton* Button);
   // Runs the customize dialog when Customizable; OnCustomizing before, OnCustomized after.
@@ -385,7 +386,8 @@ public:
   void SetVertical(bool Value);
   bool AutoSize() const { return FAutoSize; }
   void SetAutoSize(bool Value);
-  void FlipChildren(bool AllLevels) { (void)AllLevels; }
+  // The bands in the other order.
+  void FlipChildren(bool AllLevels) override;
   // Where the band sits (empty for a hidden band).
   TRect BandRect(int Index) const;
 

@@ -732,7 +732,10 @@ public:
   void NotifyControls(UINT Msg);
   void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
   void SetChildOrder(TComponent* Child, int Order) override;
-  void FlipChildren(bool AllLevels) { (void)AllLevels; }
+  // Mirrors the children left to right (alLeft and alRight swap); AllLevels: theirs too.
+  virtual void FlipChildren(bool AllLevels);
+  // Scales the control's width and height, its children's bounds and the fonts not taken
+  // from a parent by M / D.
   void ScaleBy(int M, int D);
   void ScrollBy(int DeltaX, int DeltaY);
 
@@ -908,6 +911,7 @@ private:
   friend class TControl;
   void DestroyChildHandles();
   void ApplyWidgetGeometry();
+  void ScaleContents(int M, int D);
 
   std::vector<TControl*> FControls;
   std::vector<TWinControl*> FWinControls;

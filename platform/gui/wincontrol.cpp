@@ -210,20 +210,51 @@ void TWinControl::SetChildOrder(TComponent* Child, int Order) {
 
 void TWinControl::ScaleBy(int M, int D) {
   if (D == 0) return;
+  DisableAlign();
+  auto enable = ScopeExit([this] { EnableAlign(); });
+  SetBounds(Left(), Top(), ClampedExtent(int64_t(Width()) * M / D),
+            ClampedExtent(int64_t(Height()) * M / D));
+  ScaleContents(M, D);
+}
+
+void TWinControl::ScaleContents(int M, int D) {
   // Any factor a script gives: worked out in 64 bits and held, as sizes set directly are.
   auto scaled = [M, D](int Value) { return int64_t(Value) * M / D; };
   // A font no taller than a control may be.
   auto scaledFont = [&](TFont* Font) { Font->SetHeight(ClampedPosition(scaled(Font->Height()))); };
   DisableAlign();
+  auto enable = ScopeExit([this] { EnableAlign(); });
   for (int i = 0; i < ControlCount(); ++i) {
     TControl* c = Controls(i);
     c->SetBounds(ClampedPosition(scaled(c->Left())), ClampedPosition(scaled(c->Top())),
                  ClampedExtent(scaled(c->Width())), ClampedExtent(scaled(c->Height())));
     if (!c->ParentFont()) scaledFont(c->Font());
-    if (c->IsWindowed()) static_cast<TWinControl*>(c)->ScaleBy(M, D);
+    if (c->IsWindowed()) static_cast<TWinControl*>(c)->ScaleContents(M, D);
   }
   if (!ParentFont()) scaledFont(Font());
-  EnableAlign();
+}
+
+void TWinControl::FlipChildren(bool AllLevels) {
+  if (ControlCount() == 0) return;
+  DisableAlign();
+  auto enable = ScopeExit([this] { EnableAlign(); });
+  const int width = ClientWidth();
+  for (int i = 0; i < ControlCount(); ++i) {
+    TControl* c = Controls(i);
+    if (c->Align() == alLeft) c->SetAlign(alRight);
+    else if (c->Align() == alRight) c->SetAlign(alLeft);
+    else c->SetLeft(ClampedPosition(int64_t(width) - c->Left() - c->Width()));
+    // A control anchored to one side keeps its distance from the other.
+    TAnchors anchors = c->Anchors();
+    if (anchors.Contains(akLeft) != anchors.Contains(akRight)) {
+      const bool left = anchors.Contains(akLeft);
+      anchors.Exclude(left ? akLeft : akRight).Include(left ? akRight : akLeft);
+      c->SetAnchors(anchors);
+    }
+  }
+  if (AllLevels)
+    for (int i = 0; i < ControlCount(); ++i)
+      if (auto* w = Is<TWinControl>(Controls(i))) w->FlipChildren(true);
 }
 
 void TWinControl::ScrollBy(int DeltaX, int DeltaY) {
