@@ -765,9 +765,11 @@ public:
   bool Showing() const;
   TBrush* Brush() const { return FBrush; }
   bool DoubleBuffered() const { return FDoubleBuffered; }
-  void SetDoubleBuffered(bool Value) { FDoubleBuffered = Value; }
+  // Setting it stops taking the parent's.
+  void SetDoubleBuffered(bool Value);
   bool ParentDoubleBuffered() const { return FParentDoubleBuffered; }
-  void SetParentDoubleBuffered(bool Value) { FParentDoubleBuffered = Value; }
+  // True takes the parent's DoubleBuffered, and follows it.
+  void SetParentDoubleBuffered(bool Value);
   bool ParentBackground() const { return FControlStyle.Contains(csParentBackground); }
   void SetParentBackground(bool Value) override;
   // ---- docking (see dock.cpp) ----
@@ -900,6 +902,7 @@ protected:
   void CMVisibleChangedWin(TMessage& Message);
   void CMCursorChanged(TMessage& Message);
   void CMShowHintChanged(TMessage& Message);
+  void CMParentDoubleBufferedChanged(TMessage& Message);
   void CMInvalidate(TMessage& Message);
   void CMDialogKeyWin(TMessage& Message);
 

@@ -38,6 +38,7 @@ ORV_MESSAGE_MAP(TWinControl, TControl,
   ORV_MESSAGE(CM_VISIBLECHANGED, CMVisibleChangedWin),
   ORV_MESSAGE(CM_CURSORCHANGED, CMCursorChanged),
   ORV_MESSAGE(CM_SHOWHINTCHANGED, CMShowHintChanged),
+  ORV_MESSAGE(CM_PARENTDOUBLEBUFFEREDCHANGED, CMParentDoubleBufferedChanged),
   ORV_MESSAGE(CM_INVALIDATE, CMInvalidate),
   ORV_MESSAGE(CM_DIALOGKEY, CMDialogKeyWin))
 
@@ -101,6 +102,8 @@ void TWinControl::InsertControl(TControl* AControl) {
     if (AControl->FParentColor) AControl->Perform(CM_PARENTCOLORCHANGED);
     if (AControl->FParentFont) AControl->Perform(CM_PARENTFONTCHANGED);
     if (AControl->FParentShowHint) AControl->Perform(CM_PARENTSHOWHINTCHANGED);
+    if (auto* win = Is<TWinControl>(AControl); win && win->FParentDoubleBuffered)
+      win->Perform(CM_PARENTDOUBLEBUFFEREDCHANGED);
     AControl->UpdateAnchorRules();
   }
   if (AControl->IsWindowed() && HandleAllocated())
@@ -290,6 +293,7 @@ void TWinControl::RequestAlign() { TControl::RequestAlign(); }
 
 void TWinControl::Loaded() {
   TControl::Loaded();
+  if (FParentDoubleBuffered) Perform(CM_PARENTDOUBLEBUFFEREDCHANGED);
   // Tab orders read from a form file come in before all siblings exist.
   std::stable_sort(FTabList.begin(), FTabList.end(), [](TWinControl* a, TWinControl* b) {
     const int ka = a->FTabOrderWanted < 0 ? INT32_MAX : a->FTabOrderWanted;
@@ -830,6 +834,24 @@ void TWinControl::CMCursorChanged(TMessage&) {
 }
 
 void TWinControl::CMShowHintChanged(TMessage&) { NotifyControls(CM_PARENTSHOWHINTCHANGED); }
+
+void TWinControl::SetDoubleBuffered(bool Value) {
+  FParentDoubleBuffered = false;
+  if (FDoubleBuffered == Value) return;
+  FDoubleBuffered = Value;
+  NotifyControls(CM_PARENTDOUBLEBUFFEREDCHANGED);
+}
+
+void TWinControl::SetParentDoubleBuffered(bool Value) {
+  FParentDoubleBuffered = Value;
+  if (Value) Perform(CM_PARENTDOUBLEBUFFEREDCHANGED);
+}
+
+void TWinControl::CMParentDoubleBufferedChanged(TMessage&) {
+  if (!FParentDoubleBuffered || !Parent()) return;
+  SetDoubleBuffered(Parent()->DoubleBuffered());
+  FParentDoubleBuffered = true;
+}
 
 void TWinControl::CMInvalidate(TMessage&) { Invalidate(); }
 

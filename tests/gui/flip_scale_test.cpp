@@ -188,3 +188,27 @@ TEST(ScaleBy, ScalesTheControlsOwnSizeWithItsChildren) {
 }
 
 }  // namespace
+
+namespace {
+
+// ParentDoubleBuffered takes the parent's DoubleBuffered when a control is put in, and follows
+// it while it stays True; setting DoubleBuffered ends that.
+TEST(ParentDoubleBuffered, FollowsTheParentUntilTheControlSetsItsOwn) {
+  TForm form(nullptr, 0);
+  form.SetDoubleBuffered(true);
+  TTestPanel* panel = AddPanel(&form, &form, Bounds(0, 0, 100, 100));
+  TTestPanel* inner = AddPanel(&form, panel, Bounds(0, 0, 50, 50));
+  EXPECT_TRUE(panel->DoubleBuffered());
+  EXPECT_TRUE(inner->DoubleBuffered()) << "down every level";
+  form.SetDoubleBuffered(false);
+  EXPECT_FALSE(inner->DoubleBuffered());
+  inner->SetDoubleBuffered(true);
+  EXPECT_FALSE(inner->ParentDoubleBuffered());
+  form.SetDoubleBuffered(true);
+  form.SetDoubleBuffered(false);
+  EXPECT_TRUE(inner->DoubleBuffered()) << "its own from now on";
+  inner->SetParentDoubleBuffered(true);
+  EXPECT_FALSE(inner->DoubleBuffered()) << "the parent's again";
+}
+
+}  // namespace
