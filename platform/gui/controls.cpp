@@ -893,11 +893,15 @@ TMouseActivate TControl::MouseActivate(TMouseButton Button, TShiftState Shift, i
 void TControl::MouseButtonDown(TWMMouse& Message, TMouseButton Button) {
   const bool dbl = Message.Msg == WM_LBUTTONDBLCLK || Message.Msg == WM_RBUTTONDBLCLK ||
                    Message.Msg == WM_MBUTTONDBLCLK;
-  // A click on an inactive form asks the form first; its "Eat" answers swallow the click.
+  // A click on an inactive form asks the control under the mouse, then its parents while they
+  // answer maDefault, the form last; the "Eat" answers swallow the click.
   if (TCustomForm* form = GetParentForm(this); form && !form->Active()) {
-    const TPoint at = form->ScreenToClient(ClientToScreen({Message.XPos, Message.YPos}));
-    const TMouseActivate answer =
-        form->MouseActivate(Button, MouseShift(Message.Keys), at.X, at.Y, 1);
+    const TPoint screen = ClientToScreen({Message.XPos, Message.YPos});
+    TMouseActivate answer = maDefault;
+    for (TControl* c = this; c && answer == maDefault; c = c == form ? nullptr : c->Parent()) {
+      const TPoint at = c->ScreenToClient(screen);
+      answer = c->MouseActivate(Button, MouseShift(Message.Keys), at.X, at.Y, 1);
+    }
     if (answer == maActivateAndEat || answer == maNoActivateAndEat) return;
   }
   TMessage raw = AsMessage(Message);
@@ -1212,6 +1216,16 @@ TCustomTransparentControl::TCustomTransparentControl(TComponent* AOwner)
     : TCustomControl(AOwner) {
   FControlStyle.Exclude(csOpaque);
   SetParentBackground(true);
+}
+
+void TCustomTransparentControl::SetInterceptMouse(bool Value) {
+  FInterceptMouse = Value;
+  if (HandleAllocated()) ws::SetMouseTransparent(Widget(), !Value);
+}
+
+void TCustomTransparentControl::CreateWnd() {
+  TCustomControl::CreateWnd();
+  ws::SetMouseTransparent(Widget(), !FInterceptMouse);
 }
 
 // ---- Helpers -------------------------------------------------------------------------------

@@ -410,7 +410,8 @@ public:
   bool UseRightToLeftAlignment() const { return false; }
   bool UseRightToLeftReading() const { return false; }
   bool UseRightToLeftScrollBar() const { return false; }
-  TAlignment GetControlsAlignment() const { return taLeftJustify; }
+  // The alignment of the control's own text or caption, where it has one.
+  virtual TAlignment GetControlsAlignment() const { return taLeftJustify; }
   int DrawTextBiDiModeFlags(int Flags) const { return Flags; }
   int DrawTextBiDiModeFlagsReadingOnly() const { return 0; }
   TComponent* PopupMenu() const { return FPopupMenu; }
@@ -975,8 +976,12 @@ class TCustomTransparentControl : public TCustomControl {
   ORV_CLASS(TCustomTransparentControl, TCustomControl)
 public:
   explicit TCustomTransparentControl(TComponent* AOwner);
+  // False: a click goes to what lies beneath the control.
   bool InterceptMouse() const { return FInterceptMouse; }
-  void SetInterceptMouse(bool Value) { FInterceptMouse = Value; }
+  void SetInterceptMouse(bool Value);
+
+protected:
+  void CreateWnd() override;
 
 private:
   bool FInterceptMouse = false;

@@ -1072,6 +1072,9 @@ TRect Geometry(QWidget* Widget) {
 void SetVisible(QWidget* Widget, bool Visible) { Widget->setVisible(Visible); }
 bool IsVisible(QWidget* Widget) { return Widget->isVisible(); }
 void SetEnabled(QWidget* Widget, bool Enabled) { Widget->setEnabled(Enabled); }
+void SetMouseTransparent(QWidget* Widget, bool Transparent) {
+  Widget->setAttribute(Qt::WA_TransparentForMouseEvents, Transparent);
+}
 void SetFont(QWidget* Widget, TFont* Font) { Widget->setFont(Font->QtFont()); }
 
 void SetCursor(QWidget* Widget, TCursor Cursor) {

@@ -131,7 +131,7 @@ public:
 
   TAlignment Alignment() const { return FAlignment; }
   void SetAlignment(TAlignment Value);
-  TAlignment GetControlsAlignment() const { return FAlignment; }
+  TAlignment GetControlsAlignment() const override { return FAlignment; }
   TVerticalAlignment VerticalAlignment() const { return FVerticalAlignment; }
   void SetVerticalAlignment(TVerticalAlignment Value);
   TBevelCut BevelInner() const { return FBevelInner; }

@@ -33,6 +33,8 @@ TRect Geometry(QWidget* Widget);
 void SetVisible(QWidget* Widget, bool Visible);
 bool IsVisible(QWidget* Widget);
 void SetEnabled(QWidget* Widget, bool Enabled);
+// A widget the mouse passes through, to what lies beneath.
+void SetMouseTransparent(QWidget* Widget, bool Transparent);
 void SetFont(QWidget* Widget, TFont* Font);
 void SetCursor(QWidget* Widget, TCursor Cursor);
 void SetToolTip(QWidget* Widget, const String& Text);

@@ -212,3 +212,28 @@ TEST(ParentDoubleBuffered, FollowsTheParentUntilTheControlSetsItsOwn) {
 }
 
 }  // namespace
+
+#include "platform/gui/extctrls.h"
+
+namespace {
+
+// GetControlsAlignment answers the control's own Alignment, through the base class too.
+template <class C>
+TAlignment AlignmentAnswer(TForm& Form, TAlignment Value) {
+  auto* c = new C(&Form);
+  c->SetAlignment(Value);
+  return static_cast<TControl*>(c)->GetControlsAlignment();
+}
+
+TEST(GetControlsAlignment, AnswersTheControlsOwnAlignment) {
+  TForm form(nullptr, 0);
+  for (TAlignment a : {taLeftJustify, taRightJustify, taCenter}) {
+    EXPECT_EQ(AlignmentAnswer<TEdit>(form, a), a);
+    EXPECT_EQ(AlignmentAnswer<TMemo>(form, a), a);
+    EXPECT_EQ(AlignmentAnswer<TPanel>(form, a), a);
+  }
+  for (TAlignment a : {taLeftJustify, taRightJustify})
+    EXPECT_EQ(AlignmentAnswer<TCheckBox>(form, a), a);
+}
+
+}  // namespace
