@@ -567,11 +567,39 @@ void TCustomForm::SetPopupParent(TCustomForm* Value) {
     Value->FreeNotification(this);
     if (FPopupMode == pmNone) FPopupMode = pmExplicit;
   }
+  if (FVisible) ApplyPopupOwner();
 }
 
 void TCustomForm::RecreateAsPopup(HWND AWindowHandle) {
   SetPopupParent(Is<TCustomForm>(FindControl(AWindowHandle)));
   ApplyWindowFlags();
+}
+
+void TCustomForm::SetPopupMode(TPopupMode Value) {
+  FPopupMode = Value;
+  if (FVisible) ApplyPopupOwner();
+}
+
+TCustomForm* TCustomForm::PopupOwner() const {
+  TPopupMode mode = FPopupMode;
+  if (mode == pmNone && FFormState.Contains(fsModal) && Application)
+    mode = Application->ModalPopupMode();
+  TCustomForm* owner = nullptr;
+  if (mode == pmExplicit) owner = FPopupParent;
+  else if (mode == pmAuto && Screen) owner = Screen->ActiveCustomForm();
+  if (mode != pmNone && (!owner || owner == this) && Application) owner = Application->MainForm();
+  return owner == this ? nullptr : owner;
+}
+
+void TCustomForm::ApplyPopupOwner() {
+  QWidget* w = WidgetIfAllocated();
+  if (!w || Parent()) return;
+  TCustomForm* owner = PopupOwner();
+  // Without an owner of its own the window keeps what Qt gave it.
+  if (!owner && !FHasPopupOwner) return;
+  FHasPopupOwner = owner != nullptr;
+  if (owner) owner->HandleNeeded();
+  ws::SetPopupOwner(w, owner ? owner->WidgetIfAllocated() : nullptr);
 }
 
 void TCustomForm::SetGlassFrame(TGlassFrame* Value) { FGlassFrame->Assign(Value); }
@@ -772,6 +800,7 @@ void TCustomForm::ShowWindow(bool Value) {
     PlaceOnFirstShow();
     UpdateMenuBar();
     MergeMenu(true);
+    ApplyPopupOwner();
     DoShow();
     QWidget* w = WidgetIfAllocated();
     ws::ShowWindow(w, FWindowState);

@@ -288,7 +288,11 @@ public:
   // 0, leaves it without popup parent) and renews its window flags.
   void RecreateAsPopup(HWND AWindowHandle);
   TPopupMode PopupMode() const { return FPopupMode; }
-  void SetPopupMode(TPopupMode Value) { FPopupMode = Value; }
+  void SetPopupMode(TPopupMode Value);
+  // The form the window is kept above: PopupParent (else the main form) with pmExplicit, the
+  // active form with pmAuto; a modal form without a mode of its own takes the application's
+  // ModalPopupMode.
+  TCustomForm* PopupOwner() const;
   bool ScreenSnap() const { return FScreenSnap; }
   void SetScreenSnap(bool Value) { FScreenSnap = Value; }
   int SnapBuffer() const { return FSnapBuffer; }
@@ -354,6 +358,7 @@ protected:
   void TextChanged() override;
   void Loaded() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  void ApplyPopupOwner();
   void ApplyWindowFlags();
   void PlaceOnFirstShow();
   void UpdateMenuBar();
@@ -387,6 +392,7 @@ private:
   TWindowState FWindowState = wsNormal;
   TPopupMode FPopupMode = pmNone;
   TCustomForm* FPopupParent = nullptr;
+  bool FHasPopupOwner = false;
   TGlassFrame* FGlassFrame = nullptr;
   TWinControl* FActiveOleControl = nullptr;
   TControlCanvas* FCanvas;

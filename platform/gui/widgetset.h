@@ -125,6 +125,8 @@ void Activate(QWidget* Widget);
 // nullptr. Setting one (Owner's window; nullptr: none) keeps a shown window shown.
 QWidget* WindowOwner(QWidget* Window);
 void SetWindowOwner(QWidget* Window, QWidget* Owner);
+// The window the window system keeps Window above (none for nullptr); nothing else ties them.
+void SetPopupOwner(QWidget* Window, QWidget* Owner);
 
 // The form's menu bar showing Menu along the top of Window, Width wide: made when missing,
 // dropped when there is no menu or no window. Returns its height (0 without a bar).

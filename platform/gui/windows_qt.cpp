@@ -100,6 +100,17 @@ void SetWindowOwner(QWidget* Window, QWidget* Owner) {
   if (visible) Window->show();
 }
 
+void SetPopupOwner(QWidget* Window, QWidget* Owner) {
+  Window->winId();
+  QWindow* owner = nullptr;
+  if (Owner) {
+    Owner->window()->winId();
+    owner = Owner->window()->windowHandle();
+  }
+  if (Window->windowHandle()->transientParent() != owner)
+    Window->windowHandle()->setTransientParent(owner);
+}
+
 int UpdateMenuBar(QPointer<QMenuBar>& Bar, TMainMenu* Menu, QWidget* Window, int Width) {
   if (Bar && (!Menu || !Window)) {
     delete Bar;
