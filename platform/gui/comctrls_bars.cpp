@@ -310,6 +310,12 @@ void TToolButtonActionLink::ApplyAction(TCustomAction* Action, bool CheckDefault
     FButton->SetDropdownMenu(control->DropdownMenu());
 }
 
+bool TToolButton::HasDropdown() const {
+  if (FStyle == tbsDropDown) return true;
+  auto* action = Is<TCustomControlAction>(Action());
+  return action && action->EnableDropdown() && FStyle != tbsSeparator && FStyle != tbsDivider;
+}
+
 bool TToolButton::CheckMenuDropdown() {
   return FToolBar && (FDropdownMenu || FMenuItem) && FToolBar->TrackMenu(this);
 }
@@ -329,7 +335,7 @@ void TToolButton::Click() {
 void TToolButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   TGraphicControl::MouseDown(Button, Shift, X, Y);
   if (Button != mbLeft || !Enabled()) return;
-  if (FStyle == tbsDropDown && X >= Width() - kDropArrowWidth) {
+  if (HasDropdown() && X >= Width() - kDropArrowWidth) {
     CheckMenuDropdown();
     return;
   }
@@ -399,7 +405,7 @@ void TToolButton::Paint() {
     if (down) Frame3D(c, r, clBtnShadow, clBtnHighlight, 1);
     else if (!flat || (FHot && Enabled())) Frame3D(c, r, clBtnHighlight, clBtnShadow, 1);
   }
-  if (FStyle == tbsDropDown) {
+  if (HasDropdown()) {
     const int ax = Width() - kDropArrowWidth / 2 - 1, ay = Height() / 2;
     c->Brush()->SetColor(Enabled() ? TColor(clBtnText) : TColor(clGrayText));
     c->Pen()->SetColor(Enabled() ? TColor(clBtnText) : TColor(clGrayText));
@@ -599,7 +605,7 @@ int TToolBar::ButtonExtent(TToolButton* Button) const {
     const int64_t image = FImages ? FImages->Width() : 0;
     w = FList && FImages ? image + 6 + text : std::max(text, FImages ? image + 8 : 0);
   }
-  if (Button->Style() == tbsDropDown) w += kDropArrowWidth;
+  if (Button->HasDropdown()) w += kDropArrowWidth;
   return ClampedExtent(w);
 }
 

@@ -89,6 +89,8 @@ public:
   // A grouped check button going down takes its neighbours in the group up.
   void SetDown(bool Value);
   TPopupMenu* DropdownMenu() const { return FDropdownMenu; }
+  // A drop-down part: the tbsDropDown style, or a control action with EnableDropdown.
+  bool HasDropdown() const;
   void SetDropdownMenu(TPopupMenu* Value);
   bool Grouped() const { return FGrouped; }
   void SetGrouped(bool Value) { FGrouped = Value; }

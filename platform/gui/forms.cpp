@@ -1509,8 +1509,10 @@ bool ShowControlHelp(TControl* Control) {
     const bool keyword = !c->HelpKeyword().isEmpty();
     if (!keyword && c->HelpContext() == 0) continue;
     if (keyword && (c->HelpType() == htKeyword || c->HelpContext() == 0))
-      return Application->HelpKeyword(c->HelpKeyword());
-    return Application->HelpContext(c->HelpContext());
+      Application->HelpKeyword(c->HelpKeyword());
+    else
+      Application->HelpContext(c->HelpContext());
+    return true;
   }
   return false;
 }

@@ -846,7 +846,7 @@ bool IsAccel(uint16_t VK, const String& Str);
 bool ForegroundTask();
 // The help a user asks for on Control (F1, the caption's help button): the first of Control
 // and its parents that names a help context or keyword asks the application for it, as its
-// HelpType says. False when none names one or nothing answered.
+// HelpType says. False when none names one: the key is then the window's own.
 bool ShowControlHelp(TControl* Control);
 
 }  // namespace orv

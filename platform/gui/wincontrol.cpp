@@ -658,13 +658,12 @@ void TWinControl::WMKeyDown(TWMKey& Message) {
   if (Message.CharCode == VK_F1 && !ComponentState().Contains(csDesigning) &&
       GetKeyState(VK_SHIFT) >= 0 && GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0) {
     TCustomForm* form = GetParentForm(this);
-    ShowControlHelp(form && form->ActiveControl() ? form->ActiveControl() : this);
-    return;
+    if (ShowControlHelp(form && form->ActiveControl() ? form->ActiveControl() : this)) return;
   }
   if (IsContextMenuKey(Message.CharCode)) {
     // (-1, -1): the menu opens at the control, not at the mouse.
-    Perform(WM_CONTEXTMENU, HandleAllocated() ? Handle() : 0, PointToLParam(-1, -1));
-    return;
+    if (Perform(WM_CONTEXTMENU, HandleAllocated() ? Handle() : 0, PointToLParam(-1, -1)) != 0)
+      return;
   }
   // Keys the control does not want go to the form as dialog keys (default and cancel buttons).
   if (IsDialogKey(Message.CharCode)) {
