@@ -669,7 +669,9 @@ public:
   TForm* MainForm() const { return FMainForm; }
   HWND MainFormHandle() const;
   HWND ActiveFormHandle() const;
-  HWND Handle() const { return 0; }
+  // No window of its own: 0 until a host gives it the handle of one of its windows.
+  HWND Handle() const { return FHandle; }
+  void SetHandle(HWND Value) { FHandle = Value; }
   bool Active() const { return FActive; }
   const String& Title() const { return FTitle; }
   void SetTitle(const String& Value);
@@ -705,12 +707,16 @@ public:
   void SetActionUpdateDelay(int Value) { FActionUpdateDelay = Value; }
   TFont* DefaultFont() const { return FDefaultFont; }
   void SetDefaultFont(TFont* Value) { FDefaultFont->Assign(Value); }
-  TBiDiMode BiDiMode() const { return bdLeftToRight; }
+  // Kept for those who read it; right-to-left needs a Middle-East system locale, which this
+  // system never has, so the right-to-left questions answer False.
+  TBiDiMode BiDiMode() const { return FBiDiMode; }
+  void SetBiDiMode(TBiDiMode Value) { FBiDiMode = Value; }
   bool UpdateFormatSettings() const { return FUpdateFormatSettings; }
   void SetUpdateFormatSettings(bool Value) { FUpdateFormatSettings = Value; }
   bool UpdateMetricSettings() const { return FUpdateMetricSettings; }
   void SetUpdateMetricSettings(bool Value) { FUpdateMetricSettings = Value; }
-  bool AllowTesting() const { return true; }
+  bool AllowTesting() const { return FAllowTesting; }
+  void SetAllowTesting(bool Value) { FAllowTesting = Value; }
   // Whether a dragged dock client docks on its own when released over a site.
   bool AutoDragDocking() const { return FAutoDragDocking; }
   void SetAutoDragDocking(bool Value) { FAutoDragDocking = Value; }
@@ -815,6 +821,9 @@ private:
   int FModalLevel = 0;
   std::vector<TShortCutEvent> FShortCutHandlers;
   int FActionUpdateDelay = 0;
+  HWND FHandle = 0;
+  TBiDiMode FBiDiMode = bdLeftToRight;
+  bool FAllowTesting = true;
   bool FTerminated = false;
   bool FActive = true;
   bool FShowHint = true;
