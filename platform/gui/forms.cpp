@@ -556,7 +556,7 @@ void TCustomForm::ApplyWindowFlags() {
   QWidget* w = WidgetIfAllocated();
   if (!w || Parent()) return;
   ws::SetWindowFrame(w, FBorderStyle, FBorderIcons,
-                     FFormStyle == fsStayOnTop && !FTopMostNormalized);
+                     FFormStyle == fsStayOnTop && !FTopMostNormalized, FHasPopupOwner);
 }
 
 // Without the free notification a freed popup parent would stay behind as a dangling pointer.
@@ -597,7 +597,10 @@ void TCustomForm::ApplyPopupOwner() {
   TCustomForm* owner = PopupOwner();
   // Without an owner of its own the window keeps what Qt gave it.
   if (!owner && !FHasPopupOwner) return;
-  FHasPopupOwner = owner != nullptr;
+  if ((owner != nullptr) != FHasPopupOwner) {
+    FHasPopupOwner = owner != nullptr;
+    ApplyWindowFlags();
+  }
   if (owner) owner->HandleNeeded();
   ws::SetPopupOwner(w, owner ? owner->WidgetIfAllocated() : nullptr);
 }
@@ -809,6 +812,8 @@ void TCustomForm::ShowWindow(bool Value) {
     DoShow();
     QWidget* w = WidgetIfAllocated();
     ws::ShowWindow(w, FWindowState);
+    // Showing gives the window the owner of its parent widget (none): the form's goes again.
+    ApplyPopupOwner();
     ws::Raise(w);
     ws::Activate(w);
     if (Screen) Screen->SetActiveForm(this);

@@ -105,7 +105,7 @@ void SetPreferLatin(QWidget* Widget, bool Latin);
 
 // The frame of a form's window from its border style and icons; a shown window stays shown.
 void SetWindowFrame(QWidget* Widget, TFormBorderStyle BorderStyle, TBorderIcons BorderIcons,
-                    bool StayOnTop);
+                    bool StayOnTop, bool Owned = false);
 // A frameless window over the others that shows without taking the activation (hints).
 void MakeToolTipWindow(QWidget* Widget);
 // A form's widget paints its whole background itself and takes files dropped on it when asked.

@@ -42,6 +42,8 @@ TEST_P(PopupForms, TheWindowHasTheOwnerTheModeSays) {
                       : c.Expected == TOwner::Active ? active.Widget()->windowHandle()
                                                      : nullptr;
   EXPECT_EQ(OwnerWindow(popup), expected);
+  EXPECT_EQ(popup.Widget()->windowType() == Qt::Dialog, expected != nullptr)
+      << "the window system keeps only a dialog over its owner";
 }
 
 const TPopupCase PopupCases[] = {
