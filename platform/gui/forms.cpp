@@ -783,11 +783,6 @@ void TCustomForm::PlaceOnFirstShow() {
     case poOwnerFormCenter:
       centreOn = Is<TCustomForm>(Owner());
       break;
-    case poDefault:
-    case poDefaultPosOnly:
-      // The window manager places the window; the form learns where when it moves.
-      if (QWidget* w = WidgetIfAllocated(); w && !Parent()) ws::LeavePlacement(w);
-      return;
     default:
       return;
   }

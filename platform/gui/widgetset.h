@@ -125,8 +125,6 @@ void Activate(QWidget* Widget);
 // nullptr. Setting one (Owner's window; nullptr: none) keeps a shown window shown.
 QWidget* WindowOwner(QWidget* Window);
 void SetWindowOwner(QWidget* Window, QWidget* Owner);
-// The window manager chooses where Window first shows.
-void LeavePlacement(QWidget* Window);
 // The window the window system keeps Window above (none for nullptr); nothing else ties them.
 void SetPopupOwner(QWidget* Window, QWidget* Owner);
 

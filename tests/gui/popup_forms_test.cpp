@@ -82,30 +82,3 @@ TEST(PopupForms, AModalFormTakesTheApplicationsModalPopupMode) {
 }
 
 }  // namespace
-
-namespace {
-
-// poDefault and poDefaultPosOnly leave the first place of the window to the window manager:
-// Qt then gives the window system no position of its own.
-struct TPlacementCase {
-  TPosition Position;
-  bool Placed;
-};
-
-class FirstPlacement : public ::testing::TestWithParam<TPlacementCase> {};
-
-TEST_P(FirstPlacement, IsTheWindowManagersWithTheDefaultPositions) {
-  TForm form(nullptr, 0);
-  form.SetBounds(40, 50, 200, 100);
-  form.SetPosition(GetParam().Position);
-  form.Show();
-  EXPECT_EQ(form.Widget()->testAttribute(Qt::WA_Moved), GetParam().Placed);
-}
-
-INSTANTIATE_TEST_SUITE_P(Positions, FirstPlacement,
-                         ::testing::Values(TPlacementCase{poDefault, false},
-                                           TPlacementCase{poDefaultPosOnly, false},
-                                           TPlacementCase{poDesigned, true},
-                                           TPlacementCase{poScreenCenter, true}));
-
-}  // namespace
