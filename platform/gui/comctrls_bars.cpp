@@ -1,5 +1,6 @@
 #include "platform/gui/comctrls_bars.h"
 
+#include "platform/gui/comctrls_common.h"
 #include "platform/gui/imglist.h"
 #include "platform/gui/menus.h"
 
@@ -309,6 +310,12 @@ void TToolButtonActionLink::ApplyAction(TCustomAction* Action, bool CheckDefault
     FButton->SetDropdownMenu(control->DropdownMenu());
 }
 
+bool TToolButton::HasDropdown() const {
+  if (FStyle == tbsDropDown) return true;
+  auto* action = Is<TCustomControlAction>(Action());
+  return action && action->EnableDropdown() && FStyle != tbsSeparator && FStyle != tbsDivider;
+}
+
 bool TToolButton::CheckMenuDropdown() {
   return FToolBar && (FDropdownMenu || FMenuItem) && FToolBar->TrackMenu(this);
 }
@@ -328,7 +335,7 @@ void TToolButton::Click() {
 void TToolButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   TGraphicControl::MouseDown(Button, Shift, X, Y);
   if (Button != mbLeft || !Enabled()) return;
-  if (FStyle == tbsDropDown && X >= Width() - kDropArrowWidth) {
+  if (HasDropdown() && X >= Width() - kDropArrowWidth) {
     CheckMenuDropdown();
     return;
   }
@@ -398,7 +405,7 @@ void TToolButton::Paint() {
     if (down) Frame3D(c, r, clBtnShadow, clBtnHighlight, 1);
     else if (!flat || (FHot && Enabled())) Frame3D(c, r, clBtnHighlight, clBtnShadow, 1);
   }
-  if (FStyle == tbsDropDown) {
+  if (HasDropdown()) {
     const int ax = Width() - kDropArrowWidth / 2 - 1, ay = Height() / 2;
     c->Brush()->SetColor(Enabled() ? TColor(clBtnText) : TColor(clGrayText));
     c->Pen()->SetColor(Enabled() ? TColor(clBtnText) : TColor(clGrayText));
@@ -598,8 +605,13 @@ int TToolBar::ButtonExtent(TToolButton* Button) const {
     const int64_t image = FImages ? FImages->Width() : 0;
     w = FList && FImages ? image + 6 + text : std::max(text, FImages ? image + 8 : 0);
   }
-  if (Button->Style() == tbsDropDown) w += kDropArrowWidth;
+  if (Button->HasDropdown()) w += kDropArrowWidth;
   return ClampedExtent(w);
+}
+
+void TToolBar::FlipChildren(bool) {
+  std::reverse(FButtons.begin(), FButtons.end());
+  Relayout();
 }
 
 void TToolBar::Relayout() {
@@ -862,6 +874,8 @@ void TCoolBar::SetVertical(bool Value) {
   FVertical = Value;
   BandsChanged();
 }
+
+void TCoolBar::FlipChildren(bool) { ReverseItems(FBands); }
 
 void TCoolBar::SetAutoSize(bool Value) {
   FAutoSize = Value;

@@ -89,6 +89,8 @@ public:
   // A grouped check button going down takes its neighbours in the group up.
   void SetDown(bool Value);
   TPopupMenu* DropdownMenu() const { return FDropdownMenu; }
+  // A drop-down part: the tbsDropDown style, or a control action with EnableDropdown.
+  bool HasDropdown() const;
   void SetDropdownMenu(TPopupMenu* Value);
   bool Grouped() const { return FGrouped; }
   void SetGrouped(bool Value) { FGrouped = Value; }
@@ -223,7 +225,8 @@ public:
   void SetCustomizeValueName(const String& Value) { FCustomizeValueName = Value; }
   int RowCount() const { return FRowCount; }
   TToolBarEnumerator* GetEnumerator() { return new TToolBarEnumerator(this); }
-  void FlipChildren(bool AllLevels) { (void)AllLevels; }
+  // The buttons in the other order.
+  void FlipChildren(bool AllLevels) override;
   // Shows Button's drop-down menu (or its menu item's) below it.
   bool TrackMenu(TToolButton* Button);
   // Runs the customize dialog when Customizable; OnCustomizing before, OnCustomized after.
@@ -385,7 +388,8 @@ public:
   void SetVertical(bool Value);
   bool AutoSize() const { return FAutoSize; }
   void SetAutoSize(bool Value);
-  void FlipChildren(bool AllLevels) { (void)AllLevels; }
+  // The bands in the other order.
+  void FlipChildren(bool AllLevels) override;
   // Where the band sits (empty for a hidden band).
   TRect BandRect(int Index) const;
 

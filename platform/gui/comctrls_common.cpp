@@ -1,6 +1,8 @@
 #include "platform/gui/comctrls_common.h"
 
+#include "platform/classes/collections.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/scope_guard.h"
 #include "platform/gui/comctrls_bars.h"
 
 namespace orv {
@@ -20,6 +22,12 @@ int32_t GetComCtlVersion() { return ComCtlVersionIE6; }
 
 void CheckToolMenuDropdown(TToolButton* ToolButton) {
   if (ToolButton) ToolButton->CheckMenuDropdown();
+}
+
+void ReverseItems(TCollection* Items) {
+  Items->BeginUpdate();
+  auto end = ScopeExit([Items] { Items->EndUpdate(); });
+  for (int i = 0; i + 1 < Items->Count(); ++i) Items->Items(Items->Count() - 1)->SetIndex(i);
 }
 
 }  // namespace orv

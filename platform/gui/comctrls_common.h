@@ -7,6 +7,7 @@
 
 namespace orv {
 
+class TCollection;
 class TToolButton;
 
 // The version number of the common controls: major in the high word, minor in the low word.
@@ -19,5 +20,7 @@ void CheckCommonControl(int32_t CC);
 int32_t GetComCtlVersion();
 // Drops down ToolButton's menu when it has one (nothing for nil).
 void CheckToolMenuDropdown(TToolButton* ToolButton);
+// Puts the items in the other order: how a bar of panels, sections or bands is mirrored.
+void ReverseItems(TCollection* Items);
 
 }  // namespace orv

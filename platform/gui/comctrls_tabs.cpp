@@ -2,6 +2,7 @@
 
 #include "platform/classes/strings.h"
 #include "platform/gui/actions.h"
+#include "platform/gui/comctrls_common.h"
 #include "platform/gui/imglist.h"
 #include "platform/rtl/exceptions.h"
 
@@ -1121,6 +1122,10 @@ void TCustomHeaderControl::Notification(TComponent* AComponent, TOperation Opera
   TCustomControl::Notification(AComponent, Operation);
   if (Operation == opRemove && AComponent == FImages) FImages = nullptr;
 }
+
+void TCustomStatusBar::FlipChildren(bool) { ReverseItems(FPanels); }
+
+void TCustomHeaderControl::FlipChildren(bool) { ReverseItems(FSections); }
 
 int TCustomHeaderControl::SectionAt(int X) const {
   int left = 0;

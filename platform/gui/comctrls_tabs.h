@@ -345,7 +345,8 @@ public:
   // With AutoHint on, a hint action's hint goes to OnHint when there is one, else into the
   // simple text (SimplePanel or no panels) or the first panel; True then.
   bool ExecuteAction(TBasicAction* Action) override;
-  void FlipChildren(bool AllLevels) { (void)AllLevels; }
+  // The panels in the other order.
+  void FlipChildren(bool AllLevels) override;
 
   TDrawPanelEvent OnDrawPanel;
   TNotifyEvent OnHint;
@@ -460,7 +461,8 @@ public:
   void SetImages(TCustomImageList* Value);
   // The section under X, or -1.
   int SectionAt(int X) const;
-  void FlipChildren(bool AllLevels) { (void)AllLevels; }
+  // The sections in the other order.
+  void FlipChildren(bool AllLevels) override;
 
   TSectionNotifyEvent OnSectionClick;
   TSectionNotifyEvent OnSectionResize;

@@ -114,6 +114,9 @@ void TControlActionLink::ApplyAction(TCustomAction* Action, bool CheckDefaults) 
   if (!CheckDefaults || FControl->Enabled()) FControl->SetEnabled(Action->Enabled());
   if (!CheckDefaults || FControl->Hint().isEmpty()) FControl->SetHint(Action->Hint());
   if (!CheckDefaults || FControl->Visible()) FControl->SetVisible(Action->Visible());
+  if (auto* control = Is<TCustomControlAction>(Action);
+      control && control->PopupMenu() && (!CheckDefaults || !FControl->PopupMenu()))
+    FControl->SetPopupMenu(control->PopupMenu());
 }
 
 void TCustomControlAction::SetDropdownMenu(TPopupMenu* Value) {
@@ -127,8 +130,25 @@ void TCustomControlAction::SetDropdownMenu(TPopupMenu* Value) {
 }
 
 void TCustomControlAction::SetPopupMenu(TPopupMenu* Value) {
+  if (FPopupMenu == Value) return;
+  for (TBasicActionLink* link : std::vector<TBasicActionLink*>(FClients))
+    if (auto* control = Is<TControlActionLink>(link);
+        control && control->Control()->PopupMenu() == FPopupMenu)
+      control->Control()->SetPopupMenu(Value);
+  if (FPopupMenu) FPopupMenu->RemoveFreeNotification(this);
   FPopupMenu = Value;
   if (Value) Value->FreeNotification(this);
+}
+
+void TCustomControlAction::SetEnableDropdown(bool Value) {
+  if (FEnableDropdown == Value) return;
+  FEnableDropdown = Value;
+  // The linked tool buttons grow or lose their drop-down part.
+  for (TBasicActionLink* link : std::vector<TBasicActionLink*>(FClients))
+    if (auto* control = Is<TControlActionLink>(link)) {
+      if (TWinControl* parent = control->Control()->Parent()) parent->Realign();
+      control->Control()->Invalidate();
+    }
 }
 
 void TCustomControlAction::Notification(TComponent* AComponent, TOperation Operation) {

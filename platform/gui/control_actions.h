@@ -101,8 +101,10 @@ public:
   explicit TCustomControlAction(TComponent* AOwner = nullptr) : TCustomAction(AOwner) {}
   TPopupMenu* DropdownMenu() const { return FDropdownMenu; }
   void SetDropdownMenu(TPopupMenu* Value);
+  // Tool buttons linked to the action get a drop-down part.
   bool EnableDropdown() const { return FEnableDropdown; }
-  void SetEnableDropdown(bool Value) { FEnableDropdown = Value; }
+  void SetEnableDropdown(bool Value);
+  // The linked controls' PopupMenu, where they still show the action's.
   TPopupMenu* PopupMenu() const { return FPopupMenu; }
   void SetPopupMenu(TPopupMenu* Value);
 

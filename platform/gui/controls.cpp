@@ -5,6 +5,7 @@
 #include "platform/gui/drag.h"
 #include "platform/gui/forms.h"
 #include "platform/gui/gestures.h"
+#include "platform/gui/menus.h"
 #include "platform/gui/widgetset.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
@@ -892,11 +893,15 @@ TMouseActivate TControl::MouseActivate(TMouseButton Button, TShiftState Shift, i
 void TControl::MouseButtonDown(TWMMouse& Message, TMouseButton Button) {
   const bool dbl = Message.Msg == WM_LBUTTONDBLCLK || Message.Msg == WM_RBUTTONDBLCLK ||
                    Message.Msg == WM_MBUTTONDBLCLK;
-  // A click on an inactive form asks the form first; its "Eat" answers swallow the click.
+  // A click on an inactive form asks the control under the mouse, then its parents while they
+  // answer maDefault, the form last; the "Eat" answers swallow the click.
   if (TCustomForm* form = GetParentForm(this); form && !form->Active()) {
-    const TPoint at = form->ScreenToClient(ClientToScreen({Message.XPos, Message.YPos}));
-    const TMouseActivate answer =
-        form->MouseActivate(Button, MouseShift(Message.Keys), at.X, at.Y, 1);
+    const TPoint screen = ClientToScreen({Message.XPos, Message.YPos});
+    TMouseActivate answer = maDefault;
+    for (TControl* c = this; c && answer == maDefault; c = c == form ? nullptr : c->Parent()) {
+      const TPoint at = c->ScreenToClient(screen);
+      answer = c->MouseActivate(Button, MouseShift(Message.Keys), at.X, at.Y, 1);
+    }
     if (answer == maActivateAndEat || answer == maNoActivateAndEat) return;
   }
   TMessage raw = AsMessage(Message);
@@ -1024,14 +1029,39 @@ bool TControl::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) 
 
 void TControl::WMContextMenu(TWMContextMenu& Message) {
   if (Message.Result != 0) return;
-  bool handled = false;
-  TPoint pos{Message.XPos, Message.YPos};
-  if (OnContextPopup) OnContextPopup(this, ScreenToClient(pos), handled);
-  if (handled) Message.Result = 1;
-  else {
-    TMessage raw = AsMessage(Message);
-    DefaultHandler(raw);
+  // (-1, -1) is the keyboard's request: the menu key or Shift+F10.
+  const bool atMouse = Message.XPos != -1 || Message.YPos != -1;
+  const TPoint screen{Message.XPos, Message.YPos};
+  if (atMouse) {
+    // A control without a window hears of the click through its parent's window.
+    if (auto* win = Is<TWinControl>(this))
+      if (TControl* child = win->ControlAtPos(ScreenToClient(screen), false)) {
+        TMessage raw = AsMessage(Message);
+        child->Perform(raw);
+        if (raw.Result != 0) {
+          Message.Result = raw.Result;
+          return;
+        }
+      }
   }
+  bool handled = false;
+  if (OnContextPopup)
+    OnContextPopup(this, atMouse ? ScreenToClient(screen) : TPoint{-1, -1}, handled);
+  if (handled) {
+    Message.Result = 1;
+    return;
+  }
+  auto* menu = Is<TPopupMenu>(FPopupMenu);
+  if (menu && menu->AutoPopup() && !ComponentState().Contains(csDesigning)) {
+    menu->SetPopupComponent(this);
+    const TPoint at = atMouse ? screen : ClientToScreen({0, 0});
+    menu->Popup(at.X, at.Y);
+    Message.Result = 1;
+    return;
+  }
+  TMessage raw = AsMessage(Message);
+  DefaultHandler(raw);
+  Message.Result = raw.Result;
 }
 
 void TControl::WMCancelMode(TWMCancelMode&) {
@@ -1186,6 +1216,16 @@ TCustomTransparentControl::TCustomTransparentControl(TComponent* AOwner)
     : TCustomControl(AOwner) {
   FControlStyle.Exclude(csOpaque);
   SetParentBackground(true);
+}
+
+void TCustomTransparentControl::SetInterceptMouse(bool Value) {
+  FInterceptMouse = Value;
+  if (HandleAllocated()) ws::SetMouseTransparent(Widget(), !Value);
+}
+
+void TCustomTransparentControl::CreateWnd() {
+  TCustomControl::CreateWnd();
+  ws::SetMouseTransparent(Widget(), !FInterceptMouse);
 }
 
 // ---- Helpers -------------------------------------------------------------------------------

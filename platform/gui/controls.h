@@ -410,7 +410,8 @@ public:
   bool UseRightToLeftAlignment() const { return false; }
   bool UseRightToLeftReading() const { return false; }
   bool UseRightToLeftScrollBar() const { return false; }
-  TAlignment GetControlsAlignment() const { return taLeftJustify; }
+  // The alignment of the control's own text or caption, where it has one.
+  virtual TAlignment GetControlsAlignment() const { return taLeftJustify; }
   int DrawTextBiDiModeFlags(int Flags) const { return Flags; }
   int DrawTextBiDiModeFlagsReadingOnly() const { return 0; }
   TComponent* PopupMenu() const { return FPopupMenu; }
@@ -732,7 +733,10 @@ public:
   void NotifyControls(UINT Msg);
   void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
   void SetChildOrder(TComponent* Child, int Order) override;
-  void FlipChildren(bool AllLevels) { (void)AllLevels; }
+  // Mirrors the children left to right (alLeft and alRight swap); AllLevels: theirs too.
+  virtual void FlipChildren(bool AllLevels);
+  // Scales the control's width and height, its children's bounds and the fonts not taken
+  // from a parent by M / D.
   void ScaleBy(int M, int D);
   void ScrollBy(int DeltaX, int DeltaY);
 
@@ -762,9 +766,11 @@ public:
   bool Showing() const;
   TBrush* Brush() const { return FBrush; }
   bool DoubleBuffered() const { return FDoubleBuffered; }
-  void SetDoubleBuffered(bool Value) { FDoubleBuffered = Value; }
+  // Setting it stops taking the parent's.
+  void SetDoubleBuffered(bool Value);
   bool ParentDoubleBuffered() const { return FParentDoubleBuffered; }
-  void SetParentDoubleBuffered(bool Value) { FParentDoubleBuffered = Value; }
+  // True takes the parent's DoubleBuffered, and follows it.
+  void SetParentDoubleBuffered(bool Value);
   bool ParentBackground() const { return FControlStyle.Contains(csParentBackground); }
   void SetParentBackground(bool Value) override;
   // ---- docking (see dock.cpp) ----
@@ -897,6 +903,7 @@ protected:
   void CMVisibleChangedWin(TMessage& Message);
   void CMCursorChanged(TMessage& Message);
   void CMShowHintChanged(TMessage& Message);
+  void CMParentDoubleBufferedChanged(TMessage& Message);
   void CMInvalidate(TMessage& Message);
   void CMDialogKeyWin(TMessage& Message);
 
@@ -908,6 +915,7 @@ private:
   friend class TControl;
   void DestroyChildHandles();
   void ApplyWidgetGeometry();
+  void ScaleContents(int M, int D);
 
   std::vector<TControl*> FControls;
   std::vector<TWinControl*> FWinControls;
@@ -968,8 +976,12 @@ class TCustomTransparentControl : public TCustomControl {
   ORV_CLASS(TCustomTransparentControl, TCustomControl)
 public:
   explicit TCustomTransparentControl(TComponent* AOwner);
+  // False: a click goes to what lies beneath the control.
   bool InterceptMouse() const { return FInterceptMouse; }
-  void SetInterceptMouse(bool Value) { FInterceptMouse = Value; }
+  void SetInterceptMouse(bool Value);
+
+protected:
+  void CreateWnd() override;
 
 private:
   bool FInterceptMouse = false;

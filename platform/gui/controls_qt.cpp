@@ -669,6 +669,8 @@ bool TMessageFilter::Translate(TWinControl* control, QWidget* widget, QEvent* ev
       }
       case QEvent::ContextMenu: {
         auto* e = static_cast<QContextMenuEvent*>(event);
+        // The menu key reaches the control as a key, which asks for the menu itself.
+        if (e->reason() == QContextMenuEvent::Keyboard) return true;
         TMessage m{WM_CONTEXTMENU, control->HandleAllocated() ? control->Handle() : 0,
                    PointToLParam(e->globalPos().x(), e->globalPos().y()), 0};
         return !Deliver(control, m, true);
@@ -691,6 +693,19 @@ bool TMessageFilter::Translate(TWinControl* control, QWidget* widget, QEvent* ev
         TMessage m{WM_THEMECHANGED, 0, 0, 0};
         Deliver(control, m, false);
         return false;
+      }
+      case QEvent::QueryWhatsThis:
+        event->accept();
+        return true;
+      case QEvent::WhatsThis: {
+        // The caption's help button, then a click on the control.
+        const QPoint at = static_cast<QHelpEvent*>(event)->pos();
+        const TPoint offset = control->ClientOffset();
+        TControl* target =
+            control->ControlAtPos({at.x() - offset.X, at.y() - offset.Y}, false);
+        ShowControlHelp(target ? target : control);
+        event->accept();
+        return true;
       }
       case QEvent::ToolTip:
         // Hints are the application's: a control shows one through its hint window.
@@ -1057,6 +1072,9 @@ TRect Geometry(QWidget* Widget) {
 void SetVisible(QWidget* Widget, bool Visible) { Widget->setVisible(Visible); }
 bool IsVisible(QWidget* Widget) { return Widget->isVisible(); }
 void SetEnabled(QWidget* Widget, bool Enabled) { Widget->setEnabled(Enabled); }
+void SetMouseTransparent(QWidget* Widget, bool Transparent) {
+  Widget->setAttribute(Qt::WA_TransparentForMouseEvents, Transparent);
+}
 void SetFont(QWidget* Widget, TFont* Font) { Widget->setFont(Font->QtFont()); }
 
 void SetCursor(QWidget* Widget, TCursor Cursor) {

@@ -730,10 +730,17 @@ void TCustomRadioGroup::ArrangeButtons() {
   const int space = Height() - textHeight - 5;
   const int buttonHeight = std::max(space / perColumn, 1);
   const int topMargin = textHeight + 1 + (space % perColumn) / 2;
-  for (int i = 0; i < count; ++i)
-    FButtons[size_t(i)]->SetBounds((i / perColumn) * buttonWidth + 8,
+  for (int i = 0; i < count; ++i) {
+    const int column = FColumnsFlipped ? FColumns - 1 - i / perColumn : i / perColumn;
+    FButtons[size_t(i)]->SetBounds(column * buttonWidth + 8,
                                    (i % perColumn) * buttonHeight + topMargin, buttonWidth,
                                    buttonHeight);
+  }
+}
+
+void TCustomRadioGroup::FlipChildren(bool) {
+  FColumnsFlipped = !FColumnsFlipped;
+  ArrangeButtons();
 }
 
 void TCustomRadioGroup::Loaded() {

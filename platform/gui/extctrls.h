@@ -131,7 +131,7 @@ public:
 
   TAlignment Alignment() const { return FAlignment; }
   void SetAlignment(TAlignment Value);
-  TAlignment GetControlsAlignment() const { return FAlignment; }
+  TAlignment GetControlsAlignment() const override { return FAlignment; }
   TVerticalAlignment VerticalAlignment() const { return FVerticalAlignment; }
   void SetVerticalAlignment(TVerticalAlignment Value);
   TBevelCut BevelInner() const { return FBevelInner; }
@@ -248,7 +248,8 @@ public:
   // The button of an item; EListError "List index out of bounds (%d)" outside the items.
   TRadioButton* Buttons(int Index) const;
   int ButtonCount() const { return int(FButtons.size()); }
-  void FlipChildren(bool AllLevels) { (void)AllLevels; }
+  // The columns run from the other side; the group keeps them so when it arranges them again.
+  void FlipChildren(bool AllLevels) override;
   // The buttons are the group's own: they are not written with the form.
   void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
 
@@ -267,6 +268,7 @@ private:
   std::vector<TRadioButton*> FButtons;
   int FItemIndex = -1;
   int FColumns = 1;
+  bool FColumnsFlipped = false;
   bool FWordWrap = false;
   bool FUpdating = false;
 };

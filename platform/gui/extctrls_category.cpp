@@ -18,6 +18,8 @@ ORV_IMPLEMENT_CLASS(TCategoryPanelSurface, "ExtCtrls")
 TCategoryPanelSurface::TCategoryPanelSurface(TComponent* AOwner)
     : TCustomTransparentControl(AOwner) {
   FControlStyle.Include(csAcceptsControls);
+  // The panels on it take clicks.
+  SetInterceptMouse(true);
 }
 
 // ---- Panels --------------------------------------------------------------------------------

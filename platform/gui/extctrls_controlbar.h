@@ -30,7 +30,8 @@ public:
   TPicture* Picture() const { return FPicture; }
   void SetPicture(TPicture* Value);
   void StickControls() { Realign(); }
-  void FlipChildren(bool AllLevels) { (void)AllLevels; }
+  // Mirrored bands pack again from the left, in the other order.
+  void FlipChildren(bool AllLevels) override { TCustomControl::FlipChildren(AllLevels); }
   // The band (grip and control) of a child, or an empty one.
   TRect BandRect(TControl* Control) const;
 

@@ -557,7 +557,7 @@ void TCustomForm::ApplyWindowFlags() {
   QWidget* w = WidgetIfAllocated();
   if (!w || Parent()) return;
   ws::SetWindowFrame(w, FBorderStyle, FBorderIcons,
-                     FFormStyle == fsStayOnTop && !FTopMostNormalized);
+                     FFormStyle == fsStayOnTop && !FTopMostNormalized, FHasPopupOwner);
 }
 
 // Without the free notification a freed popup parent would stay behind as a dangling pointer.
@@ -568,11 +568,42 @@ void TCustomForm::SetPopupParent(TCustomForm* Value) {
     Value->FreeNotification(this);
     if (FPopupMode == pmNone) FPopupMode = pmExplicit;
   }
+  if (FVisible) ApplyPopupOwner();
 }
 
 void TCustomForm::RecreateAsPopup(HWND AWindowHandle) {
   SetPopupParent(Is<TCustomForm>(FindControl(AWindowHandle)));
   ApplyWindowFlags();
+}
+
+void TCustomForm::SetPopupMode(TPopupMode Value) {
+  FPopupMode = Value;
+  if (FVisible) ApplyPopupOwner();
+}
+
+TCustomForm* TCustomForm::PopupOwner() const {
+  TPopupMode mode = FPopupMode;
+  if (mode == pmNone && FFormState.Contains(fsModal) && Application)
+    mode = Application->ModalPopupMode();
+  TCustomForm* owner = nullptr;
+  if (mode == pmExplicit) owner = FPopupParent;
+  else if (mode == pmAuto && Screen) owner = Screen->ActiveCustomForm();
+  if (mode != pmNone && (!owner || owner == this) && Application) owner = Application->MainForm();
+  return owner == this ? nullptr : owner;
+}
+
+void TCustomForm::ApplyPopupOwner() {
+  QWidget* w = WidgetIfAllocated();
+  if (!w || Parent()) return;
+  TCustomForm* owner = PopupOwner();
+  // Without an owner of its own the window keeps what Qt gave it.
+  if (!owner && !FHasPopupOwner) return;
+  if ((owner != nullptr) != FHasPopupOwner) {
+    FHasPopupOwner = owner != nullptr;
+    ApplyWindowFlags();
+  }
+  if (owner) owner->HandleNeeded();
+  ws::SetPopupOwner(w, owner ? owner->WidgetIfAllocated() : nullptr);
 }
 
 void TCustomForm::SetGlassFrame(TGlassFrame* Value) { FGlassFrame->Assign(Value); }
@@ -773,9 +804,12 @@ void TCustomForm::ShowWindow(bool Value) {
     PlaceOnFirstShow();
     UpdateMenuBar();
     MergeMenu(true);
+    ApplyPopupOwner();
     DoShow();
     QWidget* w = WidgetIfAllocated();
     ws::ShowWindow(w, FWindowState);
+    // Showing gives the window the owner of its parent widget (none): the form's goes again.
+    ApplyPopupOwner();
     ws::Raise(w);
     ws::Activate(w);
     if (Screen) Screen->SetActiveForm(this);
@@ -1474,6 +1508,20 @@ struct TGlobalObjects {
 };
 const TGlobalObjects GlobalObjects;
 }  // namespace
+
+bool ShowControlHelp(TControl* Control) {
+  if (!Application) return false;
+  for (TControl* c = Control; c; c = c->Parent()) {
+    const bool keyword = !c->HelpKeyword().isEmpty();
+    if (!keyword && c->HelpContext() == 0) continue;
+    if (keyword && (c->HelpType() == htKeyword || c->HelpContext() == 0))
+      Application->HelpKeyword(c->HelpKeyword());
+    else
+      Application->HelpContext(c->HelpContext());
+    return true;
+  }
+  return false;
+}
 
 bool IsAccel(uint16_t VK, const String& Str) {
   const qsizetype amp = Str.indexOf(u'&');

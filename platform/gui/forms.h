@@ -288,7 +288,11 @@ public:
   // 0, leaves it without popup parent) and renews its window flags.
   void RecreateAsPopup(HWND AWindowHandle);
   TPopupMode PopupMode() const { return FPopupMode; }
-  void SetPopupMode(TPopupMode Value) { FPopupMode = Value; }
+  void SetPopupMode(TPopupMode Value);
+  // The form the window is kept above: PopupParent (else the main form) with pmExplicit, the
+  // active form with pmAuto; a modal form without a mode of its own takes the application's
+  // ModalPopupMode.
+  TCustomForm* PopupOwner() const;
   bool ScreenSnap() const { return FScreenSnap; }
   void SetScreenSnap(bool Value) { FScreenSnap = Value; }
   int SnapBuffer() const { return FSnapBuffer; }
@@ -354,6 +358,7 @@ protected:
   void TextChanged() override;
   void Loaded() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  void ApplyPopupOwner();
   void ApplyWindowFlags();
   void PlaceOnFirstShow();
   void UpdateMenuBar();
@@ -387,6 +392,7 @@ private:
   TWindowState FWindowState = wsNormal;
   TPopupMode FPopupMode = pmNone;
   TCustomForm* FPopupParent = nullptr;
+  bool FHasPopupOwner = false;
   TGlassFrame* FGlassFrame = nullptr;
   TWinControl* FActiveOleControl = nullptr;
   TControlCanvas* FCanvas;
@@ -663,7 +669,9 @@ public:
   TForm* MainForm() const { return FMainForm; }
   HWND MainFormHandle() const;
   HWND ActiveFormHandle() const;
-  HWND Handle() const { return 0; }
+  // No window of its own: 0 until a host gives it the handle of one of its windows.
+  HWND Handle() const { return FHandle; }
+  void SetHandle(HWND Value) { FHandle = Value; }
   bool Active() const { return FActive; }
   const String& Title() const { return FTitle; }
   void SetTitle(const String& Value);
@@ -699,12 +707,16 @@ public:
   void SetActionUpdateDelay(int Value) { FActionUpdateDelay = Value; }
   TFont* DefaultFont() const { return FDefaultFont; }
   void SetDefaultFont(TFont* Value) { FDefaultFont->Assign(Value); }
-  TBiDiMode BiDiMode() const { return bdLeftToRight; }
+  // Kept for those who read it; right-to-left needs a Middle-East system locale, which this
+  // system never has, so the right-to-left questions answer False.
+  TBiDiMode BiDiMode() const { return FBiDiMode; }
+  void SetBiDiMode(TBiDiMode Value) { FBiDiMode = Value; }
   bool UpdateFormatSettings() const { return FUpdateFormatSettings; }
   void SetUpdateFormatSettings(bool Value) { FUpdateFormatSettings = Value; }
   bool UpdateMetricSettings() const { return FUpdateMetricSettings; }
   void SetUpdateMetricSettings(bool Value) { FUpdateMetricSettings = Value; }
-  bool AllowTesting() const { return true; }
+  bool AllowTesting() const { return FAllowTesting; }
+  void SetAllowTesting(bool Value) { FAllowTesting = Value; }
   // Whether a dragged dock client docks on its own when released over a site.
   bool AutoDragDocking() const { return FAutoDragDocking; }
   void SetAutoDragDocking(bool Value) { FAutoDragDocking = Value; }
@@ -809,6 +821,9 @@ private:
   int FModalLevel = 0;
   std::vector<TShortCutEvent> FShortCutHandlers;
   int FActionUpdateDelay = 0;
+  HWND FHandle = 0;
+  TBiDiMode FBiDiMode = bdLeftToRight;
+  bool FAllowTesting = true;
   bool FTerminated = false;
   bool FActive = true;
   bool FShowHint = true;
@@ -838,5 +853,9 @@ extern TScreen* Screen;
 
 bool IsAccel(uint16_t VK, const String& Str);
 bool ForegroundTask();
+// The help a user asks for on Control (F1, the caption's help button): the first of Control
+// and its parents that names a help context or keyword asks the application for it, as its
+// HelpType says. False when none names one: the key is then the window's own.
+bool ShowControlHelp(TControl* Control);
 
 }  // namespace orv

@@ -1,6 +1,8 @@
 #include "platform/gui/hints.h"
 
+#include "platform/gui/actions.h"
 #include "platform/gui/forms.h"
+#include "platform/gui/shortcuts.h"
 #include "platform/gui/images.h"
 #include "platform/gui/widgetset.h"
 
@@ -146,6 +148,10 @@ bool TApplication::ShowHintFor(TControl* Control, TPoint CursorPos) {
   info.CursorPos = target->ScreenToClient(CursorPos);
   info.HideTimeout = FHintHidePause;
   info.HintStr = GetShortHint(hintText);
+  // "Save (Ctrl+S)": the shortcut of the control's action follows its hint.
+  if (auto* action = Is<TCustomAction>(target->Action());
+      FHintShortCuts && action && action->ShortCut() != 0 && !info.HintStr.isEmpty())
+    info.HintStr += QStringLiteral(" (%1)").arg(ShortCutToText(action->ShortCut()));
   {
     TMessageData data(&info);
     if (target->Perform(CM_HINTSHOW, 0, data.Param()) != 0) {

@@ -109,6 +109,7 @@ public:
   explicit TCustomEdit(TComponent* AOwner);
 
   TAlignment Alignment() const { return FAlignment; }
+  TAlignment GetControlsAlignment() const override { return FAlignment; }
   void SetAlignment(TAlignment Value);
   bool AutoSelect() const { return FAutoSelect; }
   void SetAutoSelect(bool Value) { FAutoSelect = Value; }
@@ -250,7 +251,7 @@ public:
   // Which side of the box the caption is on (taRightJustify: caption right of the box).
   TAlignment Alignment() const { return FAlignment; }
   void SetAlignment(TAlignment Value);
-  TAlignment GetControlsAlignment() const { return taRightJustify; }
+  TAlignment GetControlsAlignment() const override { return FAlignment; }
   bool Checked() const { return FState == cbChecked; }
   void SetChecked(bool Value) { SetState(Value ? cbChecked : cbUnchecked); }
   TCheckBoxState State() const { return FState; }

@@ -33,6 +33,8 @@ TRect Geometry(QWidget* Widget);
 void SetVisible(QWidget* Widget, bool Visible);
 bool IsVisible(QWidget* Widget);
 void SetEnabled(QWidget* Widget, bool Enabled);
+// A widget the mouse passes through, to what lies beneath.
+void SetMouseTransparent(QWidget* Widget, bool Transparent);
 void SetFont(QWidget* Widget, TFont* Font);
 void SetCursor(QWidget* Widget, TCursor Cursor);
 void SetToolTip(QWidget* Widget, const String& Text);
@@ -103,7 +105,7 @@ void SetPreferLatin(QWidget* Widget, bool Latin);
 
 // The frame of a form's window from its border style and icons; a shown window stays shown.
 void SetWindowFrame(QWidget* Widget, TFormBorderStyle BorderStyle, TBorderIcons BorderIcons,
-                    bool StayOnTop);
+                    bool StayOnTop, bool Owned = false);
 // A frameless window over the others that shows without taking the activation (hints).
 void MakeToolTipWindow(QWidget* Widget);
 // A form's widget paints its whole background itself and takes files dropped on it when asked.
@@ -123,6 +125,8 @@ void Activate(QWidget* Widget);
 // nullptr. Setting one (Owner's window; nullptr: none) keeps a shown window shown.
 QWidget* WindowOwner(QWidget* Window);
 void SetWindowOwner(QWidget* Window, QWidget* Owner);
+// The window the window system keeps Window above (none for nullptr); nothing else ties them.
+void SetPopupOwner(QWidget* Window, QWidget* Owner);
 
 // The form's menu bar showing Menu along the top of Window, Width wide: made when missing,
 // dropped when there is no menu or no window. Returns its height (0 without a bar).

@@ -38,6 +38,7 @@ ORV_MESSAGE_MAP(TWinControl, TControl,
   ORV_MESSAGE(CM_VISIBLECHANGED, CMVisibleChangedWin),
   ORV_MESSAGE(CM_CURSORCHANGED, CMCursorChanged),
   ORV_MESSAGE(CM_SHOWHINTCHANGED, CMShowHintChanged),
+  ORV_MESSAGE(CM_PARENTDOUBLEBUFFEREDCHANGED, CMParentDoubleBufferedChanged),
   ORV_MESSAGE(CM_INVALIDATE, CMInvalidate),
   ORV_MESSAGE(CM_DIALOGKEY, CMDialogKeyWin))
 
@@ -101,6 +102,8 @@ void TWinControl::InsertControl(TControl* AControl) {
     if (AControl->FParentColor) AControl->Perform(CM_PARENTCOLORCHANGED);
     if (AControl->FParentFont) AControl->Perform(CM_PARENTFONTCHANGED);
     if (AControl->FParentShowHint) AControl->Perform(CM_PARENTSHOWHINTCHANGED);
+    if (auto* win = Is<TWinControl>(AControl); win && win->FParentDoubleBuffered)
+      win->Perform(CM_PARENTDOUBLEBUFFEREDCHANGED);
     AControl->UpdateAnchorRules();
   }
   if (AControl->IsWindowed() && HandleAllocated())
@@ -210,20 +213,51 @@ void TWinControl::SetChildOrder(TComponent* Child, int Order) {
 
 void TWinControl::ScaleBy(int M, int D) {
   if (D == 0) return;
+  DisableAlign();
+  auto enable = ScopeExit([this] { EnableAlign(); });
+  SetBounds(Left(), Top(), ClampedExtent(int64_t(Width()) * M / D),
+            ClampedExtent(int64_t(Height()) * M / D));
+  ScaleContents(M, D);
+}
+
+void TWinControl::ScaleContents(int M, int D) {
   // Any factor a script gives: worked out in 64 bits and held, as sizes set directly are.
   auto scaled = [M, D](int Value) { return int64_t(Value) * M / D; };
   // A font no taller than a control may be.
   auto scaledFont = [&](TFont* Font) { Font->SetHeight(ClampedPosition(scaled(Font->Height()))); };
   DisableAlign();
+  auto enable = ScopeExit([this] { EnableAlign(); });
   for (int i = 0; i < ControlCount(); ++i) {
     TControl* c = Controls(i);
     c->SetBounds(ClampedPosition(scaled(c->Left())), ClampedPosition(scaled(c->Top())),
                  ClampedExtent(scaled(c->Width())), ClampedExtent(scaled(c->Height())));
     if (!c->ParentFont()) scaledFont(c->Font());
-    if (c->IsWindowed()) static_cast<TWinControl*>(c)->ScaleBy(M, D);
+    if (c->IsWindowed()) static_cast<TWinControl*>(c)->ScaleContents(M, D);
   }
   if (!ParentFont()) scaledFont(Font());
-  EnableAlign();
+}
+
+void TWinControl::FlipChildren(bool AllLevels) {
+  if (ControlCount() == 0) return;
+  DisableAlign();
+  auto enable = ScopeExit([this] { EnableAlign(); });
+  const int width = ClientWidth();
+  for (int i = 0; i < ControlCount(); ++i) {
+    TControl* c = Controls(i);
+    if (c->Align() == alLeft) c->SetAlign(alRight);
+    else if (c->Align() == alRight) c->SetAlign(alLeft);
+    else c->SetLeft(ClampedPosition(int64_t(width) - c->Left() - c->Width()));
+    // A control anchored to one side keeps its distance from the other.
+    TAnchors anchors = c->Anchors();
+    if (anchors.Contains(akLeft) != anchors.Contains(akRight)) {
+      const bool left = anchors.Contains(akLeft);
+      anchors.Exclude(left ? akLeft : akRight).Include(left ? akRight : akLeft);
+      c->SetAnchors(anchors);
+    }
+  }
+  if (AllLevels)
+    for (int i = 0; i < ControlCount(); ++i)
+      if (auto* w = Is<TWinControl>(Controls(i))) w->FlipChildren(true);
 }
 
 void TWinControl::ScrollBy(int DeltaX, int DeltaY) {
@@ -259,6 +293,7 @@ void TWinControl::RequestAlign() { TControl::RequestAlign(); }
 
 void TWinControl::Loaded() {
   TControl::Loaded();
+  if (FParentDoubleBuffered) Perform(CM_PARENTDOUBLEBUFFEREDCHANGED);
   // Tab orders read from a form file come in before all siblings exist.
   std::stable_sort(FTabList.begin(), FTabList.end(), [](TWinControl* a, TWinControl* b) {
     const int ka = a->FTabOrderWanted < 0 ? INT32_MAX : a->FTabOrderWanted;
@@ -607,6 +642,11 @@ bool IsDialogKey(uint16_t key) {
   return key == VK_TAB || key == VK_RETURN || key == VK_ESCAPE || key == VK_LEFT ||
          key == VK_RIGHT || key == VK_UP || key == VK_DOWN || key == VK_CANCEL;
 }
+
+bool IsContextMenuKey(uint16_t key) {
+  return key == VK_APPS || (key == VK_F10 && GetKeyState(VK_SHIFT) < 0 &&
+                            GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0);
+}
 }  // namespace
 
 void TWinControl::WMKeyDown(TWMKey& Message) {
@@ -615,6 +655,16 @@ void TWinControl::WMKeyDown(TWMKey& Message) {
     if (Application && Application->IsShortCut(Message)) return;
   }
   if (DoKeyDown(Message)) return;
+  if (Message.CharCode == VK_F1 && !ComponentState().Contains(csDesigning) &&
+      GetKeyState(VK_SHIFT) >= 0 && GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0) {
+    TCustomForm* form = GetParentForm(this);
+    if (ShowControlHelp(form && form->ActiveControl() ? form->ActiveControl() : this)) return;
+  }
+  if (IsContextMenuKey(Message.CharCode)) {
+    // (-1, -1): the menu opens at the control, not at the mouse.
+    if (Perform(WM_CONTEXTMENU, HandleAllocated() ? Handle() : 0, PointToLParam(-1, -1)) != 0)
+      return;
+  }
   // Keys the control does not want go to the form as dialog keys (default and cancel buttons).
   if (IsDialogKey(Message.CharCode)) {
     const LRESULT code = Perform(WM_GETDLGCODE);
@@ -783,6 +833,24 @@ void TWinControl::CMCursorChanged(TMessage&) {
 }
 
 void TWinControl::CMShowHintChanged(TMessage&) { NotifyControls(CM_PARENTSHOWHINTCHANGED); }
+
+void TWinControl::SetDoubleBuffered(bool Value) {
+  FParentDoubleBuffered = false;
+  if (FDoubleBuffered == Value) return;
+  FDoubleBuffered = Value;
+  NotifyControls(CM_PARENTDOUBLEBUFFEREDCHANGED);
+}
+
+void TWinControl::SetParentDoubleBuffered(bool Value) {
+  FParentDoubleBuffered = Value;
+  if (Value) Perform(CM_PARENTDOUBLEBUFFEREDCHANGED);
+}
+
+void TWinControl::CMParentDoubleBufferedChanged(TMessage&) {
+  if (!FParentDoubleBuffered || !Parent()) return;
+  SetDoubleBuffered(Parent()->DoubleBuffered());
+  FParentDoubleBuffered = true;
+}
 
 void TWinControl::CMInvalidate(TMessage&) { Invalidate(); }
 

@@ -16,8 +16,9 @@
 namespace orv::ws {
 
 void SetWindowFrame(QWidget* Widget, TFormBorderStyle BorderStyle, TBorderIcons BorderIcons,
-                    bool StayOnTop) {
-  Qt::WindowFlags flags = Qt::Window;
+                    bool StayOnTop, bool Owned) {
+  // The window system keeps a window over its owner only when it is a dialog.
+  Qt::WindowFlags flags = Owned ? Qt::Dialog : Qt::Window;
   switch (BorderStyle) {
     case bsNone: flags |= Qt::FramelessWindowHint; break;
     case bsDialog: flags = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint; break;
@@ -98,6 +99,18 @@ void SetWindowOwner(QWidget* Window, QWidget* Owner) {
   const bool visible = Window->isVisible();
   Window->setParent(owner, Window->windowFlags());
   if (visible) Window->show();
+}
+
+void SetPopupOwner(QWidget* Window, QWidget* Owner) {
+  QWidget* top = Window->window();
+  top->winId();
+  QWindow* owner = nullptr;
+  if (Owner) {
+    Owner->window()->winId();
+    owner = Owner->window()->windowHandle();
+  }
+  if (top->windowHandle()->transientParent() != owner)
+    top->windowHandle()->setTransientParent(owner);
 }
 
 int UpdateMenuBar(QPointer<QMenuBar>& Bar, TMainMenu* Menu, QWidget* Window, int Width) {

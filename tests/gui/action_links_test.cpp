@@ -228,6 +228,52 @@ TEST_F(ActionLinks, AToolButtonDropsDownTheMenuOfItsControlAction) {
   EXPECT_EQ(action->DropdownMenu(), nullptr);
 }
 
+// A control action's PopupMenu becomes the linked control's, and follows the action while the
+// control still shows the action's; a control with a menu of its own keeps it.
+TEST_F(ActionLinks, AControlActionsPopupMenuReachesTheLinkedControl) {
+  auto* panel = Add<TTestPanel>("Panel", 0, 0);
+  auto* own = Add<TTestPanel>("Own", 0, 0);
+  auto* action = new TControlAction(Form);
+  auto* first = new TPopupMenu(Form);
+  auto* second = new TPopupMenu(Form);
+  auto* its = new TPopupMenu(Form);
+  action->SetPopupMenu(first);
+  own->SetPopupMenu(its);
+  panel->SetAction(action);
+  own->SetAction(action);
+  EXPECT_EQ(panel->PopupMenu(), first);
+  EXPECT_EQ(own->PopupMenu(), first) << "linking applies the action's state";
+  own->SetPopupMenu(its);
+  action->SetPopupMenu(second);
+  EXPECT_EQ(panel->PopupMenu(), second);
+  EXPECT_EQ(own->PopupMenu(), its) << "a control that took its own menu keeps it";
+}
+
+// EnableDropdown gives a linked tool button of any style a drop-down part: wider, and a press
+// on it drops the action's menu down.
+TEST_F(ActionLinks, EnableDropdownGivesALinkedToolButtonItsDropDownPart) {
+  auto* bar = Add<TToolBar>("Bar", 0, 0);
+  auto* button = new TToolButton(Form);
+  button->SetParent(bar);
+  auto* action = new TControlAction(Form);
+  auto* menu = new TPopupMenu(Form);
+  menu->Items()->Add(new TMenuItem(Form));
+  action->SetDropdownMenu(menu);
+  button->SetAction(action);
+  const int plain = button->Width();
+  EXPECT_FALSE(button->HasDropdown());
+  action->SetEnableDropdown(true);
+  EXPECT_TRUE(button->HasDropdown());
+  EXPECT_GT(button->Width(), plain);
+  Show();
+  button->Perform(WM_LBUTTONDOWN, MK_LBUTTON, PointToLParam(button->Width() - 3, 5));
+  EXPECT_NE(menu->QtMenu(), nullptr);
+  EXPECT_EQ(menu->PopupComponent(), button);
+  menu->CloseMenu();
+  action->SetEnableDropdown(false);
+  EXPECT_EQ(button->Width(), plain);
+}
+
 TEST_F(ActionLinks, ASpeedButtonJoinsTheActionsGroupAndStaysDownWhileItIsChecked) {
   auto* button = Add<TSpeedButton>("Speed", 10, 10, 60, 30);
   auto* other = Add<TSpeedButton>("Other", 80, 10, 60, 30);

@@ -3,8 +3,10 @@
 
 #include "tests/gui/control_fixtures.h"
 
+#include "platform/gui/actions.h"
 #include "platform/gui/extctrls.h"
 #include "platform/gui/hints.h"
+#include "platform/gui/shortcuts.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -112,6 +114,31 @@ TEST_F(Hints, TheHintGoesWhenAModalWindowStarts) {
   modal.ShowModal();
   EXPECT_FALSE(showingUnderModal);
 }
+
+}  // namespace
+}  // namespace orv::test
+
+namespace orv::test {
+namespace {
+
+// HintShortCuts adds the shortcut of the control's action to the hint it shows.
+class HintShortCuts : public Hints, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(HintShortCuts, AddTheActionsShortcutToTheHint) {
+  const bool add = GetParam();
+  auto* action = new TAction(Form);
+  action->SetHint(QStringLiteral("Save"));
+  action->SetShortCut(ShortCut('S', TShiftState{ssCtrl}));
+  First->SetAction(action);
+  const bool old = Application->HintShortCuts();
+  Application->SetHintShortCuts(add);
+  Show();
+  ASSERT_TRUE(Application->ShowHintFor(First, First->ClientToScreen({20, 20})));
+  Application->SetHintShortCuts(old);
+  EXPECT_EQ(Shown(), add ? "Save (Ctrl+S)" : "Save");
+}
+
+INSTANTIATE_TEST_SUITE_P(Setting, HintShortCuts, ::testing::Bool());
 
 }  // namespace
 }  // namespace orv::test

@@ -27,6 +27,15 @@ TEST_P(ControlsFormsScripts, PrintWhatTheyShould) {
 }
 
 const TPrintCase ControlsFormsCases[] = {
+    // The application's BiDiMode, Handle and AllowTesting take what a script assigns.
+    {"ApplicationMembersAScriptAssigns",
+     "uses Classes, Forms, Controls;\n"
+     "begin Application.BiDiMode := bdRightToLeft; PrintLn(Application.BiDiMode = bdRightToLeft);\n"
+     "  Application.Handle := 4242; PrintLn(Application.Handle);\n"
+     "  Application.AllowTesting := False; PrintLn(Application.AllowTesting);\n"
+     "  Application.BiDiMode := bdLeftToRight; Application.Handle := 0;\n"
+     "  Application.AllowTesting := True; end.",
+     "", "True\n4242\nFalse\n"},
     {"ControlFollowsItsActionAndClickExecutesIt",
      "uses Forms, StdCtrls, Controls, Menus;\n"
      "var F, B, A, P;\n"
