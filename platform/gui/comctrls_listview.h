@@ -64,6 +64,7 @@ ORV_ENUM(TDisplayCode, drBounds, drIcon, drLabel, drSelectBounds)
 ORV_ENUM(TListArrangement, arAlignBottom, arAlignLeft, arAlignRight, arAlignTop, arDefault,
          arSnapToGrid)
 ORV_ENUM(TWidthType, wtNormal)
+constexpr int ColumnHeaderWidth = -2, ColumnTextWidth = -1;
 ORV_ENUM(TIconArrangement, iaTop, iaLeft)
 ORV_ENUM(TListHotTrackStyle, htHandPoint, htUnderlineCold, htUnderlineHot)
 using TListHotTrackStyles = TSet<TListHotTrackStyle>;
@@ -128,10 +129,14 @@ public:
   void SetMinWidth(int Value);
   int Tag() const { return FTag; }
   void SetTag(int Value) { FTag = Value; }
-  // Kept within MinWidth and MaxWidth (0: no limit).
-  int Width() const { return FWidth; }
+  // The width shown, kept within MinWidth and MaxWidth (0: no limit). Assigning
+  // ColumnTextWidth (-1) fits the widest text of the column, ColumnHeaderWidth (-2) also the
+  // caption, and the last column so fitted fills the rest of the view; an AutoSize column
+  // takes its share of the width the others leave.
+  int Width() const;
   void SetWidth(int Value);
-  TWidthType WidthType() const { return wtNormal; }
+  // The width as assigned: -1, -2 or pixels.
+  int WidthType() const { return FWidth; }
 
 protected:
   String GetDisplayName() const override;
@@ -505,8 +510,14 @@ public:
   int SelCount() const override { return FSelCount; }
   int GetCount() const override { return FItems->Count(); }
   int VisibleRowCount() const;
+  // Where the view stands in its content: X scrolled sideways (a report wider than the view),
+  // Y down.
   TPoint ViewOrigin() const;
   TRect BoundingRect() const;
+  // The width column Index shows with now (see TListColumn::Width).
+  int ColumnWidth(int Index) const;
+  // The report's width: its columns side by side.
+  int ReportWidth() const;
 
   void AddItem(const String& Item, TObject* AObject) override;
   bool AlphaSort();
@@ -641,6 +652,13 @@ private:
   void SelectRange(int From, int To);
   void UpdateScrollBar();
   void ScrollIntoView(int Index);
+  void SetLeftOffset(int Value);
+  int MaxLeftOffset() const;
+  void WMHScroll(TMessage& Message);
+  int FittedWidth(int Column, bool WithHeader) const;
+  int NearestIndex(TPoint Point, TSearchDirection Direction, int Except,
+                   TItemStates States) const;
+  bool HasStates(int Index, TItemStates States) const;
   int RowCount() const;
   TRect ClientArea() const;
   TCustomImageList* ViewImages() const;
@@ -661,6 +679,10 @@ private:
   TListGroups* FGroups;
   TWorkAreas* FWorkAreas;
   mutable std::unique_ptr<TListViewLayout> FLayout;
+  // The columns' widths as shown, made when first asked for after a change.
+  mutable std::vector<int> FColumnWidths;
+  // How far a report is scrolled sideways, in pixels.
+  int FLeftOffset = 0;
   bool FGroupView = false;
   // Inside Paint: what OnGetImageIndex and its kin set is shown by this paint, not another.
   bool FPainting = false;
