@@ -775,9 +775,20 @@ void TIconOptions::Assign(TPersistent* Source) {
   FArrangement = other->FArrangement;
   FAutoArrange = other->FAutoArrange;
   FWrapText = other->FWrapText;
+  if (FOwner) FOwner->ItemsChanged();
 }
 
 TPersistent* TIconOptions::GetOwner() const { return FOwner; }
+
+void TIconOptions::SetAutoArrange(bool Value) {
+  FAutoArrange = Value;
+  if (FOwner) FOwner->ItemsChanged();
+}
+
+void TIconOptions::SetWrapText(bool Value) {
+  FWrapText = Value;
+  if (FOwner) FOwner->ItemsChanged();
+}
 
 // ---- List views ----------------------------------------------------------------------------
 
@@ -864,6 +875,7 @@ ORV_MESSAGE_MAP(TCustomListView, TWinControl,
   ORV_MESSAGE(WM_GETDLGCODE, WMGetDlgCode),
   ORV_MESSAGE(WM_VSCROLL, WMVScroll),
   ORV_MESSAGE(WM_HSCROLL, WMHScroll),
+  ORV_MESSAGE(CM_MOUSELEAVE, CMMouseLeaveList),
   ORV_MESSAGE(CM_HINTSHOW, CMHintShow))
 
 TClass TCustomListView::GetActionLinkClass() const {
@@ -1019,7 +1031,8 @@ int TCustomListView::HeaderHeight() const {
 int TCustomListView::RowHeight() const {
   const int text = QFontMetrics(Font()->QtFont()).height();
   TCustomImageList* images = ViewImages();
-  if (FViewStyle == vsIcon) return (images ? images->Height() + 4 : 0) + text + 8;
+  if (FViewStyle == vsIcon)
+    return (images ? images->Height() + 4 : 0) + text * (FIconOptions->WrapText() ? 2 : 1) + 8;
   int h = text + 3;
   if (images) h = std::max(h, images->Height() + 1);
   if (FCheckboxes) h = std::max(h, kCheckWidth);
@@ -1700,7 +1713,8 @@ void TCustomListView::AddItem(const String& Item, TObject* AObject) {
 }
 
 bool TCustomListView::ShowsPlace(const TListItem* Item) const {
-  return Item->FPlaced && (FViewStyle == vsIcon || FViewStyle == vsSmallIcon) && !Grouped();
+  return Item->FPlaced && (FViewStyle == vsIcon || FViewStyle == vsSmallIcon) && !Grouped() &&
+         !FIconOptions->AutoArrange();
 }
 
 // The place is kept with the view at its top, so that scrolling moves the item with the rest.
@@ -1712,11 +1726,57 @@ void TCustomListView::ItemPlaced(TListItem* Item, TPoint Place) {
   Invalidate();
 }
 
-void TCustomListView::Arrange(TListArrangement) {
+void TCustomListView::Arrange(TListArrangement Code) {
+  if (Code == arSnapToGrid) {
+    // Moved items go to the nearest corner of the cells the rows are made of.
+    const int cellWidth = FViewStyle == vsIcon ? kIconCellWidth : ClientArea().Width();
+    const int left = ClientArea().Left, top = ClientArea().Top, height = RowHeight();
+    for (int i = 0; i < FItems->Count(); ++i) {
+      TListItem* item = FItems->Item(i);
+      if (!item->FPlaced) continue;
+      const int x = left + std::max((item->FPlace.X - left + cellWidth / 2) / cellWidth, 0) *
+                               cellWidth;
+      const int y =
+          top + std::max((item->FPlace.Y - top + height / 2) / height, 0) * height;
+      item->FPlace = {x, y};
+    }
+    Invalidate();
+    return;
+  }
   if (FPlacedCount > 0)
     for (int i = 0; i < FItems->Count(); ++i) FItems->Item(i)->FPlaced = false;
   FPlacedCount = 0;
   Invalidate();
+}
+
+void TCustomListView::SetHotTrack(bool Value) {
+  FHotTrack = Value;
+  if (!Value) SetHotIndex(-1);
+  Invalidate();
+}
+
+void TCustomListView::SetHotTrackStyles(TListHotTrackStyles Value) {
+  FHotTrackStyles = Value;
+  Invalidate();
+}
+
+void TCustomListView::SetHotIndex(int Value) {
+  if (Value == FHotIndex) return;
+  FHotIndex = Value;
+  if (HandleAllocated())
+    ws::SetCursor(Widget(), Value >= 0 && FHotTrackStyles.Contains(htHandPoint)
+                                ? TCursor(crHandPoint) : Cursor());
+  Invalidate();
+}
+
+void TCustomListView::MouseMove(TShiftState Shift, int X, int Y) {
+  TCustomMultiSelectListControl::MouseMove(Shift, X, Y);
+  if (FHotTrack) SetHotIndex(ItemAt(X, Y));
+}
+
+void TCustomListView::CMMouseLeaveList(TMessage& Message) {
+  DispatchInherited(TWinControl::OrvMessageMap, Message);
+  SetHotIndex(-1);
 }
 
 void TCustomListView::ItemRemoving(TListItem* Item) {
@@ -2151,6 +2211,13 @@ void TCustomListView::DrawItem(int Index) {
     c->Font()->SetColor(selectedText);
   }
   if (OnGetImageIndex) OnGetImageIndex(this, item);
+  if (FHotTrack && !shown && Index == FHotIndex) c->Font()->SetColor(clHotLight);
+  if (FHotTrack && (Index == FHotIndex ? FHotTrackStyles.Contains(htUnderlineHot)
+                                       : FHotTrackStyles.Contains(htUnderlineCold))) {
+    TFontStyles styles = c->Font()->Style();
+    styles.Include(fsUnderline);
+    c->Font()->SetStyle(styles);
+  }
   bool defaultDraw = true;
   if (OnCustomDrawItem) OnCustomDrawItem(this, item, state, defaultDraw);
   if (!defaultDraw || !AdvancedDraw(item, -1, state, cdPrePaint)) return;
@@ -2164,7 +2231,10 @@ void TCustomListView::DrawItem(int Index) {
     String text = item->Caption();
     if (shown) c->FillRect(label);
     c->Brush()->SetStyle(bsClear);
-    c->TextRect(label, text, TTextFormat{tfCenter, tfTop, tfEndEllipsis, tfSingleLine});
+    const TTextFormat format = FIconOptions->WrapText()
+                                   ? TTextFormat{tfCenter, tfTop, tfWordBreak, tfEndEllipsis}
+                                   : TTextFormat{tfCenter, tfTop, tfEndEllipsis, tfSingleLine};
+    c->TextRect(label, text, format);
     c->Brush()->SetStyle(bsSolid);
     if (Index == FFocusedIndex && Focused()) c->DrawFocusRect(label);
     AdvancedDraw(item, -1, state, cdPostPaint);

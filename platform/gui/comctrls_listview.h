@@ -20,8 +20,10 @@
 // reports the area it went to, and ShowWorkAreas frames them in their colour with their name.
 // The view does not scroll while it has work areas: they are where the items are.
 //
-// Members that mean nothing here: hot-track styles, FlatScrollBars and FullDrag are kept for
-// scripts and change nothing drawn; an item's Handle is a number standing for it.
+// With HotTrack the item under the mouse is drawn hot (underlined with htUnderlineHot, the
+// others with htUnderlineCold; htHandPoint shows the hand over items). FlatScrollBars and
+// FullDrag are kept for scripts and change nothing drawn; an item's Handle is a number
+// standing for it.
 //
 // Typing selects the item whose caption starts with the text typed so far (without regard to
 // case); after the platform's search pause the next key starts a new text. The same letter
@@ -414,10 +416,12 @@ public:
   explicit TIconOptions(TCustomListView* AOwner) : FOwner(AOwner) {}
   TIconArrangement Arrangement() const { return FArrangement; }
   void SetArrangement(TIconArrangement Value) { FArrangement = Value; }
+  // On, the items keep to their places in the rows: SetPosition moves none.
   bool AutoArrange() const { return FAutoArrange; }
-  void SetAutoArrange(bool Value) { FAutoArrange = Value; }
+  void SetAutoArrange(bool Value);
+  // An icon's caption takes two lines when one is too short.
   bool WrapText() const { return FWrapText; }
-  void SetWrapText(bool Value) { FWrapText = Value; }
+  void SetWrapText(bool Value);
   void Assign(TPersistent* Source) override;
 
 protected:
@@ -471,9 +475,11 @@ public:
   bool HideSelection() const { return FHideSelection; }
   void SetHideSelection(bool Value);
   bool HotTrack() const { return FHotTrack; }
-  void SetHotTrack(bool Value) { FHotTrack = Value; }
+  void SetHotTrack(bool Value);
   TListHotTrackStyles HotTrackStyles() const { return FHotTrackStyles; }
-  void SetHotTrackStyles(TListHotTrackStyles Value) { FHotTrackStyles = Value; }
+  void SetHotTrackStyles(TListHotTrackStyles Value);
+  // The item the mouse is over while HotTrack is on, or -1.
+  int HotIndex() const { return FHotIndex; }
   TCustomImageList* LargeImages() const { return FLargeImages; }
   void SetLargeImages(TCustomImageList* Value);
   TCustomImageList* SmallImages() const { return FSmallImages; }
@@ -606,6 +612,8 @@ protected:
   void InvalidateBacking() override;
   void DblClick() override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void CMMouseLeaveList(TMessage& Message);
   void KeyDown(uint16_t& Key, TShiftState Shift) override;
   void KeyPress(QChar& Key) override;
   // The item under the mouse becomes the drag image.
@@ -627,6 +635,7 @@ private:
   friend class TListGroup;
   friend class TListGroups;
   friend class TWorkAreas;
+  friend class TIconOptions;
   // Group or work-area arrangement: built on demand, dropped when anything it depends on
   // changes. Without either the view places items by arithmetic on their index.
   bool Arranged() const;
@@ -683,6 +692,8 @@ private:
   mutable std::vector<int> FColumnWidths;
   // How far a report is scrolled sideways, in pixels.
   int FLeftOffset = 0;
+  int FHotIndex = -1;
+  void SetHotIndex(int Value);
   bool FGroupView = false;
   // Inside Paint: what OnGetImageIndex and its kin set is shown by this paint, not another.
   bool FPainting = false;

@@ -9,6 +9,7 @@
 #include "platform/gui/comctrls_listview.h"
 
 #include <QFontMetrics>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace orv;
@@ -151,6 +152,56 @@ TEST_F(ListViewGeometry, MakeVisibleLeavesAnItemPartlyInViewWhenThatIsEnough) {
   EXPECT_EQ(view->TopRow(), 1);
   view->Items()->Item(50)->MakeVisible(true);
   EXPECT_EQ(view->TopRow(), 50 - rows + 1);
+}
+
+TEST_F(ListViewGeometry, IconOptionsAndArrangeActOnThePlaces) {
+  view->SetViewStyle(vsIcon);
+  for (int i = 0; i < 4; ++i) Item("Icon", "");
+  Show();
+  TListItem* item = view->Items()->Item(0);
+  const TRect home = item->DisplayRect(drBounds);
+  // A moved item snaps to the cells of the rows.
+  item->SetPosition(TPoint{home.Left + 170, home.Top + 3});
+  view->Arrange(arSnapToGrid);
+  EXPECT_EQ(item->GetPosition().X, home.Left + 2 * 76);
+  EXPECT_EQ(item->GetPosition().Y, home.Top);
+  // AutoArrange keeps every item in its place in the rows.
+  view->IconOptions()->SetAutoArrange(true);
+  EXPECT_EQ(item->DisplayRect(drBounds), home);
+  item->SetPosition(TPoint{home.Left + 150, home.Top + 90});
+  EXPECT_EQ(item->DisplayRect(drBounds), home);
+  // WrapText gives the caption a second line.
+  const int wrapped = view->RowHeight();
+  view->IconOptions()->SetWrapText(false);
+  EXPECT_EQ(wrapped - view->RowHeight(), QFontMetrics(view->Font()->QtFont()).height());
+}
+
+TEST_F(ListViewGeometry, HotTrackDrawsTheItemUnderTheMouseHot) {
+  Column("Name", 200);
+  Item("Speed", "");
+  Item("Feed", "");
+  view->SetHotTrack(true);
+  view->SetHotTrackStyles(TListHotTrackStyles{htHandPoint, htUnderlineHot});
+  Show();
+  const TRect r = view->Items()->Item(1)->DisplayRect(drLabel);
+  QTest::mouseMove(view->Widget(), QPoint(r.Left + 5, (r.Top + r.Bottom) / 2));
+  EXPECT_EQ(view->HotIndex(), 1);
+  EXPECT_EQ(view->Widget()->cursor().shape(), Qt::PointingHandCursor);
+  // The hot caption is drawn in the hot colour, underlined; the other is not.
+  const QImage shot = Snapshot(Form);
+  const QColor hot = ColorToQColor(clHotLight);
+  auto hotPixels = [&](int Index) {
+    const TRect label = view->Items()->Item(Index)->DisplayRect(drLabel);
+    int n = 0;
+    for (int y = label.Top; y < label.Bottom; ++y)
+      for (int x = label.Left; x < label.Right; ++x)
+        if (shot.pixelColor(view->Left() + x, view->Top() + y) == hot) ++n;
+    return n;
+  };
+  EXPECT_GT(hotPixels(1), 10);
+  EXPECT_EQ(hotPixels(0), 0);
+  view->SetHotTrack(false);
+  EXPECT_EQ(view->HotIndex(), -1);
 }
 
 }  // namespace
