@@ -2,6 +2,7 @@
 // and next items by place on screen, and MakeVisible that leaves an item partly in view.
 
 #include "tests/case_names.h"
+#include "tests/control_input.h"
 #include "tests/gui/control_fixtures.h"
 
 #include "platform/classes/strings.h"
@@ -184,7 +185,7 @@ TEST_F(ListViewGeometry, HotTrackDrawsTheItemUnderTheMouseHot) {
   view->SetHotTrackStyles(TListHotTrackStyles{htHandPoint, htUnderlineHot});
   Show();
   const TRect r = view->Items()->Item(1)->DisplayRect(drLabel);
-  QTest::mouseMove(view->Widget(), QPoint(r.Left + 5, (r.Top + r.Bottom) / 2));
+  MoveMouse(view->Widget(), QPoint(r.Left + 5, (r.Top + r.Bottom) / 2));
   EXPECT_EQ(view->HotIndex(), 1);
   EXPECT_EQ(view->Widget()->cursor().shape(), Qt::PointingHandCursor);
   // The hot caption is drawn in the hot colour, underlined; the other is not.

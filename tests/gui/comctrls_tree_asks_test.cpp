@@ -2,6 +2,7 @@
 // hot tracking and the multiple-selection styles.
 
 #include "tests/case_names.h"
+#include "tests/control_input.h"
 #include "tests/gui/control_fixtures.h"
 
 #include "platform/classes/strings.h"
@@ -136,7 +137,7 @@ TEST_F(TreeAsks, HotTrackMarksTheNodeUnderTheMouse) {
   tree->Items()->Add(nullptr, QStringLiteral("Feed"));
   tree->SetHotTrack(true);
   Show();
-  QTest::mouseMove(tree->Widget(), Center(a));
+  MoveMouse(tree->Widget(), Center(a));
   EXPECT_EQ(tree->HotNode(), a);
   EXPECT_EQ(tree->Widget()->cursor().shape(), Qt::PointingHandCursor);
   const QRgb hot = ColorToQColor(clHotLight).rgb() & 0xFFFFFFu;
