@@ -81,6 +81,21 @@ void TProgressBar::StepIt() {
   SetPosition(next);
 }
 
+void TProgressBar::SetState(TProgressBarState Value) {
+  FState = Value;
+  PushState();
+}
+
+void TProgressBar::SetBarColor(TColor Value) {
+  FBarColor = Value;
+  PushState();
+}
+
+void TProgressBar::SetBackgroundColor(TColor Value) {
+  FBackgroundColor = Value;
+  PushState();
+}
+
 void TProgressBar::SetOrientation(TProgressBarOrientation Value) {
   if (FOrientation == Value) return;
   FOrientation = Value;
@@ -171,6 +186,21 @@ void TTrackBar::Changed() {
   if (ComponentState().Contains(csLoading)) return;
   TWinControl::Changed();
   if (OnChange) OnChange(this);
+}
+
+void TTrackBar::SetSelStart(int Value) {
+  FSelStart = Value;
+  Invalidate();
+}
+
+void TTrackBar::SetSelEnd(int Value) {
+  FSelEnd = Value;
+  Invalidate();
+}
+
+void TTrackBar::SetSliderVisible(bool Value) {
+  FSliderVisible = Value;
+  Invalidate();
 }
 
 void TTrackBar::SetFrequency(int Value) {

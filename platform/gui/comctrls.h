@@ -55,13 +55,14 @@ public:
   TProgressBarStyle Style() const { return FStyle; }
   void SetStyle(TProgressBarStyle Value);
   TProgressBarState State() const { return FState; }
-  void SetState(TProgressBarState Value) { FState = Value; }
+  // pbsError draws the bar red, pbsPaused yellow; either stops a marquee.
+  void SetState(TProgressBarState Value);
   int MarqueeInterval() const { return FMarqueeInterval; }
   void SetMarqueeInterval(int Value) { FMarqueeInterval = Value; }
   TColor BarColor() const { return FBarColor; }
-  void SetBarColor(TColor Value) { FBarColor = Value; }
+  void SetBarColor(TColor Value);
   TColor BackgroundColor() const { return FBackgroundColor; }
-  void SetBackgroundColor(TColor Value) { FBackgroundColor = Value; }
+  void SetBackgroundColor(TColor Value);
 
 protected:
   QWidget* CreateWidget(QWidget* ParentWidget) override;
@@ -109,12 +110,14 @@ public:
   void SetTickMarks(TTickMark Value);
   TTickStyle TickStyle() const { return FTickStyle; }
   void SetTickStyle(TTickStyle Value);
+  // A band in the groove from SelStart to SelEnd.
   int SelStart() const { return FSelStart; }
-  void SetSelStart(int Value) { FSelStart = Value; }
+  void SetSelStart(int Value);
   int SelEnd() const { return FSelEnd; }
-  void SetSelEnd(int Value) { FSelEnd = Value; }
+  void SetSelEnd(int Value);
+  // Off, the thumb is not drawn.
   bool SliderVisible() const { return FSliderVisible; }
-  void SetSliderVisible(bool Value) { FSliderVisible = Value; }
+  void SetSliderVisible(bool Value);
   int ThumbLength() const { return FThumbLength; }
   void SetThumbLength(int Value) { FThumbLength = Value; }
   // A tick at Value besides those at Min and Max, shown with tsManual; a value outside the

@@ -1,0 +1,100 @@
+// Progress bars in error or paused and in their own colours; track bars with a selection band
+// and without a thumb.
+
+#include "tests/case_names.h"
+#include "tests/gui/control_fixtures.h"
+
+#include "platform/gui/comctrls.h"
+
+#include <QProgressBar>
+#include <gtest/gtest.h>
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+class BarStates : public FormFixture {
+protected:
+  BarStates() : FormFixture(300, 200) {}
+  void SetUp() override {
+    FormFixture::SetUp();
+    RegisterComControls();
+  }
+};
+
+// Pixels near Color in the left (or right) half of the image, away from its edges.
+int Near(const QImage& Image, QColor Color, bool RightHalf = false) {
+  int n = 0;
+  const int from = RightHalf ? Image.width() / 2 : 2;
+  const int to = RightHalf ? Image.width() - 2 : Image.width() / 2;
+  for (int y = 4; y < Image.height() - 4; ++y)
+    for (int x = from; x < to; ++x) {
+      const QColor c = Image.pixelColor(x, y);
+      if (std::abs(c.red() - Color.red()) < 40 && std::abs(c.green() - Color.green()) < 40 &&
+          std::abs(c.blue() - Color.blue()) < 40)
+        ++n;
+    }
+  return n;
+}
+
+struct TStateCase {
+  const char* Name;
+  TProgressBarState State;
+  TColor BarColor;
+  QRgb Expected;  // the colour that fills the done part
+};
+ORV_CASE_PRINTS_ITS_NAME(TStateCase)
+
+class ProgressStates : public BarStates, public testing::WithParamInterface<TStateCase> {};
+
+TEST_P(ProgressStates, TheDonePartTakesTheStatesColour) {
+  const TStateCase& c = GetParam();
+  auto* bar = Add<TProgressBar>("Bar", 8, 8, 200, 20);
+  bar->SetPosition(80);
+  bar->SetBarColor(c.BarColor);
+  bar->SetState(c.State);
+  Show();
+  EXPECT_GT(Near(bar->GrabImage(), QColor(c.Expected)), 200);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProgressStates,
+    testing::Values(TStateCase{"Error", pbsError, clDefault, qRgb(0xC0, 0, 0)},
+                    TStateCase{"Paused", pbsPaused, clDefault, qRgb(0xD0, 0xC0, 0)},
+                    TStateCase{"ErrorOverBarColor", pbsError, clLime, qRgb(0xC0, 0, 0)},
+                    TStateCase{"BarColor", pbsNormal, clLime, qRgb(0, 0xFF, 0)}),
+    test::CaseName());
+
+TEST_F(BarStates, ErrorOrPausedStopsAMarquee) {
+  auto* bar = Add<TProgressBar>("Bar", 8, 8, 200, 20);
+  bar->SetStyle(pbstMarquee);
+  Show();
+  auto* widget = static_cast<QProgressBar*>(bar->Widget());
+  EXPECT_EQ(widget->maximum(), 0) << "busy";
+  bar->SetState(pbsPaused);
+  EXPECT_EQ(widget->maximum(), 1);
+  EXPECT_EQ(widget->value(), 1);
+  bar->SetState(pbsNormal);
+  EXPECT_EQ(widget->maximum(), 0);
+}
+
+TEST_F(BarStates, ATrackBarDrawsItsSelectionAndHidesItsThumb) {
+  auto* bar = Add<TTrackBar>("Track", 8, 8, 200, 40);
+  bar->SetMax(10);
+  Show();
+  const QColor highlight = bar->Widget()->palette().color(QPalette::Highlight);
+  const int before = Near(bar->GrabImage(), highlight, true);
+  bar->SetSelStart(5);
+  bar->SetSelEnd(9);
+  EXPECT_GT(Near(bar->GrabImage(), highlight, true), before + 40);
+  bar->SetSelEnd(0);
+  EXPECT_EQ(Near(bar->GrabImage(), highlight, true), before);
+  const QImage withThumb = bar->GrabImage();
+  bar->SetSliderVisible(false);
+  EXPECT_NE(bar->GrabImage(), withThumb);
+  bar->SetSliderVisible(true);
+  EXPECT_EQ(bar->GrabImage(), withThumb);
+}
+
+}  // namespace
