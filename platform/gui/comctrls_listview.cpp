@@ -2232,7 +2232,7 @@ void TCustomListView::DrawItem(int Index) {
     if (shown) c->FillRect(label);
     c->Brush()->SetStyle(bsClear);
     const TTextFormat format = FIconOptions->WrapText()
-                                   ? TTextFormat{tfCenter, tfTop, tfWordBreak, tfEndEllipsis}
+                                   ? TTextFormat{tfCenter, tfTop, tfWordBreak}
                                    : TTextFormat{tfCenter, tfTop, tfEndEllipsis, tfSingleLine};
     c->TextRect(label, text, format);
     c->Brush()->SetStyle(bsSolid);
