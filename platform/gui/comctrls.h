@@ -190,7 +190,9 @@ public:
   TUDOrientation Orientation() const { return FOrientation; }
   void SetOrientation(TUDOrientation Value);
   TUDAlignButton AlignButton() const { return FAlignButton; }
-  void SetAlignButton(TUDAlignButton Value) { FAlignButton = Value; }
+  // Assigned while running or designing (not as a form loads), the associate gives up the
+  // buttons' width at the edge AlignButton names, and the buttons stand there, as tall as it.
+  void SetAlignButton(TUDAlignButton Value);
   TWinControl* Associate() const { return FAssociate; }
   void SetAssociate(TWinControl* Value);
   // Steps as a click of the button does (OnChanging, then OnClick).
@@ -230,6 +232,10 @@ private:
   int FPressed = -1;
   void AssociateWndProc(TMessage& Message);
   void ReleaseAssociate();
+  // Takes (Take) or gives back the associate's edge by AlignButton.
+  void FitToAssociate(bool Take);
+  // Whether the associate's width went to the buttons (to be given back).
+  bool FFitted = false;
 };
 
 class TUpDown : public TCustomUpDown {

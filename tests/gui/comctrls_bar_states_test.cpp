@@ -5,6 +5,7 @@
 #include "tests/gui/control_fixtures.h"
 
 #include "platform/gui/comctrls.h"
+#include "platform/gui/stdctrls.h"
 
 #include <QProgressBar>
 #include <gtest/gtest.h>
@@ -95,6 +96,52 @@ TEST_F(BarStates, ATrackBarDrawsItsSelectionAndHidesItsThumb) {
   EXPECT_NE(bar->GrabImage(), withThumb);
   bar->SetSliderVisible(true);
   EXPECT_EQ(bar->GrabImage(), withThumb);
+}
+
+}  // namespace
+
+namespace {
+
+struct TAlignCase {
+  const char* Name;
+  TUDAlignButton Align;
+  int EditLeft, EditWidth, ButtonsLeft;
+};
+ORV_CASE_PRINTS_ITS_NAME(TAlignCase)
+
+class UpDownAlign : public BarStates, public testing::WithParamInterface<TAlignCase> {};
+
+// An edit at 20, 100 wide; buttons 17 wide.
+TEST_P(UpDownAlign, TheButtonsTakeTheAssociatesEdge) {
+  const TAlignCase& c = GetParam();
+  auto* edit = Add<TEdit>("Edit", 20, 30, 100, 24);
+  auto* updown = Add<TUpDown>("Spin", 200, 8, 17, 40);
+  updown->SetAlignButton(c.Align);
+  updown->SetAssociate(edit);
+  EXPECT_EQ(edit->Left(), c.EditLeft);
+  EXPECT_EQ(edit->Width(), c.EditWidth);
+  EXPECT_EQ(updown->Left(), c.ButtonsLeft);
+  EXPECT_EQ(updown->Top(), 30);
+  EXPECT_EQ(updown->Height(), 24);
+  // Letting go gives the width back.
+  updown->SetAssociate(nullptr);
+  EXPECT_EQ(edit->Left(), 20);
+  EXPECT_EQ(edit->Width(), 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UpDownAlign,
+                         testing::Values(TAlignCase{"Right", udRight, 20, 83, 103},
+                                         TAlignCase{"Left", udLeft, 37, 83, 20}),
+                         test::CaseName());
+
+TEST_F(BarStates, AnotherAlignButtonMovesTheButtonsToTheOtherEdge) {
+  auto* edit = Add<TEdit>("Edit", 20, 30, 100, 24);
+  auto* updown = Add<TUpDown>("Spin", 200, 8, 17, 40);
+  updown->SetAssociate(edit);
+  updown->SetAlignButton(udLeft);
+  EXPECT_EQ(edit->Left(), 37);
+  EXPECT_EQ(edit->Width(), 83);
+  EXPECT_EQ(updown->Left(), 20);
 }
 
 }  // namespace
