@@ -1,11 +1,13 @@
 // Progress bars in error or paused and in their own colours; track bars with a selection band
-// and without a thumb.
+// and without a thumb; up-down buttons at their associate's edge; a calendar's today.
 
 #include "tests/case_names.h"
 #include "tests/gui/control_fixtures.h"
 
 #include "platform/gui/comctrls.h"
+#include "platform/gui/comctrls_dates.h"
 #include "platform/gui/stdctrls.h"
+#include "platform/rtl/dateutils.h"
 
 #include <QProgressBar>
 #include <gtest/gtest.h>
@@ -142,6 +144,23 @@ TEST_F(BarStates, AnotherAlignButtonMovesTheButtonsToTheOtherEdge) {
   EXPECT_EQ(edit->Left(), 37);
   EXPECT_EQ(edit->Width(), 83);
   EXPECT_EQ(updown->Left(), 20);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BarStates, AMonthCalendarShowsAndMarksToday) {
+  auto* calendar = Add<TMonthCalendar>("Calendar", 8, 8, 260, 200);
+  Show();
+  const TDateTime today = Date();
+  EXPECT_EQ(calendar->TodayText(), QStringLiteral("Today: ") + DateToStr(today));
+  EXPECT_TRUE(calendar->IsDayMarkedToday(today));
+  EXPECT_FALSE(calendar->IsDayMarkedToday(today + 1));
+  calendar->SetShowToday(false);
+  EXPECT_EQ(calendar->TodayText(), QString());
+  calendar->SetShowTodayCircle(false);
+  EXPECT_FALSE(calendar->IsDayMarkedToday(today));
 }
 
 }  // namespace
