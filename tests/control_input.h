@@ -31,4 +31,12 @@ inline void DragSplitter(TSplitter* Splitter, int DX, int DY) {
   QApplication::processEvents();
 }
 
+// A move of the mouse to At of Widget (buttons held as given) that leaves the screen's cursor
+// where it is, so that no later test finds the mouse over its controls.
+inline void MoveMouse(QWidget* Widget, QPoint At, Qt::MouseButtons Buttons = Qt::NoButton) {
+  QMouseEvent move(QEvent::MouseMove, QPointF(At), Widget->mapToGlobal(QPointF(At)),
+                   Qt::NoButton, Buttons, Qt::NoModifier);
+  QApplication::sendEvent(Widget, &move);
+}
+
 }  // namespace orv::test

@@ -81,6 +81,21 @@ void TProgressBar::StepIt() {
   SetPosition(next);
 }
 
+void TProgressBar::SetState(TProgressBarState Value) {
+  FState = Value;
+  PushState();
+}
+
+void TProgressBar::SetBarColor(TColor Value) {
+  FBarColor = Value;
+  PushState();
+}
+
+void TProgressBar::SetBackgroundColor(TColor Value) {
+  FBackgroundColor = Value;
+  PushState();
+}
+
 void TProgressBar::SetOrientation(TProgressBarOrientation Value) {
   if (FOrientation == Value) return;
   FOrientation = Value;
@@ -171,6 +186,21 @@ void TTrackBar::Changed() {
   if (ComponentState().Contains(csLoading)) return;
   TWinControl::Changed();
   if (OnChange) OnChange(this);
+}
+
+void TTrackBar::SetSelStart(int Value) {
+  FSelStart = Value;
+  Invalidate();
+}
+
+void TTrackBar::SetSelEnd(int Value) {
+  FSelEnd = Value;
+  Invalidate();
+}
+
+void TTrackBar::SetSliderVisible(bool Value) {
+  FSliderVisible = Value;
+  Invalidate();
 }
 
 void TTrackBar::SetFrequency(int Value) {
@@ -341,6 +371,8 @@ void TCustomUpDown::SetOrientation(TUDOrientation Value) {
 }
 
 void TCustomUpDown::SetAssociate(TWinControl* Value) {
+  if (Value == FAssociate) return;
+  FitToAssociate(false);
   ReleaseAssociate();
   FAssociate = Value;
   if (Value) {
@@ -348,7 +380,36 @@ void TCustomUpDown::SetAssociate(TWinControl* Value) {
     FAssociateProc = Value->WindowProc;
     Value->WindowProc = Bind<&TCustomUpDown::AssociateWndProc>(this);
     UpdateAssociate();
+    FitToAssociate(true);
   }
+}
+
+void TCustomUpDown::SetAlignButton(TUDAlignButton Value) {
+  if (Value == FAlignButton) return;
+  FitToAssociate(false);
+  FAlignButton = Value;
+  FitToAssociate(true);
+}
+
+// A form file holds the bounds as they were fitted: loading fits nothing again.
+void TCustomUpDown::FitToAssociate(bool Take) {
+  if (!Take && !FFitted) return;
+  if (!FAssociate || ComponentState().Contains(csLoading) ||
+      FAssociate->ComponentState().Contains(csLoading) || FAssociate->Parent() != Parent())
+    return;
+  const int w = Width();
+  const TRect a = FAssociate->BoundsRect();
+  const bool right = FAlignButton == udRight;
+  if (!Take) {
+    if (FFitted)
+      FAssociate->SetBounds(right ? a.Left : a.Left - w, a.Top, a.Width() + w, a.Height());
+    FFitted = false;
+    return;
+  }
+  FFitted = true;
+  const int width = std::max(a.Width() - w, 0);
+  FAssociate->SetBounds(right ? a.Left : a.Left + w, a.Top, width, a.Height());
+  SetBounds(right ? a.Left + width : a.Left, a.Top, w, a.Height());
 }
 
 void TCustomUpDown::ReleaseAssociate() {

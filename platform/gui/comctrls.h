@@ -55,13 +55,14 @@ public:
   TProgressBarStyle Style() const { return FStyle; }
   void SetStyle(TProgressBarStyle Value);
   TProgressBarState State() const { return FState; }
-  void SetState(TProgressBarState Value) { FState = Value; }
+  // pbsError draws the bar red, pbsPaused yellow; either stops a marquee.
+  void SetState(TProgressBarState Value);
   int MarqueeInterval() const { return FMarqueeInterval; }
   void SetMarqueeInterval(int Value) { FMarqueeInterval = Value; }
   TColor BarColor() const { return FBarColor; }
-  void SetBarColor(TColor Value) { FBarColor = Value; }
+  void SetBarColor(TColor Value);
   TColor BackgroundColor() const { return FBackgroundColor; }
-  void SetBackgroundColor(TColor Value) { FBackgroundColor = Value; }
+  void SetBackgroundColor(TColor Value);
 
 protected:
   QWidget* CreateWidget(QWidget* ParentWidget) override;
@@ -109,12 +110,14 @@ public:
   void SetTickMarks(TTickMark Value);
   TTickStyle TickStyle() const { return FTickStyle; }
   void SetTickStyle(TTickStyle Value);
+  // A band in the groove from SelStart to SelEnd.
   int SelStart() const { return FSelStart; }
-  void SetSelStart(int Value) { FSelStart = Value; }
+  void SetSelStart(int Value);
   int SelEnd() const { return FSelEnd; }
-  void SetSelEnd(int Value) { FSelEnd = Value; }
+  void SetSelEnd(int Value);
+  // Off, the thumb is not drawn.
   bool SliderVisible() const { return FSliderVisible; }
-  void SetSliderVisible(bool Value) { FSliderVisible = Value; }
+  void SetSliderVisible(bool Value);
   int ThumbLength() const { return FThumbLength; }
   void SetThumbLength(int Value) { FThumbLength = Value; }
   // A tick at Value besides those at Min and Max, shown with tsManual; a value outside the
@@ -187,7 +190,9 @@ public:
   TUDOrientation Orientation() const { return FOrientation; }
   void SetOrientation(TUDOrientation Value);
   TUDAlignButton AlignButton() const { return FAlignButton; }
-  void SetAlignButton(TUDAlignButton Value) { FAlignButton = Value; }
+  // Assigned while running or designing (not as a form loads), the associate gives up the
+  // buttons' width at the edge AlignButton names, and the buttons stand there, as tall as it.
+  void SetAlignButton(TUDAlignButton Value);
   TWinControl* Associate() const { return FAssociate; }
   void SetAssociate(TWinControl* Value);
   // Steps as a click of the button does (OnChanging, then OnClick).
@@ -227,6 +232,10 @@ private:
   int FPressed = -1;
   void AssociateWndProc(TMessage& Message);
   void ReleaseAssociate();
+  // Takes (Take) or gives back the associate's edge by AlignButton.
+  void FitToAssociate(bool Take);
+  // Whether the associate's width went to the buttons (to be given back).
+  bool FFitted = false;
 };
 
 class TUpDown : public TCustomUpDown {

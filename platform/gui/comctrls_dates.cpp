@@ -175,6 +175,16 @@ TMonthCalendar::TMonthCalendar(TComponent* AOwner) : TCommonCalendar(AOwner) {
   SetBounds(0, 0, 225, 160);
 }
 
+void TMonthCalendar::SetShowToday(bool Value) {
+  FShowToday = Value;
+  PushState();
+}
+
+void TMonthCalendar::SetShowTodayCircle(bool Value) {
+  FShowTodayCircle = Value;
+  PushState();
+}
+
 void TMonthCalendar::SetEndDate(TDateTime Value) {
   FEndDate = std::floor(Value);
   if (!ComponentState().Contains(csLoading) && FMultiSelect) {

@@ -6,8 +6,8 @@
 // A month calendar asks OnGetMonthBoldInfo (or, without it, OnGetMonthInfo) which days of each
 // month it shows are bold, whenever it shows another month, and draws them bold.
 //
-// Members that mean nothing here: a calendar's colours other than the background and text and
-// its TodayCircle (Qt draws its own); the picker's CalAlignment; an
+// Members that mean nothing here: a calendar's colours other than the background and text; the
+// picker's CalAlignment; an
 // animation's resources (ResHandle, ResId, ResName and CommonAVI: the platform's AVI
 // resources do not exist here) and Timers. They are kept for scripts.
 
@@ -140,10 +140,15 @@ public:
   void SetMaxSelectRange(int Value) { FMaxSelectRange = std::max(Value, 1); }
   bool MultiSelect() const { return FMultiSelect; }
   void SetMultiSelect(bool Value) { FMultiSelect = Value; }
+  // "Today: " and the date under the days.
   bool ShowToday() const { return FShowToday; }
-  void SetShowToday(bool Value) { FShowToday = Value; }
+  void SetShowToday(bool Value);
+  // Today's day drawn red and underlined.
   bool ShowTodayCircle() const { return FShowTodayCircle; }
-  void SetShowTodayCircle(bool Value) { FShowTodayCircle = Value; }
+  void SetShowTodayCircle(bool Value);
+  // The text under the days (empty when ShowToday is off), and whether Day is marked as today.
+  String TodayText() const;
+  bool IsDayMarkedToday(TDateTime Day) const;
   bool IsEndDateStored() const { return FMultiSelect; }
 
   // Sets the bits of the days (1 .. 31) in MonthBoldInfo (bit 0 is day 1); others are ignored.

@@ -6,6 +6,8 @@
 #include "platform/rtl/dateutils.h"
 
 #include <QCalendarWidget>
+#include <QLabel>
+#include <QLayout>
 #include <QDateTimeEdit>
 #include <QTextCharFormat>
 #include <cmath>
@@ -23,6 +25,10 @@ QDate QtDate(TDateTime Value) { return DateTimeToQDateTime(Value).date(); }
 
 QWidget* TMonthCalendar::CreateWidget(QWidget* ParentWidget) {
   auto* w = new QCalendarWidget(ParentWidget);
+  auto* today = new QLabel(w);
+  today->setObjectName(QStringLiteral("today"));
+  today->setContentsMargins(4, 2, 4, 2);
+  if (w->layout()) w->layout()->addWidget(today);
   QObject::connect(w, &QCalendarWidget::selectionChanged, w, [this, w]() {
     ReportToControl(this, [&] {
       WidgetChanged(QDateTimeToDateTime(QDateTime(w->selectedDate(), {})));
@@ -46,17 +52,36 @@ void TMonthCalendar::UpdateBoldDays() {
   auto* w = qobject_cast<QCalendarWidget*>(WidgetIfAllocated());
   if (!w) return;
   w->setDateTextFormat(QDate(), QTextCharFormat());
+  if (FShowTodayCircle) {
+    QTextCharFormat today;
+    today.setForeground(Qt::red);
+    today.setFontUnderline(true);
+    w->setDateTextFormat(QtDate(Date()), today);
+  }
   if (!OnGetMonthBoldInfo && !OnGetMonthInfo) return;
   const QDate shown(w->yearShown(), w->monthShown(), 1);
-  QTextCharFormat bold;
-  bold.setFontWeight(QFont::Bold);
   for (int offset = -1; offset <= 1; ++offset) {
     const QDate first = shown.addMonths(offset);
     const uint32_t info = GetMonthBoldInfo(first.year(), first.month());
     for (int day = 1; day <= first.daysInMonth(); ++day)
-      if (info & (uint32_t(1) << (day - 1)))
-        w->setDateTextFormat(QDate(first.year(), first.month(), day), bold);
+      if (info & (uint32_t(1) << (day - 1))) {
+        const QDate date(first.year(), first.month(), day);
+        QTextCharFormat format = w->dateTextFormat(date);
+        format.setFontWeight(QFont::Bold);
+        w->setDateTextFormat(date, format);
+      }
   }
+}
+
+String TMonthCalendar::TodayText() const {
+  auto* w = WidgetIfAllocated();
+  auto* label = w ? w->findChild<QLabel*>(QStringLiteral("today")) : nullptr;
+  return label && !label->isHidden() ? label->text() : String();
+}
+
+bool TMonthCalendar::IsDayMarkedToday(TDateTime Day) const {
+  auto* w = qobject_cast<QCalendarWidget*>(WidgetIfAllocated());
+  return w && w->dateTextFormat(QtDate(Day)).fontUnderline();
 }
 
 bool TMonthCalendar::IsDayBold(TDateTime Day) const {
@@ -83,6 +108,10 @@ void TMonthCalendar::PushState() {
   p.setColor(QPalette::Base, ColorToQColor(CalColors()->BackColor()));
   p.setColor(QPalette::Text, ColorToQColor(CalColors()->TextColor()));
   w->setPalette(p);
+  if (auto* today = w->findChild<QLabel*>(QStringLiteral("today"))) {
+    today->setText(QStringLiteral("Today: ") + DateToStr(Date()));
+    today->setVisible(FShowToday);
+  }
   FPushing = false;
   UpdateBoldDays();
 }

@@ -149,10 +149,20 @@ void TListColumn::SetMinWidth(int Value) {
 }
 
 void TListColumn::SetWidth(int Value) {
-  if (FMinWidth > 0) Value = std::max(Value, FMinWidth);
-  if (FMaxWidth > 0) Value = std::min(Value, FMaxWidth);
+  if (Value != ColumnTextWidth && Value != ColumnHeaderWidth) {
+    if (FMinWidth > 0) Value = std::max(Value, FMinWidth);
+    if (FMaxWidth > 0) Value = std::min(Value, FMaxWidth);
+    Value = std::max(Value, 0);
+  }
   FWidth = Value;
   Changed(true);
+}
+
+int TListColumn::Width() const {
+  auto* columns = static_cast<TListColumns*>(Collection());
+  if (columns && columns->Owner() && (FWidth < 0 || FAutoSize))
+    return columns->Owner()->ColumnWidth(Index());
+  return std::max(FWidth, 0);
 }
 
 String TListColumn::GetDisplayName() const {
@@ -167,7 +177,7 @@ TListColumns::TListColumns(TCustomListView* AOwner)
 TPersistent* TListColumns::GetOwner() const { return FOwner; }
 
 void TListColumns::Update(TCollectionItem*) {
-  if (FOwner) FOwner->Invalidate();
+  if (FOwner) FOwner->ItemsChanged();
 }
 
 // ---- Groups --------------------------------------------------------------------------------
@@ -487,9 +497,10 @@ TRect TListItem::DisplayRect(TDisplayCode Code) const {
         r.Left = left;
         r.Right = left + imageWidth;
       } else {
+        const int rowLeft = r.Left;
         r.Left = left + imageWidth;
         if (view->ViewStyle() == vsReport && view->Columns()->Count() > 0)
-          r.Right = view->Columns()->Items(0)->Width();
+          r.Right = rowLeft + view->ColumnWidth(0);
       }
     }
   }
@@ -497,8 +508,15 @@ TRect TListItem::DisplayRect(TDisplayCode Code) const {
 }
 
 void TListItem::MakeVisible(bool PartialOK) {
-  (void)PartialOK;
-  if (TCustomListView* view = ListView()) view->ScrollIntoView(FIndex);
+  TCustomListView* view = ListView();
+  if (!view) return;
+  // An item partly in view is left where it is when that is enough.
+  if (PartialOK) {
+    const TRect area = view->ClientArea();
+    TRect rows = Rect(area.Left, area.Top + view->HeaderHeight(), area.Right, area.Bottom);
+    if (TRect common; IntersectRect(common, view->ItemRect(FIndex), rows)) return;
+  }
+  view->ScrollIntoView(FIndex);
 }
 
 void TListItem::Update() {
@@ -757,9 +775,20 @@ void TIconOptions::Assign(TPersistent* Source) {
   FArrangement = other->FArrangement;
   FAutoArrange = other->FAutoArrange;
   FWrapText = other->FWrapText;
+  if (FOwner) FOwner->ItemsChanged();
 }
 
 TPersistent* TIconOptions::GetOwner() const { return FOwner; }
+
+void TIconOptions::SetAutoArrange(bool Value) {
+  FAutoArrange = Value;
+  if (FOwner) FOwner->ItemsChanged();
+}
+
+void TIconOptions::SetWrapText(bool Value) {
+  FWrapText = Value;
+  if (FOwner) FOwner->ItemsChanged();
+}
 
 // ---- List views ----------------------------------------------------------------------------
 
@@ -845,6 +874,8 @@ ORV_IMPLEMENT_PUBLISHED(TListView, "ComCtrls",
 ORV_MESSAGE_MAP(TCustomListView, TWinControl,
   ORV_MESSAGE(WM_GETDLGCODE, WMGetDlgCode),
   ORV_MESSAGE(WM_VSCROLL, WMVScroll),
+  ORV_MESSAGE(WM_HSCROLL, WMHScroll),
+  ORV_MESSAGE(CM_MOUSELEAVE, CMMouseLeaveList),
   ORV_MESSAGE(CM_HINTSHOW, CMHintShow))
 
 TClass TCustomListView::GetActionLinkClass() const {
@@ -1000,7 +1031,8 @@ int TCustomListView::HeaderHeight() const {
 int TCustomListView::RowHeight() const {
   const int text = QFontMetrics(Font()->QtFont()).height();
   TCustomImageList* images = ViewImages();
-  if (FViewStyle == vsIcon) return (images ? images->Height() + 4 : 0) + text + 8;
+  if (FViewStyle == vsIcon)
+    return (images ? images->Height() + 4 : 0) + text * (FIconOptions->WrapText() ? 2 : 1) + 8;
   int h = text + 3;
   if (images) h = std::max(h, images->Height() + 1);
   if (FCheckboxes) h = std::max(h, kCheckWidth);
@@ -1034,7 +1066,78 @@ bool TCustomListView::Arranged() const {
          (FViewStyle == vsIcon || FViewStyle == vsSmallIcon);
 }
 
-void TCustomListView::LayoutChanged() { FLayout.reset(); }
+void TCustomListView::LayoutChanged() {
+  FLayout.reset();
+  FColumnWidths.clear();
+}
+
+// The widest text the column shows (for the first, with the check box, indent and image
+// before it), and with WithHeader its caption's width too.
+int TCustomListView::FittedWidth(int Column, bool WithHeader) const {
+  const QFontMetrics metrics(Font()->QtFont());
+  int width = 0;
+  if (!FOwnerData)
+    for (int i = 0; i < FItems->Count(); ++i) {
+      const TListItem* item = FItems->Item(i);
+      if (Column == 0) {
+        int lead = FCheckboxes ? kCheckWidth : 0;
+        if (FSmallImages) lead += (item->Indent() + 1) * (FSmallImages->Width() + 2);
+        width = std::max(width, lead + metrics.horizontalAdvance(item->Caption()) + 8);
+      } else if (item->FSubItems && Column - 1 < item->FSubItems->Count()) {
+        int lead = 0;
+        if (FSmallImages && size_t(Column - 1) < item->FSubItemImages.size() &&
+            item->FSubItemImages[size_t(Column - 1)] >= 0)
+          lead = FSmallImages->Width() + 2;
+        width = std::max(width, lead + metrics.horizontalAdvance(
+                                           item->FSubItems->Strings(Column - 1)) + 12);
+      }
+    }
+  if (WithHeader)
+    width = std::max(width, metrics.horizontalAdvance(FColumns->Items(Column)->Caption()) + 12);
+  return width;
+}
+
+int TCustomListView::ColumnWidth(int Index) const {
+  const int count = FColumns->Count();
+  if (Index < 0 || Index >= count) return 0;
+  if (int(FColumnWidths.size()) != count) {
+    std::vector<int> widths(size_t(count), 0);
+    const auto bounded = [this](int Column, int Width) {
+      const TListColumn* column = FColumns->Items(Column);
+      if (column->MinWidth() > 0) Width = std::max(Width, column->MinWidth());
+      if (column->MaxWidth() > 0) Width = std::min(Width, column->MaxWidth());
+      return Width;
+    };
+    int fixed = 0, autoCount = 0;
+    for (int i = 0; i < count; ++i) {
+      const int assigned = FColumns->Items(i)->WidthType();
+      if (assigned == ColumnTextWidth || assigned == ColumnHeaderWidth)
+        widths[size_t(i)] = bounded(i, FittedWidth(i, assigned == ColumnHeaderWidth));
+      else if (FColumns->Items(i)->AutoSize()) ++autoCount;
+      else widths[size_t(i)] = assigned;
+      fixed += widths[size_t(i)];
+    }
+    const int view = ClientArea().Width();
+    // AutoSize columns share what the others leave of the view.
+    if (autoCount > 0) {
+      const int share = std::max(view - fixed, 0) / autoCount;
+      for (int i = 0; i < count; ++i)
+        if (FColumns->Items(i)->AutoSize() && FColumns->Items(i)->WidthType() >= 0)
+          fixed += widths[size_t(i)] = bounded(i, std::max(share, FittedWidth(i, true)));
+    }
+    // The last column fitted to its header fills the view.
+    if (FColumns->Items(count - 1)->WidthType() == ColumnHeaderWidth && fixed < view)
+      widths[size_t(count - 1)] = bounded(count - 1, widths[size_t(count - 1)] + view - fixed);
+    FColumnWidths = std::move(widths);
+  }
+  return FColumnWidths[size_t(Index)];
+}
+
+int TCustomListView::ReportWidth() const {
+  int width = 0;
+  for (int i = 0; i < FColumns->Count(); ++i) width += ColumnWidth(i);
+  return width;
+}
 
 const TListViewLayout& TCustomListView::Layout() const {
   const int width = ClientArea().Width(), rowHeight = RowHeight(), count = FItems->Count();
@@ -1197,10 +1300,8 @@ TRect TCustomListView::ItemRect(int Index) const {
   }
   const TRect area = ClientArea();
   int reportRight = area.Right;
-  if (FViewStyle == vsReport && FColumns->Count() > 0) {
-    reportRight = area.Left;
-    for (int i = 0; i < FColumns->Count(); ++i) reportRight += FColumns->Items(i)->Width();
-  }
+  const int reportLeft = FViewStyle == vsReport ? area.Left - FLeftOffset : area.Left;
+  if (FViewStyle == vsReport && FColumns->Count() > 0) reportRight = reportLeft + ReportWidth();
   if (Arranged()) {
     const TListViewLayout& layout = Layout();
     const int row = layout.RowOfItem[size_t(Index)];
@@ -1218,7 +1319,7 @@ TRect TCustomListView::ItemRect(int Index) const {
     const int left = area.Left + col * kIconCellWidth;
     return Rect(left, top, left + kIconCellWidth, top + RowHeight());
   }
-  return Rect(area.Left, top, FViewStyle == vsReport ? reportRight : area.Right,
+  return Rect(reportLeft, top, FViewStyle == vsReport ? reportRight : area.Right,
               top + RowHeight());
 }
 
@@ -1271,7 +1372,7 @@ THitTests TCustomListView::GetHitTestInfoAt(int X, int Y) const {
   return result;
 }
 
-TPoint TCustomListView::ViewOrigin() const { return {0, RowTop(FTopRow)}; }
+TPoint TCustomListView::ViewOrigin() const { return {FLeftOffset, RowTop(FTopRow)}; }
 
 TRect TCustomListView::BoundingRect() const {
   const TRect area = ClientArea();
@@ -1289,6 +1390,7 @@ void TCustomListView::ItemsChanged() {
   LayoutChanged();
   if (!FItems || FItems->UpdateCount() > 0) return;
   FTopRow = std::clamp(FTopRow, 0, MaxTopRow());
+  FLeftOffset = std::clamp(FLeftOffset, 0, MaxLeftOffset());
   if (FFocusedIndex >= FItems->Count()) FFocusedIndex = -1;
   UpdateScrollBar();
   Invalidate();
@@ -1297,6 +1399,7 @@ void TCustomListView::ItemsChanged() {
 void TCustomListView::ItemChanged(TListItem* Item, TItemChange Change) {
   // What a paint's own handlers set is shown by that paint.
   if (FPainting) return;
+  FColumnWidths.clear();
   if (!FItems || FItems->UpdateCount() > 0) return;
   Invalidate();
   if (Item && Item->FIndex >= 0) this->Change(Item, Change);
@@ -1310,6 +1413,51 @@ void TCustomListView::UpdateItems(int FirstIndex, int LastIndex) {
 
 void TCustomListView::UpdateScrollBar() {
   SetRowScrollBar(this, RowCount(), VisibleRowCount(), FTopRow);
+  if (!HandleAllocated()) return;
+  // A report wider than the view scrolls sideways, by pixels.
+  const bool wide = FViewStyle == vsReport && MaxLeftOffset() > 0;
+  TScrollInfo info;
+  info.fMask = SIF_ALL;
+  info.nMin = 0;
+  info.nMax = wide ? ReportWidth() - 1 : 0;
+  info.nPage = uint32_t(ClientArea().Width());
+  info.nPos = FLeftOffset;
+  SetScrollInfo(Handle(), SB_HORZ, info, true);
+  ShowScrollBar(Handle(), SB_HORZ, wide);
+}
+
+int TCustomListView::MaxLeftOffset() const {
+  if (FViewStyle != vsReport) return 0;
+  return std::max(ReportWidth() - ClientArea().Width(), 0);
+}
+
+void TCustomListView::SetLeftOffset(int Value) {
+  Value = std::clamp(Value, 0, MaxLeftOffset());
+  if (Value == FLeftOffset) return;
+  FLeftOffset = Value;
+  if (HandleAllocated()) SetScrollPos(Handle(), SB_HORZ, FLeftOffset, true);
+  Invalidate();
+}
+
+void TCustomListView::WMHScroll(TMessage& Message) {
+  const int page = ClientArea().Width(), line = 16;
+  switch (int16_t(Message.WParam & 0xFFFF)) {
+    case SB_LINELEFT: SetLeftOffset(FLeftOffset - line); break;
+    case SB_LINERIGHT: SetLeftOffset(FLeftOffset + line); break;
+    case SB_PAGELEFT: SetLeftOffset(FLeftOffset - page); break;
+    case SB_PAGERIGHT: SetLeftOffset(FLeftOffset + page); break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: {
+      TScrollInfo info;
+      info.fMask = SIF_TRACKPOS;
+      GetScrollInfo(Handle(), SB_HORZ, info);
+      SetLeftOffset(info.nTrackPos);
+      break;
+    }
+    case SB_LEFT: SetLeftOffset(0); break;
+    case SB_RIGHT: SetLeftOffset(INT32_MAX); break;
+    default: break;
+  }
 }
 
 void TCustomListView::CreateWnd() {
@@ -1344,7 +1492,7 @@ void TCustomListView::SetTopRow(int Value) {
 }
 
 void TCustomListView::Scroll(int DX, int DY) {
-  (void)DX;
+  SetLeftOffset(FLeftOffset + DX);
   SetTopRow(FTopRow + DY / RowHeight());
 }
 
@@ -1565,7 +1713,8 @@ void TCustomListView::AddItem(const String& Item, TObject* AObject) {
 }
 
 bool TCustomListView::ShowsPlace(const TListItem* Item) const {
-  return Item->FPlaced && (FViewStyle == vsIcon || FViewStyle == vsSmallIcon) && !Grouped();
+  return Item->FPlaced && (FViewStyle == vsIcon || FViewStyle == vsSmallIcon) && !Grouped() &&
+         !FIconOptions->AutoArrange();
 }
 
 // The place is kept with the view at its top, so that scrolling moves the item with the rest.
@@ -1577,11 +1726,57 @@ void TCustomListView::ItemPlaced(TListItem* Item, TPoint Place) {
   Invalidate();
 }
 
-void TCustomListView::Arrange(TListArrangement) {
+void TCustomListView::Arrange(TListArrangement Code) {
+  if (Code == arSnapToGrid) {
+    // Moved items go to the nearest corner of the cells the rows are made of.
+    const int cellWidth = FViewStyle == vsIcon ? kIconCellWidth : ClientArea().Width();
+    const int left = ClientArea().Left, top = ClientArea().Top, height = RowHeight();
+    for (int i = 0; i < FItems->Count(); ++i) {
+      TListItem* item = FItems->Item(i);
+      if (!item->FPlaced) continue;
+      const int x = left + std::max((item->FPlace.X - left + cellWidth / 2) / cellWidth, 0) *
+                               cellWidth;
+      const int y =
+          top + std::max((item->FPlace.Y - top + height / 2) / height, 0) * height;
+      item->FPlace = {x, y};
+    }
+    Invalidate();
+    return;
+  }
   if (FPlacedCount > 0)
     for (int i = 0; i < FItems->Count(); ++i) FItems->Item(i)->FPlaced = false;
   FPlacedCount = 0;
   Invalidate();
+}
+
+void TCustomListView::SetHotTrack(bool Value) {
+  FHotTrack = Value;
+  if (!Value) SetHotIndex(-1);
+  Invalidate();
+}
+
+void TCustomListView::SetHotTrackStyles(TListHotTrackStyles Value) {
+  FHotTrackStyles = Value;
+  Invalidate();
+}
+
+void TCustomListView::SetHotIndex(int Value) {
+  if (Value == FHotIndex) return;
+  FHotIndex = Value;
+  if (HandleAllocated())
+    ws::SetCursor(Widget(), Value >= 0 && FHotTrackStyles.Contains(htHandPoint)
+                                ? TCursor(crHandPoint) : Cursor());
+  Invalidate();
+}
+
+void TCustomListView::MouseMove(TShiftState Shift, int X, int Y) {
+  TCustomMultiSelectListControl::MouseMove(Shift, X, Y);
+  if (FHotTrack) SetHotIndex(ItemAt(X, Y));
+}
+
+void TCustomListView::CMMouseLeaveList(TMessage& Message) {
+  DispatchInherited(TWinControl::OrvMessageMap, Message);
+  SetHotIndex(-1);
 }
 
 void TCustomListView::ItemRemoving(TListItem* Item) {
@@ -1645,25 +1840,61 @@ TListItem* TCustomListView::FindData(int StartIndex, intptr_t Value, bool Inclus
 TListItem* TCustomListView::GetNextItem(TListItem* StartItem, TSearchDirection Direction,
                                         TItemStates States) const {
   const int count = FItems->Count();
+  // In the icon views the items lie side by side: a direction is one on screen.
+  if (StartItem && Direction != sdAll && (FViewStyle == vsIcon || FViewStyle == vsSmallIcon)) {
+    const TRect r = ItemRect(StartItem->FIndex);
+    const int index = NearestIndex(Point((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2),
+                                   Direction, StartItem->FIndex, States);
+    return index < 0 ? nullptr : FItems->Item(index);
+  }
   const int step = Direction == sdAbove || Direction == sdLeft ? -1 : 1;
   int i = StartItem ? StartItem->FIndex + step : (step > 0 ? 0 : count - 1);
-  for (; i >= 0 && i < count; i += step) {
-    const bool selected = FOwnerData ? bool(FVirtualSelected[size_t(i)])
-                                     : FItems->FItems[size_t(i)]->FSelected;
-    if (States.Contains(isSelected) && !selected) continue;
-    if (States.Contains(isFocused) && i != FFocusedIndex) continue;
-    if (States.Contains(isCut) && !FItems->Item(i)->Cut()) continue;
-    if (States.Contains(isDropHilited) && FItems->Item(i) != FDropTarget) continue;
-    return FItems->Item(i);
-  }
+  for (; i >= 0 && i < count; i += step)
+    if (HasStates(i, States)) return FItems->Item(i);
   return nullptr;
 }
 
 TListItem* TCustomListView::GetNearestItem(TPoint Point, TSearchDirection Direction) const {
-  (void)Direction;
-  const int index = ItemAt(Point.X, Point.Y);
-  if (index >= 0) return FItems->Item(index);
-  return TopItem();
+  if (Direction == sdAll) {
+    const int index = ItemAt(Point.X, Point.Y);
+    if (index >= 0) return FItems->Item(index);
+  }
+  const int index = NearestIndex(Point, Direction, -1, TItemStates{});
+  return index < 0 ? nullptr : FItems->Item(index);
+}
+
+// The item whose centre lies nearest Point in Direction (sdAll: anywhere), Except left out,
+// holding States.
+int TCustomListView::NearestIndex(TPoint Point, TSearchDirection Direction, int Except,
+                                  TItemStates States) const {
+  int best = -1;
+  int64_t bestDistance = INT64_MAX;
+  for (int i = 0; i < FItems->Count(); ++i) {
+    if (i == Except || !HasStates(i, States)) continue;
+    const TRect r = ItemRect(i);
+    if (r.Width() <= 0 && r.Height() <= 0) continue;
+    const int dx = (r.Left + r.Right) / 2 - Point.X, dy = (r.Top + r.Bottom) / 2 - Point.Y;
+    const bool ahead = Direction == sdAll || (Direction == sdAbove && dy < 0) ||
+                       (Direction == sdBelow && dy > 0) || (Direction == sdLeft && dx < 0) ||
+                       (Direction == sdRight && dx > 0);
+    if (!ahead) continue;
+    // Sideways from the line of the search counts double: the item straight ahead wins.
+    const bool vertical = Direction == sdAbove || Direction == sdBelow;
+    const int64_t across = vertical ? dx : dy, along = vertical ? dy : dx;
+    const int64_t distance = along * along + 4 * across * across;
+    if (distance < bestDistance) bestDistance = distance, best = i;
+  }
+  return best;
+}
+
+bool TCustomListView::HasStates(int Index, TItemStates States) const {
+  const bool selected = FOwnerData ? bool(FVirtualSelected[size_t(Index)])
+                                   : FItems->FItems[size_t(Index)]->FSelected;
+  if (States.Contains(isSelected) && !selected) return false;
+  if (States.Contains(isFocused) && Index != FFocusedIndex) return false;
+  if (States.Contains(isCut) && !FItems->Item(Index)->Cut()) return false;
+  if (States.Contains(isDropHilited) && FItems->Item(Index) != FDropTarget) return false;
+  return true;
 }
 
 int TCustomListView::Compare(TListItem* Item1, TListItem* Item2) {
@@ -1716,7 +1947,7 @@ void TCustomListView::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
   if (CanFocus() && !Focused()) SetFocus();
   const TRect area = ClientArea();
   if (FViewStyle == vsReport && Y >= area.Top && Y < area.Top + HeaderHeight()) {
-    int left = area.Left;
+    int left = area.Left - FLeftOffset;
     for (int i = 0; i < FColumns->Count(); ++i) {
       const int right = left + FColumns->Items(i)->Width();
       if (X >= left && X < right && FColumnClick && Button == mbLeft) {
@@ -1932,8 +2163,10 @@ TDragImageList* TCustomListView::GetDragImages() { return FDragImage.During(this
 void TCustomListView::DrawHeader() {
   TCanvas* c = Canvas();
   const TRect area = ClientArea();
-  int left = area.Left;
+  int left = area.Left - FLeftOffset;
   const int bottom = area.Top + HeaderHeight();
+  c->SetClipRect(Rect(area.Left, area.Top, area.Right, bottom));
+  auto clipped = ScopeExit([c] { c->ResetClip(); });
   for (int i = 0; i <= FColumns->Count(); ++i) {
     const bool filler = i == FColumns->Count();
     TRect r = Rect(left, area.Top, filler ? area.Right + 2 : left + FColumns->Items(i)->Width(),
@@ -1978,6 +2211,13 @@ void TCustomListView::DrawItem(int Index) {
     c->Font()->SetColor(selectedText);
   }
   if (OnGetImageIndex) OnGetImageIndex(this, item);
+  if (FHotTrack && !shown && Index == FHotIndex) c->Font()->SetColor(clHotLight);
+  if (FHotTrack && (Index == FHotIndex ? FHotTrackStyles.Contains(htUnderlineHot)
+                                       : FHotTrackStyles.Contains(htUnderlineCold))) {
+    TFontStyles styles = c->Font()->Style();
+    styles.Include(fsUnderline);
+    c->Font()->SetStyle(styles);
+  }
   bool defaultDraw = true;
   if (OnCustomDrawItem) OnCustomDrawItem(this, item, state, defaultDraw);
   if (!defaultDraw || !AdvancedDraw(item, -1, state, cdPrePaint)) return;
@@ -1991,7 +2231,10 @@ void TCustomListView::DrawItem(int Index) {
     String text = item->Caption();
     if (shown) c->FillRect(label);
     c->Brush()->SetStyle(bsClear);
-    c->TextRect(label, text, TTextFormat{tfCenter, tfTop, tfEndEllipsis, tfSingleLine});
+    const TTextFormat format = FIconOptions->WrapText()
+                                   ? TTextFormat{tfCenter, tfTop, tfWordBreak}
+                                   : TTextFormat{tfCenter, tfTop, tfEndEllipsis, tfSingleLine};
+    c->TextRect(label, text, format);
     c->Brush()->SetStyle(bsSolid);
     if (Index == FFocusedIndex && Focused()) c->DrawFocusRect(label);
     AdvancedDraw(item, -1, state, cdPostPaint);

@@ -20,8 +20,10 @@
 // reports the area it went to, and ShowWorkAreas frames them in their colour with their name.
 // The view does not scroll while it has work areas: they are where the items are.
 //
-// Members that mean nothing here: hot-track styles, FlatScrollBars and FullDrag are kept for
-// scripts and change nothing drawn; an item's Handle is a number standing for it.
+// With HotTrack the item under the mouse is drawn hot (underlined with htUnderlineHot, the
+// others with htUnderlineCold; htHandPoint shows the hand over items). FlatScrollBars and
+// FullDrag are kept for scripts and change nothing drawn; an item's Handle is a number
+// standing for it.
 //
 // Typing selects the item whose caption starts with the text typed so far (without regard to
 // case); after the platform's search pause the next key starts a new text. The same letter
@@ -64,6 +66,7 @@ ORV_ENUM(TDisplayCode, drBounds, drIcon, drLabel, drSelectBounds)
 ORV_ENUM(TListArrangement, arAlignBottom, arAlignLeft, arAlignRight, arAlignTop, arDefault,
          arSnapToGrid)
 ORV_ENUM(TWidthType, wtNormal)
+constexpr int ColumnHeaderWidth = -2, ColumnTextWidth = -1;
 ORV_ENUM(TIconArrangement, iaTop, iaLeft)
 ORV_ENUM(TListHotTrackStyle, htHandPoint, htUnderlineCold, htUnderlineHot)
 using TListHotTrackStyles = TSet<TListHotTrackStyle>;
@@ -128,10 +131,14 @@ public:
   void SetMinWidth(int Value);
   int Tag() const { return FTag; }
   void SetTag(int Value) { FTag = Value; }
-  // Kept within MinWidth and MaxWidth (0: no limit).
-  int Width() const { return FWidth; }
+  // The width shown, kept within MinWidth and MaxWidth (0: no limit). Assigning
+  // ColumnTextWidth (-1) fits the widest text of the column, ColumnHeaderWidth (-2) also the
+  // caption, and the last column so fitted fills the rest of the view; an AutoSize column
+  // takes its share of the width the others leave.
+  int Width() const;
   void SetWidth(int Value);
-  TWidthType WidthType() const { return wtNormal; }
+  // The width as assigned: -1, -2 or pixels.
+  int WidthType() const { return FWidth; }
 
 protected:
   String GetDisplayName() const override;
@@ -409,10 +416,12 @@ public:
   explicit TIconOptions(TCustomListView* AOwner) : FOwner(AOwner) {}
   TIconArrangement Arrangement() const { return FArrangement; }
   void SetArrangement(TIconArrangement Value) { FArrangement = Value; }
+  // On, the items keep to their places in the rows: SetPosition moves none.
   bool AutoArrange() const { return FAutoArrange; }
-  void SetAutoArrange(bool Value) { FAutoArrange = Value; }
+  void SetAutoArrange(bool Value);
+  // An icon's caption takes two lines when one is too short.
   bool WrapText() const { return FWrapText; }
-  void SetWrapText(bool Value) { FWrapText = Value; }
+  void SetWrapText(bool Value);
   void Assign(TPersistent* Source) override;
 
 protected:
@@ -466,9 +475,11 @@ public:
   bool HideSelection() const { return FHideSelection; }
   void SetHideSelection(bool Value);
   bool HotTrack() const { return FHotTrack; }
-  void SetHotTrack(bool Value) { FHotTrack = Value; }
+  void SetHotTrack(bool Value);
   TListHotTrackStyles HotTrackStyles() const { return FHotTrackStyles; }
-  void SetHotTrackStyles(TListHotTrackStyles Value) { FHotTrackStyles = Value; }
+  void SetHotTrackStyles(TListHotTrackStyles Value);
+  // The item the mouse is over while HotTrack is on, or -1.
+  int HotIndex() const { return FHotIndex; }
   TCustomImageList* LargeImages() const { return FLargeImages; }
   void SetLargeImages(TCustomImageList* Value);
   TCustomImageList* SmallImages() const { return FSmallImages; }
@@ -505,8 +516,14 @@ public:
   int SelCount() const override { return FSelCount; }
   int GetCount() const override { return FItems->Count(); }
   int VisibleRowCount() const;
+  // Where the view stands in its content: X scrolled sideways (a report wider than the view),
+  // Y down.
   TPoint ViewOrigin() const;
   TRect BoundingRect() const;
+  // The width column Index shows with now (see TListColumn::Width).
+  int ColumnWidth(int Index) const;
+  // The report's width: its columns side by side.
+  int ReportWidth() const;
 
   void AddItem(const String& Item, TObject* AObject) override;
   bool AlphaSort();
@@ -595,6 +612,8 @@ protected:
   void InvalidateBacking() override;
   void DblClick() override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void CMMouseLeaveList(TMessage& Message);
   void KeyDown(uint16_t& Key, TShiftState Shift) override;
   void KeyPress(QChar& Key) override;
   // The item under the mouse becomes the drag image.
@@ -616,6 +635,7 @@ private:
   friend class TListGroup;
   friend class TListGroups;
   friend class TWorkAreas;
+  friend class TIconOptions;
   // Group or work-area arrangement: built on demand, dropped when anything it depends on
   // changes. Without either the view places items by arithmetic on their index.
   bool Arranged() const;
@@ -641,6 +661,13 @@ private:
   void SelectRange(int From, int To);
   void UpdateScrollBar();
   void ScrollIntoView(int Index);
+  void SetLeftOffset(int Value);
+  int MaxLeftOffset() const;
+  void WMHScroll(TMessage& Message);
+  int FittedWidth(int Column, bool WithHeader) const;
+  int NearestIndex(TPoint Point, TSearchDirection Direction, int Except,
+                   TItemStates States) const;
+  bool HasStates(int Index, TItemStates States) const;
   int RowCount() const;
   TRect ClientArea() const;
   TCustomImageList* ViewImages() const;
@@ -661,6 +688,12 @@ private:
   TListGroups* FGroups;
   TWorkAreas* FWorkAreas;
   mutable std::unique_ptr<TListViewLayout> FLayout;
+  // The columns' widths as shown, made when first asked for after a change.
+  mutable std::vector<int> FColumnWidths;
+  // How far a report is scrolled sideways, in pixels.
+  int FLeftOffset = 0;
+  int FHotIndex = -1;
+  void SetHotIndex(int Value);
   bool FGroupView = false;
   // Inside Paint: what OnGetImageIndex and its kin set is shown by this paint, not another.
   bool FPainting = false;

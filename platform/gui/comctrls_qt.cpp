@@ -45,10 +45,23 @@ void TProgressBar::PushState() {
   auto* w = qobject_cast<QProgressBar*>(FWidget);
   if (!w) return;
   w->setOrientation(FOrientation == pbHorizontal ? Qt::Horizontal : Qt::Vertical);
-  // A marquee bar has no range: Qt shows it busy.
-  if (FStyle == pbstMarquee) w->setRange(0, 0);
+  // A marquee bar has no range: Qt shows it busy. In error or paused it stands still, full.
+  const bool halted = FState != pbsNormal;
+  if (FStyle == pbstMarquee && !halted) w->setRange(0, 0);
+  else if (FStyle == pbstMarquee) w->setRange(0, 1);
   else w->setRange(FMin, std::max(FMin, FMax));
-  w->setValue(FPosition);
+  w->setValue(FStyle == pbstMarquee ? 1 : FPosition);
+  // The state's colour (red in error, yellow paused), else BarColor, over BackgroundColor.
+  QPalette palette = w->parentWidget() ? w->parentWidget()->palette() : QPalette();
+  const TColor bar = FState == pbsError    ? TColor(0x0000C0)
+                     : FState == pbsPaused ? TColor(0x00C0D0)
+                                           : FBarColor;
+  if (bar != clDefault && bar != clNone) palette.setColor(QPalette::Highlight, ColorToQColor(bar));
+  if (FBackgroundColor != clDefault && FBackgroundColor != clNone) {
+    palette.setColor(QPalette::Base, ColorToQColor(FBackgroundColor));
+    palette.setColor(QPalette::Window, ColorToQColor(FBackgroundColor));
+  }
+  w->setPalette(palette);
   if (auto* captioned = dynamic_cast<TCaptionedProgressBar*>(w)) captioned->SetCaption(Caption());
 }
 
@@ -60,15 +73,47 @@ public:
 
 protected:
   void paintEvent(QPaintEvent* Event) override {
-    if (FTrackBar->TickStyle() != tsManual || tickPosition() == NoTicks) {
-      QSlider::paintEvent(Event);
-      return;
-    }
+    (void)Event;
     QStylePainter painter(this);
     QStyleOptionSlider option;
     initStyleOption(&option);
-    option.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderHandle;
+    // Qt's own ticks are evenly spaced: manual ones are drawn below.
+    const bool ownTicks = FTrackBar->TickStyle() == tsManual && tickPosition() != NoTicks;
+    option.subControls = QStyle::SC_SliderGroove;
+    if (!ownTicks && tickPosition() != NoTicks) option.subControls |= QStyle::SC_SliderTickmarks;
     painter.drawComplexControl(QStyle::CC_Slider, option);
+    DrawSelection(painter, option);
+    if (FTrackBar->SliderVisible()) {
+      option.subControls = QStyle::SC_SliderHandle;
+      painter.drawComplexControl(QStyle::CC_Slider, option);
+    }
+    if (ownTicks) DrawTicks(painter, option);
+  }
+
+private:
+  // SelStart to SelEnd, a band in the groove.
+  void DrawSelection(QStylePainter& Painter, const QStyleOptionSlider& Option) {
+    const int from = std::max(FTrackBar->SelStart(), minimum());
+    const int to = std::min(FTrackBar->SelEnd(), maximum());
+    if (to <= from) return;
+    const QRect groove =
+        style()->subControlRect(QStyle::CC_Slider, &Option, QStyle::SC_SliderGroove, this);
+    const QRect handle =
+        style()->subControlRect(QStyle::CC_Slider, &Option, QStyle::SC_SliderHandle, this);
+    const bool horizontal = orientation() == Qt::Horizontal;
+    const int handleLength = horizontal ? handle.width() : handle.height();
+    const int span = (horizontal ? width() : height()) - handleLength;
+    const auto at = [&](int Value) {
+      return handleLength / 2 + QStyle::sliderPositionFromValue(minimum(), maximum(), Value, span,
+                                                                Option.upsideDown);
+    };
+    const QPoint mid = groove.center();
+    const QRect band = horizontal ? QRect(QPoint(at(from), mid.y() - 2), QPoint(at(to), mid.y() + 2))
+                                  : QRect(QPoint(mid.x() - 2, at(from)), QPoint(mid.x() + 2, at(to)));
+    Painter.fillRect(band.normalized(), palette().color(QPalette::Highlight));
+  }
+
+  void DrawTicks(QStylePainter& painter, const QStyleOptionSlider& option) {
     const QRect handle =
         style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
     const bool horizontal = orientation() == Qt::Horizontal;
@@ -92,7 +137,6 @@ protected:
     }
   }
 
-private:
   TTrackBar* FTrackBar;
 };
 }  // namespace

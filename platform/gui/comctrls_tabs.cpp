@@ -89,6 +89,7 @@ ORV_IMPLEMENT_CLASS(TCustomTabControl, "ComCtrls")
 ORV_MESSAGE_MAP(TCustomTabControl, TCustomControl,
   ORV_MESSAGE(WM_GETDLGCODE, WMGetDlgCode),
   ORV_MESSAGE(CM_FONTCHANGED, CMFontChangedTabs),
+  ORV_MESSAGE(CM_MOUSELEAVE, CMMouseLeaveTabs),
   ORV_MESSAGE(CM_DESIGNHITTEST, CMDesignHitTest))
 
 TCustomTabControl::TCustomTabControl(TComponent* AOwner)
@@ -396,6 +397,7 @@ void TCustomTabControl::DrawTab(int TabIndex, const TRect& Rect, bool Active) {
   }
   c->Font()->Assign(Font());
   if (!Enabled()) c->Font()->SetColor(clGrayText);
+  else if (FHotTrack && TabIndex == FHotTab) c->Font()->SetColor(clHotLight);
   DrawAlignedText(c, text, GetTabText(TabIndex), taCenter);
   if (Active && Focused()) {
     TRect focus = Rect;
@@ -426,6 +428,27 @@ void TCustomTabControl::Paint() {
     }
     DrawTab(FTabIndex, r, true);
   }
+}
+
+void TCustomTabControl::SetHotTrack(bool Value) {
+  FHotTrack = Value;
+  if (!Value) SetHotTab(-1);
+}
+
+void TCustomTabControl::SetHotTab(int Value) {
+  if (Value == FHotTab) return;
+  FHotTab = Value;
+  Invalidate();
+}
+
+void TCustomTabControl::MouseMove(TShiftState Shift, int X, int Y) {
+  TCustomControl::MouseMove(Shift, X, Y);
+  if (FHotTrack) SetHotTab(IndexOfTabAt(X, Y));
+}
+
+void TCustomTabControl::CMMouseLeaveTabs(TMessage& Message) {
+  DispatchInherited(TCustomControl::OrvMessageMap, Message);
+  SetHotTab(-1);
 }
 
 void TCustomTabControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
@@ -1127,6 +1150,40 @@ void TCustomStatusBar::FlipChildren(bool) { ReverseItems(FPanels); }
 
 void TCustomHeaderControl::FlipChildren(bool) { ReverseItems(FSections); }
 
+ORV_MESSAGE_MAP(TCustomHeaderControl, TCustomControl,
+  ORV_MESSAGE(CM_MOUSELEAVE, CMMouseLeaveHeader))
+
+void TCustomHeaderControl::SetHotTrack(bool Value) {
+  FHotTrack = Value;
+  if (!Value && FHot >= 0) {
+    FHot = -1;
+    Invalidate();
+  }
+}
+
+void TCustomHeaderControl::CMMouseLeaveHeader(TMessage& Message) {
+  DispatchInherited(TCustomControl::OrvMessageMap, Message);
+  if (FHot < 0) return;
+  FHot = -1;
+  Invalidate();
+}
+
+int TCustomHeaderControl::DropIndexAt(int X) const {
+  if (X < 0) return 0;
+  const int at = SectionAt(X);
+  return at < 0 ? FSections->Count() - 1 : at;
+}
+
+bool TCustomHeaderControl::SectionDrag(THeaderSection* FromSection, THeaderSection* ToSection) {
+  bool allow = true;
+  if (OnSectionDrag) OnSectionDrag(this, FromSection, ToSection, allow);
+  return allow;
+}
+
+void TCustomHeaderControl::SectionEndDrag() {
+  if (OnSectionEndDrag) OnSectionEndDrag(this);
+}
+
 int TCustomHeaderControl::SectionAt(int X) const {
   int left = 0;
   for (int i = 0; i < FSections->Count(); ++i) {
@@ -1170,12 +1227,30 @@ void TCustomHeaderControl::MouseDown(TMouseButton Button, TShiftState Shift, int
     return;
   }
   FPressed = SectionAt(X);
-  if (FPressed >= 0 && !FSections->Items(FPressed)->AllowClick()) FPressed = -1;
+  FPressX = X;
+  FDragging = false;
+  if (FPressed >= 0 && !FSections->Items(FPressed)->AllowClick() && !FDragReorder) FPressed = -1;
   Invalidate();
 }
 
 void TCustomHeaderControl::MouseMove(TShiftState Shift, int X, int Y) {
   TCustomControl::MouseMove(Shift, X, Y);
+  if (FHotTrack && FTracking < 0) {
+    const int hot = Y >= 0 && Y < Height() ? SectionAt(X) : -1;
+    if (hot != FHot) {
+      FHot = hot;
+      Invalidate();
+    }
+  }
+  if (FPressed >= 0 && FDragReorder) {
+    // A few pixels of travel make a press a drag.
+    if (!FDragging && std::abs(X - FPressX) > kDividerGrip) FDragging = true;
+    if (FDragging) {
+      FDragX = X;
+      Invalidate();
+    }
+    return;
+  }
   if (FTracking < 0) return;
   THeaderSection* section = FSections->Items(FTracking);
   int width = std::clamp(X - section->Left(), section->MinWidth(), section->MaxWidth());
@@ -1196,9 +1271,19 @@ void TCustomHeaderControl::MouseUp(TMouseButton Button, TShiftState Shift, int X
     return;
   }
   const int pressed = FPressed;
+  const bool dragged = FDragging;
   FPressed = -1;
+  FDragging = false;
   Invalidate();
-  if (pressed >= 0 && pressed == SectionAt(X) && Y >= 0 && Y < Height())
+  if (dragged) {
+    const int to = DropIndexAt(X);
+    THeaderSection* section = FSections->Items(pressed);
+    if (to != pressed && SectionDrag(section, FSections->Items(to))) section->SetIndex(to);
+    SectionEndDrag();
+    return;
+  }
+  if (pressed >= 0 && pressed == SectionAt(X) && Y >= 0 && Y < Height() &&
+      FSections->Items(pressed)->AllowClick())
     SectionClick(FSections->Items(pressed));
 }
 
@@ -1237,8 +1322,18 @@ void TCustomHeaderControl::Paint() {
   for (int i = 0; i < FSections->Count(); ++i) {
     THeaderSection* section = FSections->Items(i);
     const TRect r = Rect(left, 0, left + section->Width(), Height());
-    DrawSection(section, r, i == FPressed);
+    c->Font()->Assign(Font());
+    if (FHotTrack && i == FHot && FPressed < 0) c->Font()->SetColor(clHotLight);
+    DrawSection(section, r, i == FPressed && !FDragging);
     left = r.Right;
+  }
+  // A dragged section: a mark where it would go.
+  if (FDragging && FPressed >= 0) {
+    const int to = DropIndexAt(FDragX);
+    const THeaderSection* target = FSections->Items(to);
+    const int x = to > FPressed ? target->Right() : target->Left();
+    c->Brush()->SetColor(clHighlight);
+    c->FillRect(Rect(x - 1, 0, x + 2, Height()));
   }
   // The rest of the header is an empty section.
   if (left < Width() && FStyle == hsButtons) {

@@ -74,8 +74,10 @@ public:
   explicit TCustomTabControl(TComponent* AOwner);
   ~TCustomTabControl() override;
 
+  // With HotTrack the tab under the mouse is drawn hot.
   bool HotTrack() const { return FHotTrack; }
-  void SetHotTrack(bool Value) { FHotTrack = Value; }
+  void SetHotTrack(bool Value);
+  int HotTab() const { return FHotTab; }
   TCustomImageList* Images() const { return FImages; }
   void SetImages(TCustomImageList* Value);
   bool MultiLine() const { return FMultiLine; }
@@ -133,12 +135,14 @@ protected:
   virtual void DrawTab(int TabIndex, const TRect& Rect, bool Active);
   void Paint() override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
   void KeyDown(uint16_t& Key, TShiftState Shift) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void Resize() override;
   void WMGetDlgCode(TMessage& Message);
   void CMDesignHitTest(TMessage& Message);
   void CMFontChangedTabs(TMessage& Message);
+  void CMMouseLeaveTabs(TMessage& Message);
   void ImageListChange(TObject* Sender);
 
   int FTabIndex = -1;
@@ -154,6 +158,8 @@ private:
   int TextAdvance(const String& Text) const;
   int RowHeight() const;
 
+  void SetHotTab(int Value);
+  int FHotTab = -1;
   bool FHotTrack = false, FMultiLine = false, FMultiSelect = false, FOwnerDraw = false;
   bool FRaggedRight = false, FScrollOpposite = false;
   TTabStyle FStyle = tsTabs;
@@ -440,9 +446,12 @@ private:
 
 // Sections side by side. A click on a section fires OnSectionClick (when AllowClick); dragging
 // within a few pixels of a section's right edge resizes it: OnSectionTrack on the way (it may
-// change the width), OnSectionResize at the end.
+// change the width), OnSectionResize at the end. With DragReorder a section dragged elsewhere
+// moves there when OnSectionDrag allows, and OnSectionEndDrag follows. With HotTrack the section
+// under the mouse is drawn hot.
 class TCustomHeaderControl : public TCustomControl {
   ORV_CLASS(TCustomHeaderControl, TCustomControl)
+  ORV_MESSAGES
 public:
   explicit TCustomHeaderControl(TComponent* AOwner);
   ~TCustomHeaderControl() override;
@@ -452,7 +461,10 @@ public:
   THeaderStyle Style() const { return FStyle; }
   void SetStyle(THeaderStyle Value);
   bool HotTrack() const { return FHotTrack; }
-  void SetHotTrack(bool Value) { FHotTrack = Value; }
+  void SetHotTrack(bool Value);
+  int HotSection() const { return FHot; }
+  // The section being dragged to a new place, or -1.
+  int DraggedSection() const { return FDragging ? FPressed : -1; }
   bool DragReorder() const { return FDragReorder; }
   void SetDragReorder(bool Value) { FDragReorder = Value; }
   bool FullDrag() const { return FFullDrag; }
@@ -494,15 +506,21 @@ protected:
   virtual void SectionClick(THeaderSection* Section);
   virtual void SectionResize(THeaderSection* Section);
   virtual void SectionTrack(THeaderSection* Section, int& Width, TSectionTrackState State);
+  virtual bool SectionDrag(THeaderSection* FromSection, THeaderSection* ToSection);
+  virtual void SectionEndDrag();
+  void CMMouseLeaveHeader(TMessage& Message);
 
 private:
+  // Where a dragged section would go if dropped at X.
+  int DropIndexAt(int X) const;
   // The section whose right edge is near X, or -1.
   int DividerAt(int X) const;
   THeaderSections* FSections;
   THeaderStyle FStyle = hsButtons;
   bool FHotTrack = false, FDragReorder = false, FFullDrag = true;
   TCustomImageList* FImages = nullptr;
-  int FTracking = -1, FPressed = -1;
+  int FTracking = -1, FPressed = -1, FHot = -1, FPressX = 0, FDragX = 0;
+  bool FDragging = false;
 };
 
 class THeaderControl : public TCustomHeaderControl {

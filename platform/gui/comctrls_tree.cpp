@@ -7,6 +7,10 @@
 #include "platform/gui/comctrls_inplace.h"
 #include "platform/gui/drag.h"
 #include "platform/gui/imglist.h"
+#include "platform/gui/hints.h"
+#include "platform/gui/timer.h"
+#include "platform/gui/widgetset.h"
+#include "platform/rtl/scope_guard.h"
 
 #include <QFontMetrics>
 #include <algorithm>
@@ -703,7 +707,9 @@ ORV_IMPLEMENT_PUBLISHED(TTreeView, "ComCtrls",
 ORV_MESSAGE_MAP(TCustomTreeView, TCustomControl,
   ORV_MESSAGE(WM_GETDLGCODE, WMGetDlgCode),
   ORV_MESSAGE(WM_VSCROLL, WMVScroll),
-  ORV_MESSAGE(CM_FONTCHANGED, CMFontChangedTree))
+  ORV_MESSAGE(CM_FONTCHANGED, CMFontChangedTree),
+  ORV_MESSAGE(CM_HINTSHOW, CMHintShowTree),
+  ORV_MESSAGE(CM_MOUSELEAVE, CMMouseLeaveTree))
 
 TCustomTreeView::TCustomTreeView(TComponent* AOwner)
     : TCustomControl(AOwner),
@@ -720,6 +726,8 @@ TCustomTreeView::TCustomTreeView(TComponent* AOwner)
 TCustomTreeView::~TCustomTreeView() {
   FEditing->Detach();
   FEditNode = FArmedNode = nullptr;
+  delete FChangeTimer;
+  FChangeTimer = nullptr;
   delete FNodes;
   delete FImageLink;
 }
@@ -885,7 +893,7 @@ void TCustomTreeView::NodesChanged() {
 }
 
 void TCustomTreeView::NodeChanged(TTreeNode*) {
-  if (FNodes->UpdateCount() == 0) Invalidate();
+  if (FNodes->UpdateCount() == 0 && !FPainting) Invalidate();
 }
 
 // ---- Editing in place ----------------------------------------------------------------------
@@ -934,6 +942,7 @@ void TCustomTreeView::NodeRemoving(TTreeNode* Node) {
   std::erase_if(FSelections, gone);
   if (gone(FAnchor)) FAnchor = nullptr;
   if (gone(FDropTarget)) FDropTarget = nullptr;
+  if (gone(FHotNode)) FHotNode = nullptr;
   if (gone(FArmedNode)) {
     FEditing->Disarm();
     FArmedNode = nullptr;
@@ -1035,7 +1044,63 @@ bool TCustomTreeView::CanChange(TTreeNode* Node) {
 }
 
 void TCustomTreeView::Change(TTreeNode* Node) {
-  if (OnChange) OnChange(this, Node);
+  if (FChangeDelay <= 0 || ComponentState().Contains(csDestroying)) {
+    if (OnChange) OnChange(this, Node);
+    return;
+  }
+  // Each change starts the wait again: OnChange hears of the node the selection rests on.
+  if (!FChangeTimer) {
+    FChangeTimer = new TTimer(nullptr);
+    FChangeTimer->SetOnTimer(Bind<&TCustomTreeView::DelayedChange>(this));
+  }
+  FChangeTimer->SetEnabled(false);
+  FChangeTimer->SetInterval(unsigned(FChangeDelay));
+  FChangeTimer->SetEnabled(true);
+}
+
+void TCustomTreeView::DelayedChange(TObject*) {
+  if (FChangeTimer) FChangeTimer->SetEnabled(false);
+  if (OnChange) OnChange(this, FSelected);
+}
+
+bool TCustomTreeView::ChangePending() const { return FChangeTimer && FChangeTimer->Enabled(); }
+
+void TCustomTreeView::FireDelayedChange() {
+  if (ChangePending()) DelayedChange(nullptr);
+}
+
+void TCustomTreeView::SetHotTrack(bool Value) {
+  FHotTrack = Value;
+  if (!Value) SetHotNode(nullptr);
+}
+
+void TCustomTreeView::SetHotNode(TTreeNode* Value) {
+  if (Value == FHotNode) return;
+  FHotNode = Value;
+  if (HandleAllocated()) ws::SetCursor(Widget(), Value ? TCursor(crHandPoint) : Cursor());
+  Invalidate();
+}
+
+void TCustomTreeView::MouseMove(TShiftState Shift, int X, int Y) {
+  TCustomControl::MouseMove(Shift, X, Y);
+  if (FHotTrack) SetHotNode(GetNodeAt(X, Y));
+}
+
+void TCustomTreeView::CMMouseLeaveTree(TMessage& Message) {
+  DispatchInherited(TCustomControl::OrvMessageMap, Message);
+  SetHotNode(nullptr);
+}
+
+void TCustomTreeView::CMHintShowTree(TMessage& Message) {
+  THintInfo* info = TMessageData::Find<THintInfo>(Message.LParam);
+  if (!info || !FToolTips) return;
+  TTreeNode* node = GetNodeAt(info->CursorPos.X, info->CursorPos.Y);
+  if (!node) return;
+  String hint = node->Text();
+  if (OnHint) OnHint(this, node, hint);
+  info->HintStr = hint;
+  // Another node under the mouse asks again.
+  info->CursorRect = RowRect(RowOf(node));
 }
 
 void TCustomTreeView::SetSelectedFlag(TTreeNode* Node, bool Value) {
@@ -1083,7 +1148,12 @@ void TCustomTreeView::Select(TTreeNode* Node, TShiftState ShiftState) {
     SetSelected(Node);
     return;
   }
-  if (ShiftState.Contains(ssCtrl) && FMultiSelectStyle.Contains(msControlSelect)) {
+  const bool extends = (ShiftState.Contains(ssCtrl) &&
+                       FMultiSelectStyle.Contains(msControlSelect)) ||
+                      (ShiftState.Contains(ssShift) && FMultiSelectStyle.Contains(msShiftSelect));
+  if (extends && SiblingRefused(Node)) {
+    SetSelected(Node);
+  } else if (ShiftState.Contains(ssCtrl) && FMultiSelectStyle.Contains(msControlSelect)) {
     if (Node->FSelected) Deselect(Node);
     else Subselect(Node);
   } else if (ShiftState.Contains(ssShift) && FMultiSelectStyle.Contains(msShiftSelect)) {
@@ -1093,14 +1163,46 @@ void TCustomTreeView::Select(TTreeNode* Node, TShiftState ShiftState) {
   }
 }
 
+// msVisibleOnly keeps to the rows shown, else collapsed nodes between count too;
+// msSiblingOnly keeps to the anchor's siblings.
+std::vector<TTreeNode*> TCustomTreeView::RangeNodes(TTreeNode* From, TTreeNode* To) const {
+  std::vector<TTreeNode*> nodes;
+  if (FMultiSelectStyle.Contains(msVisibleOnly)) {
+    int from = RowOf(From), to = RowOf(To);
+    if (from < 0 || to < 0) return nodes;
+    if (from > to) std::swap(from, to);
+    for (int row = from; row <= to; ++row) nodes.push_back(Rows()[size_t(row)]);
+  } else {
+    bool inside = false;
+    for (TTreeNode* n = FNodes->GetFirstNode(); n; n = n->GetNext()) {
+      const bool end = n == From || n == To;
+      if (end && !inside) {
+        inside = true;
+        nodes.push_back(n);
+        if (From == To) break;
+        continue;
+      }
+      if (inside) nodes.push_back(n);
+      if (end) break;
+    }
+  }
+  if (FMultiSelectStyle.Contains(msSiblingOnly))
+    std::erase_if(nodes, [From](TTreeNode* n) { return n->Parent() != From->Parent(); });
+  return nodes;
+}
+
+// With msSiblingOnly a node beside no selected node starts a selection of its own.
+bool TCustomTreeView::SiblingRefused(TTreeNode* Node) const {
+  return FMultiSelectStyle.Contains(msSiblingOnly) && FSelected &&
+         FSelected->Parent() != Node->Parent();
+}
+
 void TCustomTreeView::SelectRangeTo(TTreeNode* Node) {
   TTreeNode* anchor = FAnchor ? FAnchor : Node;
-  int from = RowOf(anchor), to = RowOf(Node);
-  if (from < 0 || to < 0) return;
+  if (RowOf(anchor) < 0 || RowOf(Node) < 0) return;
   if (!CanChange(Node)) return;
-  if (from > to) std::swap(from, to);
   for (TTreeNode* n : std::vector<TTreeNode*>(FSelections)) SetSelectedFlag(n, false);
-  for (int row = from; row <= to; ++row) SetSelectedFlag(Rows()[size_t(row)], true);
+  for (TTreeNode* n : RangeNodes(anchor, Node)) SetSelectedFlag(n, true);
   FSelected = Node;
   Invalidate();
   Change(Node);
@@ -1448,6 +1550,11 @@ void TCustomTreeView::DrawNode(TTreeNode* Node, int Row) {
   if (paintImages && FStateImages && Node->StateIndex() >= 0)
     FStateImages->Draw(c, textLeft - (FImages ? FImages->Width() + 2 : 0) - FStateImages->Width(),
                        mid - FStateImages->Height() / 2, Node->StateIndex());
+  if (FImages) {
+    // The handlers may give the images only now, node by node.
+    if (OnGetImageIndex) OnGetImageIndex(this, Node);
+    if (OnGetSelectedIndex) OnGetSelectedIndex(this, Node);
+  }
   if (paintImages && FImages) {
     const int image = ShownImageIndex(Node);
     const int x = textLeft - FImages->Width() - 2;
@@ -1463,6 +1570,12 @@ void TCustomTreeView::DrawNode(TTreeNode* Node, int Row) {
     c->FillRect(text);
   }
   c->Brush()->SetStyle(bsClear);
+  if (FHotTrack && Node == FHotNode && !showSelection) {
+    c->Font()->SetColor(clHotLight);
+    TFontStyles styles = c->Font()->Style();
+    styles.Include(fsUnderline);
+    c->Font()->SetStyle(styles);
+  }
   c->TextOut(text.Left + 2, row.Top + 1, Node->Text());
   c->Brush()->SetStyle(bsSolid);
   if (Node == FSelected && Focused()) c->DrawFocusRect(text);
@@ -1477,9 +1590,13 @@ void TCustomTreeView::Paint() {
   bool defaultDraw = true;
   if (OnCustomDraw) OnCustomDraw(this, client, defaultDraw);
   if (defaultDraw) {
-    const auto& rows = Rows();
-    const int last = std::min(int(rows.size()), FTopRow + VisibleRowCount() + 1);
-    for (int row = FTopRow; row < last; ++row) DrawNode(rows[size_t(row)], row);
+    // The rows in view first: the handlers that drawing calls may change the tree.
+    const auto& all = Rows();
+    const int last = std::min(int(all.size()), FTopRow + VisibleRowCount() + 1);
+    const std::vector<TTreeNode*> rows(all.begin() + std::min(FTopRow, last), all.begin() + last);
+    FPainting = true;
+    auto painted = ScopeExit([this] { FPainting = false; });
+    for (size_t i = 0; i < rows.size(); ++i) DrawNode(rows[i], FTopRow + int(i));
   }
   if (FBorderStyle == bsSingle) {
     Frame3D(c, client, clBtnShadow, clBtnHighlight, 1);

@@ -5,8 +5,10 @@
 // the tree changed (never per node added inside BeginUpdate/EndUpdate), and painting touches
 // only the rows in view.
 //
-// Members that mean nothing here: a node's Handle and ItemId are numbers standing for the node;
-// ToolTips and ChangeDelay are kept.
+// A node's Handle and ItemId are numbers standing for the node. OnGetImageIndex and
+// OnGetSelectedIndex are asked as a node is drawn; with ToolTips the hint over a node is its
+// text (OnHint may change it); ChangeDelay holds OnChange back until the selection has rested
+// that many milliseconds; HotTrack draws the node under the mouse hot.
 // Editing a node's text in place (F2, a click on the selected node's text, or EditText) puts
 // an edit box over the text when ReadOnly is off and OnEditing allows: Enter or leaving the
 // box commits through OnEdited, Escape cancels.
@@ -15,6 +17,7 @@
 #include "platform/gui/comctrls_tabs.h"
 #include "platform/rtl/exceptions.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -27,6 +30,7 @@ class TChangeLink;
 class TCustomTreeView;
 class TTreeNodes;
 class TTreeNode;
+class TTimer;
 class TList;
 class TStream;
 class TStrings;
@@ -259,11 +263,13 @@ public:
   TBorderStyle BorderStyle() const { return FBorderStyle; }
   void SetBorderStyle(TBorderStyle Value);
   int ChangeDelay() const { return FChangeDelay; }
-  void SetChangeDelay(int Value) { FChangeDelay = Value; }
+  void SetChangeDelay(int Value) { FChangeDelay = std::max(Value, 0); }
   bool HideSelection() const { return FHideSelection; }
   void SetHideSelection(bool Value);
   bool HotTrack() const { return FHotTrack; }
-  void SetHotTrack(bool Value) { FHotTrack = Value; }
+  void SetHotTrack(bool Value);
+  // The node under the mouse while HotTrack is on.
+  TTreeNode* HotNode() const { return FHotNode; }
   TCustomImageList* Images() const { return FImages; }
   void SetImages(TCustomImageList* Value);
   TCustomImageList* StateImages() const { return FStateImages; }
@@ -293,6 +299,9 @@ public:
   void SetToolTips(bool Value) { FToolTips = Value; }
 
   TTreeNode* Selected() const { return FSelected; }
+  // For tests: fires at once an OnChange that ChangeDelay holds back.
+  void FireDelayedChange();
+  bool ChangePending() const;
   // As the user selects: OnChanging may refuse, OnChange follows.
   void SetSelected(TTreeNode* Value);
   TTreeNode* TopItem() const;
@@ -371,6 +380,7 @@ protected:
                               bool& PaintImages);
   void Paint() override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
   void DblClick() override;
   void KeyDown(uint16_t& Key, TShiftState Shift) override;
   bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
@@ -382,6 +392,8 @@ protected:
   void WMGetDlgCode(TMessage& Message);
   void WMVScroll(TMessage& Message);
   void CMFontChangedTree(TMessage& Message);
+  void CMHintShowTree(TMessage& Message);
+  void CMMouseLeaveTree(TMessage& Message);
 
 private:
   friend class TTreeNodes;
@@ -400,6 +412,11 @@ private:
   void SelectRangeTo(TTreeNode* Node);
   void SetSelectedFlag(TTreeNode* Node, bool Value);
   void InsertSorted(TTreeNode* Node);
+  void DelayedChange(TObject* Sender);
+  void SetHotNode(TTreeNode* Value);
+  // The nodes a Shift range from the anchor to Node takes, by MultiSelectStyle.
+  std::vector<TTreeNode*> RangeNodes(TTreeNode* From, TTreeNode* To) const;
+  bool SiblingRefused(TTreeNode* Node) const;
   void ImagesChanged(TObject* Sender);
   bool StartEdit(TTreeNode* Node);
   void FinishEdit(bool Cancel);
@@ -426,6 +443,11 @@ private:
   TCustomImageList* FStateImages = nullptr;
   TChangeLink* FImageLink;
   TItemDragImage FDragImage;
+  // Inside Paint: what OnGetImageIndex and its kin set is shown by this paint.
+  bool FPainting = false;
+  TTreeNode* FHotNode = nullptr;
+  TTimer* FChangeTimer = nullptr;
+  TTreeNode* FPendingChange = nullptr;
 };
 
 class TTreeView : public TCustomTreeView {

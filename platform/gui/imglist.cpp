@@ -75,6 +75,71 @@ QImage DisabledImage(const QImage& Image) {
   return result.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
+namespace {
+// Calls Map on every pixel (unpremultiplied) of a copy of Image.
+template <class F>
+QImage MapPixels(const QImage& Image, F Map) {
+  QImage result = Image.convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < result.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(result.scanLine(y));
+    for (int x = 0; x < result.width(); ++x) line[x] = Map(line[x]);
+  }
+  return result.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+// The sixteen colours of a 4-bit list.
+constexpr QRgb kSixteen[16] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080,
+                               0x008080, 0xC0C0C0, 0x808080, 0xFF0000, 0x00FF00, 0xFFFF00,
+                               0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
+
+QRgb NearestOfSixteen(QRgb Pixel) {
+  QRgb best = 0;
+  int bestDistance = INT32_MAX;
+  for (QRgb c : kSixteen) {
+    const int dr = qRed(c) - qRed(Pixel), dg = qGreen(c) - qGreen(Pixel);
+    const int db = qBlue(c) - qBlue(Pixel);
+    const int distance = dr * dr + dg * dg + db * db;
+    if (distance < bestDistance) bestDistance = distance, best = c;
+  }
+  return best;
+}
+}  // namespace
+
+QImage AtColorDepth(const QImage& Image, TColorDepth Depth) {
+  if (Depth == cdDefault || Depth == cdDeviceDependent || Depth == cd32Bit) return Image;
+  const auto channel = [Depth](int v) {
+    if (Depth == cd8Bit) return (v + 25) / 51 * 51;
+    if (Depth == cd16Bit) return (v & 0xF8) | (v >> 5);
+    return v;
+  };
+  return MapPixels(Image, [&](QRgb p) {
+    if (qAlpha(p) < 128) return QRgb(0);
+    const QRgb c = Depth == cd4Bit ? NearestOfSixteen(p)
+                                   : qRgb(channel(qRed(p)), channel(qGreen(p)), channel(qBlue(p)));
+    return c | 0xFF000000u;
+  });
+}
+
+QImage WithLoadFlags(const QImage& Image, TLoadResources LoadFlags) {
+  QImage result = Image;
+  if (LoadFlags.Contains(lrMap3DColors)) {
+    const std::pair<QRgb, TColor> greys[] = {
+        {qRgb(128, 128, 128), clBtnShadow}, {qRgb(192, 192, 192), clBtnFace},
+        {qRgb(223, 223, 223), cl3DLight}};
+    result = MapPixels(result, [&](QRgb p) {
+      for (const auto& [grey, color] : greys)
+        if ((p & 0xFFFFFFu) == (grey & 0xFFFFFFu))
+          return (ColorToQColor(color).rgb() & 0xFFFFFFu) | (p & 0xFF000000u);
+      return p;
+    });
+  }
+  if (LoadFlags.Contains(lrMonoChrome))
+    result = MapPixels(result, [](QRgb p) {
+      return (qGray(p) >= 128 ? 0xFFFFFFu : 0u) | (p & 0xFF000000u);
+    });
+  return result;
+}
+
 // ---- Change links --------------------------------------------------------------------------
 
 ORV_IMPLEMENT_CLASS(TChangeLink, "ImgList")
@@ -153,6 +218,13 @@ void TCustomImageList::SetSize(int AWidth, int AHeight) {
   FHeight = AHeight;
   FImages.clear();
   std::fill(std::begin(FOverlays), std::end(FOverlays), -1);
+  Change();
+}
+
+void TCustomImageList::SetColorDepth(TColorDepth Value) {
+  if (FColorDepth == Value) return;
+  FColorDepth = Value;
+  for (QImage& image : FImages) image = AtColorDepth(image, Value);
   Change();
 }
 
@@ -254,6 +326,7 @@ std::vector<QImage> TCustomImageList::Cut(const QImage& Source) const {
 
 int TCustomImageList::InsertImages(int Index, std::vector<QImage> Images) {
   if (Images.empty()) return -1;
+  for (QImage& image : Images) image = AtColorDepth(image, FColorDepth);
   FImages.insert(FImages.begin() + Index, std::make_move_iterator(Images.begin()),
                  std::make_move_iterator(Images.end()));
   Change();
@@ -330,26 +403,26 @@ void TCustomImageList::InsertIcon(int Index, TIcon* Image) {
 void TCustomImageList::Replace(int Index, TBitmap* Image, TBitmap* Mask) {
   CheckIndex(Index);
   std::vector<QImage> images = Cut(WithMask(Image, Mask, FMasked));
-  if (images.empty()) return;
-  FImages[size_t(Index)] = images.front();
+  if (!images.empty()) ReplaceImage(Index, images.front());
+}
+
+void TCustomImageList::ReplaceImage(int Index, QImage Image) {
+  FImages[size_t(Index)] =
+      AtColorDepth(Image.convertToFormat(QImage::Format_ARGB32_Premultiplied), FColorDepth);
   Change();
 }
 
 void TCustomImageList::ReplaceMasked(int Index, TBitmap* NewImage, TColor MaskColor) {
   CheckIndex(Index);
   std::vector<QImage> images = Cut(WithMaskColor(NewImage, MaskColor, FMasked));
-  if (images.empty()) return;
-  FImages[size_t(Index)] = images.front();
-  Change();
+  if (!images.empty()) ReplaceImage(Index, images.front());
 }
 
 void TCustomImageList::ReplaceIcon(int Index, TIcon* Image) {
   CheckIndex(Index);
   const QImage icon = IconImage(Image);
   if (icon.isNull()) return;
-  FImages[size_t(Index)] =
-      icon.scaled(FWidth, FHeight).convertToFormat(QImage::Format_ARGB32_Premultiplied);
-  Change();
+  ReplaceImage(Index, icon.scaled(FWidth, FHeight));
 }
 
 void TCustomImageList::Delete(int Index) {
@@ -468,9 +541,10 @@ bool TCustomImageList::GetResource(TResType ResType, const String& Name, int Wid
                                    TLoadResources LoadFlags, TColor MaskColor) {
   if (!LoadFlags.Contains(lrFromFile)) return false;
   QImageReader reader(NormalizePathDelimiters(Name));
-  const QImage image = reader.read();
+  QImage image = reader.read();
   if (image.isNull() || image.width() > kMaxImageSide || image.height() > kMaxImageSide)
     return false;
+  image = WithLoadFlags(image, LoadFlags);
   // The platform's loader makes the colour of the first pixel transparent.
   if (LoadFlags.Contains(lrTransparent) && MaskColor == clNone)
     MaskColor = QColorToColor(image.pixelColor(0, 0));

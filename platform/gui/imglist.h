@@ -4,10 +4,10 @@
 // objects learn of changes through change links.
 //
 // Handles are numbers of the handle table (no system image list exists): the list's Handle
-// names the list, GetImageBitmap and GetMaskBitmap bitmaps the list keeps. ColorDepth and
-// ShareImages are kept for scripts; images are always 32-bit. There are no program
-// resources: GetResource loads from files only (lrFromFile), ResourceLoad and ResInstLoad
-// answer False.
+// names the list, GetImageBitmap and GetMaskBitmap bitmaps the list keeps. A ColorDepth below
+// 32 bits holds fewer colours and an on/off mask. ShareImages is kept for scripts. There are no
+// program resources: GetResource loads from files only (lrFromFile), ResourceLoad and
+// ResInstLoad answer False.
 
 #include "platform/gui/controls.h"
 #include "platform/gui/graphics.h"
@@ -82,7 +82,8 @@ public:
   TColor BlendColor() const { return FBlendColor; }
   void SetBlendColor(TColor Value);
   TColorDepth ColorDepth() const { return FColorDepth; }
-  void SetColorDepth(TColorDepth Value) { FColorDepth = Value; }
+  // Existing images are brought down to the new depth.
+  void SetColorDepth(TColorDepth Value);
   TDrawingStyle DrawingStyle() const { return FDrawingStyle; }
   void SetDrawingStyle(TDrawingStyle Value);
   TImageType ImageType() const { return FImageType; }
@@ -158,6 +159,7 @@ protected:
 private:
   std::vector<QImage> Cut(const QImage& Source) const;
   int InsertImages(int Index, std::vector<QImage> Images);
+  void ReplaceImage(int Index, QImage Image);
   void CheckIndex(int Index) const;
   QImage Styled(int Index, TDrawingStyle Style, TImageType Type, bool Enabled) const;
   QImage Strip() const;
@@ -229,6 +231,12 @@ public:
 
 // Disabled look of an image: grey, lightened, alpha kept.
 QImage DisabledImage(const QImage& Image);
+// The image as a list of that depth holds it: below 32 bits fewer colours (16 standard ones,
+// a 6x6x6 cube, 5 bits a channel; 24 bits keeps them) and a mask that is on or off.
+QImage AtColorDepth(const QImage& Image, TColorDepth Depth);
+// What a loader's flags do to a loaded picture: lrMap3DColors turns the standard greys into the
+// button colours, lrMonoChrome makes every pixel black or white.
+QImage WithLoadFlags(const QImage& Image, TLoadResources LoadFlags);
 
 // Points ASlot at AValue, moving ALink's change registration and AOwner's free notification
 // from the old list to the new one; False (nothing done) when ASlot already holds AValue.

@@ -11,6 +11,7 @@
 #include "platform/rtl/exceptions.h"
 
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 
 using namespace orv;
 
@@ -241,3 +242,96 @@ INSTANTIATE_TEST_SUITE_P(
     test::CaseName());
 
 }  // namespace
+
+namespace orv_depth {
+
+struct TDepthCase {
+  const char* Name;
+  TColorDepth Depth;
+  QRgb Expected;        // the colour of (100, 150, 200), as the list holds it
+  int HalfAlphaHeld;    // the alpha a pixel of alpha 100 keeps
+};
+ORV_CASE_PRINTS_ITS_NAME(TDepthCase)
+
+class ImageListDepths : public testing::TestWithParam<TDepthCase> {};
+
+// Left half opaque (100, 150, 200), right half the same at alpha 100.
+std::unique_ptr<TBitmap> HalfSeeThrough() {
+  QImage image(16, 16, QImage::Format_ARGB32);
+  image.fill(qRgba(100, 150, 200, 255));
+  for (int y = 0; y < 16; ++y)
+    for (int x = 8; x < 16; ++x) image.setPixel(x, y, qRgba(100, 150, 200, 100));
+  auto bitmap = std::make_unique<TBitmap>();
+  bitmap->SetImage(image);
+  return bitmap;
+}
+
+TEST_P(ImageListDepths, HoldFewerColoursAndAnOnOffMaskBelow32Bits) {
+  const TDepthCase& c = GetParam();
+  auto bitmap = HalfSeeThrough();
+  // Set before adding and after: the result is the same.
+  TImageList before(nullptr), after(nullptr);
+  before.SetColorDepth(c.Depth);
+  before.Add(bitmap.get(), nullptr);
+  after.Add(bitmap.get(), nullptr);
+  after.SetColorDepth(c.Depth);
+  for (TImageList* list : {&before, &after}) {
+    const QImage held = list->Image(0).convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(held.pixel(2, 2) & 0xFFFFFFu, c.Expected & 0xFFFFFFu);
+    EXPECT_EQ(qAlpha(held.pixel(12, 2)), c.HalfAlphaHeld);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ImageListDepths,
+    testing::Values(TDepthCase{"Default", cdDeviceDependent, qRgb(100, 150, 200), 100},
+                    TDepthCase{"Bits32", cd32Bit, qRgb(100, 150, 200), 100},
+                    TDepthCase{"Bits24", cd24Bit, qRgb(100, 150, 200), 0},
+                    TDepthCase{"Bits16", cd16Bit, qRgb(99, 148, 206), 0},
+                    TDepthCase{"Bits8", cd8Bit, qRgb(102, 153, 204), 0},
+                    TDepthCase{"Bits4", cd4Bit, qRgb(128, 128, 128), 0}),
+    test::CaseName());
+
+struct TLoadCase {
+  const char* Name;
+  TLoadResources Flags;
+  TColor Grey128, Grey192, DarkRed;  // what the three cells of the file become
+};
+ORV_CASE_PRINTS_ITS_NAME(TLoadCase)
+
+constexpr TColor kGrey128 = TColor(0x808080), kGrey192 = TColor(0xC0C0C0);
+constexpr TColor kDarkRed = TColor(0x000064);
+
+class ImageListLoadFlags : public testing::TestWithParam<TLoadCase> {};
+
+TEST_P(ImageListLoadFlags, MapTheStandardGreysOrMakeTheImageMonochrome) {
+  const TLoadCase& c = GetParam();
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("cells.png"));
+  QImage strip(48, 16, QImage::Format_RGB32);
+  const QRgb cells[] = {qRgb(128, 128, 128), qRgb(192, 192, 192), qRgb(100, 0, 0)};
+  for (int i = 0; i < 3; ++i)
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) strip.setPixel(i * 16 + x, y, cells[i]);
+  ASSERT_TRUE(strip.save(file));
+  TImageList list(nullptr);
+  TLoadResources flags = c.Flags;
+  flags.Include(lrFromFile);
+  ASSERT_TRUE(list.GetResource(rtBitmap, file, 16, flags, clNone));
+  ASSERT_EQ(list.Count(), 3);
+  const TColor expected[] = {c.Grey128, c.Grey192, c.DarkRed};
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(list.Image(i).pixel(4, 4) & 0xFFFFFFu, ColorToQColor(expected[i]).rgb() & 0xFFFFFFu)
+        << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ImageListLoadFlags,
+    testing::Values(
+        TLoadCase{"AsLoaded", {}, kGrey128, kGrey192, kDarkRed},
+        TLoadCase{"Map3DColors", TLoadResources{lrMap3DColors}, clBtnShadow, clBtnFace,
+                  kDarkRed},
+        TLoadCase{"MonoChrome", TLoadResources{lrMonoChrome}, clWhite, clWhite, clBlack}),
+    test::CaseName());
+
+}  // namespace orv_depth

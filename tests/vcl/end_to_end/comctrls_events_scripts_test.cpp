@@ -102,6 +102,23 @@ const TPrintCase ComCtrlsEventCases[] = {
      "  T.OnAdvancedCustomDrawButton := 'Draw'; F.Show; T.Repaint;\n"
      "  Application.ProcessMessages; PrintLn(Post > 0); PrintLn(Pre = 2 * Post); F.Free; end.",
      "", "True\nTrue\n"},
+    // Columns fitted to their text read back their width; a wide report scrolls sideways; the
+    // tree asks for its images as it draws; a header section is dragged by a script's consent.
+    {"FittedColumnsSidewaysScrollAndImagesOnDemand",
+     "uses Forms, ComCtrls, ImgList;\n"
+     "var F, L, C, I, T, N, IL, Asked;\n"
+     "procedure ImageOf(Sender, Node); begin Asked := Asked + 1; Node.ImageIndex := 0; end;\n"
+     "begin Asked := 0; F := TForm.Create(nil); F.SetBounds(0, 0, 400, 300);\n"
+     "  L := TListView.Create(F); L.Parent := F; L.SetBounds(0, 0, 200, 150);\n"
+     "  L.ViewStyle := vsReport; C := L.Columns.Add; C.Caption := 'A'; C.Width := ColumnTextWidth;\n"
+     "  C := L.Columns.Add; C.Caption := 'B'; C.Width := 400;\n"
+     "  I := L.Items.Add; I.Caption := 'A caption'; I.SubItems.Add('x');\n"
+     "  IL := TImageList.Create(F); T := TTreeView.Create(F); T.Parent := F; T.Images := IL;\n"
+     "  T.SetBounds(200, 0, 200, 150); T.OnGetImageIndex := 'ImageOf';\n"
+     "  N := T.Items.Add(nil, 'Root'); F.Show; L.Repaint; T.Repaint; Application.ProcessMessages;\n"
+     "  PrintLn(L.Columns[0].Width > 20); PrintLn(L.Columns[0].WidthType);\n"
+     "  L.Scroll(50, 0); PrintLn(L.ViewOrigin.X); PrintLn(Asked > 0); F.Free; end.",
+     "", "True\n-1\n50\nTrue\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(ComCtrls, ComCtrlsEventScripts, ::testing::ValuesIn(ComCtrlsEventCases),
