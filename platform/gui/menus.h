@@ -79,8 +79,12 @@ public:
   // Gives every sub-item without a hot key one: the first character of its caption that is
   // among ValidMenuHotkeys and not taken by a sibling gets "&". Sub-menus follow. Nothing
   // happens where AutoHotkeys (of the item or, for maParent, its parents and menu) is maManual.
-  // Whether a caption changed. This platform never does it unasked.
+  // Whether a caption changed. A shown menu gives its items such hot keys on screen only
+  // (HotkeyCaptions), leaving Caption as the program set it.
   bool RethinkHotkeys();
+  // The captions of the sub-items, each with the hot key RethinkHotkeys would give it; the
+  // captions as they are where AutoHotkeys is maManual.
+  std::vector<String> HotkeyCaptions() const;
   TMenuAutoFlag AutoHotkeys() const { return FAutoHotkeys; }
   void SetAutoHotkeys(TMenuAutoFlag Value) { FAutoHotkeys = Value; }
   TMenuAutoFlag AutoLineReduction() const { return FAutoLineReduction; }
@@ -168,7 +172,7 @@ private:
   friend class TMenuActionLink;
   void SetParentMenu(TMenu* Menu) { FMenu = Menu; }
   void TurnSiblingsOff();
-  QAction* NewQtAction(QMenu* Menu);
+  QAction* NewQtAction(QMenu* Menu, const String& Caption);
   // The owner-drawn form: a widget action painted through a canvas.
   QAction* NewOwnerDrawnAction(QMenu* Menu);
   void BitmapChanged(TObject*) { MenuChanged(false); }
