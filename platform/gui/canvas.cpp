@@ -757,14 +757,20 @@ void TCanvas::SetPixels(int X, int Y, TColor Color) {
 
 void TCanvas::Draw(int X, int Y, TGraphic* Graphic) {
   if (!Graphic || Graphic->Empty()) return;
-  Prepare(0);
-  Changing();
-  Graphic->Draw(this, Bounds(X, Y, Graphic->Width(), Graphic->Height()));
-  Changed();
+  StretchDraw(Bounds(X, Y, Graphic->Width(), Graphic->Height()), Graphic);
 }
 
+// An opaque graphic goes through CopyMode, as CopyRect's source does; a transparent one is
+// laid over what is there.
 void TCanvas::StretchDraw(const TRect& R, TGraphic* Graphic) {
   if (!Graphic || Graphic->Empty()) return;
+  if (FCopyMode != cmSrcCopy && !Graphic->Transparent()) {
+    TBitmap picture(std::max(R.Width(), 1), std::max(R.Height(), 1));
+    const TRect whole = Rect(0, 0, picture.Width(), picture.Height());
+    picture.Canvas()->StretchDraw(whole, Graphic);
+    CopyRect(R, picture.Canvas(), whole);
+    return;
+  }
   Prepare(0);
   Changing();
   Graphic->Draw(this, R);

@@ -687,6 +687,40 @@ TEST(Canvas, CopyRectAndDraw) {
   EXPECT_EQ(over->Canvas()->Pixels(15, 15), clBlue);
 }
 
+// Draw and StretchDraw put an opaque graphic through CopyMode as CopyRect does: on a yellow
+// (red + green) canvas a red square gives these pixels.
+TEST(Canvas, CopyModeAppliesToDrawAndStretchDraw) {
+  struct TCase {
+    const char* Name;
+    int32_t Mode;
+    TColor Inside, Outside;  // where the source is red, where it is white
+  };
+  const TCase cases[] = {
+      {"copy", cmSrcCopy, clRed, clWhite},
+      {"and", cmSrcAnd, clRed, clYellow},
+      {"invert", cmSrcInvert, clLime, clBlue},
+      {"not copy", cmNotSrcCopy, clAqua, clBlack},
+      {"whiteness", cmWhiteness, clWhite, clWhite},
+  };
+  auto source = WhiteBitmap(20, 20);
+  source->Canvas()->Brush()->SetColor(clRed);
+  source->Canvas()->FillRect(Rect(0, 0, 10, 10));
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    for (bool stretch : {false, true}) {
+      auto target = WhiteBitmap(40, 40);
+      target->Canvas()->Brush()->SetColor(clYellow);
+      target->Canvas()->FillRect(Rect(0, 0, 40, 40));
+      target->Canvas()->SetCopyMode(c.Mode);
+      if (stretch) target->Canvas()->StretchDraw(Rect(0, 0, 40, 40), source.get());
+      else target->Canvas()->Draw(0, 0, source.get());
+      const int scale = stretch ? 2 : 1;
+      EXPECT_EQ(target->Canvas()->Pixels(5 * scale, 5 * scale), c.Inside) << stretch;
+      EXPECT_EQ(target->Canvas()->Pixels(15 * scale, 15 * scale), c.Outside) << stretch;
+    }
+  }
+}
+
 TEST(Canvas, FloodFillBySurfaceAndBorder) {
   auto bitmap = WhiteBitmap(30, 30);
   TCanvas* c = bitmap->Canvas();
