@@ -575,8 +575,11 @@ void TCanvas::FloodFill(int X, int Y, TColor Color, TFillStyle FillStyle) {
 
 // ---- text ----
 
+// TextFlags' ETO_OPAQUE: the text's box takes the brush's colour even with a clear brush.
+constexpr int EtoOpaque = 2;
+
 void TCanvas::FillBackground(QPainter* Painter, const TRect& R) {
-  if (FBrush->Style() == bsClear) return;
+  if (FBrush->Style() == bsClear && !(TextFlags() & EtoOpaque)) return;
   Painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
   FState.Exclude(csPenValid);
   Painter->fillRect(ToQRect(R), ColorToQColor(FBrush->Color()));

@@ -721,6 +721,24 @@ TEST(Canvas, CopyModeAppliesToDrawAndStretchDraw) {
   }
 }
 
+// TextFlags' ETO_OPAQUE (2) fills the text's box with the brush's colour though the brush is
+// clear; without it a clear brush leaves what is there.
+TEST(Canvas, TextFlagsOpaqueFillsTheTextBox) {
+  for (int flags : {0, 2}) {
+    SCOPED_TRACE(flags);
+    auto bitmap = WhiteBitmap(60, 30);
+    TCanvas* c = bitmap->Canvas();
+    c->Brush()->SetColor(clRed);
+    c->Brush()->SetStyle(bsClear);
+    c->SetTextFlags(flags);
+    c->TextRect(Rect(0, 0, 60, 15), 2, 0, QStringLiteral("G1"));
+    c->TextOut(2, 16, QStringLiteral("G1"));
+    const TColor box = flags ? TColor(clRed) : TColor(clWhite);
+    EXPECT_EQ(c->Pixels(58, 1), box) << "TextRect";
+    EXPECT_EQ(c->Pixels(2, 17), box) << "TextOut";
+  }
+}
+
 TEST(Canvas, FloodFillBySurfaceAndBorder) {
   auto bitmap = WhiteBitmap(30, 30);
   TCanvas* c = bitmap->Canvas();
