@@ -89,7 +89,7 @@ ORV_EXHIBIT(grids_styles) {
     grid->SetDefaultColWidth(44);
     grid->SetDefaultRowHeight(18);
     grid->SetDrawingStyle(style);
-    grid->Rows(0)->SetCommaText(QStringLiteral(",X,Y,Z,F"));
+    grid->Rows(0)->SetCommaText(QStringLiteral("N,X,Y,Z,F"));
     for (int r = 1; r < 5; ++r) grid->SetCells(0, r, QStringLiteral("N%1").arg(r * 10));
     if (style == gdsThemed) {
       grid->SetOptions(grid->Options() + TGridOptions{goDrawFocusSelected});
