@@ -252,14 +252,18 @@ void TMenuItem::SetSubMenuImages(TComponent* Value) {
   MenuChanged(true);
 }
 
-QImage TMenuItem::ShownImage() const {
+TCustomImageList* TMenuItem::GetImageList() const {
   // The nearest parent that names sub-menu images decides, else the menu's Images.
   TComponent* images = nullptr;
   for (TMenuItem* p = FParent; p && !images; p = p->FParent) images = p->FSubMenuImages;
   if (!images)
     if (TMenu* menu = GetParentMenu()) images = menu->Images();
-  if (auto* list = Is<TCustomImageList>(images); list && FImageIndex >= 0 &&
-                                                    FImageIndex < list->Count())
+  return Is<TCustomImageList>(images);
+}
+
+QImage TMenuItem::ShownImage() const {
+  if (TCustomImageList* list = GetImageList(); list && FImageIndex >= 0 &&
+                                                FImageIndex < list->Count())
     return list->Image(FImageIndex);
   if (FBitmap && !FBitmap->Empty()) return FBitmap->Image();
   return {};

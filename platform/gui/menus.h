@@ -26,6 +26,7 @@ namespace orv {
 
 class TBitmap;
 class TCanvas;
+class TCustomImageList;
 class TMenu;
 class TMenuItem;
 class TMenuActionLink;
@@ -136,6 +137,9 @@ public:
   bool IsLinkedPropertyStored() const { return !Action(); }
 
   // The image shown beside the item: from the image list in force, else its bitmap.
+  // The images the item's ImageIndex picks from: the nearest parent's SubMenuImages, else the
+  // menu's Images (nil where neither is an image list).
+  TCustomImageList* GetImageList() const;
   QImage ShownImage() const;
   // Whether the item is painted through OnDrawItem and its kin (its menu's OwnerDraw).
   bool IsOwnerDrawn() const;

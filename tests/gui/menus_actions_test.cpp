@@ -559,6 +559,26 @@ TEST(Menus, AShownMenuGetsHotKeysAndKeepsItsLinesAsItsFlagsSay) {
   }
 }
 
+// An item's image list is its nearest parent's SubMenuImages, else the menu's Images.
+TEST(Menus, GetImageListTakesTheNearestParentsSubMenuImages) {
+  THandlers owner;
+  auto* popup = new TPopupMenu(&owner);
+  auto* menuImages = new TImageList(&owner);
+  auto* subImages = new TImageList(&owner);
+  popup->SetImages(menuImages);
+  TMenuItem* file = AddItem(&owner, popup->Items(), "File");
+  TMenuItem* recent = AddItem(&owner, file, "Recent");
+  TMenuItem* last = AddItem(&owner, recent, "Last");
+  EXPECT_EQ(file->GetImageList(), menuImages);
+  EXPECT_EQ(last->GetImageList(), menuImages);
+  file->SetSubMenuImages(subImages);
+  EXPECT_EQ(recent->GetImageList(), subImages);
+  EXPECT_EQ(last->GetImageList(), subImages);
+  EXPECT_EQ(file->GetImageList(), menuImages) << "its own SubMenuImages are its items'";
+  TMenuItem* loose = new TMenuItem(&owner);
+  EXPECT_EQ(loose->GetImageList(), nullptr);
+}
+
 // tbLeftButton: the right button chooses nothing; tbRightButton: either button chooses.
 TEST(Menus, TrackButtonLeftIgnoresTheRightButton) {
   for (TTrackButton track : {tbLeftButton, tbRightButton}) {
