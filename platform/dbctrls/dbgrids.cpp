@@ -187,7 +187,7 @@ void TCustomDBGrid::SetDBOptions(TDBGridOptions Value) {
   TGridOptions grid = Options() - TGridOptions{goEditing, goColSizing, goVertLine,
                                                 goFixedVertLine, goHorzLine, goFixedHorzLine,
                                                 goTabs, goRowSelect, goAlwaysShowEditor,
-                                                goDrawFocusSelected};
+                                                goDrawFocusSelected, goRangeSelect};
   if (Value.Contains(dgEditing)) grid.Include(goEditing);
   if (Value.Contains(dgColumnResize)) grid.Include(goColSizing);
   if (Value.Contains(dgColLines)) grid += TGridOptions{goVertLine, goFixedVertLine};

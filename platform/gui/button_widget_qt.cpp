@@ -74,7 +74,8 @@ QRect TButtonWidget::ArrowRect() const {
 
 bool TButtonWidget::OwnLabel() const {
   const bool beside = FLook.Place == TButtonLook::Left || FLook.Place == TButtonLook::Right;
-  return FLook.WordWrap || (!beside && (FLook.Shield || !FLook.Normal.isNull()));
+  return FLook.WordWrap || FLook.Margin >= 0 || FLook.Spacing >= 0 ||
+         (!beside && (FLook.Shield || !FLook.Normal.isNull()));
 }
 
 void TButtonWidget::paintEvent(QPaintEvent*) {
@@ -206,13 +207,23 @@ void TButtonWidget::PaintLabel(QStylePainter& APainter, const QStyleOptionButton
   const QSize text =
       hasText ? AOption.fontMetrics.boundingRect(room, flags | Qt::AlignCenter, AOption.text).size()
               : QSize();
-  const int gap = hasText ? PictureGap : 0;
+  const int gap = !hasText ? 0 : FLook.Spacing >= 0 ? FLook.Spacing : PictureGap;
   QSize block = text;
   if (beside)
     block = {picture.width() + gap + text.width(), std::max(picture.height(), text.height())};
   else if (stacked)
     block = {std::max(picture.width(), text.width()), picture.height() + gap + text.height()};
-  const QRect around = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, block, AArea);
+  QRect around = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, block, AArea);
+  // A margin puts the picture that far from its own edge, the caption after it.
+  if (FLook.Margin >= 0) {
+    switch (FLook.Place) {
+      case TButtonLook::Left: around.moveLeft(AArea.left() + FLook.Margin); break;
+      case TButtonLook::Right: around.moveRight(AArea.right() - FLook.Margin); break;
+      case TButtonLook::Top: around.moveTop(AArea.top() + FLook.Margin); break;
+      case TButtonLook::Bottom: around.moveBottom(AArea.bottom() - FLook.Margin); break;
+      case TButtonLook::Center: break;
+    }
+  }
   QRect pictureAt(QPoint(), picture), textAt = AArea;
   // A little slack, so that the caption wraps where it was measured.
   const QSize textBox = text + QSize(2, 0);

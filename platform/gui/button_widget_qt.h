@@ -24,6 +24,8 @@ struct TButtonLook {
   bool WordWrap = false;
   bool Shield = false;  // in place of every picture (and of a command link's arrow)
   TPlace Place = Left;
+  int Margin = -1;   // from the picture's edge to the picture; -1: picture and caption centred
+  int Spacing = -1;  // between picture and caption; -1: the style's gap
   QPixmap Normal, Hot, Pressed, Disabled, Selected, StylusHot;
 };
 

@@ -10,16 +10,29 @@ namespace orv {
 TRect DrawButtonFace(TCanvas* Canvas, const TRect& Client, int BevelWidth,
                      buttonstyle::TButtonStyle Style, bool IsRounded, bool IsDown,
                      bool IsFocused) {
-  (void)Style;
-  (void)IsRounded;
   TRect r = Client;
-  if (IsFocused) Frame3D(Canvas, r, clWindowFrame, clWindowFrame, 1);
-  if (IsDown) {
-    Frame3D(Canvas, r, clBtnShadow, clBtnHighlight, std::max(BevelWidth, 1));
+  if (Style == bsWin31) {
+    // A frame in the window-frame colour (its corners left out when rounded) around the bevel.
+    Canvas->Brush()->SetStyle(bsSolid);
+    Canvas->Brush()->SetColor(clWindowFrame);
+    const int cut = IsRounded ? 1 : 0;
+    Canvas->FillRect(Rect(r.Left + cut, r.Top, r.Right - cut, r.Top + 1));
+    Canvas->FillRect(Rect(r.Left + cut, r.Bottom - 1, r.Right - cut, r.Bottom));
+    Canvas->FillRect(Rect(r.Left, r.Top + cut, r.Left + 1, r.Bottom - cut));
+    Canvas->FillRect(Rect(r.Right - 1, r.Top + cut, r.Right, r.Bottom - cut));
+    r = Rect(r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1);
+    if (IsFocused) Frame3D(Canvas, r, clWindowFrame, clWindowFrame, 1);
+    if (IsDown) Frame3D(Canvas, r, clBtnShadow, clBtnFace, std::max(BevelWidth, 1));
+    else Frame3D(Canvas, r, clBtnHighlight, clBtnShadow, std::max(BevelWidth, 1));
   } else {
-    Frame3D(Canvas, r, clBtnHighlight, clWindowFrame, 1);
-    if (BevelWidth > 1) Frame3D(Canvas, r, clBtnFace, clBtnShadow, BevelWidth - 1);
-    else Frame3D(Canvas, r, clBtnFace, clBtnShadow, 1);
+    if (IsFocused) Frame3D(Canvas, r, clWindowFrame, clWindowFrame, 1);
+    if (IsDown) {
+      Frame3D(Canvas, r, clBtnShadow, clBtnHighlight, std::max(BevelWidth, 1));
+    } else {
+      Frame3D(Canvas, r, clBtnHighlight, clWindowFrame, 1);
+      if (BevelWidth > 1) Frame3D(Canvas, r, clBtnFace, clBtnShadow, BevelWidth - 1);
+      else Frame3D(Canvas, r, clBtnFace, clBtnShadow, 1);
+    }
   }
   Canvas->Brush()->SetStyle(bsSolid);
   Canvas->Brush()->SetColor(clBtnFace);
@@ -446,6 +459,12 @@ void TBitBtn::SetNumGlyphs(TNumGlyphs Value) {
 void TBitBtn::SetLayout(TButtonLayout Value) {
   if (FLayout == Value) return;
   FLayout = Value;
+  PushGlyph();
+}
+
+void TBitBtn::SetMargin(int Value) {
+  if (FMargin == Value) return;
+  FMargin = Value;
   PushGlyph();
 }
 

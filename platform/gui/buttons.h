@@ -3,7 +3,7 @@
 // buttons (push buttons with a glyph and a kind that gives caption, result and glyph).
 //
 // The glyph of a bitmap button's kind is the style's standard icon for it, not a bitmap of the
-// platform's; Style (bsAutoDetect, bsWin31, bsNew) draws all buttons alike here.
+// platform's. DrawButtonFace draws bsWin31 with a dark frame, rounded or not.
 
 #include "platform/gui/stdctrls.h"
 
@@ -147,7 +147,7 @@ public:
   TButtonLayout Layout() const { return FLayout; }
   void SetLayout(TButtonLayout Value);
   int Margin() const { return FMargin; }
-  void SetMargin(int Value) { FMargin = Value; }
+  void SetMargin(int Value);
   int Spacing() const { return FSpacing; }
   void SetSpacing(int Value);
   buttonstyle::TButtonStyle Style() const { return FStyle; }
@@ -165,7 +165,9 @@ public:
 protected:
   void InitializeWidget() override;
   void PushCaption() override;
-  // The glyph (or the kind's icon) and the layout as the widget shows them.
+  void PushLook() override;
+  // The glyph strip's up, disabled and down images (or the kind's icon), the layout, margin
+  // and spacing as the widget shows them.
   void PushGlyph();
 
 private:

@@ -3,6 +3,7 @@
 
 #include "platform/gui/buttons.h"
 
+#include "platform/gui/button_widget_qt.h"
 #include "platform/gui/images.h"
 
 #include <QApplication>
@@ -40,27 +41,52 @@ void TBitBtn::PushCaption() {
   PushGlyph();
 }
 
+void TBitBtn::PushLook() {
+  TCustomButton::PushLook();
+  PushGlyph();
+}
+
+namespace {
+// One image of a glyph strip, its bottom-left pixel's colour transparent as the platform draws
+// glyphs; null where the strip has no such image.
+QPixmap StripPart(TBitmap* Glyph, int NumGlyphs, int Index) {
+  const int count = std::clamp(NumGlyphs, 1, 4);
+  if (Glyph->Empty() || Index >= count) return {};
+  const int width = Glyph->Width() / count;
+  QImage image = Glyph->Image().copy(Index * width, 0, width, Glyph->Height());
+  const QRgb key = image.pixel(0, image.height() - 1);
+  image = image.convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixel(x, y) == key) image.setPixel(x, y, qRgba(0, 0, 0, 0));
+  return QPixmap::fromImage(image);
+}
+}  // namespace
+
 void TBitBtn::PushGlyph() {
-  auto* w = qobject_cast<QPushButton*>(FWidget);
+  auto* w = dynamic_cast<TButtonWidget*>(FWidget);
   if (!w) return;
+  TButtonLook look = w->Look();
+  static constexpr TButtonLook::TPlace places[] = {TButtonLook::Left, TButtonLook::Right,
+                                                   TButtonLook::Top, TButtonLook::Bottom};
+  look.Place = places[size_t(FLayout)];
+  look.Margin = FMargin;
+  look.Spacing = FSpacing;
   QIcon icon;
   if (!FGlyph->Empty()) {
-    const int width = FGlyph->Width() / std::clamp(FNumGlyphs, 1, 4);
-    QImage image = FGlyph->Image().copy(0, 0, width, FGlyph->Height());
-    // The bottom-left pixel's colour is transparent, as the platform draws glyphs.
-    const QRgb key = image.pixel(0, image.height() - 1);
-    image = image.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < image.height(); ++y)
-      for (int x = 0; x < image.width(); ++x)
-        if (image.pixel(x, y) == key) image.setPixel(x, y, qRgba(0, 0, 0, 0));
-    icon = QIcon(QPixmap::fromImage(image));
-    w->setIconSize(image.size());
+    look.Normal = StripPart(FGlyph, FNumGlyphs, 0);
+    look.Disabled = StripPart(FGlyph, FNumGlyphs, 1);
+    look.Pressed = StripPart(FGlyph, FNumGlyphs, 2);
+    look.Hot = look.Selected = look.StylusHot = QPixmap();
+    icon = QIcon(look.Normal);
+    w->setIconSize(look.Normal.size());
   } else if (FKind != bkCustom) {
     icon = w->style()->standardIcon(KindIcon(FKind), nullptr, w);
+    look.Normal = icon.pixmap(QSize(16, 16));
     w->setIconSize(QSize(16, 16));
   }
   w->setIcon(icon);
-  w->setLayoutDirection(FLayout == blGlyphRight ? Qt::RightToLeft : Qt::LeftToRight);
+  w->SetLook(look);
 }
 
 }  // namespace orv

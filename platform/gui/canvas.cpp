@@ -575,8 +575,11 @@ void TCanvas::FloodFill(int X, int Y, TColor Color, TFillStyle FillStyle) {
 
 // ---- text ----
 
+// TextFlags' ETO_OPAQUE: the text's box takes the brush's colour even with a clear brush.
+constexpr int EtoOpaque = 2;
+
 void TCanvas::FillBackground(QPainter* Painter, const TRect& R) {
-  if (FBrush->Style() == bsClear) return;
+  if (FBrush->Style() == bsClear && !(TextFlags() & EtoOpaque)) return;
   Painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
   FState.Exclude(csPenValid);
   Painter->fillRect(ToQRect(R), ColorToQColor(FBrush->Color()));
@@ -757,14 +760,20 @@ void TCanvas::SetPixels(int X, int Y, TColor Color) {
 
 void TCanvas::Draw(int X, int Y, TGraphic* Graphic) {
   if (!Graphic || Graphic->Empty()) return;
-  Prepare(0);
-  Changing();
-  Graphic->Draw(this, Bounds(X, Y, Graphic->Width(), Graphic->Height()));
-  Changed();
+  StretchDraw(Bounds(X, Y, Graphic->Width(), Graphic->Height()), Graphic);
 }
 
+// An opaque graphic goes through CopyMode, as CopyRect's source does; a transparent one is
+// laid over what is there.
 void TCanvas::StretchDraw(const TRect& R, TGraphic* Graphic) {
   if (!Graphic || Graphic->Empty()) return;
+  if (FCopyMode != cmSrcCopy && !Graphic->Transparent()) {
+    TBitmap picture(std::max(R.Width(), 1), std::max(R.Height(), 1));
+    const TRect whole = Rect(0, 0, picture.Width(), picture.Height());
+    picture.Canvas()->StretchDraw(whole, Graphic);
+    CopyRect(R, picture.Canvas(), whole);
+    return;
+  }
   Prepare(0);
   Changing();
   Graphic->Draw(this, R);

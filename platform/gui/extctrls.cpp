@@ -570,13 +570,60 @@ void TSplitter::MouseMove(TShiftState Shift, int X, int Y) {
   if (!DoCanResize(size)) return;
   FNewSize = size;
   if (FResizeStyle == rsUpdate) UpdateControlSize();
+  else if (FResizeStyle == rsLine || FResizeStyle == rsPattern) ShowDragLine();
 }
 
 void TSplitter::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
   TGraphicControl::MouseUp(Button, Shift, X, Y);
+  HideDragLine();
   if (!FControl) return;
   UpdateControlSize();
   FControl = nullptr;
+}
+
+namespace {
+// A dark line, or a halftone band for rsPattern, over the splitter's parent.
+class TSplitterLine : public TCustomControl {
+public:
+  TSplitterLine(TComponent* AOwner, bool Pattern) : TCustomControl(AOwner), FPattern(Pattern) {}
+
+protected:
+  void Paint() override {
+    TCanvas* c = Canvas();
+    if (FPattern) c->Brush()->SetBitmap(AllocPatternBitmap(clWindowFrame, clBtnFace));
+    else c->Brush()->SetColor(clWindowFrame);
+    c->FillRect(ClientRect());
+    c->Brush()->SetBitmap(nullptr);
+  }
+
+private:
+  bool FPattern;
+};
+}  // namespace
+
+void TSplitter::ShowDragLine() {
+  if (!FLine) {
+    FLine = new TSplitterLine(nullptr, FResizeStyle == rsPattern);
+    FLine->SetParent(Parent());
+  }
+  TControl* c = FControl;
+  int x = Left(), y = Top();
+  switch (Align()) {
+    case alLeft: x = c->Left() + FNewSize; break;
+    case alRight: x = c->Left() + c->Width() - FNewSize - Width(); break;
+    case alTop: y = c->Top() + FNewSize; break;
+    case alBottom: y = c->Top() + c->Height() - FNewSize - Height(); break;
+    default: break;
+  }
+  FLine->SetBounds(x, y, Width(), Height());
+  FLine->BringToFront();
+  FLine->Update();
+}
+
+TSplitter::~TSplitter() { HideDragLine(); }
+
+void TSplitter::HideDragLine() {
+  delete std::exchange(FLine, nullptr);
 }
 
 // The neighbour takes its new size; one on the far side keeps its far edge.

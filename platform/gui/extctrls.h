@@ -188,6 +188,7 @@ class TSplitter : public TGraphicControl {
   ORV_CLASS(TSplitter, TGraphicControl)
 public:
   explicit TSplitter(TComponent* AOwner);
+  ~TSplitter() override;
 
   bool AutoSnap() const { return FAutoSnap; }
   void SetAutoSnap(bool Value) { FAutoSnap = Value; }
@@ -199,6 +200,9 @@ public:
   void SetResizeStyle(TResizeStyle Value) { FResizeStyle = Value; }
   // The control a drag would resize now (nullptr when there is none).
   TControl* FindResizedControl() const;
+  // While a drag with rsLine or rsPattern goes on: the line showing where the splitter will
+  // be (nullptr otherwise).
+  TControl* DragLine() const { return FLine; }
 
   TSplitterCanResizeEvent OnCanResize;
   TNotifyEvent OnMoved;
@@ -215,6 +219,9 @@ protected:
 private:
   int NewSizeAt(int X, int Y) const;
   void UpdateControlSize();
+  // Puts the drag line where FNewSize would put the splitter (rsLine, rsPattern).
+  void ShowDragLine();
+  void HideDragLine();
   bool Horizontal() const { return Align() == alLeft || Align() == alRight; }
   TControl* FControl = nullptr;
   TPoint FDownPos;
@@ -224,6 +231,7 @@ private:
   bool FBeveled = false;
   int FMinSize = 30;
   TResizeStyle FResizeStyle = rsPattern;
+  TCustomControl* FLine = nullptr;
 };
 
 // ---- Radio groups --------------------------------------------------------------------------

@@ -61,6 +61,11 @@ void TEditButton::SetDisabledImageIndex(int Value) {
   Changed();
 }
 
+void TEditButton::SetPressedImageIndex(int Value) {
+  FPressedImageIndex = Value;
+  Changed();
+}
+
 void TEditButton::SetVisible(bool Value) {
   FVisible = Value;
   Changed();

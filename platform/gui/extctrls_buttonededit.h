@@ -30,10 +30,13 @@ public:
   void SetImageIndex(int Value);
   int DisabledImageIndex() const { return FDisabledImageIndex; }
   void SetDisabledImageIndex(int Value);
+  // Qt's buttons of an edit show no image of their own under the mouse: the hot image is kept
+  // for the form file only.
   int HotImageIndex() const { return FHotImageIndex; }
   void SetHotImageIndex(int Value) { FHotImageIndex = Value; }
+  // The image while the button is held down.
   int PressedImageIndex() const { return FPressedImageIndex; }
-  void SetPressedImageIndex(int Value) { FPressedImageIndex = Value; }
+  void SetPressedImageIndex(int Value);
   bool Visible() const { return FVisible; }
   void SetVisible(bool Value);
   TButtonPosition Position() const { return FPosition; }

@@ -10,7 +10,7 @@
 namespace orv {
 
 // Each visible button is an action of the line edit, showing its image (the disabled one when
-// it is disabled).
+// it is disabled, the pressed one while held: Qt's active mode).
 void TCustomButtonedEdit::PushButtons() {
   auto* w = qobject_cast<QLineEdit*>(WidgetIfAllocated());
   if (!w) return;
@@ -30,9 +30,13 @@ void TCustomButtonedEdit::PushButtons() {
     if (!b->Visible()) continue;
     const int index = !b->Enabled() && b->DisabledImageIndex() >= 0 ? b->DisabledImageIndex()
                                                                      : b->ImageIndex();
+    auto has = [this](int AIndex) { return FImages && AIndex >= 0 && AIndex < FImages->Count(); };
     QIcon icon;
-    if (FImages && index >= 0 && index < FImages->Count())
-      icon = QIcon(QPixmap::fromImage(FImages->Image(index)));
+    if (has(index)) {
+      icon.addPixmap(QPixmap::fromImage(FImages->Image(index)), QIcon::Normal);
+      const int pressed = has(b->PressedImageIndex()) ? b->PressedImageIndex() : index;
+      icon.addPixmap(QPixmap::fromImage(FImages->Image(pressed)), QIcon::Active);
+    }
     action->setIcon(icon);
     action->setToolTip(b->Hint());
     action->setEnabled(b->Enabled());

@@ -6,12 +6,14 @@
 #include "platform/gui/forms.h"
 #include "platform/gui/stdctrls_lists.h"
 #include "platform/gui/wheel_notches.h"
+#include "platform/gui/widgetset.h"
 #include "platform/rtl/scope_guard.h"
 
 #include <QScopedValueRollback>
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 namespace orv {
 
@@ -483,6 +485,7 @@ ORV_IMPLEMENT_CLASS(TCustomDrawGrid, "Grids")
   ORV_PROPERTY(Constraints, Constraints, SetConstraints),                                      \
   ORV_PROPERTY(DefaultColWidth, DefaultColWidth, SetDefaultColWidth).Default(64),              \
   ORV_PROPERTY(DefaultRowHeight, DefaultRowHeight, SetDefaultRowHeight).Default(24),           \
+  ORV_PROPERTY(DrawingStyle, DrawingStyle, SetDrawingStyle).Default(gdsThemed),                \
   ORV_PROPERTY(DefaultDrawing, DefaultDrawing, SetDefaultDrawing).Default(true),               \
   ORV_PROPERTY(Enabled, Enabled, SetEnabled).Default(true),                                    \
   ORV_PROPERTY(FixedColor, FixedColor, SetFixedColor).Default(clBtnFace),                      \
@@ -509,6 +512,7 @@ ORV_IMPLEMENT_CLASS(TCustomDrawGrid, "Grids")
   ORV_PROPERTY(OnEnter, OnEnter, OnEnter),                                                     \
   ORV_PROPERTY(OnExit, OnExit, OnExit),                                                        \
   ORV_PROPERTY(OnFixedCellClick, OnFixedCellClick, OnFixedCellClick),                          \
+  ORV_PROPERTY(OnGetEditMask, OnGetEditMask, OnGetEditMask),                                   \
   ORV_PROPERTY(OnGetEditText, OnGetEditText, OnGetEditText),                                   \
   ORV_PROPERTY(OnKeyDown, OnKeyDown, OnKeyDown),                                               \
   ORV_PROPERTY(OnKeyPress, OnKeyPress, OnKeyPress),                                            \
@@ -529,7 +533,8 @@ ORV_IMPLEMENT_PUBLISHED(TStringGrid, "Grids", ORV_GRID_PUBLISHED, ORV_DRAG_PROPE
 
 ORV_MESSAGE_MAP(TCustomGrid, TWinControl, ORV_MESSAGE(WM_GETDLGCODE, WMGetDlgCodeGrid),
                 ORV_MESSAGE(WM_HSCROLL, WMHScroll), ORV_MESSAGE(WM_VSCROLL, WMVScroll),
-                ORV_MESSAGE(WM_MOUSEHWHEEL, WMMouseHWheel))
+                ORV_MESSAGE(WM_MOUSEHWHEEL, WMMouseHWheel),
+                ORV_MESSAGE(CM_MOUSELEAVE, CMMouseLeaveGrid))
 
 TCustomGrid::TCustomGrid(TComponent* AOwner)
     : TCustomControl(AOwner), FColWidths(5, 64), FRowHeights(5, 24) {
@@ -638,6 +643,7 @@ void TCustomGrid::SetRowHeights(int Index, int Value) {
   }
 ORV_GRID_SETTER(FixedColor, TColor, FFixedColor)
 ORV_GRID_SETTER(BorderStyle, TBorderStyle, FBorderStyle)
+ORV_GRID_SETTER(DrawingStyle, TGridDrawingStyle, FDrawingStyle)
 #undef ORV_GRID_SETTER
 
 void TCustomGrid::SetGridLineWidth(int Value) {
@@ -935,7 +941,12 @@ bool TCustomGrid::SelectCell(int ACol, int ARow) {
 void TCustomGrid::FocusCell(int ACol, int ARow) {
   ACol = std::clamp(ACol, FFixedCols, std::max(FFixedCols, ColCount() - 1));
   ARow = std::clamp(ARow, FFixedRows, std::max(FFixedRows, RowCount() - 1));
-  if (TGridCoord{ACol, ARow} == FCurrent) return;
+  if (TGridCoord{ACol, ARow} == FCurrent) {
+    if (FAnchor == FCurrent) return;
+    FAnchor = FCurrent;  // a stretched selection shrinks back to the current cell
+    Invalidate();
+    return;
+  }
   // What was typed belongs to the cell being left, before anything moves (a data grid's
   // SelectCell moves its dataset to the new row).
   KeepEditorText();
@@ -946,6 +957,21 @@ void TCustomGrid::FocusCell(int ACol, int ARow) {
   Invalidate();
   if (FOptions.Contains(goAlwaysShowEditor) && FOptions.Contains(goEditing)) ShowEditor();
   Click();
+}
+
+void TCustomGrid::MoveAnchor(int ACol, int ARow) {
+  ACol = std::clamp(ACol, FFixedCols, std::max(FFixedCols, ColCount() - 1));
+  ARow = std::clamp(ARow, FFixedRows, std::max(FFixedRows, RowCount() - 1));
+  if (TGridCoord{ACol, ARow} == FAnchor) return;
+  FAnchor = {ACol, ARow};
+  ScrollIntoView(ACol, ARow);
+  Invalidate();
+}
+
+String TCustomGrid::GetEditMask(int ACol, int ARow) {
+  String mask;
+  if (OnGetEditMask) OnGetEditMask(this, ACol, ARow, mask);
+  return mask;
 }
 
 String TCustomGrid::GetEditText(int ACol, int ARow) {
@@ -1058,14 +1084,60 @@ void TCustomGrid::EditorTab(bool Backward) {
 
 void TCustomGrid::EditorRowStep(int Step) { FocusCell(FCurrent.X, FCurrent.Y + Step); }
 
+// ---- the mouse ----
+
+TGridState TCustomGrid::SizingAt(int X, int Y, int& Index) const {
+  constexpr int Reach = 3;  // pixels either side of a line that still catch it
+  auto lineAt = [&](int Pos, const std::vector<int>& Sizes, auto Start, int Count) {
+    for (int i = Count - 1; i >= 0; --i) {
+      const int start = Start(i);
+      if (start < 0) continue;
+      const int line = start + Sizes[size_t(i)];
+      if (Pos >= line - Reach && Pos < line + FGridLineWidth + Reach) return i;
+    }
+    return -1;
+  };
+  const int fixedBottom = RowAxis().FixedExtent(), fixedRight = ColumnAxis().FixedExtent();
+  if (FOptions.Contains(goColSizing) && (FFixedRows == 0 || Y < fixedBottom)) {
+    Index = lineAt(X, FColWidths, [this](int i) { return ColumnLeft(i); }, ColCount());
+    if (Index >= 0) return gsColSizing;
+  }
+  if (FOptions.Contains(goRowSizing) && (FFixedCols == 0 || X < fixedRight)) {
+    Index = lineAt(Y, FRowHeights, [this](int i) { return RowTop(i); }, RowCount());
+    if (Index >= 0) return gsRowSizing;
+  }
+  return gsNormal;
+}
+
+bool TCustomGrid::FixedClickable(TGridCoord Cell) const {
+  return (Cell.X < FFixedCols && FOptions.Contains(goFixedColClick)) ||
+         (Cell.Y < FFixedRows && FOptions.Contains(goFixedRowClick));
+}
+
 void TCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   if (CanFocus() && !Focused()) SetFocus();
   TCustomControl::MouseDown(Button, Shift, X, Y);
   if (Button != mbLeft) return;
+  int index = -1;
+  if (const TGridState sizing = SizingAt(X, Y, index); sizing != gsNormal) {
+    KeepEditorText();
+    FGridState = sizing;
+    FDragIndex = index;
+    FDragOrigin = sizing == gsColSizing ? ColumnLeft(index) : RowTop(index);
+    return;
+  }
   const TGridCoord cell = MouseCoord(X, Y);
   if (cell.X < 0) return;
   if (cell.X < FFixedCols || cell.Y < FFixedRows) {
-    if (OnFixedCellClick) OnFixedCellClick(this, cell.X, cell.Y);
+    if (cell.Y < FFixedRows && cell.X >= FFixedCols && FOptions.Contains(goColMoving))
+      FGridState = gsColMoving;
+    else if (cell.X < FFixedCols && cell.Y >= FFixedRows && FOptions.Contains(goRowMoving))
+      FGridState = gsRowMoving;
+    FDragIndex = FMoveTo = FGridState == gsColMoving ? cell.X : cell.Y;
+    if (FixedClickable(cell)) {
+      FPressedCell = cell;
+      Invalidate();
+    }
     return;
   }
   // The grid's style has no click events, so a double click reaches OnDblClick from here.
@@ -1074,11 +1146,76 @@ void TCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y
     DblClick();
     return;
   }
+  if (Shift.Contains(ssShift) && RangeSelect()) {
+    MoveAnchor(cell.X, cell.Y);
+    return;
+  }
   if (cell == FCurrent && FOptions.Contains(goEditing)) {
     ShowEditor();
     return;
   }
   FocusCell(cell.X, cell.Y);
+  if (RangeSelect() && FCurrent == cell) FGridState = gsSelecting;
+}
+
+void TCustomGrid::MouseMove(TShiftState Shift, int X, int Y) {
+  TCustomControl::MouseMove(Shift, X, Y);
+  switch (FGridState) {
+    case gsColSizing: SetColWidths(FDragIndex, std::max(X - FDragOrigin, 0)); return;
+    case gsRowSizing: SetRowHeights(FDragIndex, std::max(Y - FDragOrigin, 0)); return;
+    case gsColMoving:
+    case gsRowMoving: {
+      const bool columns = FGridState == gsColMoving;
+      const TGridCoord cell = MouseCoord(columns ? X : FFixedCols > 0 ? 0 : X,
+                                         columns ? (FFixedRows > 0 ? 0 : Y) : Y);
+      const int to = columns ? cell.X : cell.Y;
+      if (to >= (columns ? FFixedCols : FFixedRows) && to != FMoveTo) {
+        FMoveTo = to;
+        Invalidate();
+      }
+      return;
+    }
+    case gsSelecting: {
+      const TGridCoord cell = MouseCoord(X, Y);
+      if (cell.X >= FFixedCols && cell.Y >= FFixedRows) MoveAnchor(cell.X, cell.Y);
+      return;
+    }
+    default: break;
+  }
+  if (!HandleAllocated()) return;
+  int index = -1;
+  const TGridState sizing = SizingAt(X, Y, index);
+  ws::SetCursor(Widget(), sizing == gsColSizing ? TCursor(crHSplit)
+                          : sizing == gsRowSizing ? TCursor(crVSplit) : Cursor());
+  const TGridCoord cell = MouseCoord(X, Y);
+  const bool fixed = cell.X >= 0 && (cell.X < FFixedCols || cell.Y < FFixedRows);
+  SetHotCell(fixed && FOptions.Contains(goFixedHotTrack) ? cell : TGridCoord{-1, -1});
+}
+
+void TCustomGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  const TGridState state = std::exchange(FGridState, gsNormal);
+  const TGridCoord pressed = std::exchange(FPressedCell, {-1, -1});
+  if (pressed.X >= 0) Invalidate();
+  const bool moved = (state == gsColMoving || state == gsRowMoving) && FMoveTo != FDragIndex;
+  if (moved && state == gsColMoving) MoveColumn(FDragIndex, FMoveTo);
+  else if (moved) MoveRow(FDragIndex, FMoveTo);
+  else if (pressed.X >= 0 && MouseCoord(X, Y) == pressed) FixedCellClick(pressed.X, pressed.Y);
+  TCustomControl::MouseUp(Button, Shift, X, Y);
+}
+
+void TCustomGrid::FixedCellClick(int ACol, int ARow) {
+  if (OnFixedCellClick) OnFixedCellClick(this, ACol, ARow);
+}
+
+void TCustomGrid::SetHotCell(TGridCoord Cell) {
+  if (Cell == FHotCell) return;
+  FHotCell = Cell;
+  Invalidate();
+}
+
+void TCustomGrid::CMMouseLeaveGrid(TMessage& Message) {
+  DispatchInherited(TCustomControl::OrvMessageMap, Message);
+  SetHotCell({-1, -1});
 }
 
 void TCustomGrid::DblClick() {
@@ -1095,7 +1232,9 @@ void TCustomGrid::KeyDown(uint16_t& Key, TShiftState Shift) {
   TCustomControl::KeyDown(Key, Shift);
   if (Key == 0) return;
   const int page = std::max(VisibleRowCount(), 1);
-  int col = FCurrent.X, row = FCurrent.Y;
+  // Shift with a move stretches the selection: its far end moves, the current cell stays.
+  const bool stretch = Shift.Contains(ssShift) && RangeSelect() && Key != VK_TAB;
+  int col = stretch ? FAnchor.X : FCurrent.X, row = stretch ? FAnchor.Y : FCurrent.Y;
   switch (Key) {
     case VK_UP: --row; break;
     case VK_DOWN: ++row; break;
@@ -1122,7 +1261,8 @@ void TCustomGrid::KeyDown(uint16_t& Key, TShiftState Shift) {
     default: return;
   }
   Key = 0;
-  FocusCell(col, row);
+  if (stretch) MoveAnchor(col, row);
+  else FocusCell(col, row);
 }
 
 // Typing on a cell of an editing grid starts the editor with what was typed.
@@ -1162,6 +1302,8 @@ void TCustomGrid::Paint() {
     else if (col >= sel.Left && col <= sel.Right && row >= sel.Top && row <= sel.Bottom)
       state.Include(gdSelected);
     if (!fixed && TGridCoord{col, row} == FCurrent && focused) state.Include(gdFocused);
+    if (fixed && TGridCoord{col, row} == FPressedCell) state.Include(gdPressed);
+    if (fixed && TGridCoord{col, row} == FHotCell) state.Include(gdHotTrack);
     if (FOptions.Contains(goRowSelect) && row == FCurrent.Y && !fixed)
       state.Include(gdRowSelected);
     c->Font()->Assign(Font());
@@ -1172,14 +1314,20 @@ void TCustomGrid::Paint() {
                              (!state.Contains(gdFocused) ||
                               FOptions.Contains(goDrawFocusSelected) ||
                               FOptions.Contains(goRowSelect));
-      c->Brush()->SetColor(fixed ? FFixedColor : highlight ? TColor(clHighlight) : Color());
-      if (highlight) c->Font()->SetColor(clHighlightText);
-      c->FillRect(r);
+      if (fixed) {
+        PaintFixedCell(c, r, state);
+      } else {
+        c->Brush()->SetColor(highlight ? TColor(clHighlight) : Color());
+        if (highlight) c->Font()->SetColor(clHighlightText);
+        c->FillRect(r);
+      }
     }
+    c->Brush()->SetStyle(bsSolid);
     DrawCell(col, row, r, state);
-    if (FDefaultDrawing && fixed) {
+    if (FDefaultDrawing && fixed && FDrawingStyle == gdsClassic) {
       TRect edge = r;
-      Frame3D(c, edge, clBtnHighlight, clBtnShadow, 1);
+      const bool down = state.Contains(gdPressed);
+      Frame3D(c, edge, down ? clBtnShadow : clBtnHighlight, down ? clBtnHighlight : clBtnShadow, 1);
     }
     if (FDefaultDrawing && state.Contains(gdFocused) && !EditorMode() &&
         !FOptions.Contains(goRowSelect))
@@ -1194,6 +1342,7 @@ void TCustomGrid::Paint() {
       paintCell(col, row);
     }
   }
+  PaintMoveMark(c);
   // Lines between the cells, in the gaps left for them.
   if (FGridLineWidth <= 0) return;
   c->Brush()->SetColor(clSilver);
@@ -1214,6 +1363,60 @@ void TCustomGrid::Paint() {
     const int bottom = y + FRowHeights[size_t(row)];
     if (bottom >= client.Height()) break;
     c->FillRect(Rect(0, bottom, client.Width(), bottom + FGridLineWidth));
+  }
+}
+
+namespace {
+
+TColor Mix(TColor A, TColor B, int PercentB) {
+  const int32_t a = ColorToRGB(A), b = ColorToRGB(B);
+  auto part = [&](int Shift) {
+    const int x = (a >> Shift) & 0xff, y = (b >> Shift) & 0xff;
+    return ((x * (100 - PercentB) + y * PercentB) / 100) << Shift;
+  };
+  return TColor(part(0) | part(8) | part(16));
+}
+
+}  // namespace
+
+// Hot cells show lighter, pressed ones darker, in every style.
+void TCustomGrid::PaintFixedCell(TCanvas* C, const TRect& R, TGridDrawState State) {
+  TColor face = FFixedColor;
+  if (State.Contains(gdPressed)) face = Mix(face, clBtnShadow, 50);
+  else if (State.Contains(gdHotTrack)) face = Mix(face, clWindow, 50);
+  if (FDrawingStyle != gdsGradient) {
+    C->Brush()->SetColor(face);
+    C->FillRect(R);
+  } else {
+    // From near white at the top to the face colour at the bottom (the other way pressed).
+    const TColor light = Mix(face, clWindow, 75);
+    const int h = std::max(R.Height() - 1, 1);
+    for (int y = R.Top; y < R.Bottom; ++y) {
+      const int at = (y - R.Top) * 100 / h;
+      C->Brush()->SetColor(Mix(light, face, State.Contains(gdPressed) ? 100 - at : at));
+      C->FillRect(Rect(R.Left, y, R.Right, y + 1));
+    }
+  }
+  if (FDrawingStyle == gdsClassic) return;
+  C->Brush()->SetColor(clBtnShadow);
+  C->FillRect(Rect(R.Right - 1, R.Top, R.Right, R.Bottom));
+  C->FillRect(Rect(R.Left, R.Bottom - 1, R.Right, R.Bottom));
+}
+
+void TCustomGrid::PaintMoveMark(TCanvas* C) {
+  if ((FGridState != gsColMoving && FGridState != gsRowMoving) || FMoveTo == FDragIndex) return;
+  const bool columns = FGridState == gsColMoving;
+  const TRect target = columns ? CellRect(FMoveTo, 0) : CellRect(0, FMoveTo);
+  if (target.IsEmpty()) return;
+  // The mark stands on the side the moved one lands: after the target when moving on.
+  const bool after = FMoveTo > FDragIndex;
+  C->Brush()->SetColor(clHighlight);
+  if (columns) {
+    const int x = after ? target.Right - 1 : target.Left;
+    C->FillRect(Rect(x - 1, 0, x + 2, ClientHeight()));
+  } else {
+    const int y = after ? target.Bottom - 1 : target.Top;
+    C->FillRect(Rect(0, y - 1, ClientWidth(), y + 2));
   }
 }
 

@@ -11,8 +11,13 @@
 // rows or columns below and right of the fixed ones do not all fit), the wheel (Shift or a
 // sideways wheel for the columns) and the moves of the current cell.
 //
-// Not here yet: sizing and moving rows and columns with the mouse, range selection by dragging,
-// and writing ColWidths and RowHeights to the form file.
+// The mouse sizes a column (row) by the line after it in the fixed rows (columns) with
+// goColSizing (goRowSizing), and moves one by dragging its fixed cell with goColMoving
+// (goRowMoving). With goRangeSelect (and not goEditing) Shift+click, a drag and Shift+arrows
+// stretch the selection from the current cell. Fixed cells answer clicks only as
+// goFixedColClick and goFixedRowClick allow, showing pressed while held.
+//
+// Not here yet: writing ColWidths and RowHeights to the form file.
 
 #include "platform/classes/strings.h"
 #include "platform/gui/mask.h"
@@ -41,6 +46,8 @@ using TGridDrawState = TSet<TGridDrawStateItem>;
 ORV_SET_TYPEINFO(TGridDrawState, TGridDrawStateItem)
 ORV_ENUM(TGridState, gsNormal, gsSelecting, gsRowSizing, gsColSizing, gsRowMoving, gsColMoving)
 ORV_ENUM(TEditStyle, esSimple, esEllipsis, esPickList)
+// How the fixed cells look: raised (classic), flat with a line (themed), or shaded.
+ORV_ENUM(TGridDrawingStyle, gdsClassic, gdsThemed, gdsGradient)
 
 struct TGridCoord {
   int X = 0, Y = 0;
@@ -210,6 +217,10 @@ public:
   void SetBorderStyle(TBorderStyle Value);
   TScrollStyle ScrollBars() const { return FScrollBars; }
   void SetScrollBars(TScrollStyle Value);
+  TGridDrawingStyle DrawingStyle() const { return FDrawingStyle; }
+  void SetDrawingStyle(TGridDrawingStyle Value);
+  // What the mouse is doing: sizing, moving, selecting (gsNormal between drags).
+  TGridState GridState() const { return FGridState; }
 
   // The current cell; moving it asks OnSelectCell and brings it into view.
   int Col() const { return FCurrent.X; }
@@ -242,6 +253,7 @@ public:
   TSelectCellEvent OnSelectCell;
   TGetEditEvent OnGetEditText;
   TSetEditEvent OnSetEditText;
+  TGetEditEvent OnGetEditMask;
   TFixedCellClickEvent OnFixedCellClick;
   TNotifyEvent OnTopLeftChanged;
   TMovedEvent OnColumnMoved;
@@ -282,7 +294,8 @@ protected:
   virtual void EditorRowStep(int Step);
   virtual String GetEditText(int ACol, int ARow);
   virtual void SetEditText(int ACol, int ARow, const String& Value);
-  virtual String GetEditMask(int ACol, int ARow) { (void)ACol; (void)ARow; return {}; }
+  // OnGetEditMask's answer (none: no mask).
+  virtual String GetEditMask(int ACol, int ARow);
   // How the editor aligns a cell's text.
   virtual TAlignment GetEditAlignment(int ACol, int ARow) {
     (void)ACol;
@@ -296,7 +309,12 @@ protected:
   virtual void SizeChanged(int OldColCount, int OldRowCount);
   virtual void ColumnMoved(int FromIndex, int ToIndex);
   virtual void RowMoved(int FromIndex, int ToIndex);
+  // A fixed cell was clicked where the options let it be (OnFixedCellClick).
+  virtual void FixedCellClick(int ACol, int ARow);
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void CMMouseLeaveGrid(TMessage& Message);
   void DblClick() override;
   void KeyDown(uint16_t& Key, TShiftState Shift) override;
   void KeyPress(QChar& Key) override;
@@ -336,6 +354,18 @@ private:
   // The editor takes the current cell's style, mask, alignment and text.
   void LoadEditor();
   void FocusCell(int ACol, int ARow);
+  // Stretches the selection from the current cell to ACol, ARow.
+  void MoveAnchor(int ACol, int ARow);
+  bool RangeSelect() const {
+    return FOptions.Contains(goRangeSelect) && !FOptions.Contains(goEditing);
+  }
+  // gsColSizing (gsRowSizing) with the column (row) whose closing line is under X, Y.
+  TGridState SizingAt(int X, int Y, int& Index) const;
+  bool FixedClickable(TGridCoord Cell) const;
+  void PaintFixedCell(TCanvas* C, const TRect& R, TGridDrawState State);
+  // The line where a dragged column or row would go.
+  void PaintMoveMark(TCanvas* C);
+  void SetHotCell(TGridCoord Cell);
   void ScrollIntoView(int ACol, int ARow);
   // Scrolls to a new top left (fixed cells stay), fires OnTopLeftChanged once and keeps the
   // bars and the editor in step.
@@ -364,6 +394,13 @@ private:
   bool FDefaultDrawing = true;
   TBorderStyle FBorderStyle = bsSingle;
   TScrollStyle FScrollBars = ssBoth;
+  TGridDrawingStyle FDrawingStyle = gdsThemed;
+  TGridState FGridState = gsNormal;
+  int FDragIndex = -1;    // the column or row being sized or moved
+  int FDragOrigin = 0;    // the client position of its left or top edge
+  int FMoveTo = -1;       // where a moved column or row goes
+  TGridCoord FPressedCell{-1, -1};
+  TGridCoord FHotCell{-1, -1};
   TGridCoord FCurrent{1, 1};
   TGridCoord FAnchor{1, 1};
   TGridCoord FTopLeft{1, 1};

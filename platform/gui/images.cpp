@@ -122,6 +122,83 @@ QByteArray Encode(const QImage& image, const char* format, int quality = -1) {
   return bytes;
 }
 
+// The sixteen colours of a 4-bit bitmap.
+const QList<QRgb>& SixteenColors() {
+  static const QList<QRgb> colors{
+      qRgb(0, 0, 0),       qRgb(128, 0, 0),   qRgb(0, 128, 0),   qRgb(128, 128, 0),
+      qRgb(0, 0, 128),     qRgb(128, 0, 128), qRgb(0, 128, 128), qRgb(128, 128, 128),
+      qRgb(192, 192, 192), qRgb(255, 0, 0),   qRgb(0, 255, 0),   qRgb(255, 255, 0),
+      qRgb(0, 0, 255),     qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 255, 255)};
+  return colors;
+}
+
+// The image in the colours a pixel format can hold (true colour for the others).
+QImage ReducedImage(const QImage& Image, TPixelFormat Format) {
+  switch (Format) {
+    case pf1bit: return Image.convertToFormat(QImage::Format_Mono);
+    case pf4bit: return Image.convertToFormat(QImage::Format_Indexed8, SixteenColors());
+    case pf8bit: return Image.convertToFormat(QImage::Format_Indexed8);
+    case pf15bit: return Image.convertToFormat(QImage::Format_RGB555);
+    case pf16bit: return Image.convertToFormat(QImage::Format_RGB16);
+    default: return Image;
+  }
+}
+
+// A BMP file of 4 bits a pixel (Indexed, at most 16 colours) or 16 (555, or 565 by bit fields),
+// which Qt's writer does not make.
+QByteArray EncodeBmp(const QImage& Image, int Bits, bool Rgb565) {
+  const int width = Image.width(), height = Image.height();
+  const int stride = (width * Bits + 31) / 32 * 4;
+  const int colors = Bits == 4 ? 16 : 0, masks = Rgb565 ? 3 : 0;
+  const int offset = 14 + 40 + masks * 4 + colors * 4;
+  QByteArray out;
+  auto put = [&](uint32_t Value, int Bytes) {
+    for (int i = 0; i < Bytes; ++i) out.append(char((Value >> (8 * i)) & 0xFF));
+  };
+  out.append("BM");
+  put(uint32_t(offset + stride * height), 4);
+  put(0, 4);
+  put(uint32_t(offset), 4);
+  put(40, 4);
+  put(uint32_t(width), 4);
+  put(uint32_t(height), 4);
+  put(1, 2);
+  put(uint32_t(Bits), 2);
+  put(Rgb565 ? 3 : 0, 4);  // BI_BITFIELDS or BI_RGB
+  put(uint32_t(stride * height), 4);
+  put(2835, 4);
+  put(2835, 4);
+  put(uint32_t(colors), 4);
+  put(0, 4);
+  if (Rgb565) {
+    put(0xF800, 4);
+    put(0x07E0, 4);
+    put(0x001F, 4);
+  }
+  const QList<QRgb> table = Image.colorTable();
+  for (int i = 0; i < colors; ++i) {
+    const QRgb c = i < table.size() ? table[i] : 0;
+    put(uint32_t(qBlue(c)) | uint32_t(qGreen(c)) << 8 | uint32_t(qRed(c)) << 16, 4);
+  }
+  for (int y = height - 1; y >= 0; --y) {
+    QByteArray row(stride, '\0');
+    for (int x = 0; x < width; ++x) {
+      if (Bits == 4) {
+        const int index = Image.pixelIndex(x, y) & 0x0F;
+        row[x / 2] = char(row[x / 2] | (x % 2 ? index : index << 4));
+      } else {
+        const QRgb c = Image.pixel(x, y);
+        const uint32_t v = Rgb565 ? (qRed(c) >> 3) << 11 | (qGreen(c) >> 2) << 5 | qBlue(c) >> 3
+                                  : (qRed(c) >> 3) << 10 | (qGreen(c) >> 3) << 5 | qBlue(c) >> 3;
+        row[2 * x] = char(v & 0xFF);
+        row[2 * x + 1] = char(v >> 8);
+      }
+    }
+    out.append(row);
+  }
+  return out;
+}
+
 TGraphicClass ClassForSignature(const QByteArray& head) {
   if (head.startsWith("BM")) return TBitmap::StaticClass();
   if (head.startsWith("\x89PNG")) return TPngImage::StaticClass();
@@ -411,11 +488,10 @@ TCanvas* TBitmap::Canvas() {
 void TBitmap::SetPixelFormat(TPixelFormat Value) {
   if (FPixelFormat == Value) return;
   FPixelFormat = Value;
+  // The pixels keep only the colours the format holds; they stay true colour to draw on.
   if (!FImage.isNull()) {
     ReleaseDevice();
-    FImage = Value == pf1bit ? FImage.convertToFormat(QImage::Format_Mono)
-                                     .convertToFormat(QImage::Format_RGB32)
-                             : FImage.convertToFormat(ImageFormat());
+    FImage = ReducedImage(FImage, Value).convertToFormat(ImageFormat());
   }
   Changed(this);
 }
@@ -481,7 +557,14 @@ void TBitmap::LoadFromResourceID(int, int ResID) {
 String TBitmap::InvalidMessage() const { return QStringLiteral("Bitmap image is not valid"); }
 
 QByteArray TBitmap::EncodeImage() const {
-  // BMP keeps no alpha unless the bitmap has it.
+  // The file has the bitmap's depth; BMP keeps no alpha unless the bitmap has it.
+  switch (FPixelFormat) {
+    case pf1bit: case pf8bit: return Encode(ReducedImage(FImage, FPixelFormat), "BMP");
+    case pf4bit: return EncodeBmp(ReducedImage(FImage, pf4bit), 4, false);
+    case pf15bit: return EncodeBmp(FImage, 16, false);
+    case pf16bit: return EncodeBmp(FImage, 16, true);
+    default: break;
+  }
   const QImage image = FImage.hasAlphaChannel() ? FImage
                                                 : FImage.convertToFormat(QImage::Format_RGB888);
   return Encode(image, "BMP");
@@ -593,6 +676,7 @@ void TMetafile::Assign(TPersistent* Source) {
 void TMetafile::Clear() {
   *FPicture = QPicture();
   FWidth = FHeight = 0;
+  FInch = 0;
   FCreatedBy.clear();
   FDescription.clear();
   Changed(this);
@@ -607,6 +691,16 @@ void TMetafile::SetSize(int AWidth, int AHeight) {
 }
 
 // Hundredths of a millimetre at 96 DPI.
+void TMetafile::SetInch(uint16_t Value) {
+  if (Value == FInch) return;
+  if (FInch > 0 && Value > 0) {
+    FWidth = int(int64_t(FWidth) * FInch / Value);
+    FHeight = int(int64_t(FHeight) * FInch / Value);
+  }
+  FInch = Value;
+  Changed(this);
+}
+
 int TMetafile::MMWidth() const { return FWidth * 2540 / ScreenLogPixels; }
 void TMetafile::SetMMWidth(int Value) { SetSize(Value * ScreenLogPixels / 2540, FHeight); }
 int TMetafile::MMHeight() const { return FHeight * 2540 / ScreenLogPixels; }
@@ -661,6 +755,7 @@ void TMetafile::LoadFromStream(TStream& Stream) {
     FHeight = recording.Size.height();
     FCreatedBy = recording.CreatedBy;
     FDescription = recording.Description;
+    FInch = uint16_t(recording.Inch);
     FEnhanced = enhanced;
     Changed(this);
     return;
@@ -670,6 +765,7 @@ void TMetafile::LoadFromStream(TStream& Stream) {
   if (picture.isNull())
     throw EInvalidGraphic(QStringLiteral("Metafile is not valid"));
   *FPicture = picture;
+  FInch = 0;
   const QRect bounds = picture.boundingRect();
   FWidth = bounds.right() + 1;
   FHeight = bounds.bottom() + 1;

@@ -311,8 +311,10 @@ public:
   void SetMMWidth(int Value);
   int MMHeight() const;
   void SetMMHeight(int Value);
+  // A placeable Windows metafile's units an inch (0 for the others); a new value gives the
+  // picture the size its frame has at that many units an inch.
   uint16_t Inch() const { return FInch; }
-  void SetInch(uint16_t Value) { FInch = Value; }
+  void SetInch(uint16_t Value);
   int Handle() const;
   // A copy of the metafile the number names (0 clears); EInvalidGraphic when it names none.
   void SetHandle(int Value);

@@ -198,25 +198,34 @@ bool TMenuItem::IsAutomaticLineReduction() const {
   return IsAutomatic(this, &TMenuItem::AutoLineReduction, &TMenu::AutoLineReduction);
 }
 
-bool TMenuItem::RethinkHotkeys() {
-  if (!IsAutomaticHotkeys()) return false;
-  bool changed = false;
+std::vector<String> TMenuItem::HotkeyCaptions() const {
+  std::vector<String> captions;
+  for (const TMenuItem* item : FItems) captions.push_back(item->Caption());
+  if (!IsAutomaticHotkeys()) return captions;
   String taken;
-  for (TMenuItem* item : FItems) {
-    const String hotkey = GetHotkey(item->Caption()).toUpper();
-    if (!hotkey.isEmpty()) taken += hotkey;
-  }
-  for (TMenuItem* item : FItems) {
-    if (item->IsLine() || !GetHotkey(item->Caption()).isEmpty()) continue;
-    const String caption = item->Caption();
+  for (const String& caption : captions) taken += GetHotkey(caption).toUpper();
+  for (size_t n = 0; n < captions.size(); ++n) {
+    String& caption = captions[n];
+    if (FItems[n]->IsLine() || !GetHotkey(caption).isEmpty()) continue;
     for (qsizetype i = 0; i < caption.size(); ++i) {
       const QChar c = caption[i].toUpper();
       if (c == u'&' || !ValidMenuHotkeys.contains(c) || taken.contains(c)) continue;
-      item->SetCaption(caption.left(i) + u'&' + caption.mid(i));
+      caption.insert(i, u'&');
       taken += c;
-      changed = true;
       break;
     }
+  }
+  return captions;
+}
+
+bool TMenuItem::RethinkHotkeys() {
+  if (!IsAutomaticHotkeys()) return false;
+  bool changed = false;
+  const std::vector<String> captions = HotkeyCaptions();
+  for (size_t n = 0; n < captions.size(); ++n) {
+    if (captions[n] == FItems[n]->Caption()) continue;
+    FItems[n]->SetCaption(captions[n]);
+    changed = true;
   }
   for (TMenuItem* item : FItems)
     if (item->Count() > 0 && item->RethinkHotkeys()) changed = true;
@@ -243,14 +252,18 @@ void TMenuItem::SetSubMenuImages(TComponent* Value) {
   MenuChanged(true);
 }
 
-QImage TMenuItem::ShownImage() const {
+TCustomImageList* TMenuItem::GetImageList() const {
   // The nearest parent that names sub-menu images decides, else the menu's Images.
   TComponent* images = nullptr;
   for (TMenuItem* p = FParent; p && !images; p = p->FParent) images = p->FSubMenuImages;
   if (!images)
     if (TMenu* menu = GetParentMenu()) images = menu->Images();
-  if (auto* list = Is<TCustomImageList>(images); list && FImageIndex >= 0 &&
-                                                    FImageIndex < list->Count())
+  return Is<TCustomImageList>(images);
+}
+
+QImage TMenuItem::ShownImage() const {
+  if (TCustomImageList* list = GetImageList(); list && FImageIndex >= 0 &&
+                                                FImageIndex < list->Count())
     return list->Image(FImageIndex);
   if (FBitmap && !FBitmap->Empty()) return FBitmap->Image();
   return {};

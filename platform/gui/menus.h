@@ -26,6 +26,7 @@ namespace orv {
 
 class TBitmap;
 class TCanvas;
+class TCustomImageList;
 class TMenu;
 class TMenuItem;
 class TMenuActionLink;
@@ -79,8 +80,12 @@ public:
   // Gives every sub-item without a hot key one: the first character of its caption that is
   // among ValidMenuHotkeys and not taken by a sibling gets "&". Sub-menus follow. Nothing
   // happens where AutoHotkeys (of the item or, for maParent, its parents and menu) is maManual.
-  // Whether a caption changed. This platform never does it unasked.
+  // Whether a caption changed. A shown menu gives its items such hot keys on screen only
+  // (HotkeyCaptions), leaving Caption as the program set it.
   bool RethinkHotkeys();
+  // The captions of the sub-items, each with the hot key RethinkHotkeys would give it; the
+  // captions as they are where AutoHotkeys is maManual.
+  std::vector<String> HotkeyCaptions() const;
   TMenuAutoFlag AutoHotkeys() const { return FAutoHotkeys; }
   void SetAutoHotkeys(TMenuAutoFlag Value) { FAutoHotkeys = Value; }
   TMenuAutoFlag AutoLineReduction() const { return FAutoLineReduction; }
@@ -132,6 +137,9 @@ public:
   bool IsLinkedPropertyStored() const { return !Action(); }
 
   // The image shown beside the item: from the image list in force, else its bitmap.
+  // The images the item's ImageIndex picks from: the nearest parent's SubMenuImages, else the
+  // menu's Images (nil where neither is an image list).
+  TCustomImageList* GetImageList() const;
   QImage ShownImage() const;
   // Whether the item is painted through OnDrawItem and its kin (its menu's OwnerDraw).
   bool IsOwnerDrawn() const;
@@ -168,7 +176,7 @@ private:
   friend class TMenuActionLink;
   void SetParentMenu(TMenu* Menu) { FMenu = Menu; }
   void TurnSiblingsOff();
-  QAction* NewQtAction(QMenu* Menu);
+  QAction* NewQtAction(QMenu* Menu, const String& Caption);
   // The owner-drawn form: a widget action painted through a canvas.
   QAction* NewOwnerDrawnAction(QMenu* Menu);
   void BitmapChanged(TObject*) { MenuChanged(false); }

@@ -10,6 +10,7 @@
 #include "platform/gui/images.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -119,10 +120,24 @@ private:
   QSize FSize;
 };
 
+// Keeps the right button away from the menus while a tbLeftButton menu is up.
+class TLeftButtonOnly : public QObject {
+public:
+  using QObject::QObject;
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    const QEvent::Type type = Event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
+        type != QEvent::MouseButtonDblClick)
+      return false;
+    return qobject_cast<QMenu*>(Watched) &&
+           static_cast<QMouseEvent*>(Event)->button() == Qt::RightButton;
+  }
+};
+
 }  // namespace
 
-QAction* TMenuItem::NewQtAction(QMenu* Menu) {
-  String text = FCaption;
+QAction* TMenuItem::NewQtAction(QMenu* Menu, const String& Caption) {
+  String text = Caption;
   if (FShortCut) text += QLatin1Char('\t') + ShortCutToText(FShortCut);
   auto* action = new QAction(text, Menu);
   action->setEnabled(FEnabled);
@@ -141,7 +156,11 @@ QAction* TMenuItem::NewQtAction(QMenu* Menu) {
 
 void TMenuItem::FillQtMenu(QMenu* Menu) {
   Menu->clear();
-  for (TMenuItem* item : FItems) {
+  // Qt hides leading, trailing and doubled separators; maManual keeps every one.
+  Menu->setSeparatorsCollapsible(IsAutomaticLineReduction());
+  const std::vector<String> captions = HotkeyCaptions();
+  for (size_t n = 0; n < FItems.size(); ++n) {
+    TMenuItem* item = FItems[n];
     if (!item->FVisible) continue;
     if (item->IsLine() && !item->IsOwnerDrawn()) {
       Menu->addSeparator();
@@ -154,7 +173,7 @@ void TMenuItem::FillQtMenu(QMenu* Menu) {
       Menu->addAction(drawn);
       continue;
     }
-    QAction* action = item->NewQtAction(Menu);
+    QAction* action = item->NewQtAction(Menu, captions[n]);
     if (!item->FItems.empty()) {
       auto* sub = new QMenu(Menu);
       QObject::connect(sub, &QMenu::aboutToShow, sub, [handle, sub] {
@@ -266,6 +285,13 @@ void TPopupMenu::Popup(int X, int Y) {
       HandleMessageException(popup);
     }
   });
+  if (FTrackButton == tbLeftButton) {
+    auto* filter = new TLeftButtonOnly(menu);
+    QCoreApplication::instance()->installEventFilter(filter);
+    QObject::connect(menu, &QMenu::aboutToHide, filter, [filter] {
+      QCoreApplication::instance()->removeEventFilter(filter);
+    });
+  }
   QPoint at(X, Y);
   const QSize size = menu->sizeHint();
   if (FAlignment == paRight) at.rx() -= size.width();

@@ -759,6 +759,7 @@ TMetaRecording ReadWindowsMetafile(const QByteArray& Data) {
     const int16_t l = r.Get<int16_t>(), t = r.Get<int16_t>();
     const int16_t rt = r.Get<int16_t>(), bm = r.Get<int16_t>();
     inch = std::max<int>(r.Get<uint16_t>(), 1);
+    b.Out.Inch = inch;
     r.Skip(6);
     window = QRectF(QPointF(l, t), QPointF(rt, bm)).normalized();
   }

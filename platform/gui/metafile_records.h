@@ -48,6 +48,8 @@ struct TMetaRecording {
   QSize Size;
   // An EMF's description: the program that made it and the picture's title.
   String CreatedBy, Description;
+  // A placeable Windows metafile's units an inch (0 for the others).
+  int Inch = 0;
 };
 
 // Records what Draw paints on a device of Size.

@@ -401,6 +401,9 @@ protected:
   void InitializeWidget() override;
   void PushCaption() override;
   void CMDialogKey(TWMKey& Message);
+  // Gives the widget the style, the pictures and their place, the hint, the shield and the
+  // wrapping.
+  virtual void PushLook();
 
 private:
   void SetIndex(int& AIndex, int Value);
@@ -411,9 +414,6 @@ private:
     PushLook();
   }
   void ImagesChanged(TObject* Sender);
-  // Gives the widget the style, the pictures and their place, the hint, the shield and the
-  // wrapping.
-  void PushLook();
   TCustomImageList* FImages = nullptr;
   TChangeLink* FImageChangeLink;
   TImageMargins* FImageMargins;

@@ -779,6 +779,12 @@ ORV_IMPLEMENT_PUBLISHED(TComboBox, "StdCtrls",
 
 TCustomComboBox::TCustomComboBox(TComponent* AOwner) : TCustomCombo(AOwner) {}
 
+void TCustomComboBox::KeyPress(QChar& Key) {
+  TCustomCombo::KeyPress(Key);
+  if (FAutoDropDown && !Key.isNull() && Key.unicode() >= 0x20 && !DroppedDown())
+    SetDroppedDown(true);
+}
+
 void TCustomComboBox::SetStyle(TComboBoxStyle Value) {
   if (FStyle == Value) return;
   FStyle = Value;

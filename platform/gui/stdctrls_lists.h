@@ -335,6 +335,8 @@ public:
   void WidgetItemChosen(int Index);
   void WidgetTextChanged(const String& Value);
   void WidgetDroppedDown(bool Open);
+  // Internal to the backend: an item chosen by a key in the open list closes it.
+  virtual bool CloseUpOnKeyChoice() const { return false; }
 
 protected:
   void TextChanged() override;
@@ -383,9 +385,12 @@ public:
   bool IsVariableHeight() const override { return FStyle == csOwnerDrawVariable; }
   // Internal to the backend: the text typed, cased as CharCase says.
   String CasedText(const String& Value) const;
+  bool CloseUpOnKeyChoice() const override { return FAutoCloseUp; }
 
 protected:
   QWidget* CreateWidget(QWidget* ParentWidget) override;
+  // With AutoDropDown a typed character drops the list down.
+  void KeyPress(QChar& Key) override;
   bool IsEditable() const override { return FStyle == csDropDown || FStyle == csSimple; }
   void PushOptions() override;
 

@@ -8,6 +8,7 @@
 #include <QAbstractListModel>
 #include <QComboBox>
 #include <QCompleter>
+#include <QElapsedTimer>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
@@ -136,22 +137,43 @@ protected:
       ReportToControl(FControl, [this]() { FControl->DblClick(); });
   }
   void keyPressEvent(QKeyEvent* Event) override {
+    if (Event->text().isEmpty() || !Event->text().at(0).isPrint()) FTyped.invalidate();
     QListView::keyPressEvent(Event);
     Selected();
   }
-  // Typing finds an item by its start, unless AutoComplete is off; a virtual list box asks
+  // Typing finds an item by its start, unless AutoComplete is off; what is typed within
+  // AutoCompleteDelay milliseconds of the last key adds to the search. A virtual list box asks
   // OnDataFind.
   void keyboardSearch(const QString& Search) override {
-    if (!FControl->AutoComplete()) return;
-    if (!FControl->IsVirtual()) {
-      QListView::keyboardSearch(Search);
+    if (!FControl->AutoComplete() || Search.isEmpty()) return;
+    const bool goOn = FTyped.isValid() && FTyped.elapsed() < FControl->AutoCompleteDelay();
+    FTyped.start();
+    FSearch = goOn ? FSearch + Search : Search;
+    if (FControl->IsVirtual()) {
+      ReportToControl(FControl, [&]() {
+        const int found = FControl->DoFindData(FSearch);
+        if (found >= 0 && found < model()->rowCount())
+          setCurrentIndex(model()->index(found, 0));
+      });
       return;
     }
-    ReportToControl(FControl, [&]() {
-      const int found = FControl->DoFindData(Search);
-      if (found >= 0 && found < model()->rowCount())
-        setCurrentIndex(model()->index(found, 0));
-    });
+    // A longer search may stay on the current item; a new one starts after it.
+    const int count = model()->rowCount(), current = currentIndex().row();
+    const int first = current < 0 ? 0 : goOn ? current : current + 1;
+    for (int i = 0; i < count; ++i) {
+      const QModelIndex index = model()->index((first + i) % count, 0);
+      if (index.data().toString().startsWith(FSearch, Qt::CaseInsensitive)) {
+        setCurrentIndex(index);
+        return;
+      }
+    }
+  }
+  // ScrollWidth, when wider than the view, is the horizontal range.
+  void updateGeometries() override {
+    QListView::updateGeometries();
+    const int width = FControl->ScrollWidth();
+    if (width > 0 && FControl->Columns() == 0)
+      horizontalScrollBar()->setRange(0, std::max(0, width - viewport()->width()));
   }
 
 private:
@@ -159,6 +181,8 @@ private:
     ReportToControl(FControl, [this]() { FControl->WidgetSelectionChanged(); });
   }
   TCustomListBox* FControl;
+  QElapsedTimer FTyped;  // since the last key of the search
+  QString FSearch;
 };
 
 TItemModel* ModelOf(QWidget* Widget) {
@@ -205,6 +229,7 @@ void TCustomListBox::PushOptions() {
   view->setResizeMode(FColumns > 0 ? QListView::Adjust : QListView::Fixed);
   view->setHorizontalScrollBarPolicy(FColumns > 0 || FScrollWidth > 0 ? Qt::ScrollBarAsNeeded
                                                                      : Qt::ScrollBarAlwaysOff);
+  view->doItemsLayout();
   view->viewport()->update();
 }
 
@@ -329,6 +354,7 @@ public:
 
   void showPopup() override {
     ReportToControl(FControl, [this]() { FControl->WidgetDroppedDown(true); });
+    WatchKeyChoices();
     if (FDelegateDue) ApplyDelegate();
     if (FPopupFontDue) {
       // view() makes the drop-down if nothing has yet; it is a window of its own and so
@@ -411,7 +437,36 @@ protected:
     painter.restore();
   }
 
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Watched == view()) {
+      if (Event->type() == QEvent::KeyPress) FKeyInList = true;
+      else if (Event->type() == QEvent::MouseMove || Event->type() == QEvent::MouseButtonPress)
+        FKeyInList = false;
+    }
+    return QComboBox::eventFilter(Watched, Event);
+  }
+
 private:
+  // An item the user moves to by a key in the open list is chosen at once, and the list
+  // closes, where the control asks for that (AutoCloseUp).
+  void WatchKeyChoices() {
+    QAbstractItemView* list = view();
+    if (list->property("orvKeyChoices").toBool()) return;
+    list->setProperty("orvKeyChoices", true);
+    list->installEventFilter(this);
+    connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& Current) {
+              if (!FKeyInList || !Current.isValid() || !view()->isVisible()) return;
+              if (!FControl->CloseUpOnKeyChoice()) return;
+              FKeyInList = false;
+              const int row = Current.row();
+              QMetaObject::invokeMethod(this, [this, row]() {
+                setCurrentIndex(row);
+                hidePopup();
+                ReportToControl(FControl, [&]() { FControl->WidgetItemChosen(row); });
+              }, Qt::QueuedConnection);
+            });
+  }
   void ApplyDelegate() {
     FDelegateDue = false;
     if (FOwnDelegate) setItemDelegate(new TItemDelegate(FControl, this));
@@ -423,6 +478,7 @@ private:
   bool FDelegateDue = false;
   bool FPopupMade = false;
   bool FPopupFontDue = false;
+  bool FKeyInList = false;  // the list's last input was a key
   mutable bool FSizeAsked = false;
 };
 

@@ -178,7 +178,7 @@ TEST(GuiMembers, AScriptsButtonsShowTheirStyles) {
   auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
   ASSERT_NE(menu, nullptr);
   EXPECT_EQ(menu->actions().value(0) ? menu->actions()[0]->text() : QString(),
-            QStringLiteral("Save as..."));
+            QStringLiteral("&Save as..."));
   menu->close();
   form->Free();
 }

@@ -217,7 +217,8 @@ TEST_P(SplitButton, ArrowAndButton) {
   ASSERT_EQ(shown != nullptr, c.MenuShows);
   if (!shown) return;
   EXPECT_EQ(shown->actions().value(0) ? shown->actions()[0]->text() : QString(),
-            QStringLiteral("Save as..."));
+            QStringLiteral("&Save as..."))
+      << "a shown menu gives its items hot keys";
   const QPoint below = Button->Widget()->mapToGlobal(QPoint(0, Button->Height()));
   EXPECT_LE((shown->pos() - below).manhattanLength(), 2);
   EXPECT_EQ(menu->PopupComponent(), Button);

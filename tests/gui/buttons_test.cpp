@@ -214,3 +214,117 @@ TEST(ButtonsStreaming, AFormWithSpeedAndBitButtonsWritesBackByteForByte) {
 }
 
 }  // namespace
+
+namespace {
+
+// Where a colour shows in an image: the rectangle around its pixels (empty where it does not).
+QRect Where(const QImage& Image, TColor Color) {
+  QRect found;
+  for (int y = 0; y < Image.height(); ++y)
+    for (int x = 0; x < Image.width(); ++x)
+      if (PixelColor(Image, x, y) == int32_t(Color)) found |= QRect(x, y, 1, 1);
+  return found;
+}
+
+// The first row at or below From with a dark pixel (the caption's) between Left and Right.
+int FirstDarkRow(const QImage& Image, int From, int Left, int Right) {
+  for (int y = From; y < Image.height(); ++y)
+    for (int x = Left; x < Right; ++x)
+      if (qGray(Image.pixel(x, y)) < 100) return y;
+  return -1;
+}
+
+class BitBtnGlyphs : public Buttons {
+protected:
+  void SetUp() override {
+    Buttons::SetUp();
+    Button = Add<TBitBtn>("Go", 10, 10, 120, 80);
+    Button->SetCaption(QStringLiteral("Go"));
+    // Up red, disabled blue, down green, each on white (see-through).
+    TBitmap strip(48, 16);
+    strip.Canvas()->Brush()->SetColor(clWhite);
+    strip.Canvas()->FillRect(Rect(0, 0, 48, 16));
+    const TColor colors[] = {clRed, clBlue, clLime};
+    for (int i = 0; i < 3; ++i) {
+      strip.Canvas()->Brush()->SetColor(colors[i]);
+      strip.Canvas()->FillRect(Rect(i * 16 + 2, 2, i * 16 + 14, 14));
+    }
+    Button->SetGlyph(&strip);
+    Button->SetNumGlyphs(3);
+    Show();
+  }
+  QRect Glyph(TColor Color = clRed) { return Where(Snapshot(Form), Color); }
+  TBitBtn* Button = nullptr;
+};
+
+// Top and bottom put the glyph above or below the caption, centred across; Margin puts it
+// that far from its edge; Spacing opens the gap to the caption.
+TEST_F(BitBtnGlyphs, LayoutMarginAndSpacingPlaceTheGlyph) {
+  const QRect button(10, 10, 120, 80);
+  const QRect left = Glyph();
+  EXPECT_LT(left.center().x(), button.center().x());
+  Button->SetLayout(blGlyphTop);
+  const QRect top = Glyph();
+  EXPECT_NEAR(top.center().x(), button.center().x(), 2);
+  EXPECT_LT(top.bottom(), button.center().y());
+  Button->SetLayout(blGlyphBottom);
+  const QRect bottom = Glyph();
+  EXPECT_GT(bottom.top(), button.center().y());
+  Button->SetLayout(blGlyphTop);
+  Button->SetMargin(4);
+  const QRect margin4 = Glyph();
+  Button->SetMargin(14);
+  EXPECT_EQ(Glyph().top() - margin4.top(), 10);
+  Button->SetMargin(-1);
+  auto gap = [&] {
+    const QImage image = Snapshot(Form);
+    const QRect glyph = Where(image, clRed);
+    return FirstDarkRow(image, glyph.bottom() + 1, button.left() + 10, button.right() - 10) -
+           glyph.bottom();
+  };
+  const int gap4 = gap();
+  Button->SetSpacing(14);
+  EXPECT_EQ(gap() - gap4, 10);
+}
+
+TEST_F(BitBtnGlyphs, DisabledAndPressedShowTheirImagesOfTheStrip) {
+  EXPECT_FALSE(Glyph().isEmpty());
+  QTest::mousePress(Button->Widget(), Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_FALSE(Glyph(clLime).isEmpty()) << "pressed";
+  EXPECT_TRUE(Glyph(clRed).isEmpty());
+  QTest::mouseRelease(Button->Widget(), Qt::LeftButton, {}, QPoint(5, 5));
+  Button->SetEnabled(false);
+  EXPECT_FALSE(Glyph(clBlue).isEmpty()) << "disabled";
+  Button->SetNumGlyphs(1);
+  EXPECT_TRUE(Glyph(clBlue).isEmpty()) << "one image: no disabled one";
+}
+
+// bsWin31 frames the face in the window-frame colour, leaving the corners out when rounded.
+TEST(ButtonFaces, Win31DrawsADarkFrameRoundedOrNot) {
+  struct TCase {
+    const char* Name;
+    buttonstyle::TButtonStyle Style;
+    bool Rounded;
+    int32_t Edge, Corner;
+  };
+  const int32_t frame = ColorToRGB(clWindowFrame), light = ColorToRGB(clBtnHighlight);
+  const TCase cases[] = {
+      {"new", bsNew, true, light, light},
+      {"win31", bsWin31, false, frame, frame},
+      {"win31 rounded", bsWin31, true, frame, int32_t(clLime)},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TBitmap face(40, 20);
+    face.Canvas()->Brush()->SetColor(clLime);
+    face.Canvas()->FillRect(Rect(0, 0, 40, 20));
+    const TRect inner = DrawButtonFace(face.Canvas(), Rect(0, 0, 40, 20), 2, c.Style, c.Rounded,
+                                       false, false);
+    EXPECT_EQ(int32_t(face.Canvas()->Pixels(0, 10)), c.Edge);
+    EXPECT_EQ(int32_t(face.Canvas()->Pixels(0, 0)), c.Corner);
+    EXPECT_EQ(int32_t(face.Canvas()->Pixels(20, 10)), int32_t(ColorToRGB(clBtnFace)));
+    EXPECT_FALSE(inner.IsEmpty());
+  }
+}
+
+}  // namespace

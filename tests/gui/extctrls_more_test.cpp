@@ -20,6 +20,7 @@
 #include <QLineEdit>
 
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace orv;
@@ -164,6 +165,43 @@ TEST_F(MoreExtControls, ButtonedEditButtonsAreActionsOfTheEdit) {
   EXPECT_FALSE(action->isEnabled());
   edit->RightButton()->SetVisible(false);
   EXPECT_TRUE(w->actions().isEmpty());
+}
+
+// The button held down shows its pressed image (here yellow over the navy one).
+TEST_F(MoreExtControls, AButtonedEditButtonShowsItsPressedImageWhileHeld) {
+  auto* edit = Add<TButtonedEdit>("Search", 8, 8, 160, 24);
+  TImageList images(Form);
+  TBitmap strip(32, 16);
+  strip.Canvas()->Brush()->SetColor(clNavy);
+  strip.Canvas()->FillRect(Rect(0, 0, 16, 16));
+  strip.Canvas()->Brush()->SetColor(clYellow);
+  strip.Canvas()->FillRect(Rect(16, 0, 32, 16));
+  images.Add(&strip, nullptr);
+  edit->SetImages(&images);
+  edit->RightButton()->SetImageIndex(0);
+  edit->RightButton()->SetPressedImageIndex(1);
+  edit->RightButton()->SetVisible(true);
+  Show();
+  QList<QToolButton*> buttons = edit->Widget()->findChildren<QToolButton*>();
+  QToolButton* button = nullptr;
+  for (QToolButton* b : buttons)
+    if (b->isVisible()) button = b;
+  ASSERT_NE(button, nullptr);
+  const QPoint middle = button->rect().center();
+  auto count = [&](TColor Color) {
+    const QImage image = button->grab().toImage();
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        n += (image.pixel(x, y) & 0xFFFFFF) == (ColorToQColor(Color).rgb() & 0xFFFFFF);
+    return n;
+  };
+  EXPECT_GT(count(clNavy), 20);
+  EXPECT_EQ(count(clYellow), 0);
+  QTest::mousePress(button, Qt::LeftButton, {}, middle);
+  EXPECT_GT(count(clYellow), 20) << "pressed";
+  QTest::mouseRelease(button, Qt::LeftButton, {}, middle);
+  EXPECT_EQ(count(clYellow), 0);
 }
 
 struct TBandLog : TObject {

@@ -239,6 +239,44 @@ TEST_F(Splitters, WithUpdateTheNeighbourFollowsTheMouse) {
   EXPECT_EQ(Events.Moved, 3);
 }
 
+// rsLine and rsPattern show where the splitter will go while the mouse is down; the
+// neighbour takes the size on release. rsNone shows nothing.
+TEST_F(Splitters, LineAndPatternShowTheLineWhileDragging) {
+  struct TCase {
+    const char* Name;
+    TResizeStyle Style;
+    bool Line;
+  };
+  const TCase cases[] = {{"line", rsLine, true}, {"pattern", rsPattern, true},
+                         {"none", rsNone, false}};
+  Show();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Left->SetWidth(100);
+    Splitter->SetResizeStyle(c.Style);
+    QWidget* w = Form->Widget();
+    const int x = Splitter->Left() + 1;
+    QTest::mousePress(w, Qt::LeftButton, {}, QPoint(x, 50));
+    QMouseEvent move(QEvent::MouseMove, QPointF(x + 40, 50), w->mapToGlobal(QPointF(x + 40, 50)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &move);
+    EXPECT_EQ(Left->Width(), 100) << "not before the release";
+    TControl* line = Splitter->DragLine();
+    ASSERT_EQ(line != nullptr, c.Line);
+    if (line) {
+      EXPECT_EQ(line->BoundsRect(), Rect(140, 0, 143, 300));
+      const QImage image = Snapshot(Form);
+      int dark = 0;
+      for (int y = 10; y < 20; ++y)
+        dark += PixelColor(image, 141, y) == int32_t(ColorToRGB(clWindowFrame));
+      EXPECT_EQ(dark, c.Style == rsLine ? 10 : 5);
+    }
+    QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(x + 40, 50));
+    EXPECT_EQ(Splitter->DragLine(), nullptr);
+    EXPECT_EQ(Left->Width(), 140);
+  }
+}
+
 TEST_F(Splitters, LimitsSnapAndVetoes) {
   Show();
   Drag({500});

@@ -687,6 +687,58 @@ TEST(Canvas, CopyRectAndDraw) {
   EXPECT_EQ(over->Canvas()->Pixels(15, 15), clBlue);
 }
 
+// Draw and StretchDraw put an opaque graphic through CopyMode as CopyRect does: on a yellow
+// (red + green) canvas a red square gives these pixels.
+TEST(Canvas, CopyModeAppliesToDrawAndStretchDraw) {
+  struct TCase {
+    const char* Name;
+    int32_t Mode;
+    TColor Inside, Outside;  // where the source is red, where it is white
+  };
+  const TCase cases[] = {
+      {"copy", cmSrcCopy, clRed, clWhite},
+      {"and", cmSrcAnd, clRed, clYellow},
+      {"invert", cmSrcInvert, clLime, clBlue},
+      {"not copy", cmNotSrcCopy, clAqua, clBlack},
+      {"whiteness", cmWhiteness, clWhite, clWhite},
+  };
+  auto source = WhiteBitmap(20, 20);
+  source->Canvas()->Brush()->SetColor(clRed);
+  source->Canvas()->FillRect(Rect(0, 0, 10, 10));
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    for (bool stretch : {false, true}) {
+      auto target = WhiteBitmap(40, 40);
+      target->Canvas()->Brush()->SetColor(clYellow);
+      target->Canvas()->FillRect(Rect(0, 0, 40, 40));
+      target->Canvas()->SetCopyMode(c.Mode);
+      if (stretch) target->Canvas()->StretchDraw(Rect(0, 0, 40, 40), source.get());
+      else target->Canvas()->Draw(0, 0, source.get());
+      const int scale = stretch ? 2 : 1;
+      EXPECT_EQ(target->Canvas()->Pixels(5 * scale, 5 * scale), c.Inside) << stretch;
+      EXPECT_EQ(target->Canvas()->Pixels(15 * scale, 15 * scale), c.Outside) << stretch;
+    }
+  }
+}
+
+// TextFlags' ETO_OPAQUE (2) fills the text's box with the brush's colour though the brush is
+// clear; without it a clear brush leaves what is there.
+TEST(Canvas, TextFlagsOpaqueFillsTheTextBox) {
+  for (int flags : {0, 2}) {
+    SCOPED_TRACE(flags);
+    auto bitmap = WhiteBitmap(60, 30);
+    TCanvas* c = bitmap->Canvas();
+    c->Brush()->SetColor(clRed);
+    c->Brush()->SetStyle(bsClear);
+    c->SetTextFlags(flags);
+    c->TextRect(Rect(0, 0, 60, 15), 2, 0, QStringLiteral("G1"));
+    c->TextOut(2, 16, QStringLiteral("G1"));
+    const TColor box = flags ? TColor(clRed) : TColor(clWhite);
+    EXPECT_EQ(c->Pixels(58, 1), box) << "TextRect";
+    EXPECT_EQ(c->Pixels(2, 17), box) << "TextOut";
+  }
+}
+
 TEST(Canvas, FloodFillBySurfaceAndBorder) {
   auto bitmap = WhiteBitmap(30, 30);
   TCanvas* c = bitmap->Canvas();

@@ -54,6 +54,7 @@ protected:
     Grid->OnSelectCell = Bind<&TGridLog::Select>(&Log);
     Grid->OnSetEditText = Bind<&TGridLog::SetText>(&Log);
     Grid->OnFixedCellClick = Bind<&TGridLog::FixedClick>(&Log);
+    Grid->SetOptions(Grid->Options() + TGridOptions{goFixedColClick});
   }
   void ClickCell(int ACol, int ARow) {
     const TRect r = Grid->CellRect(ACol, ARow);

@@ -10,6 +10,7 @@
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <set>
 
 using namespace orv;
 
@@ -162,6 +163,60 @@ TEST(Images, BitmapSizeKeepsThePictureAndWhitensNewPixels) {
   EXPECT_EQ(bitmap->Canvas()->Pixels(3, 3), clRed);
   bitmap->SetSize(0, 0);
   EXPECT_TRUE(bitmap->Empty());
+}
+
+// A pixel format keeps only the colours it holds, and the bitmap saves at its depth; the file
+// reads back the same picture.
+TEST(Images, PixelFormatsReduceTheColoursAndSaveAtTheirDepth) {
+  struct TCase {
+    TPixelFormat Format;
+    int Colors;      // at most this many
+    int Bits;        // in the file's header
+    int RedLevels;   // distinct reds at most
+    // What the file's pixels match in (the low bits of 15 and 16 bits may read back other).
+    QImage::Format Compare;
+  };
+  const TCase cases[] = {
+      {pf1bit, 2, 1, 2, QImage::Format_RGB32},
+      {pf4bit, 16, 4, 16, QImage::Format_RGB32},
+      {pf8bit, 256, 8, 256, QImage::Format_RGB32},
+      {pf15bit, 32768, 16, 32, QImage::Format_RGB555},
+      {pf16bit, 65536, 16, 32, QImage::Format_RGB16},
+      {pf24bit, 1 << 24, 24, 256, QImage::Format_RGB32},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(int(c.Format));
+    // 64 x 64 pixels of 4096 colours.
+    TBitmap bitmap(64, 64);
+    QImage& pixels = bitmap.Pixels();
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 64; ++x) pixels.setPixel(x, y, qRgb(x * 4 + 1, y * 4 + 2, (x + y) * 2));
+    bitmap.SetPixelFormat(c.Format);
+    auto count = [](const QImage& Image) {
+      std::set<QRgb> colors, reds;
+      for (int y = 0; y < Image.height(); ++y)
+        for (int x = 0; x < Image.width(); ++x) {
+          colors.insert(Image.pixel(x, y) | 0xFF000000u);
+          reds.insert(qRed(Image.pixel(x, y)));
+        }
+      return std::pair{int(colors.size()), int(reds.size())};
+    };
+    const auto [colors, reds] = count(bitmap.Image());
+    EXPECT_LE(colors, c.Colors);
+    EXPECT_LE(reds, c.RedLevels);
+    EXPECT_GT(colors, 1);
+    TMemoryStream stream;
+    bitmap.SaveToStream(stream);
+    const QByteArray bytes(static_cast<const char*>(stream.Memory()), int(stream.Size()));
+    ASSERT_GT(bytes.size(), 30);
+    EXPECT_EQ(uint8_t(bytes[28]) | uint8_t(bytes[29]) << 8, c.Bits);
+    stream.SetPosition(0);
+    TBitmap read;
+    read.LoadFromStream(stream);
+    EXPECT_EQ(read.Width(), 64);
+    EXPECT_EQ(read.Height(), 64);
+    EXPECT_EQ(read.Image().convertToFormat(c.Compare), bitmap.Image().convertToFormat(c.Compare));
+  }
 }
 
 TEST(Images, BitmapStreamsAfterItsOwnLength) {

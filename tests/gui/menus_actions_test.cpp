@@ -506,3 +506,104 @@ TEST(Menus, StreamInFormTextAndWriteBackTheSame) {
 }
 
 }  // namespace
+
+namespace {
+
+TMenuItem* AddItem(TComponent* Owner, TMenuItem* Parent, const char* Caption) {
+  auto* item = new TMenuItem(Owner);
+  item->SetCaption(QString::fromLatin1(Caption));
+  Parent->Add(item);
+  return item;
+}
+
+// A shown menu gives its items hot keys on screen where AutoHotkeys is automatic, leaving the
+// captions as set; AutoLineReduction maManual keeps leading and doubled separators.
+TEST(Menus, AShownMenuGetsHotKeysAndKeepsItsLinesAsItsFlagsSay) {
+  struct TCase {
+    const char* Name;
+    TMenuAutoFlag Hotkeys, Lines;
+    QStringList Texts;
+    int ShownSeparators;
+  };
+  const TCase cases[] = {
+      {"automatic", maAutomatic, maAutomatic,
+       {QStringLiteral("&Open"), QStringLiteral("O&verwrite"), QStringLiteral("&Save")}, 1},
+      {"manual", maManual, maManual,
+       {QStringLiteral("Open"), QStringLiteral("Overwrite"), QStringLiteral("&Save")}, 3},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    THandlers owner;
+    auto* popup = new TPopupMenu(&owner);
+    popup->SetAutoHotkeys(c.Hotkeys);
+    popup->SetAutoLineReduction(c.Lines);
+    AddItem(&owner, popup->Items(), "-");
+    AddItem(&owner, popup->Items(), "Open");
+    AddItem(&owner, popup->Items(), "-");
+    AddItem(&owner, popup->Items(), "-");
+    TMenuItem* overwrite = AddItem(&owner, popup->Items(), "Overwrite");
+    AddItem(&owner, popup->Items(), "&Save");
+    popup->Popup(100, 100);
+    QMenu* menu = popup->QtMenu();
+    ASSERT_NE(menu, nullptr);
+    QStringList texts;
+    int separators = 0;
+    for (QAction* action : menu->actions()) {
+      if (!action->isSeparator()) texts << action->text();
+      else if (!menu->actionGeometry(action).isEmpty()) ++separators;
+    }
+    EXPECT_EQ(texts, c.Texts);
+    EXPECT_EQ(separators, c.ShownSeparators);
+    EXPECT_EQ(overwrite->Caption(), QStringLiteral("Overwrite"));
+    popup->CloseMenu();
+  }
+}
+
+// An item's image list is its nearest parent's SubMenuImages, else the menu's Images.
+TEST(Menus, GetImageListTakesTheNearestParentsSubMenuImages) {
+  THandlers owner;
+  auto* popup = new TPopupMenu(&owner);
+  auto* menuImages = new TImageList(&owner);
+  auto* subImages = new TImageList(&owner);
+  popup->SetImages(menuImages);
+  TMenuItem* file = AddItem(&owner, popup->Items(), "File");
+  TMenuItem* recent = AddItem(&owner, file, "Recent");
+  TMenuItem* last = AddItem(&owner, recent, "Last");
+  EXPECT_EQ(file->GetImageList(), menuImages);
+  EXPECT_EQ(last->GetImageList(), menuImages);
+  file->SetSubMenuImages(subImages);
+  EXPECT_EQ(recent->GetImageList(), subImages);
+  EXPECT_EQ(last->GetImageList(), subImages);
+  EXPECT_EQ(file->GetImageList(), menuImages) << "its own SubMenuImages are its items'";
+  TMenuItem* loose = new TMenuItem(&owner);
+  EXPECT_EQ(loose->GetImageList(), nullptr);
+}
+
+// tbLeftButton: the right button chooses nothing; tbRightButton: either button chooses.
+TEST(Menus, TrackButtonLeftIgnoresTheRightButton) {
+  for (TTrackButton track : {tbLeftButton, tbRightButton}) {
+    SCOPED_TRACE(int(track));
+    THandlers owner;
+    auto* popup = new TPopupMenu(&owner);
+    popup->SetTrackButton(track);
+    TMenuItem* item = AddItem(&owner, popup->Items(), "Copy");
+    item->SetName(QStringLiteral("Copy1"));
+    item->OnClick = Bind<&THandlers::MenuClick>(&owner);
+    popup->Popup(100, 100);
+    QMenu* menu = popup->QtMenu();
+    ASSERT_NE(menu, nullptr);
+    const QPoint at = menu->actionGeometry(menu->actions()[0]).center();
+    QTest::mouseMove(menu, at);
+    QTest::mouseClick(menu, Qt::RightButton, {}, at);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(owner.Log.size(), track == tbLeftButton ? 0 : 1);
+    if (track == tbLeftButton) {
+      QTest::mouseClick(menu, Qt::LeftButton, {}, at);
+      QCoreApplication::processEvents();
+      EXPECT_EQ(owner.Log, QStringList{QStringLiteral("Copy1")});
+    }
+    popup->CloseMenu();
+  }
+}
+
+}  // namespace

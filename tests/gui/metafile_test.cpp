@@ -158,6 +158,12 @@ TEST(Metafiles, AWindowsMetafileLoadsAtItsPlaceableSize) {
   EXPECT_FALSE(wmf.Enhanced());
   EXPECT_EQ(wmf.Width(), 96);
   EXPECT_EQ(wmf.Height(), 48);
+  EXPECT_EQ(wmf.Inch(), 1440);
+  // At half the units an inch the frame is twice the size.
+  wmf.SetInch(720);
+  EXPECT_EQ(wmf.Width(), 192);
+  EXPECT_EQ(wmf.Height(), 96);
+  wmf.SetInch(1440);
   const QImage image = Rendered(wmf, 96, 48);
   EXPECT_EQ(PixelColor(image, 20, 10), int32_t(clLime));
   EXPECT_EQ(PixelColor(image, 70, 6), int32_t(clRed));

@@ -16,6 +16,7 @@
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QListView>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <utility>
@@ -606,6 +607,83 @@ TEST(ListControlsStreaming, ListControlsAtTheirDefaultsWriteOnlyTheirBounds) {
                             "Color", "Text"})
     EXPECT_FALSE(text.contains(QStringLiteral("    ") + QLatin1String(never) + QStringLiteral(" = ")))
         << never;
+}
+
+}  // namespace
+
+namespace {
+
+// Keys typed within AutoCompleteDelay of the last one add to the search; later ones start a
+// new one (0: every key starts anew, a huge delay: every key adds).
+TEST_F(ListControls, AListBoxSearchesWhatIsTypedWithinAutoCompleteDelay) {
+  struct TCase {
+    const char* Name;
+    int Delay;
+    const char* Keys;
+    int Index;
+  };
+  const TCase cases[] = {
+      {"keys add up", 100000000, "br", 2},
+      {"each key anew", 0, "br", 1},
+      {"each key anew, found", 0, "bc", 3},
+      {"no such start", 100000000, "bc", 1},
+      {"a repeated key goes on to the next", 0, "bb", 2},
+  };
+  auto* box = Add<TListBox>("List", 8, 8);
+  AddLines(box->Items(), {"Alpha", "Beta", "Bravo", "Charlie"});
+  Show();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    box->SetAutoCompleteDelay(c.Delay);
+    box->SetItemIndex(0);
+    QTest::keyClick(View(box), Qt::Key_Escape);  // ends a search still going
+    box->SetAutoCompleteDelay(c.Delay);
+    QTest::keyClicks(View(box), QString::fromLatin1(c.Keys));
+    EXPECT_EQ(box->ItemIndex(), c.Index);
+  }
+}
+
+TEST_F(ListControls, ScrollWidthIsTheListBoxsHorizontalRange) {
+  auto* box = Add<TListBox>("List", 8, 8);
+  box->SetWidth(120);
+  AddLines(box->Items(), {"G00", "G01"});
+  Show();
+  QScrollBar* bar = View(box)->horizontalScrollBar();
+  EXPECT_EQ(bar->maximum(), 0);
+  box->SetScrollWidth(500);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(bar->maximum(), 500 - View(box)->viewport()->width());
+  box->SetScrollWidth(0);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(bar->isVisible());
+}
+
+// AutoDropDown drops the list at the first typed character; AutoCloseUp takes an item moved
+// to by a key in the open list and closes it.
+TEST_F(ListControls, AComboDropsDownOnTypingAndClosesUpAfterAKeyChoice) {
+  auto* combo = Add<TComboBox>("Combo", 8, 8);
+  combo->SetStyle(csDropDownList);
+  AddLines(combo->Items(), {"Metric", "Inch", "Points"});
+  combo->OnSelect = Bind<&TEventLog::Selected>(&Log);
+  Show();
+  combo->SetFocus();
+  QTest::keyClick(Combo(combo), Qt::Key_M);
+  EXPECT_FALSE(combo->DroppedDown());
+  combo->SetAutoDropDown(true);
+  QTest::keyClick(Combo(combo), Qt::Key_P);
+  EXPECT_TRUE(combo->DroppedDown());
+  QAbstractItemView* list = Combo(combo)->view();
+  list->setCurrentIndex(list->model()->index(0, 0));
+  QTest::keyClick(list, Qt::Key_Down);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(combo->DroppedDown()) << "without AutoCloseUp the list stays";
+  combo->SetAutoCloseUp(true);
+  QTest::keyClick(list, Qt::Key_Down);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(combo->DroppedDown());
+  EXPECT_EQ(combo->ItemIndex(), 2);
+  EXPECT_EQ(combo->Text(), QStringLiteral("Points"));
+  EXPECT_EQ(Log.Events.back(), QStringLiteral("Combo select"));
 }
 
 }  // namespace

@@ -75,3 +75,37 @@ ORV_EXHIBIT(buttons) {
   custom->SetNumGlyphs(2);
   return form->Widget();
 }
+
+// Bitmap buttons laying their glyph above, below and at a margin, one of them disabled (the
+// grey image of its strip).
+ORV_EXHIBIT(bitbtn_layouts) {
+  auto* form = Scope.Own(new TForm(nullptr, 0));
+  form->SetCaption(QStringLiteral("Bit button layouts"));
+  form->SetBounds(0, 0, 420, 110);
+  TBitmap glyph;
+  MakeGlyph(&glyph, clRed);
+  struct TLook {
+    const char* Caption;
+    TButtonLayout Layout;
+    int Margin;
+    bool Enabled;
+  };
+  const TLook looks[] = {{"Top", blGlyphTop, -1, true},
+                         {"Bottom", blGlyphBottom, -1, true},
+                         {"Margin 4", blGlyphLeft, 4, true},
+                         {"Disabled", blGlyphTop, -1, false}};
+  int left = 8;
+  for (const TLook& look : looks) {
+    auto* b = new TBitBtn(form);
+    b->SetParent(form);
+    b->SetBounds(left, 8, 96, 60);
+    b->SetCaption(QString::fromLatin1(look.Caption));
+    b->SetGlyph(&glyph);
+    b->SetNumGlyphs(2);
+    b->SetLayout(look.Layout);
+    b->SetMargin(look.Margin);
+    b->SetEnabled(look.Enabled);
+    left += 100;
+  }
+  return form->Widget();
+}

@@ -75,3 +75,27 @@ ORV_EXHIBIT(grids_scrolling) {
   grid->SetLeftCol(3);
   return form->Widget();
 }
+
+// The fixed cells in each drawing style, the middle grid with a range selected.
+ORV_EXHIBIT(grids_styles) {
+  auto* form = Scope.Own(new TForm(nullptr, 0));
+  form->SetCaption(QStringLiteral("Grid drawing styles"));
+  form->SetBounds(0, 0, 620, 150);
+  int left = 8;
+  for (TGridDrawingStyle style : {gdsClassic, gdsThemed, gdsGradient}) {
+    auto* grid = new TStringGrid(form);
+    grid->SetParent(form);
+    grid->SetBounds(left, 8, 196, 100);
+    grid->SetDefaultColWidth(44);
+    grid->SetDefaultRowHeight(18);
+    grid->SetDrawingStyle(style);
+    grid->Rows(0)->SetCommaText(QStringLiteral("N,X,Y,Z,F"));
+    for (int r = 1; r < 5; ++r) grid->SetCells(0, r, QStringLiteral("N%1").arg(r * 10));
+    if (style == gdsThemed) {
+      grid->SetOptions(grid->Options() + TGridOptions{goDrawFocusSelected});
+      grid->SetSelection({1, 1, 3, 3});
+    }
+    left += 204;
+  }
+  return form->Widget();
+}
