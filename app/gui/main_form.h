@@ -31,6 +31,7 @@ class TatScripter;
 class TIDEComponentComboBox;
 class TIDEDialog;
 class TIDEEngine;
+class TNCRunUndoRecorder;
 class TIDEFormDesignControl;
 class TIDEInspector;
 class TIDEMemo;
@@ -371,7 +372,11 @@ private:
   int FLinesToRun = 0;
   int FLinesRun = 0;
   bool FStoppedDuringRun = false;
+  // A command put the NC text away while the run stood: the run's edits are not kept.
+  bool FNCTextReplaced = false;
   bool FScriptWroteStatus = false;
+  // The NC text as the current run command found it: lines a run edits are a change at once.
+  TNCRunUndoRecorder* FRunUndo = nullptr;
   QDeadlineTimer FRunNoticeShown;  // expired once the notice has been there long enough
   // While a run stands paused the status bar says so; what it said before comes back when the
   // run goes on.

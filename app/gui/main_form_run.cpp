@@ -162,12 +162,17 @@ bool TMainForm::ExplainNothingToRun(bool FilterLoop) {
 
 void TMainForm::ReportRunEnd(bool FilterLoop) {
   if (FStoppedDuringRun) {
-    display_status(FilterLoop ? QStringLiteral("Stopped after %1 of %2; the edits of "
-                                               "those lines are kept (Ctrl+Z in the NC view "
-                                               "takes the run back)")
-                                    .arg(FLinesRun)
-                                    .arg(LinesText(FLinesToRun))
-                              : QStringLiteral("Script stopped"));
+    if (!FilterLoop)
+      display_status(QStringLiteral("Script stopped"));
+    else if (FNCTextReplaced)
+      display_status(QStringLiteral("Stopped after %1 of %2")
+                         .arg(FLinesRun)
+                         .arg(LinesText(FLinesToRun)));
+    else
+      display_status(QStringLiteral("Stopped after %1 of %2; the edits of those lines are kept "
+                                    "(Ctrl+Z in the NC view takes the run back)")
+                         .arg(FLinesRun)
+                         .arg(LinesText(FLinesToRun)));
     return;
   }
   // What a script wrote last stays; nothing ran, and the reason stays.
@@ -209,6 +214,8 @@ void TMainForm::RunCommand(const std::function<void()>& Body, bool FilterLoop,
   }
   // Whatever the run's scripts change in the NC text is one undo step.
   TNCRunUndoRecorder undo(*Memo1->Core());
+  const auto runUndo = ScopedValue(FRunUndo, &undo);
+  FNCTextReplaced = false;
   // The running script's source stays as it was compiled, and the user reads the NC text
   // while a filter's scripts edit it: no typing into the lines under the loop.
   const bool editorReadOnly = IDEMemo1->ReadOnly();
