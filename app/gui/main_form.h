@@ -335,6 +335,7 @@ private:
   // indicator's click): such a run counts as the window's, so a close waits for it.
   void DebugCommand(const std::function<void()>& Body);
   // Why a step command does nothing now, in the status bar; true when it cannot step.
+  void StepWithinFilter(const std::function<void()>& Step);
   bool StepRefused();
   // A watch for a selection of 1 to 29 characters; false for anything else.
   bool AddSelectionWatch();
