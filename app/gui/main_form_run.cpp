@@ -286,6 +286,10 @@ void TMainForm::AdvWiiProgressBar1Click(TObject*) {
 
 void TMainForm::StopScript1Click(TObject*) {
   if (FRunDepth > 0) FStoppedDuringRun = true;
+  // A run whose command has ended lives on in its forms (their timers, their handlers): the
+  // stop is this command's to report.
+  const bool formsLiveOn =
+      FRunDepth == 0 && (IDEScripter1->Running() || IDEEngine1->HasRunForms());
   FPauseAsked = false;
   HostState().StopRequested = true;
   IDEEngine1->DebugReset();
@@ -295,6 +299,7 @@ void TMainForm::StopScript1Click(TObject*) {
   progress_wheel(false);
   ShowResults();
   turn_on_watches();
+  if (formsLiveOn) display_status(QStringLiteral("Script stopped"));
 }
 
 // A form a run shows modally, or a box its script puts up, blocks this window while its

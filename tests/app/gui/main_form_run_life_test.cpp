@@ -291,6 +291,36 @@ TEST_F(MainFormRunLifeTest, RunButtonsClickedWhilePausedSayTheScriptIsPaused) {
   }
 }
 
+// Reset of a run whose form a timer keeps ticking says the script stopped, also when a tick's
+// handler is running or paused as the user resets it.
+TEST_F(MainFormRunLifeTest, ResetOfARunWhoseFormHasATimerSaysTheScriptStopped) {
+  OpenScript("uses Forms, ExtCtrls;\n"
+             "var F: TForm; T: TTimer; n: Integer;\n"
+             "procedure Ticked(Sender: TObject);\n"
+             "begin\n"
+             "  n := n + 1;\n"
+             "end;\n"
+             "begin\n"
+             "  F := TForm.Create(Application);\n"
+             "  T := TTimer.Create(F);\n"
+             "  T.Interval := 10;\n"
+             "  T.OnTimer := 'Ticked';\n"
+             "  F.Show;\n"
+             "end.\n");
+  ClickToolButton("Run On Button");
+  bool ticked = false;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (ticked || !Form->IDEEngine1->HasRunForms()) return;
+    ticked = true;
+    ClickToolButton("Reset Script");
+  });
+  watch.start(15);
+  while (!ticked) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  QApplication::processEvents();
+  EXPECT_EQ(Form->StatusText().toStdString(), "Script stopped");
+}
+
 // A long Wait keeps the window answering too, and Reset ends it at once.
 TEST_F(MainFormRunLifeTest, ResetEndsALongWait) {
   LoadNC(NCProgram(1));
