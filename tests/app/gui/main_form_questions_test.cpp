@@ -415,8 +415,8 @@ TEST_F(MainFormQuestionsTest, WhileStepsAndResumedRunsGoOnTheIndicatorShowsAndTh
     if (!Form->IDEScripter1->Paused()) return;
     stops << Form->StatusText() +
                  (Form->AdvWiiProgressBar1->Visible() ? QStringLiteral(" busy") : String());
-    // Resumed by the run command as a user would: the indicator is back at once.
-    ClickToolButton("Run Filter On File");
+    // Resumed by F9 as a user would: the indicator is back at once.
+    PressInScript(Qt::Key_F9);
     if (!Form->AdvWiiProgressBar1->Visible()) stops << QStringLiteral("idle while resumed");
   });
   watch.start(5);
