@@ -193,17 +193,16 @@ TEST_F(MainFormRunLifeTest, StepsFromAPausedFilterLineStopAtTheNextLinesFirstSta
     if (Form->NCTextModified()) Boxes->Answer(mrNo);
     LoadNC(NCProgram(6));
     OpenScript("begin\n  Offset('X', 10);\nend.\n");
+    // The first pause at a breakpoint, taken away there: the steps alone hold the run after.
+    Form->SetScriptCaretLine(1);
+    Form->ToggleBreakpoint1Click(Form);
     std::vector<int> movedAtPauses;
-    bool asked = false, twice = false;
+    bool twice = false;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
       TatVirtualMachine* machine = Form->IDEScripter1->CurrentMachine();
-      if (!asked && Form->RunCommandActive()) {
-        asked = true;
-        Run("Pause Script");
-        return;
-      }
       if (!machine || !machine->InPause()) return;
+      if (movedAtPauses.empty()) Run("Clear All Breakpoints");
       movedAtPauses.push_back(MovedOnce(twice));
       if (movedAtPauses.size() == 6) {
         Run("Stop Script");
