@@ -414,7 +414,12 @@ void TAdvCustomFormDesigner::ProcessLeftDown(TMsg& Msg) {
   if (target && !onHandle) {
     TMessage hit{CM_DESIGNHITTEST, Msg.wParam, Msg.lParam, 0};
     target->WindowProc(hit);
-    if (hit.Result != 0) return;  // the control handles its own clicks at design time
+    // The control takes the click (a tab shows its page), and is the one selected.
+    if (hit.Result != 0) {
+      if (IsValidControl(target) && !IsProtected(target) && Control() != target)
+        SetControl(target);
+      return;
+    }
   }
   const TShiftState shift = MessageShift(Msg);
   const bool onForm = form->HandleAllocated() && Msg.hwnd == form->Handle();

@@ -178,13 +178,19 @@ void DNCSetting(int Item, int Setting) {
   state.OutputLineAsRead = false;
 }
 
-void Wait(int Milliseconds, const std::function<bool()>& Meanwhile) {
+void Wait(int Milliseconds, const std::function<TWaitSlice()>& Meanwhile) {
   // Short enough for the window to answer at once, long enough to cost nothing.
   constexpr int SliceMs = 10;
   QDeadlineTimer deadline(std::max(Milliseconds, 0));
   while (!deadline.hasExpired()) {
     QThread::msleep(unsigned(std::min<qint64>(deadline.remainingTime(), SliceMs)));
-    if (Meanwhile && !Meanwhile()) return;
+    const qint64 left = deadline.remainingTime();
+    switch (Meanwhile ? Meanwhile() : TWaitSlice::GoOn) {
+      case TWaitSlice::Stop: return;
+      // The rest of the wait comes after the pause.
+      case TWaitSlice::Held: deadline.setRemainingTime(left); break;
+      case TWaitSlice::GoOn: break;
+    }
   }
 }
 

@@ -53,9 +53,12 @@ void Stop(const String& S);
 void ScriptReset();
 void FinishedSending();
 void DNCSetting(int Item, int Setting);
+// What a wait's host did between two slices of it: let the window answer, ended the wait (the
+// run stopped), or held the run in a pause, whose time the wait does not count.
+enum class TWaitSlice { GoOn, Held, Stop };
 // The script waits that long. Meanwhile, called every few milliseconds, lets the host answer
-// (its window repaints, its Stop acts); a False from it ends the wait early (the run stopped).
-void Wait(int Milliseconds, const std::function<bool()>& Meanwhile = {});
+// (its window repaints, its Stop and Pause act).
+void Wait(int Milliseconds, const std::function<TWaitSlice()>& Meanwhile = {});
 
 // ---- Words of the current line and of the selected lines
 // Applies Edit to every selected line (the current line when nothing is selected), writing

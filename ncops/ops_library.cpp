@@ -64,9 +64,11 @@ const TRoutineDef FirstMethods[] = {
     {"PunchManRead", 1, 0, tkNone, ORV_OP(Str(m, 0)), "S: string"},
     {"PunchLeader", 1, 0, tkNone, ORV_OP(Int(m, 0)), "Inches: Integer"},
     {"Wait", 1, 0, tkNone, ORV_OP(Wait(Int(m, 0), [m] {
-       // The window answers while the script waits, as during any run; Stop ends the wait.
+       // The window answers while the script waits, as during any run; Stop ends the wait,
+       // and a pause holds it on the Wait's line.
        m->ExecHookIfDue();
-       return !m->Halted();
+       const bool held = !m->Halted() && m->PauseInHostCall();
+       return m->Halted() ? TWaitSlice::Stop : held ? TWaitSlice::Held : TWaitSlice::GoOn;
      })),
      "Milliseconds: Integer"},
     {"Rotate_S", 2, 0, tkVariant,

@@ -3,6 +3,7 @@
 #include "app/gui/about_form.h"
 #include "app/gui/host_form_helpers.h"
 #include "app/gui/host_message_box.h"
+#include "app/gui/nc_run_undo.h"
 #include "app/gui/settings_form.h"
 #include "app/gui/utilities_form.h"
 #include "app/host_mutex.h"
@@ -744,7 +745,9 @@ void TMainForm::FormCloseQuery(TObject*, bool& CanClose) {
   StopScript1Click(this);
 }
 
-bool TMainForm::NCTextModified() const { return Memo1->Core()->Modified(); }
+bool TMainForm::NCTextModified() const {
+  return Memo1->Core()->Modified() || (FRunUndo && FRunUndo->TextChanged());
+}
 
 namespace {
 
@@ -770,6 +773,7 @@ bool TMainForm::NCTextSavedOrDiscarded() {
     } else {
       Memo1->Lines()->SaveToFile(last);
       Memo1->Core()->SetModified(false);
+      if (FRunUndo) FRunUndo->MarkSaved();
     }
     return !NCTextModified();
   });

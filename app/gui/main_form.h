@@ -31,6 +31,7 @@ class TatScripter;
 class TIDEComponentComboBox;
 class TIDEDialog;
 class TIDEEngine;
+class TNCRunUndoRecorder;
 class TIDEFormDesignControl;
 class TIDEInspector;
 class TIDEMemo;
@@ -334,6 +335,7 @@ private:
   // indicator's click): such a run counts as the window's, so a close waits for it.
   void DebugCommand(const std::function<void()>& Body);
   // Why a step command does nothing now, in the status bar; true when it cannot step.
+  void StepWithinFilter(const std::function<void()>& Step);
   bool StepRefused();
   // A watch for a selection of 1 to 29 characters; false for anything else.
   bool AddSelectionWatch();
@@ -371,7 +373,11 @@ private:
   int FLinesToRun = 0;
   int FLinesRun = 0;
   bool FStoppedDuringRun = false;
+  // A command put the NC text away while the run stood: the run's edits are not kept.
+  bool FNCTextReplaced = false;
   bool FScriptWroteStatus = false;
+  // The NC text as the current run command found it: lines a run edits are a change at once.
+  TNCRunUndoRecorder* FRunUndo = nullptr;
   QDeadlineTimer FRunNoticeShown;  // expired once the notice has been there long enough
   // While a run stands paused the status bar says so; what it said before comes back when the
   // run goes on.

@@ -4,6 +4,7 @@
 #include "app/gui/main_form.h"
 
 #include "app/gui/host_message_box.h"
+#include "app/gui/nc_run_undo.h"
 #include "app/gui/settings_form.h"
 #include "app/settings_file.h"
 #include "ide/ide_engine.h"
@@ -49,6 +50,7 @@ void TMainForm::LoadNC1Click(TObject*) {
   if (fileName.isEmpty()) return;
   // Another file would replace changed NC text for good.
   if (!NCTextSavedOrDiscarded()) return;
+  FNCTextReplaced = true;
   // A filter's loop would go on over another file's lines: it stops first.
   WhenRunStopped([this, fileName] {
     LoadNCFile(fileName);
@@ -62,6 +64,7 @@ void TMainForm::ReloadNC1Click(TObject*) {
   if (last.isEmpty()) throw EInOutError(QStringLiteral("No NC file has been loaded"));
   // Reading the file again would drop the edits made since.
   if (!NCTextSavedOrDiscarded()) return;
+  FNCTextReplaced = true;
   WhenRunStopped([this, last] { LoadNCFile(last); });
 }
 
@@ -74,6 +77,7 @@ void TMainForm::SaveNCAs1Click(TObject*) {
   if (fileName.isEmpty()) return;
   Memo1->Lines()->SaveToFile(fileName);
   Memo1->Core()->SetModified(false);
+  if (FRunUndo) FRunUndo->MarkSaved();
   HostState().LastNCFile = fileName;
   // As after Load NC: the box says which file the text now is.
   display_filename(fileName);

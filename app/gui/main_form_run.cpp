@@ -63,10 +63,12 @@ void TMainForm::ShowRunNotice(const String& Text) {
 
 void TMainForm::ScripterPauseChanged(TObject*) {
   const bool paused = IDEScripter1->Running() && IDEScripter1->Paused();
-  // The pause asked for holds once a machine of the run stands in it.
+  // The pause asked for holds once a machine of the run stands in it, before a statement (a
+  // step off the last one stands at the run's end, where the pause ends at once).
   for (int i = 0; paused && FPauseAsked && i < IDEScripter1->Scripts()->Count(); ++i)
     if (TatVirtualMachine* machine = IDEScripter1->Scripts()->Items(i)->VirtualMachine();
-        machine && machine->InPause())
+        machine && machine->InPause() && machine->NextInstruction() &&
+        machine->NextInstruction() != machine->StopInstruction())
       FPauseAsked = false;
   if (!paused) EndPauseView();
   if (paused && !FPauseShown) {
@@ -136,10 +138,11 @@ void TMainForm::RunEngineScript() {
 }
 
 bool TMainForm::RunRequestRefused() {
-  // A paused run goes on where it stands; any other request during a run is refused, so
-  // that no filter loop ever nests inside another.
+  // A request during a run is refused, so that no filter loop ever nests inside another; a
+  // paused run stays where it stands until the user says how it goes on.
   if (IDEScripter1->CurrentMachine() && IDEScripter1->Running() && IDEScripter1->Paused()) {
-    IDEScripter1->SetPaused(false);
+    ShowRunNotice(QStringLiteral("A script is paused: F9 goes on, F7 and F8 step, Ctrl+F2 "
+                                 "stops"));
     return true;
   }
   const bool running = (IDEScripter1->CurrentMachine() && IDEScripter1->Running()) ||
@@ -162,12 +165,17 @@ bool TMainForm::ExplainNothingToRun(bool FilterLoop) {
 
 void TMainForm::ReportRunEnd(bool FilterLoop) {
   if (FStoppedDuringRun) {
-    display_status(FilterLoop ? QStringLiteral("Stopped after %1 of %2; the edits of "
-                                               "those lines are kept (Ctrl+Z in the NC view "
-                                               "takes the run back)")
-                                    .arg(FLinesRun)
-                                    .arg(LinesText(FLinesToRun))
-                              : QStringLiteral("Script stopped"));
+    if (!FilterLoop)
+      display_status(QStringLiteral("Script stopped"));
+    else if (FNCTextReplaced)
+      display_status(QStringLiteral("Stopped after %1 of %2")
+                         .arg(FLinesRun)
+                         .arg(LinesText(FLinesToRun)));
+    else
+      display_status(QStringLiteral("Stopped after %1 of %2; the edits of those lines are kept "
+                                    "(Ctrl+Z in the NC view takes the run back)")
+                         .arg(FLinesRun)
+                         .arg(LinesText(FLinesToRun)));
     return;
   }
   // What a script wrote last stays; nothing ran, and the reason stays.
@@ -209,6 +217,8 @@ void TMainForm::RunCommand(const std::function<void()>& Body, bool FilterLoop,
   }
   // Whatever the run's scripts change in the NC text is one undo step.
   TNCRunUndoRecorder undo(*Memo1->Core());
+  const auto runUndo = ScopedValue(FRunUndo, &undo);
+  FNCTextReplaced = false;
   // The running script's source stays as it was compiled, and the user reads the NC text
   // while a filter's scripts edit it: no typing into the lines under the loop.
   const bool editorReadOnly = IDEMemo1->ReadOnly();
@@ -264,6 +274,11 @@ void TMainForm::OneTimeButtonClick(TObject*) {
 }
 
 void TMainForm::AdvWiiProgressBar1Click(TObject*) {
+  // The indicator a paused run keeps goes on with it.
+  if (IDEScripter1->CurrentMachine() && IDEScripter1->Running() && IDEScripter1->Paused()) {
+    IDEScripter1->SetPaused(false);
+    return;
+  }
   if (RunRequestRefused()) return;
   InstallExecHook();
   DebugCommand([this] { IDEEngine1->RunProject(); });
@@ -271,6 +286,10 @@ void TMainForm::AdvWiiProgressBar1Click(TObject*) {
 
 void TMainForm::StopScript1Click(TObject*) {
   if (FRunDepth > 0) FStoppedDuringRun = true;
+  // A run whose command has ended lives on in its forms (their timers, their handlers): the
+  // stop is this command's to report.
+  const bool formsLiveOn =
+      FRunDepth == 0 && (IDEScripter1->Running() || IDEEngine1->HasRunForms());
   FPauseAsked = false;
   HostState().StopRequested = true;
   IDEEngine1->DebugReset();
@@ -280,6 +299,7 @@ void TMainForm::StopScript1Click(TObject*) {
   progress_wheel(false);
   ShowResults();
   turn_on_watches();
+  if (formsLiveOn) display_status(QStringLiteral("Script stopped"));
 }
 
 // A form a run shows modally, or a box its script puts up, blocks this window while its
@@ -353,18 +373,27 @@ bool TMainForm::StepRefused() {
   return !IDEScripter1->Running() && ExplainNothingToRun(false);
 }
 
+// A step off a filter line's last statement ends that line's run: the next line's run stands
+// at its first statement, as a step within one line does. The step's own command may see the
+// pause it leaves: the pause is asked once the step goes.
+void TMainForm::StepWithinFilter(const std::function<void()>& Step) {
+  const bool inFilterLine = FLinesToRun > 0 && IDEScripter1->Running() && IDEScripter1->Paused();
+  DebugCommand(Step);
+  if (inFilterLine && IDEScripter1->Running() && !IDEScripter1->Paused()) FPauseAsked = true;
+}
+
 void TMainForm::StepInto1Click(TObject*) {
   if (StepRefused()) return;
   SyncScriptFromEditor();
   IDEScripter1->SetOptionExplicit(false);
-  DebugCommand([this] { IDEEngine1->DebugTraceInto(rmMainUnit); });
+  StepWithinFilter([this] { IDEEngine1->DebugTraceInto(rmMainUnit); });
 }
 
 void TMainForm::StepOver1Click(TObject*) {
   if (StepRefused()) return;
   SyncScriptFromEditor();
   IDEScripter1->SetOptionExplicit(false);
-  DebugCommand([this] { IDEEngine1->DebugStepOver(rmMainUnit); });
+  StepWithinFilter([this] { IDEEngine1->DebugStepOver(rmMainUnit); });
 }
 
 void TMainForm::ToggleBreakpoint1Click(TObject*) {

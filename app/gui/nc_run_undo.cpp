@@ -64,6 +64,17 @@ private:
 TNCRunUndoRecorder::TNCRunUndoRecorder(TScrMemoCore& View)
     : FView(View), FBefore(AllLines(*View.Lines())) {}
 
+bool TNCRunUndoRecorder::TextChanged() const {
+  const TScrMemoStrings& lines = *FView.Lines();
+  const TNCLineStates& last = FSaved ? *FSaved : FBefore;
+  if (lines.Count() != last.size()) return true;
+  for (int i = 0; i < lines.Count(); ++i)
+    if (!(lines.LineState(i) == last[i])) return true;
+  return false;
+}
+
+void TNCRunUndoRecorder::MarkSaved() { FSaved = AllLines(*FView.Lines()); }
+
 bool TNCRunUndoRecorder::Finish() {
   const TScrMemoStrings& lines = *FView.Lines();
   const qsizetype after = lines.Count();
@@ -79,6 +90,7 @@ bool TNCRunUndoRecorder::Finish() {
   // lines makes no second list of them.
   FBefore.remove(before - tail, tail);
   FBefore.remove(0, head);
+  FSaved.reset();
   FView.AddUndoStep(new TNCRunUndo(int(head), std::exchange(FBefore, {}), after - head - tail));
   return true;
 }

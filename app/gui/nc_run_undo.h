@@ -9,6 +9,8 @@
 
 #include <QList>
 
+#include <optional>
+
 namespace orv {
 
 class TScrMemoCore;
@@ -24,10 +26,15 @@ public:
 
   // Adds the step when the text changed since; true when it did.
   bool Finish();
+  // The text differs from the one taken, or from the one saved since (before Finish).
+  bool TextChanged() const;
+  // The text as it is now was saved: it is no change until the run edits it again.
+  void MarkSaved();
 
 private:
   TScrMemoCore& FView;
   TNCLineStates FBefore;
+  std::optional<TNCLineStates> FSaved;
 };
 
 }  // namespace orv

@@ -25,6 +25,9 @@ TUtilitiesForm::TUtilitiesForm(TComponent* AOwner, TUtilitiesModel* Model)
   TGridOptions options = StringGrid1->Options();
   options.Include(goEditing);
   options.Include(goColSizing);
+  // Tab goes on to the next cell: a row is typed in one go, and Enter then takes the cell
+  // rather than Save.
+  options.Include(goTabs);
   StringGrid1->SetOptions(options);
   for (int col = 0; col < 4; ++col)
     StringGrid1->SetCells(col, 0, QString::fromLatin1(UtilityColumnHeaders[col]));

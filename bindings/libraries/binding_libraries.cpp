@@ -26,8 +26,27 @@
 #include "bindings/system_library.h"
 #include "bindings/types_library.h"
 #include "bindings/windows_library.h"
+#include "platform/classes/datamodule.h"
+#include "platform/data/adodataset.h"
+#include "platform/data/adodb.h"
+#include "platform/data/fields.h"
+#include "platform/data/fields_aggregate.h"
+#include "platform/data/fields_object.h"
 #include "platform/dbctrls/dbctrls.h"
+#include "platform/dbctrls/dblookup.h"
+#include "platform/dbctrls/dbnavigator.h"
 #include "platform/gui/controls.h"
+#include "platform/gui/custom_hints.h"
+#include "platform/gui/drag.h"
+#include "platform/gui/extctrls_labelededit.h"
+#include "platform/gui/forms.h"
+#include "platform/gui/gestures.h"
+#include "platform/gui/grids.h"
+#include "platform/gui/hints.h"
+#include "platform/gui/timer.h"
+#include "source/memo/control/memo_adv_find_dialog.h"
+#include "source/memo/control/memo_adv_replace_dialog.h"
+#include "source/memo/control/memo_app_styler.h"
 #include "source/memo/control/memo_control.h"
 
 namespace orv {
@@ -78,6 +97,44 @@ void RegisterComponentClasses() {
     RegisterControlClasses();
     RegisterDBControls();
     RegisterMemoControls();
+    // The other component classes scripts make: a form file may name them too.
+    RegisterClasses(
+        {TDataModule::StaticClass(), TCustomGestureManager::StaticClass(),
+         THintWindow::StaticClass(), TCustomPanningWindow::StaticClass(),
+         TCustomHintWindow::StaticClass(), TCustomHint::StaticClass(),
+         TBalloonHint::StaticClass(), TCustomForm::StaticClass(),
+         TCustomActiveForm::StaticClass(), TForm::StaticClass(), TCustomDockForm::StaticClass(),
+         TScreen::StaticClass(), TApplication::StaticClass(), TTimer::StaticClass(),
+         TBoundLabel::StaticClass(), TInplaceEdit::StaticClass(),
+         TInplaceEditList::StaticClass(), TNavButton::StaticClass(),
+         TPopupDataList::StaticClass(), TAdvFindDialog::StaticClass(),
+         TAdvReplaceDialog::StaticClass(), TScrFormStyler::StaticClass(),
+         TScrAppStyler::StaticClass()});
+    RegisterClasses(
+        {TCustomConnection::StaticClass(), TDataSet::StaticClass(),
+         TADOConnection::StaticClass(), TRDSConnection::StaticClass(),
+         TADOCommand::StaticClass(), TCustomADODataSet::StaticClass(),
+         TADODataSet::StaticClass(), TADOTable::StaticClass(), TADOQuery::StaticClass(),
+         TADOStoredProc::StaticClass()});
+    RegisterClasses(
+        {TField::StaticClass(), TStringField::StaticClass(), TWideStringField::StaticClass(),
+         TNumericField::StaticClass(), TIntegerField::StaticClass(),
+         TLongWordField::StaticClass(), TSmallintField::StaticClass(),
+         TShortintField::StaticClass(), TByteField::StaticClass(),
+         TLargeintField::StaticClass(), TWordField::StaticClass(), TAutoIncField::StaticClass(),
+         TUnsignedAutoIncField::StaticClass(), TFloatField::StaticClass(),
+         TSingleField::StaticClass(), TCurrencyField::StaticClass(),
+         TExtendedField::StaticClass(), TBooleanField::StaticClass(),
+         TDateTimeField::StaticClass(), TSQLTimeStampField::StaticClass(),
+         TSQLTimeStampOffsetField::StaticClass(), TDateField::StaticClass(),
+         TTimeField::StaticClass(), TBinaryField::StaticClass(), TBytesField::StaticClass(),
+         TVarBytesField::StaticClass(), TBCDField::StaticClass(), TFMTBCDField::StaticClass(),
+         TBlobField::StaticClass(), TMemoField::StaticClass(), TWideMemoField::StaticClass(),
+         TGraphicField::StaticClass(), TObjectField::StaticClass(), TADTField::StaticClass(),
+         TArrayField::StaticClass(), TDataSetField::StaticClass(),
+         TReferenceField::StaticClass(), TVariantField::StaticClass(),
+         TInterfaceField::StaticClass(), TIDispatchField::StaticClass(),
+         TGuidField::StaticClass(), TAggregateField::StaticClass()});
     return true;
   }();
   (void)registered;

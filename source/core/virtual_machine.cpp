@@ -499,6 +499,22 @@ void TatVirtualMachine::AfterInstruction() {
   if (FCallExecHookEvent) ExecHookAfterInstruction();
 }
 
+bool TatVirtualMachine::PauseInHostCall() {
+  if (!FPaused || FPauseDepth > 0 || !FCurrentInstruction || !FNextInstruction) return false;
+  // The pause shows the calling line; a step from it goes on from that line. A stop during
+  // the pause leaves the machine halted.
+  TSimplifiedCode* const call = FCurrentInstruction;
+  TSimplifiedCode* const next = std::exchange(FNextInstruction, call);
+  {
+    const auto inPause = ScopedValue(FPauseDepth, FPauseDepth + 1);
+    const auto back = ScopeExit([&] {
+      if (FNextInstruction == call) FNextInstruction = next;
+    });
+    WaitWhilePaused();
+  }
+  return true;
+}
+
 void TatVirtualMachine::StepOffBreakPoint() {
   // A pause that came before a breakpoint's instruction (a step or run-to landing on its
   // line, a pause) already stands on that line: whatever resumes leaves it instead of

@@ -209,6 +209,9 @@ public:
   void ExecHookIfDue() {
     if (FCallExecHookEvent) ExecHookAfterInstruction();
   }
+  // A host routine that takes long stands in a pause asked meanwhile, on the line that called
+  // it, until the pause ends; true when it stood.
+  bool PauseInHostCall();
 
   // ---- State ----
   TatScript* Script() const { return FScript; }

@@ -202,7 +202,7 @@ TEST_F(DesignerParts, ANavigatorLooksDesignedAsItWillRun) {
 }
 
 // The page control shows the page of its tab while designed, and a click on a tab shows that
-// page, whose click then selects it.
+// page and selects the page control; a click on the page then selects the page.
 TEST_F(DesignerParts, APageControlShowsThePageOfItsTab) {
   auto* second = Is<TTabSheet>(Form->FindComponent(QStringLiteral("TabSheet2")));
   UserClick(Pages, CentreOf(Pages));
@@ -210,6 +210,7 @@ TEST_F(DesignerParts, APageControlShowsThePageOfItsTab) {
   const TRect tab = Pages->TabRect(1);
   UserClick(Pages, {(tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2});
   EXPECT_EQ(Pages->ActivePage(), second);
+  EXPECT_EQ(Selection(), std::vector<std::string>{Pages->Name().toStdString()});
   UserClick(Pages, CentreOf(Pages));
   EXPECT_EQ(Selection(), std::vector<std::string>{"TabSheet2"});
   EXPECT_FALSE(Sheet->Widget()->isVisible());

@@ -243,8 +243,9 @@ TEST_F(UtilitiesFormTest, TypedRowsAreSavedAndAnEmptiedRowLosesItsKey) {
   EXPECT_TRUE(Model.Rows[0].IsEmpty());
 }
 
-// Typed into a cell, then Tab, then typing on: the name stays, the focus is past the grid.
-TEST_F(UtilitiesFormTest, TabAfterTypingInACellKeepsTheTextAndLeavesTheGrid) {
+// Typed into a cell, then Tab, then typing on: the name stays, the next cell takes the path, and
+// Enter ends that cell's edit rather than pressing Save.
+TEST_F(UtilitiesFormTest, TabAfterTypingInACellKeepsTheTextAndGoesToTheNextCell) {
   const TModalResult result = Run([&] {
     TStringGrid* grid = Form->StringGrid1;
     SelectCell(1, 5);
@@ -253,10 +254,15 @@ TEST_F(UtilitiesFormTest, TabAfterTypingInACellKeepsTheTextAndLeavesTheGrid) {
     ASSERT_TRUE(grid->EditorMode());
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("rill"));
     QTest::keyClick(grid->InplaceEditor()->Widget(), Qt::Key_Tab);
-    EXPECT_FALSE(grid->EditorMode());
-    EXPECT_TRUE(Form->BrowseButton->Focused());
-    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("/u/x.pcu"));
+    EXPECT_EQ(grid->Col(), 2);
+    EXPECT_EQ(grid->Row(), 5);
+    EXPECT_FALSE(Form->BrowseButton->Focused());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("/"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("u/x.pcu"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(Form->ModalResult(), mrNone) << "Enter pressed Save";
     EXPECT_EQ(Cell(1, 5), QStringLiteral("Drill"));
+    EXPECT_EQ(Cell(2, 5), QStringLiteral("/u/x.pcu"));
     Click(Form->BitBtn2);
   });
   EXPECT_EQ(result, mrCancel);

@@ -7,7 +7,8 @@
 // Where a run stands when the user stops it or closes what it works on: paused or running on in
 // the click handler of a form the script shows, paused in a timer's handler, inside a modal form
 // or a message box the script shows, in the endless loop of a modal form's click handler,
-// inside Wait during a filter. There the commands that stop the run or replace the script or
+// inside Wait during a filter, in a filter that has edited lines of an NC text unchanged before
+// it. There the commands that stop the run or replace the script or
 // the NC text are tried: each acts once the run has unwound, frees nothing the run stands on
 // (the sanitizer build runs this table), and loses nothing unasked; a window that the run's
 // modal window blocks gets none of them, then or later. Keys go where the user presses them,
@@ -56,6 +57,7 @@ enum TUserState {
   usInMessageBox,
   usLoopingInModalForm,  // the modal form's click handler loops for ever
   usFilterWaiting,
+  usFilterOverUnchangedNC,  // a filter editing lines of an NC text unchanged before the run
 };
 
 bool RunGoesOn(TUserState State) {
@@ -325,6 +327,14 @@ String StandingScript(TUserState State, const String& Mark) {
          RunFormMainBlock(show);
 }
 
+// A filter that edits each line and loops on the second: the first is edited by then.
+const char* EditingScript =
+    "var i: Integer; // %1\n"
+    "begin\n"
+    "  SetCurrentLine(GetIOLine + ' (RUNEDIT)');\n"
+    "  if CurrentLineNum = 2 then begin i := 0; while i >= 0 do i := (i + 1) mod 1000; end;\n"
+    "end.\n";
+
 // A filter that waits on every line.
 const char* WaitingScript =
     "var i: Integer; // %1\n"
@@ -424,6 +434,18 @@ protected:
         EXPECT_NE(RunForm(), nullptr) << "the run shows no form";
         break;
       }
+      case usFilterOverUnchangedNC: {
+        Form->LoadNCFile(Folder + QStringLiteral("part.nc"));
+        HostState().LastNCFile = Folder + QStringLiteral("part.nc");
+        Form->display_filename(HostState().LastNCFile);
+        const String mark = QStringLiteral("mark-Unit1");
+        Form->SetScriptText(QString::fromLatin1(EditingScript).arg(mark));
+        Work.push_back({mark, {QStringLiteral("Unit1")}});
+        Work.push_back({QStringLiteral("(RUNEDIT)"),
+                        {HostState().LastNCFile,
+                         QStringLiteral("Save the changes to the NC file?")}});
+        break;
+      }
       default: {
         LoadAndChangeNC();
         const String mark = QStringLiteral("mark-Unit1");
@@ -443,7 +465,7 @@ protected:
   // The user's way into the state: the run started, then the form's button clicked. Returns
   // once the run is over (the command and the user ended it).
   void StartStandingRun(TUserState State) {
-    if (State == usFilterWaiting) {
+    if (State == usFilterWaiting || State == usFilterOverUnchangedNC) {
       Click(ToolButton("Run Filter On File"));
       return;
     }
@@ -473,6 +495,9 @@ protected:
         return FClicked && running && !scripter->Paused();
       case usFilterWaiting:
         return running && !scripter->Paused() && Form->MessagePumps() > 0;
+      case usFilterOverUnchangedNC:
+        return running && !scripter->Paused() && Form->MessagePumps() > 0 &&
+               Form->NCLine(0).contains(QStringLiteral("(RUNEDIT)"));
       case usLoopingInModalForm:
         return running && !scripter->Paused() && ModalFormLoops();
       default:
@@ -818,7 +843,7 @@ std::string StateName(const testing::TestParamInfo<TUserState>& Info) {
       "Stepping",           "CompiledRunning",      "FormShowing",
       "PausedInAClickHandler", "RunningOnInAClickHandler", "PausedInATimerHandler",
       "InAModalForm",       "InAMessageBox",        "LoopingInAModalFormsClickHandler",
-      "FilterWaiting"};
+      "FilterWaiting",      "FilterOverUnchangedNC"};
   return names[Info.param];
 }
 
@@ -828,7 +853,8 @@ INSTANTIATE_TEST_SUITE_P(States, MainWindowEveryCommandTest,
                                          usStepping, usCompiledRunning, usFormShowing,
                                          usPausedInClickHandler, usRunningInClickHandler,
                                          usPausedInTimerHandler, usInModalForm, usInMessageBox,
-                                         usLoopingInModalForm, usFilterWaiting),
+                                         usLoopingInModalForm, usFilterWaiting,
+                                         usFilterOverUnchangedNC),
                          StateName);
 
 }  // namespace

@@ -218,7 +218,7 @@ protected:
   // exception of the command reaches the application's exception handling.
   void ChooseMenuItem(const char* Caption) {
     for (QAction* action : Form->Widget()->findChildren<QAction*>())
-      if (action->text().remove(u'&') == QString::fromLatin1(Caption)) {
+      if (action->text().section(u'\t', 0, 0).remove(u'&') == QString::fromLatin1(Caption)) {
         action->trigger();
         return;
       }

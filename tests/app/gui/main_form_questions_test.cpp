@@ -267,6 +267,85 @@ TEST_F(MainFormQuestionsTest, TheNCDialogsStartInTheNCFilesFolderAndSaveAsOffers
   EXPECT_EQ(ReadFileBytes(copy), QByteArray("O1001\nN10 G0 X0\n"));
 }
 
+// ---- a filter's edits, the NC text unchanged before the run --------------------------------
+
+// Lines a running filter has edited are a change from the moment they are edited: a command
+// that puts the NC text away asks about it first; a Cancel leaves the run going, a No lets the
+// edits go (and nothing says they are kept), a Yes saves them.
+struct TNCAwayCommand {
+  const char* Caption;  // menu item, or the window's close button
+  bool Exits;
+};
+
+TEST_F(MainFormQuestionsTest, CommandsPuttingTheNCTextAwayDuringAFilterAskAboutItsEditedLines) {
+  const TNCAwayCommand commands[] = {
+      {"Load NC", false}, {"Reload NC", false}, {"Exit", true}, {"close button", true}};
+  // The second line's run loops until the command stops it: the first line is edited by then.
+  const char* filter =
+      "var i: Integer;\n"
+      "begin\n"
+      "  SetCurrentLine(GetIOLine + ' (EDITED)');\n"
+      "  if CurrentLineNum = 2 then begin i := 0; while i >= 0 do i := (i + 1) mod 1000; end;\n"
+      "end.\n";
+  for (const TNCAwayCommand& c : commands)
+    for (TModalResult last : {mrNo, mrYes}) {
+      SCOPED_TRACE(std::string(c.Caption) + (last == mrNo ? ", No" : ", Yes"));
+      // Each case in a fresh window.
+      delete Form;
+      Form = new TMainForm(nullptr, Folder);
+      Form->Show();
+      const String part = File("part.nc", "N1\nN2\nN3\n");
+      const String other = File("other.nc", "N9\n");
+      LoadNC("N1\nN2\nN3\n");
+      OpenScript(filter);
+      ASSERT_FALSE(Form->NCTextModified());
+      const size_t askedBefore = Boxes->Asked().size();
+      bool given = false, goingAfterCancel = false;
+      auto give = [&] {
+        if (QString::fromLatin1(c.Caption) == QStringLiteral("Load NC"))
+          Dialogs->AnswerFile({other});
+        if (c.Exits && QString::fromLatin1(c.Caption) != QStringLiteral("Exit"))
+          Form->Widget()->close();
+        else
+          ChooseMenuItem(c.Caption);
+      };
+      QTimer poll;
+      QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (given || !Form->IDEScripter1->Running() || !Form->NCLine(0).contains("EDITED"))
+          return;
+        given = true;
+        give();
+        goingAfterCancel = Form->IDEScripter1->Running() && !HostState().StopRequested &&
+                           Form->NCLine(0) == QStringLiteral("N1 (EDITED)");
+        give();
+      });
+      poll.start(5);
+      Boxes->Answer(mrCancel);
+      Boxes->Answer(last);
+      ClickToolButton("Run Filter On File");
+      ASSERT_TRUE(given);
+      const std::vector<THostBoxAnswers::TAsked> asked(Boxes->Asked().begin() + askedBefore,
+                                                       Boxes->Asked().end());
+      ASSERT_EQ(asked.size(), 2u) << "the edited lines went without a question";
+      for (const auto& question : asked)
+        EXPECT_EQ(question.Title, QStringLiteral("Save the changes to the NC file?"));
+      EXPECT_TRUE(goingAfterCancel) << "a Cancel stopped the run or lost its edits";
+      EXPECT_EQ(ReadBytes(part), last == mrYes ? QByteArray("N1 (EDITED)\nN2 (EDITED)\nN3\n")
+                                               : QByteArray("N1\nN2\nN3\n"));
+      if (c.Exits) {
+        EXPECT_FALSE(Form->Visible());
+        continue;
+      }
+      EXPECT_EQ(Form->NCLine(0), last == mrNo && QString::fromLatin1(c.Caption) == "Reload NC"
+                                     ? QStringLiteral("N1")
+                                 : QString::fromLatin1(c.Caption) == "Load NC"
+                                     ? QStringLiteral("N9")
+                                     : QStringLiteral("N1 (EDITED)"));
+      EXPECT_FALSE(Form->StatusText().contains(QStringLiteral("kept")))
+          << Form->StatusText().toStdString();
+    }
+}
+
 // ---- what the window says when something fails ---------------------------------------------
 
 TEST_F(MainFormQuestionsTest, AFilterRunTimeErrorNamesTheNCLineAndWhatBecameOfTheLinesBefore) {
@@ -336,8 +415,8 @@ TEST_F(MainFormQuestionsTest, WhileStepsAndResumedRunsGoOnTheIndicatorShowsAndTh
     if (!Form->IDEScripter1->Paused()) return;
     stops << Form->StatusText() +
                  (Form->AdvWiiProgressBar1->Visible() ? QStringLiteral(" busy") : String());
-    // Resumed by the run command as a user would: the indicator is back at once.
-    ClickToolButton("Run Filter On File");
+    // Resumed by F9 as a user would: the indicator is back at once.
+    PressInScript(Qt::Key_F9);
     if (!Form->AdvWiiProgressBar1->Visible()) stops << QStringLiteral("idle while resumed");
   });
   watch.start(5);

@@ -185,6 +185,141 @@ TEST_F(MainFormRunLifeTest, APauseHeardAsALineEndsHoldsTheNextLine) {
       << movedWhenPaused << ": the pause did not hold the next line";
 }
 
+// A pause standing in a filter's line: each step from it, F7 or F8, ends at the next statement,
+// in the next line's run once the line's run ends; no line runs free meanwhile.
+TEST_F(MainFormRunLifeTest, StepsFromAPausedFilterLineStopAtTheNextLinesFirstStatement) {
+  for (const Qt::Key step : {Qt::Key_F7, Qt::Key_F8}) {
+    SCOPED_TRACE(step == Qt::Key_F7 ? "F7" : "F8");
+    if (Form->NCTextModified()) Boxes->Answer(mrNo);
+    LoadNC(NCProgram(6));
+    OpenScript("begin\n  Offset('X', 10);\nend.\n");
+    // The first pause at a breakpoint, taken away there: the steps alone hold the run after.
+    Form->SetScriptCaretLine(1);
+    Form->ToggleBreakpoint1Click(Form);
+    std::vector<int> movedAtPauses;
+    bool twice = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      TatVirtualMachine* machine = Form->IDEScripter1->CurrentMachine();
+      if (!machine || !machine->InPause()) return;
+      if (movedAtPauses.empty()) Run("Clear All Breakpoints");
+      movedAtPauses.push_back(MovedOnce(twice));
+      if (movedAtPauses.size() == 6) {
+        Run("Stop Script");
+        return;
+      }
+      PressInScript(step);
+    });
+    watch.start(5);
+    ClickToolButton("Run Filter On File");
+    ASSERT_EQ(movedAtPauses.size(), 6u);
+    for (size_t i = 1; i < movedAtPauses.size(); ++i)
+      EXPECT_LE(movedAtPauses[i] - movedAtPauses[i - 1], 1)
+          << "lines ran free between two steps";
+    EXPECT_LT(movedAtPauses.back(), 6);
+  }
+}
+
+// A pause during Wait stands on the Wait's line at once, and the rest of the wait comes after
+// the resume: the run still waits, the line after Wait not run, once F9 has gone on.
+TEST_F(MainFormRunLifeTest, APauseDuringWaitHoldsTheRestOfTheWaitForAfterTheResume) {
+  LoadNC(NCProgram(1));
+  OpenScript("begin\n  Wait(5000);\n  Offset('X', 10);\nend.\n");
+  enum { Waiting, PauseAsked, Resumed, Done } stage = Waiting;
+  int lineWhenPaused = -1, pumpsAtResume = 0;
+  bool movedInPause = true, waitsAfterResume = false;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    TatVirtualMachine* machine = Form->IDEScripter1->CurrentMachine();
+    bool twice = false;
+    switch (stage) {
+      case Waiting:
+        if (Form->MessagePumps() == 0 || !machine) return;
+        stage = PauseAsked;
+        Run("Pause Script");
+        return;
+      case PauseAsked:
+        if (!machine || !machine->InPause()) return;
+        stage = Resumed;
+        lineWhenPaused = Form->ScriptExecutionLine();
+        movedInPause = MovedOnce(twice) > 0;
+        pumpsAtResume = Form->MessagePumps();
+        PressInScript(Qt::Key_F9);
+        return;
+      case Resumed:
+        // The window answers again in the wait's rest.
+        if (Form->MessagePumps() <= pumpsAtResume + 2) return;
+        stage = Done;
+        waitsAfterResume = Form->IDEScripter1->Running() && !machine->Paused() &&
+                           MovedOnce(twice) == 0;
+        Run("Stop Script");
+        return;
+      case Done:
+        return;
+    }
+  });
+  watch.start(2);
+  ClickToolButton("Run Script Once");
+  EXPECT_EQ(stage, Done) << "the pause did not hold the Wait";
+  EXPECT_EQ(lineWhenPaused, 1) << "the pause did not stand on the Wait's line";
+  EXPECT_FALSE(movedInPause);
+  EXPECT_TRUE(waitsAfterResume) << "the wait's rest was not held for after the resume";
+}
+
+// The run buttons, clicked while a run stands paused, say so and leave it paused; F9 goes on.
+TEST_F(MainFormRunLifeTest, RunButtonsClickedWhilePausedSayTheScriptIsPaused) {
+  for (const char* button : {"Run Filter On File", "Run On Button"}) {
+    SCOPED_TRACE(button);
+    if (Form->NCTextModified()) Boxes->Answer(mrNo);
+    LoadNC(NCProgram(2));
+    OpenScript("begin\n  Offset('X', 10);\nend.\n");
+    Form->SetScriptCaretLine(1);
+    Form->ToggleBreakpoint1Click(Form);
+    String said;
+    bool stillPaused = false;
+    WhenPaused([&] { ClickToolButton("Run Script Once"); },
+               [&] {
+                 ClickToolButton(button);
+                 said = Form->StatusText();
+                 stillPaused = Form->IDEScripter1->Running() && Form->IDEScripter1->Paused();
+                 Run("Stop Script");
+               });
+    EXPECT_TRUE(stillPaused) << "the click resumed the run";
+    EXPECT_TRUE(said.startsWith(QStringLiteral("A script is paused"))) << said.toStdString();
+    Form->ToggleBreakpoint1Click(Form);
+  }
+}
+
+// Reset of a run whose form a timer keeps ticking says the script stopped, also when a tick's
+// handler is running or paused as the user resets it.
+TEST_F(MainFormRunLifeTest, ResetOfARunWhoseFormHasATimerSaysTheScriptStopped) {
+  OpenScript("uses Forms, ExtCtrls;\n"
+             "var F: TForm; T: TTimer; n: Integer;\n"
+             "procedure Ticked(Sender: TObject);\n"
+             "begin\n"
+             "  n := n + 1;\n"
+             "end;\n"
+             "begin\n"
+             "  F := TForm.Create(Application);\n"
+             "  T := TTimer.Create(F);\n"
+             "  T.Interval := 10;\n"
+             "  T.OnTimer := 'Ticked';\n"
+             "  F.Show;\n"
+             "end.\n");
+  ClickToolButton("Run On Button");
+  bool ticked = false;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (ticked || !Form->IDEEngine1->HasRunForms()) return;
+    ticked = true;
+    ClickToolButton("Reset Script");
+  });
+  watch.start(15);
+  while (!ticked) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  QApplication::processEvents();
+  EXPECT_EQ(Form->StatusText().toStdString(), "Script stopped");
+}
+
 // A long Wait keeps the window answering too, and Reset ends it at once.
 TEST_F(MainFormRunLifeTest, ResetEndsALongWait) {
   LoadNC(NCProgram(1));

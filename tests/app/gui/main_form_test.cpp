@@ -270,21 +270,29 @@ TEST_F(MainFormTest, RunRequestsDuringARunAreIgnored) {
   EXPECT_EQ(Results(), QStringList({"A", "B", "C"}));
 }
 
-TEST_F(MainFormTest, APausedRunContinuesOnARunCommand) {
+// A run command given while a run stands paused says so and leaves it paused; Run Script (F9)
+// goes on.
+TEST_F(MainFormTest, APausedRunStaysPausedOnARunCommandAndGoesOnWithRunScript) {
   LoadNC("A\nB\n");
   // Long enough a loop, on the machine's fast paths, for the pause to find it running.
   OpenScript("var i, j: integer;\n"
              "begin for i := 1 to 300000000 do j := i; SetIOLine(GetIOLine); end.");
-  bool pausedSeen = false;
+  bool pausedSeen = false, stillPaused = false;
+  String said;
   QTimer::singleShot(1, [&] {
     Run("Pause Script");
     QTimer::singleShot(100, [&] {
       pausedSeen = Form->IDEScripter1->Paused();
       Run("Run Filter On File");
+      said = Form->StatusText();
+      stillPaused = Form->IDEScripter1->Paused();
+      Run("Run Script");
     });
   });
   Run("Run Filter On File");
   EXPECT_TRUE(pausedSeen);
+  EXPECT_TRUE(stillPaused);
+  EXPECT_TRUE(said.startsWith(QStringLiteral("A script is paused"))) << said.toStdString();
   EXPECT_EQ(Results(), QStringList({"A", "B"}));
 }
 
