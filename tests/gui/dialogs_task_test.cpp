@@ -1086,7 +1086,7 @@ INSTANTIATE_TEST_SUITE_P(Members, TaskDialogAnswersAfter, testing::ValuesIn(Answ
                          test::CaseName());
 
 // Notes the dialog's events as they come, with what the dialog tells at that moment.
-struct TEventLog : TObject {
+struct TTaskEventLog : TObject {
   TTaskDialog* Dialog = nullptr;
   String Log;
   void Created(TObject*) {
@@ -1116,12 +1116,12 @@ TEST(TaskDialogOnScreen, ItsEventsFireWhileItIsUp) {
   dialog.SetHelpContext(77);
   dialog.RadioButtons()->Add()->SetCaption(QStringLiteral("This one"));
   dialog.RadioButtons()->Add()->SetCaption(QStringLiteral("All of the folder"));
-  TEventLog log;
+  TTaskEventLog log;
   log.Dialog = &dialog;
-  dialog.OnDialogCreated = Bind<&TEventLog::Created>(&log);
-  dialog.OnRadioButtonClicked = Bind<&TEventLog::Radio>(&log);
-  dialog.OnVerificationClicked = Bind<&TEventLog::Verification>(&log);
-  Application->OnHelp = Bind<&TEventLog::Help>(&log);
+  dialog.OnDialogCreated = Bind<&TTaskEventLog::Created>(&log);
+  dialog.OnRadioButtonClicked = Bind<&TTaskEventLog::Radio>(&log);
+  dialog.OnVerificationClicked = Bind<&TTaskEventLog::Verification>(&log);
+  Application->OnHelp = Bind<&TTaskEventLog::Help>(&log);
   auto noHelp = ScopeExit([] { Application->OnHelp = {}; });
   int barAtStart = -1;
   bool firstChecked = false;
