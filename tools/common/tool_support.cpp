@@ -5,6 +5,7 @@
 #include "languages/libraries/system_library.h"
 #include "platform/classes/strings.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/process_vars.h"
 #include "source/core/script.h"
 #include "source/core/script_exceptions.h"
 #include "source/core/script_values.h"
@@ -220,6 +221,12 @@ int FreeScriptObjects(TatScripter& AScripter, int AExitCode) {
     return AExitCode == ecDone ? ecRuntimeError : AExitCode;
   }
   return AExitCode;
+}
+
+void MarkConsoleRunner() { ProcessVars().IsConsole = true; }
+
+int ScriptExitCode(int AExitCode) {
+  return AExitCode == ecDone ? ProcessVars().ExitCode : AExitCode;
 }
 
 int RunGuarded(const std::function<int()>& ABody) {
