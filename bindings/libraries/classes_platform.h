@@ -308,14 +308,12 @@ private:
   TStringReader FText;
 };
 
-// Binary values on a stream, little-endian; texts as a 7-bit-encoded byte length and UTF-8.
+// Binary values on a stream, little-endian; characters and texts (a 7-bit-encoded byte length,
+// then the bytes) in the reader's encoding, UTF-8 unless one is given.
 class TBinaryReader : public TObject {
   ORV_CLASS(TBinaryReader, TObject)
 public:
-  explicit TBinaryReader(TStream* AStream = nullptr, TEncoding* AEncoding = nullptr)
-      : FStream(AStream) {
-    (void)AEncoding;
-  }
+  explicit TBinaryReader(TStream* AStream = nullptr, TEncoding* AEncoding = nullptr);
   void Close() {}
   int PeekChar();
   int Read();
@@ -342,6 +340,7 @@ public:
 private:
   TStream& Stream();
   TStream* FStream;
+  int FCodePage;  // kept, not the encoding object, which stays the script's to free
 };
 
 class TBinaryWriter : public TObject {

@@ -541,7 +541,67 @@ bool CheckWin32Version(int AMajor, int AMinor) {
 
 int GetFileVersion(const String&) { return -1; }
 
+namespace {
+// The texts of the Windows error codes the libraries record as the last error.
+struct TErrorText {
+  uint32_t Code;
+  const char* Text;
+};
+constexpr TErrorText ErrorTexts[] = {
+    {0, "The operation completed successfully."},
+    {1, "Incorrect function."},
+    {2, "The system cannot find the file specified."},
+    {3, "The system cannot find the path specified."},
+    {4, "The system cannot open the file."},
+    {5, "Access is denied."},
+    {6, "The handle is invalid."},
+    {8, "Not enough memory resources are available to process this command."},
+    {12, "The access code is invalid."},
+    {13, "The data is invalid."},
+    {15, "The system cannot find the drive specified."},
+    {16, "The directory cannot be removed."},
+    {17, "The system cannot move the file to a different disk drive."},
+    {18, "There are no more files."},
+    {19, "The media is write protected."},
+    {21, "The device is not ready."},
+    {32, "The process cannot access the file because it is being used by another process."},
+    {33, "The process cannot access the file because another process has locked a portion of "
+         "the file."},
+    {38, "Reached the end of the file."},
+    {39, "The disk is full."},
+    {50, "The request is not supported."},
+    {80, "The file exists."},
+    {87, "The parameter is incorrect."},
+    {109, "The pipe has been ended."},
+    {112, "There is not enough space on the disk."},
+    {120, "This function is not supported on this system."},
+    {122, "The data area passed to a system call is too small."},
+    {123, "The filename, directory name, or volume label syntax is incorrect."},
+    {126, "The specified module could not be found."},
+    {127, "The specified procedure could not be found."},
+    {145, "The directory is not empty."},
+    {183, "Cannot create a file when that file already exists."},
+    {206, "The filename or extension is too long."},
+    {234, "More data is available."},
+    {259, "No more data is available."},
+    {1004, "Invalid flags."},
+    {1168, "Element not found."},
+    {1171, "The point passed to GetMouseMovePoints is not in the buffer."},
+    {1314, "A required privilege is not held by the client."},
+    {1400, "Invalid window handle."},
+    {1418, "Thread does not have a clipboard open."},
+    {1813, "The specified resource type cannot be found in the image file."},
+    {1814, "The specified resource name cannot be found in the image file."},
+    {6701, "The requested operation was made in the context of a transaction that is no longer "
+           "active."},
+};
+}  // namespace
+
+// The codes are the Windows codes the libraries record; a code without a text of its own is
+// given the system's text.
 String SysErrorMessage(uint32_t ErrorCode) {
+  for (const TErrorText& e : ErrorTexts)
+    if (e.Code == ErrorCode) return QLatin1String(e.Text);
   return QString::fromLocal8Bit(std::strerror(int(ErrorCode)));
 }
 

@@ -81,6 +81,38 @@ const test::TScriptCase RuntimeCases[] = {
      "uses System, SysUtils; begin SetLastError(5); try RaiseLastOSError; except"
      " Result := Copy(LastExceptionMessage, 1, 22); end; SetLastError(0); end.",
      "System Error.  Code: 5"},
+    {"SysErrorMessageGivesTheWindowsTexts",
+     "uses SysUtils; begin Result := SysErrorMessage(5) + '|' + SysErrorMessage(3) + '|' +"
+     " SysErrorMessage(2) + '|' + SysErrorMessage(32) + '|' + SysErrorMessage(183); end.",
+     "Access is denied.|The system cannot find the path specified.|The system cannot find the"
+     " file specified.|The process cannot access the file because it is being used by another"
+     " process.|Cannot create a file when that file already exists."},
+    {"RaiseLastOSErrorQuotesTheWindowsText",
+     "uses System, SysUtils; begin SetLastError(5); try RaiseLastOSError; except"
+     " Result := LastExceptionMessage; end; SetLastError(0); end.",
+     "System Error.  Code: 5.\r\nAccess is denied."},
+    {"Win32CheckQuotesTheWindowsText",
+     "uses System, SysUtils; begin SetLastError(3); try Win32Check(False); except"
+     " Result := LastExceptionMessage; end; SetLastError(0); end.",
+     "System Error.  Code: 3.\r\nThe system cannot find the path specified."},
+    {"BinaryReaderDecodesInItsEncoding",
+     "uses SysUtils, Classes; var M, R, E; begin M := TMemoryStream.Create;"
+     " M.Write(Chr(2) + Chr($FC) + Chr($E9) + Chr($FC) + Chr($80), 5); M.Position := 0;"
+     " E := TEncoding.GetEncoding(1252); R := TBinaryReader.Create(M, E);"
+     " Result := R.ReadString + R.ReadChar + IntToStr(R.PeekChar) + R.ReadChar;"
+     " R.Free; E.Free; M.Free; end.",
+     "\u00FC\u00E9\u00FC8364\u20AC"},
+    {"BinaryReaderDecodesUtf16",
+     "uses SysUtils, Classes; var M, R; begin M := TMemoryStream.Create;"
+     " M.Write(Chr(4) + 'A' + Chr(0) + Chr($E9) + Chr(0) + 'b' + Chr(0), 7); M.Position := 0;"
+     " R := TBinaryReader.Create(M, TEncoding.GetEncoding(1200));"
+     " Result := R.ReadString + R.ReadChar; R.Free; M.Free; end.",
+     "A\u00E9b"},
+    {"BinaryReaderWithoutAnEncodingReadsUtf8",
+     "uses SysUtils, Classes; var M, R; begin M := TMemoryStream.Create;"
+     " M.Write(Chr(2) + Chr($C3) + Chr($BC) + Chr($C3) + Chr($A9), 5); M.Position := 0;"
+     " R := TBinaryReader.Create(M); Result := R.ReadString + R.ReadChar; R.Free; M.Free; end.",
+     "\u00FC\u00E9"},
 };
 INSTANTIATE_TEST_SUITE_P(Runtime, ScriptCases, ::testing::ValuesIn(RuntimeCases),
                          test::CaseName());
