@@ -68,7 +68,10 @@ public:
   void Clear() { FList.Clear(); }
   void Delete(int Index) { FList.Delete(Index); }
   void Exchange(int Index1, int Index2) { FList.Exchange(Index1, Index2); }
-  TInterfaceList* Expand() { return this; }
+  TInterfaceList* Expand() {
+    FList.Expand();
+    return this;
+  }
   void Lock() {}
   void Unlock() {}
   int Capacity() const { return FList.Capacity(); }
@@ -569,6 +572,8 @@ String InterfaceID(PTypeInfo AIntf);
 // TStrings' DefaultEncoding: the encoding a list saves in when no save names one (the one a
 // load found, until it is set); an encoding this platform cannot write raises EConvertError.
 TEncoding* StringsEncoding(TStrings* AStrings);
+// TStrings' Encoding: the encoding the last load found; nil before any load.
+TEncoding* LoadedEncoding(TStrings* AStrings);
 void SetStringsEncoding(TStrings* AStrings, TEncoding* AEncoding);
 
 // TComponent's action members: the action acts on the component when it handles it.

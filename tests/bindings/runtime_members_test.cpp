@@ -113,6 +113,22 @@ const test::TScriptCase RuntimeCases[] = {
      " M.Write(Chr(2) + Chr($C3) + Chr($BC) + Chr($C3) + Chr($A9), 5); M.Position := 0;"
      " R := TBinaryReader.Create(M); Result := R.ReadString + R.ReadChar; R.Free; M.Free; end.",
      "\u00FC\u00E9"},
+    {"StringsEncodingIsTheLastLoadsDefaultEncodingTheSaves",
+     "uses SysUtils, Classes; var L, M; begin L := TStringList.Create; M := TMemoryStream.Create;"
+     " Result := VarToStr(L.Encoding = nil) + ' ' + IntToStr(L.DefaultEncoding.GetByteCount('a'));"
+     " L.Text := 'a'; L.DefaultEncoding := TEncoding.GetEncoding(1201); L.WriteBOM := True;"
+     " L.SaveToStream(M);"
+     " Result := Result + ' ' + IntToStr(M.Size); M.Position := 0; L.Free;"
+     " L := TStringList.Create; L.LoadFromStream(M);"
+     " Result := Result + ' ' + IntToStr(L.Encoding.GetByteCount('a')) + ' ' + L[0];"
+     " L.Free; M.Free; end.",
+     "True 1 8 2 a"},
+    {"ListsExpandAFullCapacity",
+     "uses Classes; var L, I; begin L := TList.Create; Result := IntToStr(L.Expand.Capacity);"
+     " L.Count := 4; L.Expand; Result := Result + ' ' + IntToStr(L.Capacity); L.Free;"
+     " I := TInterfaceList.Create; I.Expand; Result := Result + ' ' + IntToStr(I.Capacity);"
+     " I.Free; end.",
+     "4 8 4"},
 };
 INSTANTIATE_TEST_SUITE_P(Runtime, ScriptCases, ::testing::ValuesIn(RuntimeCases),
                          test::CaseName());
