@@ -532,7 +532,7 @@ int32_t OpenFile(const String& lpFileName, TOFStruct& lpReOpenBuff, uint32_t uSt
     if (QFile::remove(name)) result = 1;
     else of.nErrCode = ERROR_FILE_NOT_FOUND;
   } else {
-    result = binding::OpenScriptFile(name, uStyle & 3, (uStyle & OF_CREATE) != 0);
+    result = binding::OpenScriptFile(name, uStyle & 0x73, (uStyle & OF_CREATE) != 0);
     if (result < 0) of.nErrCode = uint16_t(sysutils::GetLastError());
   }
   if (result < 0) sysutils::SetLastError(of.nErrCode);

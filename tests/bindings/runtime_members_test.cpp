@@ -142,6 +142,58 @@ TEST(RuntimeMembers, RaiseLastOSErrorIgnoresTheCLibrarysLeftovers) {
             QStringLiteral("A call to an OS function failed"));
 }
 
+// Opens of one file by FileOpen, OpenFile and TFileStream against the share modes of the opens
+// before them: whether the second succeeds.
+TEST(RuntimeMembers, ShareModesRefuseConflictingOpens) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = QDir(dir.path()).filePath(QStringLiteral("shared.txt"));
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("x");
+  }
+  struct TCase {
+    const char* First;
+    const char* Second;
+    const char* Expected;
+  };
+  const TCase cases[] = {
+      {"FileOpen(N, fmOpenRead or fmShareExclusive)", "FileOpen(N, fmOpenRead)", "-1 32"},
+      {"FileOpen(N, fmOpenRead)", "FileOpen(N, fmOpenRead or fmShareExclusive)", "-1 32"},
+      {"FileOpen(N, fmOpenRead or fmShareDenyWrite)", "FileOpen(N, fmOpenRead)", "ok"},
+      {"FileOpen(N, fmOpenRead or fmShareDenyWrite)", "FileOpen(N, fmOpenReadWrite)", "-1 32"},
+      {"FileOpen(N, fmOpenWrite)", "FileOpen(N, fmOpenRead or fmShareDenyWrite)", "-1 32"},
+      {"FileOpen(N, fmOpenRead or fmShareDenyRead)", "FileOpen(N, fmOpenWrite)", "ok"},
+      {"FileOpen(N, fmOpenRead or fmShareDenyRead)", "FileOpen(N, fmOpenRead)", "-1 32"},
+      {"FileOpen(N, fmOpenRead or fmShareDenyNone)", "FileOpen(N, fmOpenReadWrite)", "ok"},
+      {"FileOpen(N, fmOpenRead)", "FileOpen(N, fmOpenRead)", "ok"},
+      {"FileOpen(N, fmOpenRead or fmShareExclusive)", "OpenFile(N, O, 0)", "-1 32"},
+      {"OpenFile(N, O, $10)", "FileOpen(N, fmOpenRead)", "-1 32"},
+  };
+  for (const TCase& c : cases) {
+    const QByteArray script =
+        QStringLiteral("uses System, SysUtils, Windows; var N, O, A, B; begin N := '%1'; A := %2;"
+                       " SetLastError(0); B := %3; if B >= 0 then Result := 'ok' else"
+                       " Result := IntToStr(B) + ' ' + IntToStr(GetLastError); FileClose(A);"
+                       " if B >= 0 then FileClose(B); end.")
+            .arg(path, QLatin1String(c.First), QLatin1String(c.Second))
+            .toUtf8();
+    EXPECT_EQ(VarToStr(RunScript(script.constData())), QLatin1String(c.Expected))
+        << c.First << " then " << c.Second;
+  }
+  // A file stream opened exclusively keeps out another, and lets it in once freed.
+  const QByteArray streams =
+      QStringLiteral("uses SysUtils, Classes; var A, B; begin"
+                     " A := TFileStream.Create('%1', fmOpenRead or fmShareExclusive);"
+                     " try B := TFileStream.Create('%1', fmOpenRead); except"
+                     " Result := LastExceptionClassName; end; A.Free;"
+                     " B := TFileStream.Create('%1', fmOpenRead); B.Free; end.")
+          .arg(path)
+          .toUtf8();
+  EXPECT_EQ(VarToStr(RunScript(streams.constData())), QStringLiteral("EFOpenError"));
+}
+
 TEST(RuntimeMembers, AFileStreamsHandleReachesTheFileRoutines) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
