@@ -15,7 +15,7 @@
 namespace orv::binding {
 
 int32_t OpenScriptFile(const String& AFileName, uint32_t AMode, bool ACreate) {
-  auto file = std::make_shared<QFile>(NormalizePathDelimiters(AFileName));
+  auto file = std::make_shared<TShareModeFile>(NormalizePathDelimiters(AFileName));
   QIODevice::OpenMode mode;
   if (ACreate) mode = QIODevice::ReadWrite | QIODevice::Truncate;
   else if ((AMode & 3) == 1) mode = QIODevice::WriteOnly | QIODevice::ExistingOnly;
@@ -23,6 +23,10 @@ int32_t OpenScriptFile(const String& AFileName, uint32_t AMode, bool ACreate) {
   else mode = QIODevice::ReadOnly;
   if (!file->open(mode)) {
     sysutils::SetLastError(file->exists() || ACreate ? 5 : 2);  // access denied, not found
+    return -1;
+  }
+  if (!file->TakeShareMode(file->fileName(), ACreate ? 0xFF00 | (AMode & 0xF0) : AMode)) {
+    sysutils::SetLastError(32);  // a sharing violation
     return -1;
   }
   return AddFileHandle(std::move(file));

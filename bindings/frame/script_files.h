@@ -17,8 +17,8 @@ class Variant;
 namespace orv::binding {
 
 // Opens a file for a script; -1 when it cannot be opened (the last error says why). AMode is
-// the platform's open mode (fmOpenRead 0, fmOpenWrite 1, fmOpenReadWrite 2; share flags are
-// accepted and ignored); ACreate creates or truncates the file.
+// the platform's open mode (fmOpenRead 0, fmOpenWrite 1, fmOpenReadWrite 2, and a share mode:
+// an open that conflicts fails with last error 32); ACreate creates or truncates the file.
 int32_t OpenScriptFile(const String& AFileName, uint32_t AMode, bool ACreate);
 // The file of a handle; EInOutError "Invalid file handle: %d" for a number that names none.
 QFile& ScriptFile(int32_t AHandle);

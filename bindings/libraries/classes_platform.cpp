@@ -2,9 +2,11 @@
 
 #include "bindings/frame/script_files.h"
 #include "platform/classes/filer.h"
+#include "platform/rtl/textcodec.h"
 #include "platform/rtl/variant.h"
 
 #include <QFile>
+#include <QStringDecoder>
 
 namespace orv {
 
@@ -101,6 +103,10 @@ String TStringReader::ReadToEnd() {
   return rest;
 }
 
+TBinaryReader::TBinaryReader(TStream* AStream, TEncoding* AEncoding)
+    : FStream(AStream), FCodePage(AEncoding && AEncoding->CodePage() ? AEncoding->CodePage()
+                                                                      : 65001) {}
+
 TStream& TBinaryReader::Stream() {
   if (!FStream) throw EStreamError(QStringLiteral("The reader has no stream"));
   return *FStream;
@@ -108,7 +114,7 @@ TStream& TBinaryReader::Stream() {
 
 int TBinaryReader::Read() {
   if (Stream().Position() >= Stream().Size()) return -1;
-  return Stream().ReadByte();
+  return ReadChar().front().unicode();
 }
 
 int TBinaryReader::PeekChar() {
@@ -119,12 +125,15 @@ int TBinaryReader::PeekChar() {
 }
 
 String TBinaryReader::ReadChar() {
-  // One UTF-8 character.
-  QByteArray bytes(1, char(Stream().ReadByte()));
-  const uint8_t lead = uint8_t(bytes[0]);
-  const int more = lead < 0xC0 ? 0 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;
-  for (int i = 0; i < more; ++i) bytes.append(char(Stream().ReadByte()));
-  return QString::fromUtf8(bytes);
+  // Bytes go to the decoder one at a time until they make a character (a UTF-16 unit).
+  const QByteArray name = CodePageName(FCodePage);
+  QStringDecoder decoder(name.isEmpty() ? "UTF-8" : name.constData());
+  for (int i = 0; i < 4; ++i) {
+    const char byte = char(Stream().ReadByte());
+    const String c = decoder.decode(QByteArrayView(&byte, 1));
+    if (!c.isEmpty()) return c.left(1);
+  }
+  return String(QChar::ReplacementCharacter);
 }
 
 String TBinaryReader::ReadString() {
@@ -135,7 +144,7 @@ String TBinaryReader::ReadString() {
     if (!(b & 0x80)) break;
     if (shift > 28) throw EStreamError(QStringLiteral("Invalid string length"));
   }
-  return QString::fromUtf8(Stream().ReadBytes(length));
+  return DecodeCodePage(Stream().ReadBytes(length), FCodePage);
 }
 
 TStream& TBinaryWriter::Stream() {

@@ -68,7 +68,10 @@ public:
   void Clear() { FList.Clear(); }
   void Delete(int Index) { FList.Delete(Index); }
   void Exchange(int Index1, int Index2) { FList.Exchange(Index1, Index2); }
-  TInterfaceList* Expand() { return this; }
+  TInterfaceList* Expand() {
+    FList.Expand();
+    return this;
+  }
   void Lock() {}
   void Unlock() {}
   int Capacity() const { return FList.Capacity(); }
@@ -308,14 +311,12 @@ private:
   TStringReader FText;
 };
 
-// Binary values on a stream, little-endian; texts as a 7-bit-encoded byte length and UTF-8.
+// Binary values on a stream, little-endian; characters and texts (a 7-bit-encoded byte length,
+// then the bytes) in the reader's encoding, UTF-8 unless one is given.
 class TBinaryReader : public TObject {
   ORV_CLASS(TBinaryReader, TObject)
 public:
-  explicit TBinaryReader(TStream* AStream = nullptr, TEncoding* AEncoding = nullptr)
-      : FStream(AStream) {
-    (void)AEncoding;
-  }
+  explicit TBinaryReader(TStream* AStream = nullptr, TEncoding* AEncoding = nullptr);
   void Close() {}
   int PeekChar();
   int Read();
@@ -342,6 +343,7 @@ public:
 private:
   TStream& Stream();
   TStream* FStream;
+  int FCodePage;  // kept, not the encoding object, which stays the script's to free
 };
 
 class TBinaryWriter : public TObject {
@@ -570,6 +572,8 @@ String InterfaceID(PTypeInfo AIntf);
 // TStrings' DefaultEncoding: the encoding a list saves in when no save names one (the one a
 // load found, until it is set); an encoding this platform cannot write raises EConvertError.
 TEncoding* StringsEncoding(TStrings* AStrings);
+// TStrings' Encoding: the encoding the last load found; nil before any load.
+TEncoding* LoadedEncoding(TStrings* AStrings);
 void SetStringsEncoding(TStrings* AStrings, TEncoding* AEncoding);
 
 // TComponent's action members: the action acts on the component when it handles it.

@@ -117,6 +117,11 @@ TEncoding* StringsEncoding(TStrings* AStrings) {
   return EncodingObject(binding::NotNil(AStrings).Encoding());
 }
 
+TEncoding* LoadedEncoding(TStrings* AStrings) {
+  const std::optional<TTextEncoding> loaded = binding::NotNil(AStrings).LoadedEncoding();
+  return loaded ? EncodingObject(*loaded) : nullptr;
+}
+
 void SetStringsEncoding(TStrings* AStrings, TEncoding* AEncoding) {
   TStrings& strings = binding::NotNil(AStrings);
   const int codePage = AEncoding ? AEncoding->CodePage() : 65001;

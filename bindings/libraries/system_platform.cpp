@@ -5,6 +5,7 @@
 #include "platform/gui/controls.h"
 #include "platform/rtl/filenames.h"
 #include "platform/rtl/random.h"
+#include "platform/rtl/textcodec.h"
 #include "source/core/class_registry.h"
 #include "source/core/scripter.h"
 #include "source/core/virtual_machine.h"
@@ -26,9 +27,20 @@ namespace sys {
 
 TSystemVars Vars;
 int32_t InOutRes = 0;
-int32_t ControlWord8087 = 0x1332;
 int32_t MinimumBlockAlignment = 1;
 int32_t MultiByteConversionCodePage = 65001;
+
+void Set8087CW(int32_t ANewCW) {
+  SetFloatControlWord(uint16_t(ANewCW));
+  Vars.Default8087CW = ANewCW & 0xFFFF;
+}
+
+void SetCodePage(String& S, int32_t CodePage, bool Convert) {
+  const int codePage = uint16_t(CodePage);
+  const QByteArray bytes = Convert ? EncodeCodePage(S, codePage)
+                                   : EncodeCodePage(S, Vars.DefaultSystemCodePage);
+  S = DecodeCodePage(bytes, codePage);
+}
 
 TClass HostClass(TatVirtualMachine* M) {
   const TatClass* current = M->CurrentClass();

@@ -6,9 +6,12 @@
 
 #include "bindings/libraries/sysutils_platform.h"
 #include "platform/gui/messages.h"
+#include "platform/rtl/process_vars.h"
 #include "platform/rtl/types.h"
+#include "platform/rtl/variant.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace orv {
 
@@ -40,24 +43,28 @@ class TClassHelperBase : public TInterfacedObject {
 namespace sys {
 
 // The System unit's variables that scripts read and write.
+// ExitCode, IsConsole and DefaultTextLineBreakStyle are the process's (ProcessVars); the
+// machine's processor count and the main thread's id stand until a script sets others.
 struct TSystemVars {
-  int32_t HPrevInst = 0, MainInstance = 0, MainThreadID = 0;
+  int32_t HPrevInst = 0, MainInstance = 0;
+  std::optional<int32_t> MainThreadID, CPUCount;
   bool IsLibrary = false;
   int32_t CmdShow = 10;
-  int32_t ExitCode = 0;
-  bool IsConsole = false, IsMultiThread = false;
-  int32_t FileMode = 2, Test8086 = 2, Test8087 = 3, TestFDIV = 0, CPUCount = 1;
-  int32_t Default8087CW = 0x1332, HeapAllocFlags = 2, DebugHook = 0, JITEnable = 0;
+  bool IsMultiThread = false;
+  int32_t FileMode = 2, Test8086 = 2, Test8087 = 3, TestFDIV = 0;
+  int32_t Default8087CW = kDefaultFloatControlWord, HeapAllocFlags = 2, DebugHook = 0,
+          JITEnable = 0;
   bool NoErrMsg = false;
   int32_t DefaultSystemCodePage = 65001, DefaultUnicodeCodePage = 1200;
-  int32_t UTF8CompareLocale = 0x0409, DefaultTextLineBreakStyle = 1;
+  int32_t UTF8CompareLocale = 0x0409;
   int32_t AllocMemCount = 0, AllocMemSize = 0;
   bool ReportMemoryLeaksOnShutdown = false, NeverSleepOnMMThreadContention = false;
 };
 extern TSystemVars Vars;
 extern int32_t InOutRes;
-// Kept and read back; the processor's own control word is never changed.
-extern int32_t ControlWord8087;
+// The control word whose exception masks the script's float arithmetic and math routines
+// follow; it becomes the default control word too.
+void Set8087CW(int32_t ANewCW);
 extern int32_t MinimumBlockAlignment;
 extern int32_t MultiByteConversionCodePage;
 
@@ -80,6 +87,10 @@ void SetCmdLine(const String& AValue);
 // A new exception object standing for the exception the running except part handles (of its
 // class where the script knows that class), owned by the script; nil outside an except part.
 TObject* ExceptObject(TatVirtualMachine* M);
+// The script's text as 8-bit text of the system code page, given another code page: converted
+// (the characters stay, those the code page lacks become "?") or relabelled (its bytes read in
+// the new code page).
+void SetCodePage(String& S, int32_t CodePage, bool Convert = true);
 String UpCase(char Ch);
 void Randomize();
 String UpToZero(const String& S);

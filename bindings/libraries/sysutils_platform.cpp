@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QStorageInfo>
 #include <QThread>
@@ -445,11 +446,152 @@ void IncAMonth(int& Year, int& Month, int& Day, int NumberOfMonths) {
 
 // ---- Locale, GUIDs, packages, system ---------------------------------------------------------
 
-String GetLocaleStr(int, int, const String& Default) { return Default; }
-String GetLocaleChar(int, int, char16_t Default) { return String(QChar(Default)); }
+namespace {
+struct TLocaleName {
+  uint32_t Lcid;
+  const char* Name;
+};
+constexpr TLocaleName LocaleNames[] = {
+    {0x0409, "en-US"}, {0x0809, "en-GB"}, {0x0407, "de-DE"}, {0x0807, "de-CH"},
+    {0x0C07, "de-AT"}, {0x040C, "fr-FR"}, {0x0410, "it-IT"}, {0x0C0A, "es-ES"},
+    {0x0413, "nl-NL"}, {0x0416, "pt-BR"}, {0x0816, "pt-PT"}, {0x0419, "ru-RU"},
+    {0x0415, "pl-PL"}, {0x0405, "cs-CZ"}, {0x040E, "hu-HU"}, {0x041D, "sv-SE"},
+    {0x0406, "da-DK"}, {0x0414, "nb-NO"}, {0x040B, "fi-FI"}, {0x041F, "tr-TR"},
+    {0x0411, "ja-JP"}, {0x0412, "ko-KR"}, {0x0804, "zh-CN"}, {0x0404, "zh-TW"},
+    {0x007F, ""},
+};
+
+
+uint32_t EffectiveLCID(uint32_t Lcid) {
+  Lcid &= ~0x80000000u;  // LOCALE_NOUSEROVERRIDE changes nothing here
+  return Lcid == 0x0400 || Lcid == 0x0800 || Lcid == 0 ? 0x0409 : Lcid;
+}
+
+QLocale LocaleOf(const char* AName) {
+  return *AName ? QLocale(QString::fromLatin1(AName).replace(u'-', u'_')) : QLocale::c();
+}
+
+// A date or time picture of the locale as the format routines read it.
+String FormatPicture(String APicture) {
+  APicture.replace(QLatin1Char('H'), QLatin1Char('h'));
+  static const QRegularExpression amPm(QStringLiteral("\\b(?:AP|ap|A|a)\\b"));
+  APicture.replace(amPm, QLatin1String("AMPM"));
+  return APicture;
+}
+
+// The first character of a picture that is no picture letter: its separator.
+QChar PictureSeparator(const String& APicture, QChar AFallback) {
+  for (QChar c : APicture)
+    if (!c.isLetter() && !c.isSpace()) return c;
+  return AFallback;
+}
+
+// A picture of the format routines as a Windows picture (minutes "mm", "tt" for AM/PM).
+String WindowsPicture(String APicture) {
+  APicture.replace(QLatin1String("AMPM"), QLatin1String("tt"));
+  APicture.replace(QLatin1Char('n'), QLatin1Char('m'));
+  return APicture;
+}
+}  // namespace
+
+const char* LocaleNameOfLCID(uint32_t Lcid) {
+  Lcid = EffectiveLCID(Lcid);
+  for (const TLocaleName& entry : LocaleNames)
+    if (entry.Lcid == (Lcid & 0xFFFF) && (Lcid >> 16) == 0) return entry.Name;
+  return nullptr;
+}
+
+int32_t LCIDOfLocaleName(const String& AName) {
+  for (const TLocaleName& entry : LocaleNames)
+    if (AName.compare(QLatin1String(entry.Name), Qt::CaseInsensitive) == 0)
+      return int32_t(entry.Lcid);
+  return 0;
+}
+
+TFormatSettings LocaleFormatSettings(uint32_t Lcid) {
+  TFormatSettings fs = TFormatSettings::Default();
+  const char* name = LocaleNameOfLCID(Lcid);
+  if (!name || EffectiveLCID(Lcid) == 0x0409) return fs;
+  const QLocale locale = LocaleOf(name);
+  fs.DecimalSeparator = locale.decimalPoint().front();
+  fs.ThousandSeparator = locale.groupSeparator().front();
+  fs.ListSeparator = fs.DecimalSeparator == u',' ? QLatin1Char(';') : QLatin1Char(',');
+  fs.CurrencyString = locale.currencySymbol();
+  const String one = locale.toCurrencyString(1.0, fs.CurrencyString, 0);
+  const bool after = one.endsWith(fs.CurrencyString);
+  const bool spaced = one.contains(QChar(u' ')) || one.contains(QChar(0xA0)) ||
+                      one.contains(QChar(0x202F));
+  fs.CurrencyFormat = uint8_t((after ? 1 : 0) + (spaced ? 2 : 0));
+  fs.NegCurrFormat = after ? (spaced ? 8 : 5) : (spaced ? 9 : 1);
+  fs.ShortDateFormat = FormatPicture(locale.dateFormat(QLocale::ShortFormat));
+  fs.LongDateFormat = FormatPicture(locale.dateFormat(QLocale::LongFormat));
+  fs.ShortTimeFormat = FormatPicture(locale.timeFormat(QLocale::ShortFormat));
+  fs.LongTimeFormat = FormatPicture(locale.timeFormat(QLocale::LongFormat));
+  fs.DateSeparator = PictureSeparator(fs.ShortDateFormat, QLatin1Char('/'));
+  fs.TimeSeparator = PictureSeparator(fs.LongTimeFormat, QLatin1Char(':'));
+  fs.TimeAMString = locale.amText();
+  fs.TimePMString = locale.pmText();
+  for (int m = 0; m < 12; ++m) {
+    fs.LongMonthNames[m] = locale.monthName(m + 1, QLocale::LongFormat);
+    fs.ShortMonthNames[m] = locale.monthName(m + 1, QLocale::ShortFormat);
+  }
+  for (int d = 0; d < 7; ++d) {
+    const int qtDay = d == 0 ? 7 : d;  // Sunday first
+    fs.LongDayNames[d] = locale.dayName(qtDay, QLocale::LongFormat);
+    fs.ShortDayNames[d] = locale.dayName(qtDay, QLocale::ShortFormat);
+  }
+  return fs;
+}
+
+String GetLocaleStr(int Locale, int LocaleType, const String& Default) {
+  const char* name = LocaleNameOfLCID(uint32_t(Locale));
+  if (!name) return Default;
+  const TFormatSettings fs = LocaleFormatSettings(uint32_t(Locale));
+  const QLocale locale = LocaleOf(name);
+  const int type = LocaleType & ~0x80000000;  // LOCALE_NOUSEROVERRIDE
+  if (type >= 0x38 && type <= 0x43) return fs.LongMonthNames[type - 0x38];
+  if (type >= 0x44 && type <= 0x4F) return fs.ShortMonthNames[type - 0x44];
+  // Day names count from Monday.
+  if (type >= 0x2A && type <= 0x30) return fs.LongDayNames[(type - 0x2A + 1) % 7];
+  if (type >= 0x31 && type <= 0x37) return fs.ShortDayNames[(type - 0x31 + 1) % 7];
+  switch (type) {
+    case 0x0001: return QStringLiteral("%1").arg(EffectiveLCID(uint32_t(Locale)) & 0xFFFF, 4, 16,
+                                                 QChar(u'0'));
+    case 0x0002: case 0x1001: return QLocale::languageToString(locale.language());
+    case 0x0004: return locale.nativeLanguageName();
+    case 0x0006: case 0x1002: return QLocale::territoryToString(locale.territory());
+    case 0x0008: return locale.nativeTerritoryName();
+    case 0x000C: return fs.ListSeparator;
+    case 0x000E: case 0x0016: return fs.DecimalSeparator;
+    case 0x000F: case 0x0017: return fs.ThousandSeparator;
+    case 0x0014: return fs.CurrencyString;
+    case 0x0019: return QString::number(fs.CurrencyDecimals);
+    case 0x001B: return QString::number(fs.CurrencyFormat);
+    case 0x001C: return QString::number(fs.NegCurrFormat);
+    case 0x001D: return fs.DateSeparator;
+    case 0x001E: return fs.TimeSeparator;
+    case 0x001F: return WindowsPicture(fs.ShortDateFormat);
+    case 0x0020: return WindowsPicture(fs.LongDateFormat);
+    case 0x0028: return fs.TimeAMString;
+    case 0x0029: return fs.TimePMString;
+    case 0x0050: return locale.positiveSign();
+    case 0x0051: return locale.negativeSign();
+    case 0x0059: return QLocale::languageToCode(locale.language());
+    case 0x005A: return QLocale::territoryToCode(locale.territory());
+    case 0x005C: return QLatin1String(name);
+    case 0x1003: return WindowsPicture(fs.LongTimeFormat);
+    default: return Default;
+  }
+}
+
+String GetLocaleChar(int Locale, int LocaleType, char16_t Default) {
+  const String value = GetLocaleStr(Locale, LocaleType, String(QChar(Default)));
+  return value.isEmpty() ? String(QChar(Default)) : value.left(1);
+}
+
 void GetFormatSettings() { FormatSettings = TFormatSettings::Default(); }
-void GetLocaleFormatSettings(int, TFormatSettings& AFormatSettings) {
-  AFormatSettings = TFormatSettings::Default();
+void GetLocaleFormatSettings(int LCID, TFormatSettings& AFormatSettings) {
+  AFormatSettings = LocaleFormatSettings(uint32_t(LCID));
 }
 
 namespace {
@@ -541,7 +683,67 @@ bool CheckWin32Version(int AMajor, int AMinor) {
 
 int GetFileVersion(const String&) { return -1; }
 
+namespace {
+// The texts of the Windows error codes the libraries record as the last error.
+struct TErrorText {
+  uint32_t Code;
+  const char* Text;
+};
+constexpr TErrorText ErrorTexts[] = {
+    {0, "The operation completed successfully."},
+    {1, "Incorrect function."},
+    {2, "The system cannot find the file specified."},
+    {3, "The system cannot find the path specified."},
+    {4, "The system cannot open the file."},
+    {5, "Access is denied."},
+    {6, "The handle is invalid."},
+    {8, "Not enough memory resources are available to process this command."},
+    {12, "The access code is invalid."},
+    {13, "The data is invalid."},
+    {15, "The system cannot find the drive specified."},
+    {16, "The directory cannot be removed."},
+    {17, "The system cannot move the file to a different disk drive."},
+    {18, "There are no more files."},
+    {19, "The media is write protected."},
+    {21, "The device is not ready."},
+    {32, "The process cannot access the file because it is being used by another process."},
+    {33, "The process cannot access the file because another process has locked a portion of "
+         "the file."},
+    {38, "Reached the end of the file."},
+    {39, "The disk is full."},
+    {50, "The request is not supported."},
+    {80, "The file exists."},
+    {87, "The parameter is incorrect."},
+    {109, "The pipe has been ended."},
+    {112, "There is not enough space on the disk."},
+    {120, "This function is not supported on this system."},
+    {122, "The data area passed to a system call is too small."},
+    {123, "The filename, directory name, or volume label syntax is incorrect."},
+    {126, "The specified module could not be found."},
+    {127, "The specified procedure could not be found."},
+    {145, "The directory is not empty."},
+    {183, "Cannot create a file when that file already exists."},
+    {206, "The filename or extension is too long."},
+    {234, "More data is available."},
+    {259, "No more data is available."},
+    {1004, "Invalid flags."},
+    {1168, "Element not found."},
+    {1171, "The point passed to GetMouseMovePoints is not in the buffer."},
+    {1314, "A required privilege is not held by the client."},
+    {1400, "Invalid window handle."},
+    {1418, "Thread does not have a clipboard open."},
+    {1813, "The specified resource type cannot be found in the image file."},
+    {1814, "The specified resource name cannot be found in the image file."},
+    {6701, "The requested operation was made in the context of a transaction that is no longer "
+           "active."},
+};
+}  // namespace
+
+// The codes are the Windows codes the libraries record; a code without a text of its own is
+// given the system's text.
 String SysErrorMessage(uint32_t ErrorCode) {
+  for (const TErrorText& e : ErrorTexts)
+    if (e.Code == ErrorCode) return QLatin1String(e.Text);
   return QString::fromLocal8Bit(std::strerror(int(ErrorCode)));
 }
 

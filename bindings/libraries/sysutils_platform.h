@@ -180,6 +180,15 @@ void IncAMonth(int& Year, int& Month, int& Day, int NumberOfMonths = 1);
 
 // ---- Locale, GUIDs, packages, system ---------------------------------------------------------
 
+// The locales of the Windows locale ids this platform knows: the user's and the system's
+// default (and 0) are en-US, as are the format settings; 0x7F is the invariant locale ("").
+// Null for an id it does not know; 0 for a name it does not know.
+const char* LocaleNameOfLCID(uint32_t Lcid);
+int32_t LCIDOfLocaleName(const String& AName);
+// The format settings of a locale: en-US's are the fixed defaults, another's its own.
+TFormatSettings LocaleFormatSettings(uint32_t Lcid);
+// The locale's value of a LOCALE_* type (names, separators, formats, currency); Default for an
+// unknown locale or type.
 String GetLocaleStr(int Locale, int LocaleType, const String& Default);
 String GetLocaleChar(int Locale, int LocaleType, char16_t Default);
 void GetFormatSettings();

@@ -536,7 +536,7 @@ int32_t OpenFile(const String& lpFileName, TOFStruct& lpReOpenBuff, uint32_t uSt
     if (QFile::remove(name)) result = 1;
     else of.nErrCode = ERROR_FILE_NOT_FOUND;
   } else {
-    result = binding::OpenScriptFile(name, uStyle & 3, (uStyle & OF_CREATE) != 0);
+    result = binding::OpenScriptFile(name, uStyle & 0x73, (uStyle & OF_CREATE) != 0);
     if (result < 0) of.nErrCode = uint16_t(sysutils::GetLastError());
   }
   if (result < 0) sysutils::SetLastError(of.nErrCode);
@@ -593,20 +593,6 @@ bool FillCPInfo(uint32_t ACodePage, R& AInfo) {
   return true;
 }
 
-struct TLocaleName {
-  uint32_t Lcid;
-  const char* Name;
-};
-constexpr TLocaleName LocaleNames[] = {
-    {0x0409, "en-US"}, {0x0809, "en-GB"}, {0x0407, "de-DE"}, {0x0807, "de-CH"},
-    {0x0C07, "de-AT"}, {0x040C, "fr-FR"}, {0x0410, "it-IT"}, {0x0C0A, "es-ES"},
-    {0x0413, "nl-NL"}, {0x0416, "pt-BR"}, {0x0816, "pt-PT"}, {0x0419, "ru-RU"},
-    {0x0415, "pl-PL"}, {0x0405, "cs-CZ"}, {0x040E, "hu-HU"}, {0x041D, "sv-SE"},
-    {0x0406, "da-DK"}, {0x0414, "nb-NO"}, {0x040B, "fi-FI"}, {0x041F, "tr-TR"},
-    {0x0411, "ja-JP"}, {0x0412, "ko-KR"}, {0x0804, "zh-CN"}, {0x0404, "zh-TW"},
-    {0x007F, ""},
-};
-
 int32_t IntoCountedBuffer(const String& AText, String& ABuffer, int32_t ACount) {
   const int32_t needed = int32_t(AText.size()) + 1;
   if (ACount == 0) return needed;
@@ -632,19 +618,15 @@ bool GetCPInfoEx(uint32_t CodePage, uint32_t dwFlags, TCPInfoExA& lpCPInfoEx) {
 
 int32_t LCIDToLocaleName(uint32_t Locale, String& lpName, int32_t cchName, uint32_t dwFlags) {
   (void)dwFlags;
-  if (Locale == 0x0400 || Locale == 0x0800 || Locale == 0) Locale = 0x0409;
-  for (const TLocaleName& entry : LocaleNames)
-    if (entry.Lcid == (Locale & 0xFFFF) && (Locale >> 16) == 0)
-      return IntoCountedBuffer(QLatin1String(entry.Name), lpName, cchName);
+  if (const char* name = sysutils::LocaleNameOfLCID(Locale))
+    return IntoCountedBuffer(QLatin1String(name), lpName, cchName);
   sysutils::SetLastError(ERROR_INVALID_PARAMETER);
   return 0;
 }
 
 int32_t LocaleNameToLCID(const String& lpName, uint32_t dwFlags) {
   (void)dwFlags;
-  for (const TLocaleName& entry : LocaleNames)
-    if (lpName.compare(QLatin1String(entry.Name), Qt::CaseInsensitive) == 0)
-      return int32_t(entry.Lcid);
+  if (const int32_t lcid = sysutils::LCIDOfLocaleName(lpName)) return lcid;
   sysutils::SetLastError(ERROR_INVALID_PARAMETER);
   return 0;
 }

@@ -77,10 +77,10 @@ String CharArgument(TatVirtualMachine* AMachine, int AIndex) {
 
 double CheckedFloat(double AArgument, double AResult) {
   if (std::isfinite(AArgument) && !std::isfinite(AResult)) {
-    if (std::isnan(AResult)) RaiseInvalidOp();
+    if (std::isnan(AResult)) FloatException(feInvalidOp);
     // A pole (the logarithm of 0) rather than a result too large to hold.
-    if (AArgument == 0.0) RaiseZeroDivide();
-    RaiseOverflow();
+    else if (AArgument == 0.0) FloatException(feZeroDivide);
+    else FloatException(feOverflow);
   }
   return AResult;
 }

@@ -62,7 +62,8 @@ void ReturnDate(TatVirtualMachine* AMachine, TDateTime AValue);
 // character code of any other value.
 String CharArgument(TatVirtualMachine* AMachine, int AIndex);
 // Math results: a finite argument must give a finite result, as the platform's floating-point
-// unit raises on invalid operations, division by zero and overflow.
+// unit raises on invalid operations, division by zero and overflow, unless the control word
+// masks that exception.
 double CheckedFloat(double AArgument, double AResult);
 // A new automation object (shared by CreateOleObject and CreateObject).
 void CreateOleObjectProc(void*, TatVirtualMachine* AMachine);

@@ -6,6 +6,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/fileio.h"
 #include "platform/rtl/filenames.h"
+#include "platform/rtl/process_vars.h"
 #include "platform/rtl/textcodec.h"
 #include "source/core/script_values.h"
 #include "source/core/scripter.h"
@@ -113,6 +114,7 @@ void TFileClass::Open(int AFlags, TFileMode AMode) {
   refused.Dismiss();
   FTextFile.Handle = handle;
   FTextFile.Mode = AMode;
+  FTextFile.LineBreakCRLF = ProcessVars().DefaultTextLineBreakStyle != tlbsLF;
   FTextFile.BufPos = 0;
   FTextFile.BufEnd = 0;
   FTextFile.ReadBase = 0;
@@ -124,6 +126,10 @@ void TFileClass::Open(int AFlags, TFileMode AMode) {
 void TFileClass::Reset() { Open(O_RDONLY, fmInput); }
 void TFileClass::Rewrite() { Open(O_WRONLY | O_CREAT | O_TRUNC, fmOutput); }
 void TFileClass::Append() { Open(O_WRONLY | O_APPEND, fmOutput); }
+
+void TFileClass::WriteLineBreak() {
+  Write(FTextFile.LineBreakCRLF ? QStringLiteral("\r\n") : QStringLiteral("\n"));
+}
 
 void TFileClass::CheckMode(TFileMode AMode) const {
   if (FTextFile.Mode == AMode) return;
@@ -339,7 +345,7 @@ void WriteProc(void*, TatVirtualMachine* AMachine) {
 void WriteLnProc(void*, TatVirtualMachine* AMachine) {
   TFileClass* file = FileArgument(AMachine);
   if (AMachine->InputArgCount() >= 2) file->Write(AMachine->GetInputArgAsString(1));
-  file->Write(QStringLiteral("\r\n"));
+  file->WriteLineBreak();
 }
 
 void ReadLnProc(void*, TatVirtualMachine* AMachine) {

@@ -46,6 +46,8 @@ public:
   void Close();
 
   void Write(const String& AText);
+  // The line break of the default text line break style when the file was opened.
+  void WriteLineBreak();
   // The rest of the current line, without its line break; moves to the next line.
   String ReadLn();
   // The end of the file is reached (always for a file open for writing).
@@ -61,6 +63,7 @@ private:
   struct TTextFileRecord {
     String Name;
     TFileMode Mode = fmClosed;
+    bool LineBreakCRLF = true;
     int Handle = -1;
     int BufPos = 0;  // reading: next byte of ReadBuffer; writing: bytes waiting in Buffer
     int BufEnd = 0;  // reading: bytes in ReadBuffer

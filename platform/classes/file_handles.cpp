@@ -3,12 +3,62 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/fileio.h"
 
-#include <QFile>
-
 #include <map>
 #include <mutex>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace orv {
+
+namespace {
+// One lock byte each, far past any file's end: held shared by every open that reads, writes,
+// denies reading, denies writing.
+enum TShareByte : int { sbRead, sbWrite, sbDenyRead, sbDenyWrite };
+constexpr off_t ShareLockBase = off_t(0x7FFFFFFF00000000LL);
+
+flock ShareLock(short AType, TShareByte AByte) {
+  flock lock{};
+  lock.l_type = AType;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = ShareLockBase + AByte;
+  lock.l_len = 1;
+  return lock;
+}
+
+// Another open holds the byte.
+bool HeldElsewhere(int AHandle, TShareByte AByte) {
+  flock lock = ShareLock(F_WRLCK, AByte);
+  return ::fcntl(AHandle, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+}
+}  // namespace
+
+TShareModeFile::~TShareModeFile() {
+  if (FLockHandle >= 0) ::close(FLockHandle);
+}
+
+bool TShareModeFile::TakeShareMode(const String& AFileName, uint32_t AMode) {
+  FLockHandle = ::open(QFile::encodeName(AFileName).constData(), O_RDONLY | O_CLOEXEC);
+  if (FLockHandle < 0) return true;
+  const uint32_t access = AMode & 3, share = AMode & 0xF0;
+  const bool created = (AMode & 0xFF00) == 0xFF00;
+  const bool reads = created || access == 0 || access == 2;
+  const bool writes = created || access == 1 || access == 2;
+  const bool deniesRead = share == 0x10 || share == 0x30;
+  const bool deniesWrite = share == 0x10 || share == 0x20;
+  if ((reads && HeldElsewhere(FLockHandle, sbDenyRead)) ||
+      (writes && HeldElsewhere(FLockHandle, sbDenyWrite)) ||
+      (deniesRead && HeldElsewhere(FLockHandle, sbRead)) ||
+      (deniesWrite && HeldElsewhere(FLockHandle, sbWrite)))
+    return false;
+  const std::pair<bool, TShareByte> held[] = {
+      {reads, sbRead}, {writes, sbWrite}, {deniesRead, sbDenyRead}, {deniesWrite, sbDenyWrite}};
+  for (const auto& [takes, byte] : held) {
+    flock lock = ShareLock(F_RDLCK, byte);
+    if (takes) ::fcntl(FLockHandle, F_OFD_SETLK, &lock);
+  }
+  return true;
+}
 
 namespace {
 

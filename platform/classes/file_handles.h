@@ -6,12 +6,29 @@
 
 #include "platform/rtl/types.h"
 
+#include <QFile>
+
 #include <cstdint>
 #include <memory>
 
-class QFile;
-
 namespace orv {
+
+// A file opened with a Windows share mode (fmShareExclusive, fmShareDenyWrite, fmShareDenyRead
+// in bits 4 to 6 of the open mode). Its access and what it denies are held as open file
+// description locks, which the program's own opens and other programs honouring the same locks
+// see, until the file is destroyed.
+class TShareModeFile : public QFile {
+public:
+  using QFile::QFile;
+  ~TShareModeFile() override;
+  // After the file (AFileName) is opened: false when an open of the file conflicts with this
+  // one's access or share mode (the caller then closes it). A file that cannot be read for the
+  // locks takes none.
+  bool TakeShareMode(const String& AFileName, uint32_t AMode);
+
+private:
+  int FLockHandle = -1;
+};
 
 // Enters an open file; its handle. The table keeps the file open until the handle is closed
 // (and as long as any other holder keeps it).

@@ -138,6 +138,13 @@ void TList::SetCount(int NewCount) {
   for (int i = Count() - 1; i >= NewCount; --i) Delete(i);
 }
 
+TList* TList::Expand() {
+  const int capacity = Capacity();
+  if (Count() == capacity)
+    SetCapacity(capacity + (capacity > 64 ? capacity / 4 : capacity > 8 ? 16 : 4));
+  return this;
+}
+
 void TList::SetCapacity(int NewCapacity) {
   if (NewCapacity < Count())
     throw EListError(QStringLiteral("List capacity out of bounds (%1)").arg(NewCapacity));

@@ -40,7 +40,8 @@ public:
   // Removes the nil entries.
   void Pack();
   void Sort(TListSortCompare Compare);
-  TList* Expand() { return this; }
+  // A full list grows its capacity: by a quarter when large, by 16, by 4 while small.
+  TList* Expand();
   // Set operations with ListA (and ListB when given: the source is then ListA op ListB, and
   // the result replaces this list).
   void Assign(TList* ListA, TListAssignOp Operator = laCopy, TList* ListB = nullptr);

@@ -259,7 +259,7 @@ void THandleStream::SetSize(int64_t newSize) {
 }
 
 TFileStream::TFileStream(const String& fileName, uint16_t mode)
-    : FFileName(fileName), FFile(std::make_shared<QFile>(fileName)) {
+    : FFileName(fileName), FFile(std::make_shared<TShareModeFile>(fileName)) {
   if ((mode & fmCreate) == fmCreate) {
     if (!FFile->open(QIODevice::ReadWrite | QIODevice::Truncate | QIODevice::Unbuffered))
       throw EFCreateError(
@@ -274,6 +274,10 @@ TFileStream::TFileStream(const String& fileName, uint16_t mode)
     // A pipe or device would block the open or never end: only regular files are read.
     OpenRegularFile(*FFile, fileName, QIODevice::ReadOnly | QIODevice::Unbuffered);
   }
+  if (!static_cast<TShareModeFile&>(*FFile).TakeShareMode(fileName, mode))
+    throw EFOpenError(QStringLiteral("Cannot open file \"%1\". The process cannot access the file"
+                                     " because it is being used by another process.")
+                          .arg(fileName));
   FHandle = AddFileHandle(FFile);
 }
 

@@ -315,6 +315,7 @@ void TStrings::LoadFromFile(const String& FileName) {
   TDecodedText decoded = DecodeText(ReadFileBytes(FileName));
   FEncoding = decoded.Encoding;
   FEncodingBOM = decoded.HasBOM;
+  FLoadedEncoding = decoded.Encoding;
   SetText(decoded.Text);
 }
 
@@ -323,6 +324,7 @@ void TStrings::LoadFromStream(TStream* Stream) {
   TDecodedText decoded = DecodeText(Stream->ReadBytes(size > 0 ? size : 0));
   FEncoding = decoded.Encoding;
   FEncodingBOM = decoded.HasBOM;
+  FLoadedEncoding = decoded.Encoding;
   SetText(decoded.Text);
 }
 

@@ -19,6 +19,7 @@
 
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 
@@ -110,6 +111,8 @@ public:
   void SaveToStream(TStream* Stream, TTextEncoding Encoding, bool WriteBOM) const;
   TTextEncoding Encoding() const { return FEncoding; }
   bool EncodingHasBOM() const { return FEncodingBOM; }
+  // The encoding the last load found; none before the first load.
+  std::optional<TTextEncoding> LoadedEncoding() const { return FLoadedEncoding; }
   // The encoding and mark that saves without an encoding use, until a load sets them anew.
   void SetEncoding(TTextEncoding Encoding, bool WithBOM) {
     FEncoding = Encoding;
@@ -149,6 +152,7 @@ private:
   String FLineBreak = QStringLiteral("\r\n");
   TTextEncoding FEncoding = teUTF8;
   bool FEncodingBOM = false;
+  std::optional<TTextEncoding> FLoadedEncoding;
 };
 
 class TStringList;

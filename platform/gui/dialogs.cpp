@@ -448,6 +448,8 @@ int MessageBox(const String& Text, const String& Caption, uint32_t Flags) {
   }
   const size_t position = (Flags & 0xF00) >> 8;
   request.DefaultButton = position < order.size() ? order[position] : order.front();
+  request.Order = order;
+  request.StayOnTop = (Flags & (MB_SYSTEMMODAL | MB_TASKMODAL)) != 0;
   return DialogProvider()->MessageDlg(request);
 }
 

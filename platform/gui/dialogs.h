@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <deque>
 #include <functional>
+#include <vector>
 #include <initializer_list>
 #include <memory>
 
@@ -42,6 +43,10 @@ struct TMessageRequest {
   TMsgDlgButtons Buttons;
   TMsgDlgBtn DefaultButton = mbOK;
   int HelpCtx = 0;
+  // The buttons in their order on the box; empty: the order of TMsgDlgBtn.
+  std::vector<TMsgDlgBtn> Order;
+  // The box stays above the windows of other programs (a system-modal box).
+  bool StayOnTop = false;
 };
 
 struct TInputRequest {
@@ -347,15 +352,16 @@ TForm* CreateMessageDialog(const String& Msg, TMsgDlgType DlgType, TMsgDlgButton
 void ShowMessage(const String& Msg);
 void ShowMessageFmt(const String& Msg, std::initializer_list<TVarRec> Params);
 
-// The platform's MessageBox: MB_ flags pick the buttons, the icon and the default button; the
-// result is the ID of the button (IDOK 1 ... IDNO 7).
+// The platform's MessageBox: MB_ flags pick the buttons (in the platform's order on the box), the
+// icon and the default button, and a system- or task-modal box stays above other programs'
+// windows; the result is the ID of the button (IDOK 1 ... IDNO 7).
 inline constexpr uint32_t MB_OK = 0, MB_OKCANCEL = 1, MB_ABORTRETRYIGNORE = 2,
                           MB_YESNOCANCEL = 3, MB_YESNO = 4, MB_RETRYCANCEL = 5,
                           MB_ICONHAND = 0x10, MB_ICONERROR = 0x10, MB_ICONSTOP = 0x10,
                           MB_ICONQUESTION = 0x20, MB_ICONEXCLAMATION = 0x30,
                           MB_ICONWARNING = 0x30, MB_ICONASTERISK = 0x40,
                           MB_ICONINFORMATION = 0x40, MB_DEFBUTTON1 = 0, MB_DEFBUTTON2 = 0x100,
-                          MB_DEFBUTTON3 = 0x200;
+                          MB_DEFBUTTON3 = 0x200, MB_SYSTEMMODAL = 0x1000, MB_TASKMODAL = 0x2000;
 inline constexpr int IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6,
                      IDNO = 7;
 int MessageBox(const String& Text, const String& Caption, uint32_t Flags);

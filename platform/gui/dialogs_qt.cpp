@@ -267,10 +267,13 @@ public:
       case mtConfirmation: box.setIcon(QMessageBox::Question); break;
       default: box.setIcon(QMessageBox::NoIcon); break;
     }
+    if (Request.StayOnTop) box.setWindowFlag(Qt::WindowStaysOnTopHint);
     QHash<QAbstractButton*, TModalResult> results;
     QAbstractButton* escape = nullptr;
-    for (int b = mbYes; b <= mbClose; ++b) {
-      const auto button = TMsgDlgBtn(b);
+    std::vector<TMsgDlgBtn> order = Request.Order;
+    if (order.empty())
+      for (int b = mbYes; b <= mbClose; ++b) order.push_back(TMsgDlgBtn(b));
+    for (const TMsgDlgBtn button : order) {
       if (!Request.Buttons.Contains(button)) continue;
       QPushButton* push = box.addButton(ButtonCaption(button), QMessageBox::ActionRole);
       results.insert(push, ModalResultOf(button));

@@ -2,6 +2,9 @@
 
 #include "platform/rtl/exceptions.h"
 
+#include <QStringDecoder>
+#include <QStringEncoder>
+
 #include <cstring>
 
 namespace orv {
@@ -261,6 +264,59 @@ TDecodedText ReadTextFile(const String& fileName) { return DecodeText(ReadFileBy
 void WriteTextFile(const String& fileName, QStringView text, TTextEncoding encoding,
                    bool writeBOM) {
   WriteFileAtomic(fileName, EncodeText(text, encoding, writeBOM));
+}
+
+QByteArray CodePageName(int codePage) {
+  switch (codePage) {
+    case 65001: return "UTF-8";
+    case 1200: return "UTF-16LE";
+    case 1201: return "UTF-16BE";
+    case 12000: return "UTF-32LE";
+    case 12001: return "UTF-32BE";
+    case 20127: return "US-ASCII";
+    case 20866: return "KOI8-R";
+    case 21866: return "KOI8-U";
+    case 932: return "Shift_JIS";
+    case 936: return "GBK";
+    case 949: return "windows-949";
+    case 950: return "Big5";
+    case 51932: return "EUC-JP";
+    case 51949: return "EUC-KR";
+    case 54936: return "GB18030";
+    default: break;
+  }
+  QByteArray name;
+  if (codePage >= 28591 && codePage <= 28605)
+    name = "ISO-8859-" + QByteArray::number(codePage - 28590);
+  else if (codePage == 874 || (codePage >= 1250 && codePage <= 1258))
+    name = "windows-" + QByteArray::number(codePage);
+  else if (codePage > 0)
+    name = "cp" + QByteArray::number(codePage);
+  if (name.isEmpty() || !QStringDecoder(name.constData()).isValid()) return {};
+  return name;
+}
+
+QByteArray EncodeCodePage(QStringView text, int codePage) {
+  const QByteArray name = CodePageName(codePage);
+  if (name.isEmpty()) return text.toUtf8();
+  QStringEncoder encoder(name.constData());
+  return encoder.encode(text);
+}
+
+String DecodeCodePage(QByteArrayView bytes, int codePage) {
+  const QByteArray name = CodePageName(codePage);
+  if (name.isEmpty()) return QString::fromUtf8(bytes);
+  QStringDecoder decoder(name.constData());
+  return decoder.decode(bytes);
+}
+
+int CodePageOf(TTextEncoding encoding) {
+  switch (encoding) {
+    case teUTF16LE: return 1200;
+    case teUTF16BE: return 1201;
+    case teWindows1252: return 1252;
+    default: return 65001;
+  }
 }
 
 }  // namespace orv

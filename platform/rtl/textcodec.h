@@ -50,6 +50,15 @@ QByteArray EncodeText(QStringView text, TTextEncoding encoding = teUTF8, bool wr
 // The byte-order mark of the encoding (empty for Windows-1252).
 QByteArray ByteOrderMark(TTextEncoding encoding);
 
+// Windows code pages (65001 UTF-8, 1200 and 1201 UTF-16, 1252, 28591, 932 ...) through the
+// converters this platform has. The converter's name, empty for a code page it cannot convert.
+QByteArray CodePageName(int codePage);
+// Characters the code page cannot hold become "?"; a code page without a converter is UTF-8.
+QByteArray EncodeCodePage(QStringView text, int codePage);
+String DecodeCodePage(QByteArrayView bytes, int codePage);
+// The code page of a file's encoding.
+int CodePageOf(TTextEncoding encoding);
+
 // Lines ended by CR LF, LF or CR. A final line break ends the last line rather than starting an
 // empty one: "a\r\nb\r\n" and "a\nb" both give {"a", "b"}; "" gives no lines.
 QStringList SplitLines(QStringView text);

@@ -8,6 +8,7 @@
 #include "platform/rtl/sysutils.h"
 #include "platform/rtl/variant_internal.h"
 
+#include <atomic>
 #include <cfenv>
 #include <limits>
 
@@ -149,6 +150,24 @@ void RaiseIntOverflow() { throw EIntOverflow(QStringLiteral("Integer overflow"))
 void RaiseZeroDivide() { throw EZeroDivide(QStringLiteral("Floating point division by zero")); }
 void RaiseInvalidOp() { throw EInvalidOp(QStringLiteral("Invalid floating point operation")); }
 void RaiseOverflow() { throw EOverflow(QStringLiteral("Floating point overflow")); }
+
+namespace {
+std::atomic<uint16_t> GFloatControlWord{kDefaultFloatControlWord};
+}
+
+uint16_t FloatControlWord() { return GFloatControlWord.load(std::memory_order_relaxed); }
+void SetFloatControlWord(uint16_t AWord) {
+  GFloatControlWord.store(AWord, std::memory_order_relaxed);
+}
+
+void FloatException(TFloatException AException) {
+  if (FloatControlWord() & AException) return;
+  switch (AException) {
+    case feInvalidOp: RaiseInvalidOp();
+    case feZeroDivide: RaiseZeroDivide();
+    case feOverflow: RaiseOverflow();
+  }
+}
 
 String VarTypeAsText(TVarType Type) {
   static const char* const names[] = {

@@ -452,6 +452,15 @@ void VarArrayRedim(Variant& A, int HighBound);
 [[noreturn]] void RaiseInvalidOp();    // EInvalidOp "Invalid floating point operation"
 [[noreturn]] void RaiseOverflow();     // EOverflow "Floating point overflow"
 
+// The floating-point control word scripts set (Set8087CW). Its low bits mask the processor's
+// exceptions: a masked one gives the IEEE result (an infinity, NaN) instead of raising.
+enum TFloatException : uint16_t { feInvalidOp = 0x01, feZeroDivide = 0x04, feOverflow = 0x08 };
+inline constexpr uint16_t kDefaultFloatControlWord = 0x1332;
+uint16_t FloatControlWord();
+void SetFloatControlWord(uint16_t AWord);
+// Raises the math error of AException unless the control word masks it.
+void FloatException(TFloatException AException);
+
 // Rounds to the nearest integer, halves to even; NaN, infinities and values outside the 64-bit
 // range raise EInvalidOp, as the platform's Round does.
 int64_t RoundToInt64(double Value);

@@ -123,14 +123,15 @@ Variant IntResult(Int128 Value, bool Wide, bool Unsigned) {
   return Variant(static_cast<double>(Value));
 }
 
-// Division by zero as the processor reports it: 0/0 is an invalid operation.
+// Division by zero of a Currency, which holds no infinity: 0/0 is an invalid operation.
 [[noreturn]] void FloatDivideByZero(bool DividendIsZero) {
   if (DividendIsZero) RaiseInvalidOp();
   RaiseZeroDivide();
 }
 
-// Float arithmetic with the platform's unmasked processor exceptions: overflow and invalid
-// operations raise instead of producing infinities or NaN.
+// Float arithmetic with the processor exceptions the control word leaves unmasked: overflow,
+// division by zero (0/0 an invalid operation) and invalid operations raise instead of producing
+// infinities or NaN.
 double FloatOp(TVarOp Op, double X, double Y) {
   double r;
   switch (Op) {
@@ -138,15 +139,18 @@ double FloatOp(TVarOp Op, double X, double Y) {
     case opSubtract: r = X - Y; break;
     case opMultiply: r = X * Y; break;
     default:
-      if (Y == 0 && !std::isnan(X)) FloatDivideByZero(X == 0);
       r = X / Y;
+      if (Y == 0 && !std::isnan(X)) {
+        FloatException(X == 0 ? feInvalidOp : feZeroDivide);
+        return r;
+      }
       break;
   }
   if (!std::isfinite(r)) {
     if (std::isnan(r)) {
-      if (!std::isnan(X) && !std::isnan(Y)) RaiseInvalidOp();
+      if (!std::isnan(X) && !std::isnan(Y)) FloatException(feInvalidOp);
     } else if (std::isfinite(X) && std::isfinite(Y)) {
-      RaiseOverflow();
+      FloatException(feOverflow);
     }
   }
   return r;

@@ -309,11 +309,9 @@ int64_t VarOpMod(const Variant& L, const Variant& R) {
 double VarOpExp(const Variant& L, const Variant& R) {
   double x = L.AsDouble(), y = R.AsDouble();
   double r = std::pow(x, y);
-  if (std::isnan(r) && !std::isnan(x) && !std::isnan(y)) RaiseInvalidOp();
-  if (std::isinf(r) && std::isfinite(x) && std::isfinite(y)) {
-    if (x == 0) RaiseZeroDivide();
-    RaiseOverflow();
-  }
+  if (std::isnan(r) && !std::isnan(x) && !std::isnan(y)) FloatException(feInvalidOp);
+  if (std::isinf(r) && std::isfinite(x) && std::isfinite(y))
+    FloatException(x == 0 ? feZeroDivide : feOverflow);
   return r;
 }
 

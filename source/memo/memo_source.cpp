@@ -7,7 +7,10 @@
 
 namespace orv {
 
-ORV_IMPLEMENT_CLASS(TScrMemoSource, "ScrMemo")
+ORV_IMPLEMENT_PUBLISHED(TScrMemoSource, "ScrMemo",
+  ORV_PROPERTY(Lines, Lines, SetLines),
+  ORV_PROPERTY(SyntaxStyler, SyntaxStyler, SetSyntaxStyler),
+  ORV_PROPERTY(ReadOnly, ReadOnly, SetReadOnly).Default(false))
 
 TScrMemoSource::TScrMemoSource(TComponent* AOwner)
     : TComponent(AOwner), FLines(std::make_unique<TScrMemoStrings>()),

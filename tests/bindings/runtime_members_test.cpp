@@ -81,6 +81,54 @@ const test::TScriptCase RuntimeCases[] = {
      "uses System, SysUtils; begin SetLastError(5); try RaiseLastOSError; except"
      " Result := Copy(LastExceptionMessage, 1, 22); end; SetLastError(0); end.",
      "System Error.  Code: 5"},
+    {"SysErrorMessageGivesTheWindowsTexts",
+     "uses SysUtils; begin Result := SysErrorMessage(5) + '|' + SysErrorMessage(3) + '|' +"
+     " SysErrorMessage(2) + '|' + SysErrorMessage(32) + '|' + SysErrorMessage(183); end.",
+     "Access is denied.|The system cannot find the path specified.|The system cannot find the"
+     " file specified.|The process cannot access the file because it is being used by another"
+     " process.|Cannot create a file when that file already exists."},
+    {"RaiseLastOSErrorQuotesTheWindowsText",
+     "uses System, SysUtils; begin SetLastError(5); try RaiseLastOSError; except"
+     " Result := LastExceptionMessage; end; SetLastError(0); end.",
+     "System Error.  Code: 5.\r\nAccess is denied."},
+    {"Win32CheckQuotesTheWindowsText",
+     "uses System, SysUtils; begin SetLastError(3); try Win32Check(False); except"
+     " Result := LastExceptionMessage; end; SetLastError(0); end.",
+     "System Error.  Code: 3.\r\nThe system cannot find the path specified."},
+    {"BinaryReaderDecodesInItsEncoding",
+     "uses SysUtils, Classes; var M, R, E; begin M := TMemoryStream.Create;"
+     " M.Write(Chr(2) + Chr($FC) + Chr($E9) + Chr($FC) + Chr($80), 5); M.Position := 0;"
+     " E := TEncoding.GetEncoding(1252); R := TBinaryReader.Create(M, E);"
+     " Result := R.ReadString + R.ReadChar + IntToStr(R.PeekChar) + R.ReadChar;"
+     " R.Free; E.Free; M.Free; end.",
+     "\u00FC\u00E9\u00FC8364\u20AC"},
+    {"BinaryReaderDecodesUtf16",
+     "uses SysUtils, Classes; var M, R; begin M := TMemoryStream.Create;"
+     " M.Write(Chr(4) + 'A' + Chr(0) + Chr($E9) + Chr(0) + 'b' + Chr(0), 7); M.Position := 0;"
+     " R := TBinaryReader.Create(M, TEncoding.GetEncoding(1200));"
+     " Result := R.ReadString + R.ReadChar; R.Free; M.Free; end.",
+     "A\u00E9b"},
+    {"BinaryReaderWithoutAnEncodingReadsUtf8",
+     "uses SysUtils, Classes; var M, R; begin M := TMemoryStream.Create;"
+     " M.Write(Chr(2) + Chr($C3) + Chr($BC) + Chr($C3) + Chr($A9), 5); M.Position := 0;"
+     " R := TBinaryReader.Create(M); Result := R.ReadString + R.ReadChar; R.Free; M.Free; end.",
+     "\u00FC\u00E9"},
+    {"StringsEncodingIsTheLastLoadsDefaultEncodingTheSaves",
+     "uses SysUtils, Classes; var L, M; begin L := TStringList.Create; M := TMemoryStream.Create;"
+     " Result := VarToStr(L.Encoding = nil) + ' ' + IntToStr(L.DefaultEncoding.GetByteCount('a'));"
+     " L.Text := 'a'; L.DefaultEncoding := TEncoding.GetEncoding(1201); L.WriteBOM := True;"
+     " L.SaveToStream(M);"
+     " Result := Result + ' ' + IntToStr(M.Size); M.Position := 0; L.Free;"
+     " L := TStringList.Create; L.LoadFromStream(M);"
+     " Result := Result + ' ' + IntToStr(L.Encoding.GetByteCount('a')) + ' ' + L[0];"
+     " L.Free; M.Free; end.",
+     "True 1 8 2 a"},
+    {"ListsExpandAFullCapacity",
+     "uses Classes; var L, I; begin L := TList.Create; Result := IntToStr(L.Expand.Capacity);"
+     " L.Count := 4; L.Expand; Result := Result + ' ' + IntToStr(L.Capacity); L.Free;"
+     " I := TInterfaceList.Create; I.Expand; Result := Result + ' ' + IntToStr(I.Capacity);"
+     " I.Free; end.",
+     "4 8 4"},
 };
 INSTANTIATE_TEST_SUITE_P(Runtime, ScriptCases, ::testing::ValuesIn(RuntimeCases),
                          test::CaseName());
@@ -92,6 +140,58 @@ TEST(RuntimeMembers, RaiseLastOSErrorIgnoresTheCLibrarysLeftovers) {
                                " try RaiseLastOSError; except"
                                " Result := LastExceptionMessage; end; end.")),
             QStringLiteral("A call to an OS function failed"));
+}
+
+// Opens of one file by FileOpen, OpenFile and TFileStream against the share modes of the opens
+// before them: whether the second succeeds.
+TEST(RuntimeMembers, ShareModesRefuseConflictingOpens) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = QDir(dir.path()).filePath(QStringLiteral("shared.txt"));
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("x");
+  }
+  struct TCase {
+    const char* First;
+    const char* Second;
+    const char* Expected;
+  };
+  const TCase cases[] = {
+      {"FileOpen(N, fmOpenRead or fmShareExclusive)", "FileOpen(N, fmOpenRead)", "-1 32"},
+      {"FileOpen(N, fmOpenRead)", "FileOpen(N, fmOpenRead or fmShareExclusive)", "-1 32"},
+      {"FileOpen(N, fmOpenRead or fmShareDenyWrite)", "FileOpen(N, fmOpenRead)", "ok"},
+      {"FileOpen(N, fmOpenRead or fmShareDenyWrite)", "FileOpen(N, fmOpenReadWrite)", "-1 32"},
+      {"FileOpen(N, fmOpenWrite)", "FileOpen(N, fmOpenRead or fmShareDenyWrite)", "-1 32"},
+      {"FileOpen(N, fmOpenRead or fmShareDenyRead)", "FileOpen(N, fmOpenWrite)", "ok"},
+      {"FileOpen(N, fmOpenRead or fmShareDenyRead)", "FileOpen(N, fmOpenRead)", "-1 32"},
+      {"FileOpen(N, fmOpenRead or fmShareDenyNone)", "FileOpen(N, fmOpenReadWrite)", "ok"},
+      {"FileOpen(N, fmOpenRead)", "FileOpen(N, fmOpenRead)", "ok"},
+      {"FileOpen(N, fmOpenRead or fmShareExclusive)", "OpenFile(N, O, 0)", "-1 32"},
+      {"OpenFile(N, O, $10)", "FileOpen(N, fmOpenRead)", "-1 32"},
+  };
+  for (const TCase& c : cases) {
+    const QByteArray script =
+        QStringLiteral("uses System, SysUtils, Windows; var N, O, A, B; begin N := '%1'; A := %2;"
+                       " SetLastError(0); B := %3; if B >= 0 then Result := 'ok' else"
+                       " Result := IntToStr(B) + ' ' + IntToStr(GetLastError); FileClose(A);"
+                       " if B >= 0 then FileClose(B); end.")
+            .arg(path, QLatin1String(c.First), QLatin1String(c.Second))
+            .toUtf8();
+    EXPECT_EQ(VarToStr(RunScript(script.constData())), QLatin1String(c.Expected))
+        << c.First << " then " << c.Second;
+  }
+  // A file stream opened exclusively keeps out another, and lets it in once freed.
+  const QByteArray streams =
+      QStringLiteral("uses SysUtils, Classes; var A, B; begin"
+                     " A := TFileStream.Create('%1', fmOpenRead or fmShareExclusive);"
+                     " try B := TFileStream.Create('%1', fmOpenRead); except"
+                     " Result := LastExceptionClassName; end; A.Free;"
+                     " B := TFileStream.Create('%1', fmOpenRead); B.Free; end.")
+          .arg(path)
+          .toUtf8();
+  EXPECT_EQ(VarToStr(RunScript(streams.constData())), QStringLiteral("EFOpenError"));
 }
 
 TEST(RuntimeMembers, AFileStreamsHandleReachesTheFileRoutines) {

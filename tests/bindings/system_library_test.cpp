@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace orv {
 namespace {
 
@@ -35,8 +37,8 @@ const test::TScriptCase SystemCases[] = {
      "uses System, Classes; var L; begin L := TStringList.Create; Result := L.ClassName + ' '"
      " + TStringList.ClassName; L.Free; end.",
      "TStringList TStringList"},
-    {"ControlWordIsKeptNotApplied",
-     "uses System; begin Set8087CW($133F); Result := Get8087CW; end.", "4927"},
+    {"ControlWordReadsBack",
+     "uses System; begin Set8087CW($133F); Result := Get8087CW; Set8087CW($1332); end.", "4927"},
     {"UnicodeToUtf8ReachesDest",
      "uses System; var D, N; begin N := UnicodeToUtf8(D, 'abcdef', 4); Result := IntToStr(N) + D;"
      " end.",
@@ -82,6 +84,13 @@ TEST(SystemLibrary, WhatWouldHarmTheHostIsRefused) {
 TEST(SystemLibrary, AnAbstractClassIsNotCreated) {
   EXPECT_TRUE(ScriptError("uses System, Classes; var S; begin S := TStream.Create; end.")
                   .contains(QLatin1String("Abstract error: TStream cannot be created")));
+}
+
+TEST(SystemLibrary, ProcessorCountAndMainThreadAreTheMachines) {
+  EXPECT_EQ(RunScript("uses System; begin Result := CPUCount; end.").AsInteger(),
+            int32_t(::sysconf(_SC_NPROCESSORS_ONLN)));
+  EXPECT_EQ(RunScript("uses System; begin Result := MainThreadID; end.").AsInteger(),
+            int32_t(::getpid()));
 }
 
 TEST(SystemLibrary, RunErrorsRaiseThePlatformsExceptions) {

@@ -105,6 +105,25 @@ const test::TScriptCase SysUtilsCases[] = {
      " except Result := Result + '|' + LastExceptionMessage; end; end.",
      "EPackageError: Invalid package handle|Invalid package handle"},
     // SafeLoadLibrary loads under the native-code switch (native_code_test.cpp, dll_calls.psc).
+    {"GetLocaleStrAnswersTheTypeAsked",
+     "uses SysUtils; begin Result := GetLocaleStr(1024, 14, 'none') + '|' +"
+     " GetLocaleStr(2048, $1F, 'none') + '|' + GetLocaleStr($0407, 14, 'none') + '|' +"
+     " GetLocaleStr($0407, $38, 'none') + '|' + GetLocaleStr($040C, $2A, 'none') + '|' +"
+     " GetLocaleStr($0409, $30, 'none') + '|' + GetLocaleStr($0409, $1003, 'none') + '|' +"
+     " GetLocaleStr($1234, 14, 'none') + '|' + GetLocaleStr(1024, $7777, 'none'); end.",
+     "."
+     "|M/d/yyyy|,|Januar|lundi|Sunday|h:mm:ss tt|none|none"},
+    {"GetLocaleCharTakesTheFirstCharacter",
+     "uses SysUtils; begin Result := GetLocaleChar($0407, $F, '?') + GetLocaleChar(1024, $1D, '?')"
+     " + GetLocaleChar($1234, $1D, '?'); end.",
+     "./?"},
+    {"GetLocaleFormatSettingsFillsThatLocales",
+     "uses SysUtils; var FS, US; begin GetLocaleFormatSettings($0407, FS);"
+     " GetLocaleFormatSettings(1024, US);"
+     " Result := Chr(FS.DecimalSeparator) + Chr(FS.ThousandSeparator) + Chr(FS.DateSeparator) +"
+     " ' ' + FS.CurrencyString + ' ' + Chr(US.DecimalSeparator) + US.CurrencyString +"
+     " US.ShortDateFormat; end.",
+     ",.. \u20AC .$M/d/yyyy"},
     {"GDALHasNoLicenceLimit", "uses SysUtils; begin Result := IntToStr(GDAL); end.", "0"},
 };
 

@@ -12,12 +12,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QListView>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -101,6 +104,55 @@ TEST_F(Dialogs, TheQtMessageBoxWithoutButtonsAnswersOK) {
   SetDialogProvider(std::move(scripted));
   EXPECT_EQ(captions, QStringList{ButtonCaption(mbOK)});
   EXPECT_EQ(result, mrOk);
+}
+
+// The Qt box of MessageBox shows the buttons in the platform's order, so the default-button
+// number counts them as shown, and a system- or task-modal box stays above other programs.
+TEST_F(Dialogs, TheQtMessageBoxShowsTheFlagsOrderDefaultAndModality) {
+  struct TCase {
+    uint32_t Flags;
+    QStringList Shown;
+    String Default;
+    bool OnTop;
+  };
+  const TCase cases[] = {
+      {MB_RETRYCANCEL | MB_DEFBUTTON2, {ButtonCaption(mbRetry), ButtonCaption(mbCancel)},
+       ButtonCaption(mbCancel), false},
+      {MB_RETRYCANCEL | MB_SYSTEMMODAL, {ButtonCaption(mbRetry), ButtonCaption(mbCancel)},
+       ButtonCaption(mbRetry), true},
+      {MB_ABORTRETRYIGNORE | MB_DEFBUTTON3 | MB_TASKMODAL,
+       {ButtonCaption(mbAbort), ButtonCaption(mbRetry), ButtonCaption(mbIgnore)},
+       ButtonCaption(mbIgnore), true},
+      {MB_YESNOCANCEL, {ButtonCaption(mbYes), ButtonCaption(mbNo), ButtonCaption(mbCancel)},
+       ButtonCaption(mbYes), false},
+  };
+  const test::TQtDialogsInUse qt;
+  for (const TCase& c : cases) {
+    QStringList shown;
+    String defaultCaption;
+    bool onTop = false;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      // The order on screen: left to right.
+      std::vector<QPushButton*> buttons;
+      for (QAbstractButton* b : box->buttons())
+        if (auto* push = qobject_cast<QPushButton*>(b)) buttons.push_back(push);
+      std::sort(buttons.begin(), buttons.end(), [](QPushButton* a, QPushButton* b) {
+        return a->mapToGlobal(QPoint()).x() < b->mapToGlobal(QPoint()).x();
+      });
+      shown.clear();
+      for (QPushButton* b : buttons) shown << b->text();
+      if (box->defaultButton()) defaultCaption = box->defaultButton()->text();
+      onTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+      box->reject();
+    });
+    test::TCloseModalLater giveUp;
+    MessageBox(QStringLiteral("Again?"), QStringLiteral("Orvantis"), c.Flags);
+    EXPECT_EQ(shown, c.Shown) << c.Flags;
+    EXPECT_EQ(defaultCaption, c.Default) << c.Flags;
+    EXPECT_EQ(onTop, c.OnTop) << c.Flags;
+  }
 }
 
 // EndDialogs ends every Qt dialog up, as its Cancel: an input box, and a message box shown from

@@ -4,9 +4,11 @@
 #include "tests/memo_control/memo_fixture.h"
 
 #include "platform/classes/filer.h"
+#include "platform/gui/imglist.h"
 #include "platform/gui/menus.h"
 #include "platform/rtl/exceptions.h"
 #include "source/memo/control/memo_gutter.h"
+#include "source/memo/memo_source.h"
 #include "source/memo/memo_strings.h"
 
 #include <QCoreApplication>
@@ -138,6 +140,60 @@ TEST_F(MemoFormFile, WrittenBackTheFileHoldsWhatDiffersFromTheDefaults) {
   TForm again(nullptr, 0);
   ReadForm(&again, ObjectTextToBinary(String::fromLatin1(text)));
   EXPECT_EQ(WriteFormText(&again), text);
+}
+
+// The marker list carries the editor's marker pictures: a form file naming an image list and
+// a transparent colour gives the editor both, and writes them back.
+TEST(MemoPublished, TheMarkerListHoldsTheMarkerPicturesAndTheirTransparentColour) {
+  RegisterMemoControls();
+  RegisterClass(TImageList::StaticClass());
+  TForm form(nullptr, 0);
+  ReadForm(&form, ObjectTextToBinary(QStringLiteral(
+                      "object Form1: TForm\n"
+                      "  object Pictures: TImageList\n  end\n"
+                      "  object ScrMemo1: TScrMemo\n"
+                      "    MarkerList.MarkerImageList = Pictures\n"
+                      "    MarkerList.ImageTransparentColor = clFuchsia\n"
+                      "  end\n"
+                      "end\n")));
+  auto* memo = dynamic_cast<TScrMemo*>(form.FindComponent(QStringLiteral("ScrMemo1")));
+  ASSERT_NE(memo, nullptr);
+  EXPECT_EQ(memo->MarkerImageList(), form.FindComponent(QStringLiteral("Pictures")));
+  EXPECT_EQ(memo->ImageTransparentColor(), clFuchsia);
+  const QByteArray text = WriteFormText(&form);
+  EXPECT_TRUE(text.contains("MarkerList.MarkerImageList = Pictures")) << text.toStdString();
+  EXPECT_TRUE(text.contains("MarkerList.ImageTransparentColor = clFuchsia"))
+      << text.toStdString();
+}
+
+// A shared document in a form file: its lines, styler and read-only state load, and an editor
+// shown on it takes them.
+TEST(MemoPublished, AFormFileHoldsASharedDocumentsLinesStylerAndReadOnly) {
+  RegisterMemoControls();
+  TForm form(nullptr, 0);
+  ReadForm(&form, ObjectTextToBinary(QStringLiteral(
+                      "object Form1: TForm\n"
+                      "  object Styler: TScrPascalMemoStyler\n  end\n"
+                      "  object Source1: TScrMemoSource\n"
+                      "    Lines.Strings = (\n      'begin'\n      'end.')\n"
+                      "    SyntaxStyler = Styler\n"
+                      "    ReadOnly = True\n"
+                      "  end\n"
+                      "  object ScrMemo1: TScrMemo\n"
+                      "    MemoSource = Source1\n"
+                      "  end\n"
+                      "end\n")));
+  auto* source = dynamic_cast<TScrMemoSource*>(form.FindComponent(QStringLiteral("Source1")));
+  auto* memo = dynamic_cast<TScrMemo*>(form.FindComponent(QStringLiteral("ScrMemo1")));
+  ASSERT_NE(source, nullptr);
+  ASSERT_NE(memo, nullptr);
+  EXPECT_EQ(source->Lines()->Count(), 2);
+  EXPECT_EQ(source->SyntaxStyler(), form.FindComponent(QStringLiteral("Styler")));
+  EXPECT_TRUE(source->ReadOnly());
+  EXPECT_EQ(memo->Lines()->Strings(1), QStringLiteral("end."));
+  EXPECT_TRUE(memo->ReadOnly());
+  const QByteArray text = WriteFormText(&form);
+  EXPECT_TRUE(text.contains("SyntaxStyler = Styler")) << text.toStdString();
 }
 
 // A new editor is 100 x 40; the form file stores an editor's size whatever it is (the size has

@@ -6,6 +6,7 @@
 #include "platform/classes/strings.h"
 #include "platform/rtl/control_characters.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/process_vars.h"
 #include "source/core/script.h"
 #include "source/core/script_exceptions.h"
 #include "source/core/script_values.h"
@@ -221,6 +222,12 @@ int FreeScriptObjects(TatScripter& AScripter, int AExitCode) {
     return AExitCode == ecDone ? ecRuntimeError : AExitCode;
   }
   return AExitCode;
+}
+
+void MarkConsoleRunner() { ProcessVars().IsConsole = true; }
+
+int ScriptExitCode(int AExitCode) {
+  return AExitCode == ecDone ? ProcessVars().ExitCode : AExitCode;
 }
 
 int RunGuarded(const std::function<int()>& ABody) {

@@ -78,6 +78,11 @@ int LoadScript(TatScripter& AScripter, const String& AFile);
 // open is written out and closed, and a failing last write is a run-time error.
 int FreeScriptObjects(TatScripter& AScripter, int AExitCode);
 
+// The runner is a terminal program (the System library's IsConsole), and a run that ends as
+// done ends with the exit code the script set (ExitCode).
+void MarkConsoleRunner();
+int ScriptExitCode(int AExitCode);
+
 // Runs the tool's body; whatever the engine did not expect still ends with a message and the
 // run-time exit code, never a crash.
 int RunGuarded(const std::function<int()>& ABody);

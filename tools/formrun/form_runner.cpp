@@ -231,7 +231,7 @@ int TFormRunner::Finish() {
   for (TScriptForm* form : Forms()) delete form;
   int code = FLoaded ? tools::FreeScriptObjects(*FScripter, FExitCode) : FExitCode;
   FScripter.reset();
-  return code;
+  return FLoaded ? tools::ScriptExitCode(code) : code;
 }
 
 }  // namespace orv

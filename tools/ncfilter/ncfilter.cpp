@@ -30,7 +30,8 @@
 // External routines, LoadLibrary and ODBC drivers named by path load native code only with
 // --allow-dll-calls.
 //
-// Exit codes: 0 done, 1 bad usage or a file that cannot be read or written, 2 compile error,
+// Exit codes: 0 done (or the ExitCode the script set), 1 bad usage or a file that cannot be
+// read or written, 2 compile error,
 // 3 run-time error (the message, with the NC line the script ran on, goes to standard error),
 // also when the result list cannot be written to standard output.
 
@@ -141,6 +142,7 @@ int ParseArguments(int argc, char** argv, TOptions& AOptions) {
 
 int Run(const TOptions& AOptions) {
   SetDefaultMachineClass(TConsoleMachine::StaticClass());
+  MarkConsoleRunner();
   SetConsoleMessagesToStandardError(true);
   if (!AOptions.Input.isEmpty()) {
     if (const int failed = LoadAnswers(AOptions.Input); failed >= 0) return failed;
@@ -222,7 +224,7 @@ int Run(const TOptions& AOptions) {
       return code == ecDone ? ecUsage : code;
     }
   }
-  return code;
+  return ScriptExitCode(code);
 }
 
 }  // namespace

@@ -18,7 +18,8 @@
 // unless it is Null or Empty. Dialogs that ask (InputQuery, message boxes with a choice) take
 // their answers from --input FILE, one per line.
 //
-// Exit codes: 0 done, 1 bad usage or a file that cannot be read or written, 2 compile error,
+// Exit codes: 0 done (or the ExitCode the script set), 1 bad usage or a file that cannot be
+// read or written, 2 compile error,
 // 3 run-time error (the message goes to standard error), also when a file the script left open
 // cannot be written out at the end, and when standard output cannot be written (the script
 // ends at the failed write).
@@ -129,6 +130,7 @@ int RunScript(TatScripter& AScripter, int ARuns) {
 
 int Run(const TOptions& AOptions) {
   SetDefaultMachineClass(TConsoleMachine::StaticClass());
+  MarkConsoleRunner();
   if (!AOptions.Input.isEmpty()) {
     if (const int failed = LoadAnswers(AOptions.Input); failed >= 0) return failed;
   }
@@ -163,7 +165,8 @@ int Run(const TOptions& AOptions) {
     return ecDone;
   }
 
-  const int exitCode = FreeScriptObjects(scripter, RunScript(scripter, AOptions.Runs));
+  const int exitCode =
+      ScriptExitCode(FreeScriptObjects(scripter, RunScript(scripter, AOptions.Runs)));
   // The process ends right after: what the scripter still holds is plain memory, which the
   // system takes back faster than the scripter's destructor.
   (void)owned.release();

@@ -166,6 +166,17 @@ void TAdvMarkerList::SetUseDefaultMarkerImageIndex(bool Value) {
   Changed();
 }
 
+TCustomImageList* TAdvMarkerList::MarkerImageList() const { return FMemo->MarkerImageList(); }
+void TAdvMarkerList::SetMarkerImageList(TCustomImageList* Value) {
+  FMemo->SetMarkerImageList(Value);
+  Changed();
+}
+TColor TAdvMarkerList::ImageTransparentColor() const { return FMemo->ImageTransparentColor(); }
+void TAdvMarkerList::SetImageTransparentColor(TColor Value) {
+  FMemo->SetImageTransparentColor(Value);
+  Changed();
+}
+
 ORV_IMPLEMENT_CLASS(TMemoFontLink, "ScrMemo")
 ORV_IMPLEMENT_CLASS(TMemoSettingsView, "ScrMemo")
 ORV_IMPLEMENT_PUBLISHED(TAutoCompletion, "ScrMemo",
@@ -222,7 +233,9 @@ ORV_IMPLEMENT_PUBLISHED(TAdvMarkerList, "ScrMemo",
   ORV_PROPERTY(DefaultMarkerImageIndex, DefaultMarkerImageIndex, SetDefaultMarkerImageIndex)
       .Default(-1),
   ORV_PROPERTY(UseDefaultMarkerImageIndex, UseDefaultMarkerImageIndex,
-               SetUseDefaultMarkerImageIndex).Default(false))
+               SetUseDefaultMarkerImageIndex).Default(false),
+  ORV_PROPERTY(MarkerImageList, MarkerImageList, SetMarkerImageList),
+  ORV_PROPERTY(ImageTransparentColor, ImageTransparentColor, SetImageTransparentColor))
 
 }  // namespace scrmemo
 

@@ -23,6 +23,7 @@
 
 namespace orv {
 
+class TCustomImageList;
 class TScrCustomMemo;
 class TStrings;
 
@@ -231,6 +232,11 @@ public:
   void SetDefaultMarkerImageIndex(int Value);
   bool UseDefaultMarkerImageIndex() const;
   void SetUseDefaultMarkerImageIndex(bool Value);
+  // The editor's marker pictures and the colour of their pixels that let the gutter through.
+  TCustomImageList* MarkerImageList() const;
+  void SetMarkerImageList(TCustomImageList* Value);
+  TColor ImageTransparentColor() const;
+  void SetImageTransparentColor(TColor Value);
 };
 
 }  // namespace scrmemo
