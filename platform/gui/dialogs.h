@@ -12,6 +12,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 
 namespace orv {
 
@@ -42,6 +43,10 @@ struct TMessageRequest {
   TMsgDlgButtons Buttons;
   TMsgDlgBtn DefaultButton = mbOK;
   int HelpCtx = 0;
+  // The box's top left corner on the screen (X or Y below 0: the box stands centred).
+  TPoint Position{-1, -1};
+  // Asked by the Help button (mbHelp), which leaves the box up; empty: Help closes the box.
+  std::function<void()> Help;
 };
 
 struct TInputRequest {
@@ -75,7 +80,40 @@ struct TFileRequest {
   String OkButtonLabel;
   String FileNameLabel;
   QStringList Places;
+  // Folders are chosen rather than files.
+  bool PickFolders = false;
+  // The read-only box of an open dialog, shown unless ofHideReadOnly: in, ticked; out, as the
+  // user left it.
+  bool ReadOnly = false;
+  // Dialogs of one key share what the last of them kept (its folder, its view); empty: none.
+  String StateKey;
+  // While the dialog is up. Accept as the user presses OK, FileNames and FilterIndex being the
+  // choice: it may change the names, and false keeps the dialog open. FolderChanging as the user
+  // goes to another folder: false keeps the folder. Either may be empty.
+  std::function<bool(TFileRequest& Request)> Accept;
+  std::function<bool(const String& Folder)> FolderChanging;
 };
+
+ORV_ENUM(TFileDialogOverwriteResponse, forDefault, forAccept, forRefuse)
+
+// What the dialog components check as the user presses OK, each refusal keeping the dialog
+// open: the default extension added (to an open dialog's name only when the name as typed is
+// no file), links followed (unless ofNoDereferenceLinks), the file type (StrictTypes: the
+// name matches a mask of the filter chosen), ofPathMustExist, ofFileMustExist or
+// ofCreatePrompt, ofNoReadOnlyReturn, and a save dialog's overwrite question
+// (ofOverwritePrompt). Overwrite is asked before that question: forAccept spares it,
+// forRefuse refuses the name. Questions and refusals are message boxes of the provider.
+struct TFileChecks {
+  bool StrictTypes = false;
+  std::function<void(TFileDialogOverwriteResponse& Response)> Overwrite;
+};
+bool CheckFileChoice(TFileRequest& Request, const TFileChecks& Checks);
+// A dialog component's FileName and Files as the names chosen.
+void AssignFileChoice(String& FileName, TStrings* Files, const QStringList& Names);
+// Asks AAsk with FileName and Files standing for the names chosen (a handler reads them
+// there); a refusal gives the old ones back.
+bool AskOnFileChoice(String& FileName, TStrings* Files, const QStringList& Names,
+                     const std::function<bool()>& AAsk);
 
 // With no initial folder, an open or save dialog starts in the current folder instead of the
 // folder of the last file chosen. Process-wide, as scripts set it.
@@ -232,6 +270,10 @@ public:
   // and OnClose later (or at once, when scripted). False when it could not be shown.
   virtual bool ShowFind(TFindDialog* Dialog) = 0;
   virtual void CloseFind(TFindDialog* Dialog) = 0;
+  // Where a find dialog's window stands on the screen, and moving it there; false and
+  // nothing when the provider shows no window.
+  virtual bool FindPosition(TFindDialog* Dialog, TPoint& At);
+  virtual void MoveFind(TFindDialog* Dialog, TPoint At);
   // The system's beep (MessageBeep); the running program's rings the desktop's bell.
   virtual void Beep();
   // Providers without a page set-up dialog refuse it; without a task dialog, it is asked as a
@@ -262,7 +304,9 @@ public:
                  // "pagesetup", "task", "customize"
     TModalResult Result = mrOk;
     bool Accept = true;
-    QStringList Values;   // input texts or file names
+    QStringList Values;   // input texts
+    QList<QStringList> Tries;  // file names, each try as the user presses OK
+    std::optional<bool> ReadOnly;  // the read-only box as the user leaves it
     TColor Color = clBlack;
     std::function<void(TFont*)> ApplyFont;
     std::function<void(TPrintRequest&)> ApplyPrint;
@@ -275,6 +319,11 @@ public:
   TScriptedDialogs& AnswerMessage(TModalResult Result);
   TScriptedDialogs& AnswerInput(QStringList Values, bool Accept = true);
   TScriptedDialogs& AnswerFile(QStringList FileNames, bool Accept = true);
+  // The user presses OK on each try in turn until the dialog takes one (a try in another folder
+  // goes there first); when none is taken, the dialog is cancelled. ReadOnly: the read-only box
+  // as the user leaves it.
+  TScriptedDialogs& AnswerFileTries(QList<QStringList> Tries,
+                                    std::optional<bool> ReadOnly = std::nullopt);
   TScriptedDialogs& AnswerFont(std::function<void(TFont*)> Apply, bool Accept = true);
   TScriptedDialogs& AnswerColor(TColor Color, bool Accept = true);
   TScriptedDialogs& AnswerPrint(std::function<void(TPrintRequest&)> Apply, bool Accept = true);
@@ -328,18 +377,26 @@ TModalResult MessageDlg(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons B
                         int HelpCtx = 0);
 TModalResult MessageDlg(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
                         int HelpCtx, TMsgDlgBtn DefaultButton);
+// The box with its top left corner at X, Y on the screen; Help opens HelpFileName (empty: the
+// help file in force) at HelpCtx.
 TModalResult MessageDlgPos(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
                            int HelpCtx, int X, int Y);
+TModalResult MessageDlgPosHelp(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
+                               int HelpCtx, int X, int Y, const String& HelpFileName);
 // A task message: the title as its main instruction above the text; asked as a message box.
 TModalResult TaskMessageDlg(const String& Title, const String& Msg, TMsgDlgType DlgType,
                             TMsgDlgButtons Buttons, int HelpCtx,
                             TMsgDlgBtn DefaultButton = mbOK);
+TModalResult TaskMessageDlgPosHelp(const String& Title, const String& Msg, TMsgDlgType DlgType,
+                                   TMsgDlgButtons Buttons, int HelpCtx, int X, int Y,
+                                   const String& HelpFileName = String());
 // The message box as a form of its own, not shown: the caption of its type, the text in a
 // label named "Message", one button per member of Buttons named by it ("Yes", "OK" ...) that
 // gives its modal result, the default one Default and the cancelling one Cancel. The caller
 // shows and frees it.
 TForm* CreateMessageDialog(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons);
 void ShowMessage(const String& Msg);
+void ShowMessagePos(const String& Msg, int X, int Y);
 void ShowMessageFmt(const String& Msg, std::initializer_list<TVarRec> Params);
 
 // The platform's MessageBox: MB_ flags pick the buttons, the icon and the default button; the
@@ -404,12 +461,18 @@ auto AskProvider(TComponent* ADialog, HWND& AHandle, F&& AAsk) {
 
 // ---- dialog components ---------------------------------------------------------------------
 
+// The window the dialogs shown now belong to: 0 for the window the user works in, else the
+// window of a dialog executed for a parent window.
+HWND DialogOwner();
+
 class TCommonDialog : public TComponent {
   ORV_CLASS(TCommonDialog, TComponent)
 public:
   explicit TCommonDialog(TComponent* AOwner = nullptr) : TComponent(AOwner) {}
   // Shows the dialog; true when the user accepted it.
   virtual bool Execute() = 0;
+  // Shows the dialog as a window of ParentWnd (0: of the window the user works in).
+  bool ExecuteFor(HWND ParentWnd);
   int HelpContext() const { return FHelpContext; }
   void SetHelpContext(int Value) { FHelpContext = Value; }
   // Kept for form files and scripts: the dialogs here draw in the desktop's own style.
@@ -586,12 +649,13 @@ public:
   void SetFindText(const String& Value) { FFindText = Value; }
   TFindOptions Options() const { return FOptions; }
   void SetOptions(TFindOptions Value) { FOptions = Value; }
-  TPoint Position() const { return FPosition; }
-  void SetPosition(TPoint Value) { FPosition = Value; }
-  int Left() const { return FPosition.X; }
-  void SetLeft(int Value) { FPosition.X = Value; }
-  int Top() const { return FPosition.Y; }
-  void SetTop(int Value) { FPosition.Y = Value; }
+  // Where the window stands while it shows (the user may have moved it); setting moves it.
+  TPoint Position() const;
+  void SetPosition(TPoint Value);
+  int Left() const { return Position().X; }
+  void SetLeft(int Value) { SetPosition({Value, Position().Y}); }
+  int Top() const { return Position().Y; }
+  void SetTop(int Value) { SetPosition({Position().X, Value}); }
   bool Showing() const { return FShowing; }
 
   // What the provider calls: a search or replace request of the user, the dialog closing.

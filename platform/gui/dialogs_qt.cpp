@@ -2,6 +2,7 @@
 
 #include "platform/gui/dialogs_qt.h"
 
+#include "platform/gui/messages.h"
 #include "platform/gui/print_support.h"
 #include "platform/gui/printers.h"
 #include "platform/rtl/scope_guard.h"
@@ -31,6 +32,12 @@
 #include <QVBoxLayout>
 
 namespace orv {
+
+QWidget* DialogParent() {
+  if (TWinControl* owner = FindControl(DialogOwner()))
+    if (QWidget* widget = owner->WidgetIfAllocated()) return widget->window();
+  return QApplication::activeWindow();
+}
 
 namespace {
 
@@ -110,7 +117,12 @@ public:
 
 protected:
   void closeEvent(QCloseEvent* event) override {
-    if (TFindDialog* dialog = Dialog()) Guarded(dialog, [&] { dialog->DoDialogClosed(); });
+    // The place the user left it at is where it opens next time.
+    if (TFindDialog* dialog = Dialog())
+      Guarded(dialog, [&] {
+        dialog->SetPosition({x(), y()});
+        dialog->DoDialogClosed();
+      });
     QDialog::closeEvent(event);
   }
 
@@ -248,6 +260,74 @@ void KeepRoomForTheTitle(QMessageBox& Box) {
   return restore;
 }
 
+// Qt's file dialog that asks the request while it is up: as the user presses OK (a refusal
+// keeps it open) and as the user goes to another folder (a refusal goes back). The desktop's
+// own dialog cannot be asked, so a request that asks is Qt's own.
+class TFileWindow : public QFileDialog {
+public:
+  TFileWindow(TFileRequest& ARequest, const String& AFolder)
+      : QFileDialog(DialogParent(), ARequest.Title, AFolder), FRequest(ARequest) {
+    setAcceptMode(ARequest.Save ? AcceptSave : AcceptOpen);
+    if (ARequest.PickFolders) {
+      setFileMode(Directory);
+      setOption(ShowDirsOnly);
+    } else {
+      setFileMode(!ARequest.Save && ARequest.Options.Contains(ofAllowMultiSelect) ? ExistingFiles
+                                                                                 : AnyFile);
+    }
+    // The request's checks ask the overwrite question, after the script's OnOverwrite.
+    if (ARequest.Accept || !ARequest.Options.Contains(ofOverwritePrompt))
+      setOption(DontConfirmOverwrite);
+    if (ARequest.Options.Contains(ofForceShowHidden)) setFilter(filter() | QDir::Hidden);
+    if (ARequest.Options.Contains(ofNoDereferenceLinks)) setOption(DontResolveSymlinks);
+    if (ARequest.Accept || ARequest.FolderChanging) setOption(DontUseNativeDialog);
+    if (!ARequest.Save && !ARequest.Options.Contains(ofHideReadOnly)) {
+      setOption(DontUseNativeDialog);
+      FReadOnly = new QCheckBox(QStringLiteral("Open as &read-only"), this);
+      FReadOnly->setObjectName(QStringLiteral("readOnly"));
+      FReadOnly->setChecked(ARequest.ReadOnly);
+      if (auto* grid = qobject_cast<QGridLayout*>(layout()))
+        grid->addWidget(FReadOnly, grid->rowCount(), 0, 1, grid->columnCount());
+    }
+    if (ARequest.FolderChanging)
+      connect(this, &QFileDialog::directoryEntered, this, [this](const QString& Folder) {
+        if (FGoingBack || QDir(Folder) == QDir(FFolder)) return;
+        bool canChange = true;
+        Guarded(nullptr, [&] { canChange = FRequest.FolderChanging(Folder); });
+        if (canChange) {
+          FFolder = Folder;
+          return;
+        }
+        const auto back = ScopedValue(FGoingBack, true);
+        setDirectory(FFolder);
+      });
+  }
+  // The folder the dialog shows once it is set up is where the user starts.
+  void Started() { FFolder = directory().absolutePath(); }
+  bool ReadOnlyTicked() const { return FReadOnly ? FReadOnly->isChecked() : FRequest.ReadOnly; }
+
+  void accept() override {
+    const QStringList names = selectedFiles();
+    // A folder typed or picked in a dialog for files is gone into, as Qt does.
+    if (!FRequest.Accept || names.isEmpty() ||
+        (!FRequest.PickFolders && names.size() == 1 && QFileInfo(names.first()).isDir())) {
+      QFileDialog::accept();
+      return;
+    }
+    FRequest.FileNames = names;
+    FRequest.FilterIndex = int(nameFilters().indexOf(selectedNameFilter())) + 1;
+    bool accepted = false;
+    Guarded(nullptr, [&] { accepted = FRequest.Accept(FRequest); });
+    if (accepted) QDialog::accept();
+  }
+
+private:
+  TFileRequest& FRequest;
+  QCheckBox* FReadOnly = nullptr;
+  String FFolder;
+  bool FGoingBack = false;
+};
+
 class TQtDialogs : public TDialogProvider {
 public:
   TModalResult MessageDlg(const TMessageRequest& Request) override {
@@ -266,6 +346,14 @@ public:
     for (int b = mbYes; b <= mbClose; ++b) {
       const auto button = TMsgDlgBtn(b);
       if (!Request.Buttons.Contains(button)) continue;
+      if (button == mbHelp && Request.Help) {
+        // Help asks for help and leaves the box up: the box does not hear its clicks.
+        QPushButton* help = box.addButton(ButtonCaption(button), QMessageBox::HelpRole);
+        QObject::disconnect(help, &QAbstractButton::clicked, nullptr, nullptr);
+        QObject::connect(help, &QAbstractButton::clicked, &box,
+                         [&Request] { Guarded(nullptr, [&] { Request.Help(); }); });
+        continue;
+      }
       QPushButton* push = box.addButton(ButtonCaption(button), QMessageBox::ActionRole);
       results.insert(push, ModalResultOf(button));
       if (button == Request.DefaultButton) box.setDefaultButton(push);
@@ -279,6 +367,8 @@ public:
     }
     if (escape) box.setEscapeButton(escape);
     KeepRoomForTheTitle(box);
+    if (Request.Position.X >= 0 && Request.Position.Y >= 0)
+      box.move(Request.Position.X, Request.Position.Y);
     box.exec();
     return results.value(box.clickedButton(), mrCancel);
   }
@@ -310,17 +400,7 @@ public:
     if (folder.isEmpty() &&
         (Request.FileNames.isEmpty() || QFileInfo(Request.FileNames.first()).isRelative()))
       folder = FLastFolder;
-    QFileDialog dialog(DialogParent(), Request.Title, folder);
-    dialog.setAcceptMode(Request.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    if (Request.Save) dialog.setFileMode(QFileDialog::AnyFile);
-    else if (Request.Options.Contains(ofAllowMultiSelect))
-      dialog.setFileMode(QFileDialog::ExistingFiles);
-    else
-      dialog.setFileMode(Request.Options.Contains(ofFileMustExist) ? QFileDialog::ExistingFile
-                                                                    : QFileDialog::AnyFile);
-    if (Request.Save && !Request.Options.Contains(ofOverwritePrompt))
-      dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    if (Request.Options.Contains(ofForceShowHidden)) dialog.setFilter(dialog.filter() | QDir::Hidden);
+    TFileWindow dialog(Request, folder);
     const auto ownPlaces = ApplyLabelsAndPlaces(dialog, Request);
     const QStringList filters = QtFileFilter(Request.Filter).split(QStringLiteral(";;"),
                                                                    Qt::SkipEmptyParts);
@@ -329,9 +409,6 @@ public:
       dialog.setNameFilters(filters);
       dialog.selectNameFilter(filters.value(std::max(0, Request.FilterIndex - 1)));
     }
-    // An open dialog leaves the default extension to TOpenDialog, which adds it only when the
-    // name as typed is no file ("O1001" opens O1001 when it exists).
-    if (Request.Save && !Request.DefaultExt.isEmpty()) dialog.setDefaultSuffix(Request.DefaultExt);
     if (!Request.FileNames.isEmpty()) dialog.selectFile(Request.FileNames.first());
     // The dialog keeps a history of folders: those of the earlier names.
     if (!Request.History.isEmpty()) {
@@ -340,11 +417,18 @@ public:
       folders.removeDuplicates();
       dialog.setHistory(folders);
     }
-    if (dialog.exec() != QDialog::Accepted) return false;
-    Request.FileNames = dialog.selectedFiles();
+    // A kept state takes the folder and the view the last dialog of its key was left with.
+    if (!Request.StateKey.isEmpty() && FStates.contains(Request.StateKey))
+      dialog.restoreState(FStates.value(Request.StateKey));
+    dialog.Started();
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    if (!Request.StateKey.isEmpty()) FStates.insert(Request.StateKey, dialog.saveState());
+    if (!accepted) return false;
+    if (!Request.Accept) Request.FileNames = dialog.selectedFiles();
     if (!Request.FileNames.isEmpty())
       FLastFolder = QFileInfo(Request.FileNames.first()).absolutePath();
     Request.FilterIndex = int(filters.indexOf(dialog.selectedNameFilter())) + 1;
+    Request.ReadOnly = dialog.ReadOnlyTicked();
     return !Request.FileNames.isEmpty();
   }
 
@@ -473,6 +557,18 @@ public:
     return true;
   }
 
+  bool FindPosition(TFindDialog* Dialog, TPoint& At) override {
+    const QPointer<TFindWindow> window = FWindows.value(ObjectToHandle(Dialog));
+    if (!window) return false;
+    At = {window->x(), window->y()};
+    return true;
+  }
+
+  void MoveFind(TFindDialog* Dialog, TPoint At) override {
+    if (const QPointer<TFindWindow> window = FWindows.value(ObjectToHandle(Dialog)))
+      window->move(At.X, At.Y);
+  }
+
   void CloseFind(TFindDialog* Dialog) override {
     const int handle = ObjectToHandle(Dialog);
     if (QPointer<TFindWindow> window = FWindows.take(handle)) window->close();
@@ -481,6 +577,7 @@ public:
 private:
   QHash<int, QPointer<TFindWindow>> FWindows;
   String FLastFolder;
+  QHash<String, QByteArray> FStates;
 };
 
 }  // namespace

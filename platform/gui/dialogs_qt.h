@@ -7,8 +7,8 @@
 
 namespace orv {
 
-// Dialogs belong to the window the user works in.
-inline QWidget* DialogParent() { return QApplication::activeWindow(); }
+// Dialogs belong to the window the user works in, or to the one they were executed for.
+QWidget* DialogParent();
 
 // Runs a handler of a dialog that stays open; exceptions stop at the event loop's edge.
 template <class F>

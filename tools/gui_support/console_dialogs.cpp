@@ -3,6 +3,9 @@
 #include "languages/libraries/console_machine.h"
 #include "platform/gui/graphics.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace orv {
 
 namespace {
@@ -61,10 +64,17 @@ bool TConsoleDialogs::InputQuery(TInputRequest& Request) {
 }
 
 bool TConsoleDialogs::SelectFile(TFileRequest& Request) {
+  // A name the dialog refuses keeps it open for the next answer.
   String answer;
-  if (!NextNonEmptyAnswer(answer)) return false;
-  Request.FileNames = QStringList{answer};
-  return true;
+  while (NextNonEmptyAnswer(answer)) {
+    Request.FileNames = QStringList{answer};
+    if (Request.FolderChanging &&
+        QDir(QFileInfo(answer).absolutePath()) != QDir(Request.InitialDir) &&
+        !Request.FolderChanging(QFileInfo(answer).absolutePath()))
+      continue;
+    if (!Request.Accept || Request.Accept(Request)) return true;
+  }
+  return false;
 }
 
 bool TConsoleDialogs::SelectFont(TFont* Font, TFontDialogOptions) {
