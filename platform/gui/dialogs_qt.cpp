@@ -289,17 +289,14 @@ public:
       if (auto* grid = qobject_cast<QGridLayout*>(layout()))
         grid->addWidget(FReadOnly, grid->rowCount(), 0, 1, grid->columnCount());
     }
+    // The list, the side bar, the folder box and the Back, Forward and Up buttons enter a
+    // folder this way; a folder typed in the name box comes through accept.
     if (ARequest.FolderChanging)
       connect(this, &QFileDialog::directoryEntered, this, [this](const QString& Folder) {
-        if (FGoingBack || QDir(Folder) == QDir(FFolder)) return;
-        bool canChange = true;
-        Guarded(nullptr, [&] { canChange = FRequest.FolderChanging(Folder); });
-        if (canChange) {
-          FFolder = Folder;
-          return;
+        if (!FGoingBack && !MayGoTo(Folder)) {
+          const auto back = ScopedValue(FGoingBack, true);
+          setDirectory(FFolder);
         }
-        const auto back = ScopedValue(FGoingBack, true);
-        setDirectory(FFolder);
       });
   }
   // The folder the dialog shows once it is set up is where the user starts.
@@ -309,8 +306,11 @@ public:
   void accept() override {
     const QStringList names = selectedFiles();
     // A folder typed or picked in a dialog for files is gone into, as Qt does.
-    if (!FRequest.Accept || names.isEmpty() ||
-        (!FRequest.PickFolders && names.size() == 1 && QFileInfo(names.first()).isDir())) {
+    if (!FRequest.PickFolders && names.size() == 1 && QFileInfo(names.first()).isDir()) {
+      if (MayGoTo(names.first())) QFileDialog::accept();
+      return;
+    }
+    if (!FRequest.Accept || names.isEmpty()) {
       QFileDialog::accept();
       return;
     }
@@ -322,6 +322,16 @@ public:
   }
 
 private:
+  // Asks the request whether the user may go to the folder; the folder gone to is the one
+  // the dialog goes back to.
+  bool MayGoTo(const String& AFolder) {
+    if (!FRequest.FolderChanging || QDir(AFolder) == QDir(FFolder)) return true;
+    bool canChange = true;
+    Guarded(nullptr, [&] { canChange = FRequest.FolderChanging(AFolder); });
+    if (canChange) FFolder = QDir(AFolder).absolutePath();
+    return canChange;
+  }
+
   TFileRequest& FRequest;
   QCheckBox* FReadOnly = nullptr;
   String FFolder;
@@ -418,11 +428,17 @@ public:
       dialog.setHistory(folders);
     }
     // A kept state takes the folder and the view the last dialog of its key was left with.
-    if (!Request.StateKey.isEmpty() && FStates.contains(Request.StateKey))
+    // (Qt's own state takes the folder of the last dialog of all: the key's comes after.)
+    if (!Request.StateKey.isEmpty() && FStates.contains(Request.StateKey)) {
       dialog.restoreState(FStates.value(Request.StateKey));
+      dialog.setDirectory(FStateFolders.value(Request.StateKey));
+    }
     dialog.Started();
     const bool accepted = dialog.exec() == QDialog::Accepted;
-    if (!Request.StateKey.isEmpty()) FStates.insert(Request.StateKey, dialog.saveState());
+    if (!Request.StateKey.isEmpty()) {
+      FStates.insert(Request.StateKey, dialog.saveState());
+      FStateFolders.insert(Request.StateKey, dialog.directory().absolutePath());
+    }
     if (!accepted) return false;
     if (!Request.Accept) Request.FileNames = dialog.selectedFiles();
     if (!Request.FileNames.isEmpty())
@@ -578,6 +594,7 @@ private:
   QHash<int, QPointer<TFindWindow>> FWindows;
   String FLastFolder;
   QHash<String, QByteArray> FStates;
+  QHash<String, String> FStateFolders;
 };
 
 }  // namespace
