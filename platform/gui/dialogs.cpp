@@ -247,19 +247,9 @@ bool TScriptedDialogs::SelectFile(TFileRequest& Request) {
   TAnswer a = Next("file");
   if (!a.Accept) return false;
   if (a.ReadOnly) Request.ReadOnly = *a.ReadOnly;
-  // Each try is the user going to the folder of its first name and pressing OK there.
   String folder = Request.InitialDir;
   for (const QStringList& names : a.Tries) {
-    const String to = names.isEmpty() ? folder : QFileInfo(names.first()).absolutePath();
-    if (Request.FolderChanging && QDir(to) != QDir(folder)) {
-      if (!Request.FolderChanging(to)) {
-        FLog << QStringLiteral("file: stays out of %1").arg(to);
-        continue;
-      }
-      folder = to;
-    }
-    Request.FileNames = names;
-    if (!Request.Accept || Request.Accept(Request)) return true;
+    if (TryFileChoice(Request, folder, names)) return true;
     FLog << QStringLiteral("file: kept open on %1").arg(names.join(u'|'));
   }
   return false;
@@ -619,6 +609,16 @@ bool TOpenDialog::DoExecute(bool Save) {
   return true;
 }
 
+bool TryFileChoice(TFileRequest& Request, String& Folder, const QStringList& Names) {
+  const String to = Names.isEmpty() ? Folder : QFileInfo(Names.first()).absolutePath();
+  if (Request.FolderChanging && QDir(to) != QDir(Folder)) {
+    if (!Request.FolderChanging(to)) return false;
+    Folder = to;
+  }
+  Request.FileNames = Names;
+  return !Request.Accept || Request.Accept(Request);
+}
+
 void AssignFileChoice(String& FileName, TStrings* Files, const QStringList& Names) {
   Files->Clear();
   for (const String& name : Names) Files->Add(name);
@@ -815,6 +815,8 @@ void TFindDialog::SetPosition(TPoint Value) {
 
 void TFindDialog::CloseDialog() {
   if (!FShowing) return;
+  // The place the window was left at is where it opens next time.
+  FPosition = Position();
   DialogProvider()->CloseFind(this);
   DoDialogClosed();
 }
@@ -829,6 +831,7 @@ void TFindDialog::DoReplace() {
 
 void TFindDialog::DoDialogClosed() {
   if (!FShowing) return;
+  FPosition = Position();
   FShowing = false;
   FExecution.reset();
   DoClose();

@@ -108,6 +108,10 @@ struct TFileChecks {
   std::function<void(TFileDialogOverwriteResponse& Response)> Overwrite;
 };
 bool CheckFileChoice(TFileRequest& Request, const TFileChecks& Checks);
+// A provider's dialog that asks nothing of a user on the screen (scripted or typed answers)
+// takes a try as the user going to the folder of its first name (from Folder, which follows)
+// and pressing OK there: true when the request took the names.
+bool TryFileChoice(TFileRequest& Request, String& Folder, const QStringList& Names);
 // A dialog component's FileName and Files as the names chosen.
 void AssignFileChoice(String& FileName, TStrings* Files, const QStringList& Names);
 // Asks AAsk with FileName and Files standing for the names chosen (a handler reads them

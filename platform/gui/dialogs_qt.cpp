@@ -117,12 +117,7 @@ public:
 
 protected:
   void closeEvent(QCloseEvent* event) override {
-    // The place the user left it at is where it opens next time.
-    if (TFindDialog* dialog = Dialog())
-      Guarded(dialog, [&] {
-        dialog->SetPosition({x(), y()});
-        dialog->DoDialogClosed();
-      });
+    if (TFindDialog* dialog = Dialog()) Guarded(dialog, [&] { dialog->DoDialogClosed(); });
     QDialog::closeEvent(event);
   }
 

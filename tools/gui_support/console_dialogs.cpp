@@ -3,9 +3,6 @@
 #include "languages/libraries/console_machine.h"
 #include "platform/gui/graphics.h"
 
-#include <QDir>
-#include <QFileInfo>
-
 namespace orv {
 
 namespace {
@@ -65,15 +62,9 @@ bool TConsoleDialogs::InputQuery(TInputRequest& Request) {
 
 bool TConsoleDialogs::SelectFile(TFileRequest& Request) {
   // A name the dialog refuses keeps it open for the next answer.
-  String answer;
-  while (NextNonEmptyAnswer(answer)) {
-    Request.FileNames = QStringList{answer};
-    if (Request.FolderChanging &&
-        QDir(QFileInfo(answer).absolutePath()) != QDir(Request.InitialDir) &&
-        !Request.FolderChanging(QFileInfo(answer).absolutePath()))
-      continue;
-    if (!Request.Accept || Request.Accept(Request)) return true;
-  }
+  String answer, folder = Request.InitialDir;
+  while (NextNonEmptyAnswer(answer))
+    if (TryFileChoice(Request, folder, QStringList{answer})) return true;
   return false;
 }
 
