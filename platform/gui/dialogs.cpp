@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QRegularExpression>
 
 namespace orv {
@@ -255,12 +256,20 @@ bool TScriptedDialogs::SelectFile(TFileRequest& Request) {
   return false;
 }
 
-bool TScriptedDialogs::SelectFont(TFont* Font, TFontDialogOptions) {
-  FLog << QStringLiteral("font: %1").arg(Font->Name());
+bool TScriptedDialogs::SelectFont(TFontRequest& Request) {
+  FLog << QStringLiteral("font: %1").arg(Request.Font->Name());
   TAnswer a = Next("font");
   if (!a.Accept) return false;
-  if (a.ApplyFont) a.ApplyFont(Font);
-  return true;
+  if (a.ApplyFont) a.ApplyFont(Request.Font);
+  if (a.WorkFont) a.WorkFont(Request);
+  if (!Request.Accept || Request.Accept()) return true;
+  FLog << QStringLiteral("font: kept open on %1").arg(Request.Font->Name());
+  return false;
+}
+
+TScriptedDialogs& TScriptedDialogs::AnswerFontWork(std::function<void(TFontRequest&)> Work) {
+  Queue("font", true).WorkFont = std::move(Work);
+  return *this;
 }
 
 bool TScriptedDialogs::SelectColor(TColor& Color, QStringList&, TColorDialogOptions) {
@@ -718,6 +727,22 @@ bool CheckFileChoice(TFileRequest& Request, const TFileChecks& Checks) {
   return true;
 }
 
+bool CheckFontChoice(const TFontRequest& Request) {
+  const TFont& font = *Request.Font;
+  if (Request.Options.Contains(fdLimitSize) &&
+      ((Request.MinSize > 0 && font.Size() < Request.MinSize) ||
+       (Request.MaxSize > 0 && font.Size() > Request.MaxSize)))
+    return Refuse(QStringLiteral("Size must be between %1 and %2 points.")
+                      .arg(Request.MinSize)
+                      .arg(Request.MaxSize));
+  if (Request.Options.Contains(fdForceFontExist) &&
+      !QFontDatabase::families().contains(font.Name(), Qt::CaseInsensitive))
+    return Refuse(QStringLiteral("There is no font named %1.\nChoose a font from the list of "
+                                 "fonts.")
+                      .arg(font.Name()));
+  return true;
+}
+
 namespace {
 HWND DialogOwnerHandle = 0;
 }  // namespace
@@ -735,9 +760,20 @@ TFontDialog::~TFontDialog() { delete FFont; }
 bool TFontDialog::Execute() {
   TFont font;
   font.Assign(FFont);
+  TFontRequest request;
+  request.Font = &font;
+  request.Options = FOptions;
+  request.MinSize = FMinFontSize;
+  request.MaxSize = FMaxFontSize;
+  request.Accept = [&request] { return CheckFontChoice(request); };
+  if (FOptions.Contains(fdApplyButton))
+    request.Apply = [this, &font] {
+      FFont->Assign(&font);
+      if (OnApply) OnApply(this, int32_t(FHandle));
+    };
   DoShow();
   const bool accepted = AskProvider(this, FHandle, [&] {
-    return DialogProvider()->SelectFont(&font, FOptions);
+    return DialogProvider()->SelectFont(request);
   });
   DoClose();
   if (accepted) FFont->Assign(&font);

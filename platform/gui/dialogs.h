@@ -130,6 +130,22 @@ ORV_ENUM(TFontDialogOption, fdAnsiOnly, fdTrueTypeOnly, fdEffects, fdFixedPitchO
 using TFontDialogOptions = TSet<TFontDialogOption>;
 ORV_SET_TYPEINFO(TFontDialogOptions, TFontDialogOption)
 
+struct TFontRequest {
+  TFont* Font = nullptr;  // in: the font to start with; out: the font chosen
+  TFontDialogOptions Options;
+  // The sizes fdLimitSize allows (0: no bound).
+  int MinSize = 0, MaxSize = 0;
+  // While the dialog is up. Accept as the user presses OK, Font being the choice: false keeps
+  // the dialog open. Apply by the Apply button (fdApplyButton), Font being the font the dialog
+  // shows; the dialog stays up. Either may be empty.
+  std::function<bool()> Accept;
+  std::function<void()> Apply;
+};
+
+// What a font dialog checks as the user presses OK, a refusal (a message box) keeping it open:
+// the size within the bounds (fdLimitSize) and a font that exists (fdForceFontExist).
+bool CheckFontChoice(const TFontRequest& Request);
+
 ORV_ENUM(TColorDialogOption, cdFullOpen, cdPreventFullOpen, cdShowHelp, cdSolidColor,
          cdAnyColor)
 using TColorDialogOptions = TSet<TColorDialogOption>;
@@ -265,7 +281,7 @@ public:
   virtual TModalResult MessageDlg(const TMessageRequest& Request) = 0;
   virtual bool InputQuery(TInputRequest& Request) = 0;
   virtual bool SelectFile(TFileRequest& Request) = 0;
-  virtual bool SelectFont(TFont* Font, TFontDialogOptions Options) = 0;
+  virtual bool SelectFont(TFontRequest& Request) = 0;
   virtual bool SelectColor(TColor& Color, QStringList& CustomColors,
                            TColorDialogOptions Options) = 0;
   virtual bool Print(TPrintRequest& Request) = 0;
@@ -313,6 +329,7 @@ public:
     std::optional<bool> ReadOnly;  // the read-only box as the user leaves it
     TColor Color = clBlack;
     std::function<void(TFont*)> ApplyFont;
+    std::function<void(TFontRequest&)> WorkFont;
     std::function<void(TPrintRequest&)> ApplyPrint;
     std::function<void(TFindDialog*)> Find;  // sets the texts and fires the events
     std::function<void(TPageSetupRequest&)> ApplyPageSetup;
@@ -329,6 +346,9 @@ public:
   TScriptedDialogs& AnswerFileTries(QList<QStringList> Tries,
                                     std::optional<bool> ReadOnly = std::nullopt);
   TScriptedDialogs& AnswerFont(std::function<void(TFont*)> Apply, bool Accept = true);
+  // Work works the dialog through the request (its Apply, a font in Font); OK is pressed after
+  // it, and a choice the dialog refuses cancels it.
+  TScriptedDialogs& AnswerFontWork(std::function<void(TFontRequest&)> Work);
   TScriptedDialogs& AnswerColor(TColor Color, bool Accept = true);
   TScriptedDialogs& AnswerPrint(std::function<void(TPrintRequest&)> Apply, bool Accept = true);
   TScriptedDialogs& AnswerPrinterSetup(bool Accept = true);
@@ -351,7 +371,7 @@ public:
   TModalResult MessageDlg(const TMessageRequest& Request) override;
   bool InputQuery(TInputRequest& Request) override;
   bool SelectFile(TFileRequest& Request) override;
-  bool SelectFont(TFont* Font, TFontDialogOptions Options) override;
+  bool SelectFont(TFontRequest& Request) override;
   bool SelectColor(TColor& Color, QStringList& CustomColors,
                    TColorDialogOptions Options) override;
   bool Print(TPrintRequest& Request) override;
@@ -575,7 +595,8 @@ public:
   int MaxFontSize() const { return FMaxFontSize; }
   void SetMaxFontSize(int Value) { FMaxFontSize = Value; }
 
-  // The Apply button's event; the dialogs here have no Apply button, so it is kept only.
+  // Fires as the user presses the Apply button (fdApplyButton), Font being the font the dialog
+  // shows; Wnd is the dialog's window.
   TFDApplyEvent OnApply;
 
 private:

@@ -20,6 +20,7 @@
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPointer>
@@ -27,6 +28,7 @@
 #include <QPagedPaintDevice>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSpacerItem>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -333,6 +335,85 @@ private:
   bool FGoingBack = false;
 };
 
+// Qt's font dialog that asks the request while it is up: as the user presses OK (a refusal
+// keeps it open) and by its Apply button.
+class TFontWindow : public QFontDialog {
+public:
+  explicit TFontWindow(TFontRequest& ARequest) : QFontDialog(DialogParent()), FRequest(ARequest) {
+    // The desktop's own dialog cannot be asked.
+    setOption(DontUseNativeDialog);
+    const TFontDialogOptions options = ARequest.Options;
+    if (options.Contains(fdFixedPitchOnly)) setOption(MonospacedFonts);
+    // The outline fonts are the scalable ones here, TrueType and OpenType alike.
+    if (options.Contains(fdScalableOnly) || options.Contains(fdTrueTypeOnly))
+      setOption(ScalableFonts);
+    // Underline and strike-out, the effects the dialog has, show with fdEffects only.
+    if (!options.Contains(fdEffects))
+      for (QCheckBox* effect : findChildren<QCheckBox*>()) effect->parentWidget()->hide();
+    QFont initial(ARequest.Font->QtFont());
+    initial.setPointSize(std::max(1, ARequest.Font->Size()));
+    setCurrentFont(initial);
+    // The face, style and size boxes in the order the dialog makes them; one left without a
+    // choice keeps the font's own.
+    const QList<QLineEdit*> boxes = findChildren<QLineEdit*>();
+    const QList<QListView*> lists = findChildren<QListView*>();
+    const TFontDialogOption unselected[] = {fdNoFaceSel, fdNoStyleSel, fdNoSizeSel};
+    for (int i = 0; i < 3 && i < boxes.size() && i < lists.size(); ++i) {
+      FBoxes[i] = boxes[i];
+      if (!options.Contains(unselected[i])) continue;
+      const QSignalBlocker quiet(lists[i]->selectionModel()), quietBox(boxes[i]);
+      lists[i]->clearSelection();
+      lists[i]->setCurrentIndex(QModelIndex());
+      boxes[i]->clear();
+    }
+    if (ARequest.Apply)
+      if (auto* buttons = findChild<QDialogButtonBox*>()) {
+        QPushButton* apply = buttons->addButton(QDialogButtonBox::Apply);
+        connect(apply, &QPushButton::clicked, this, [this] {
+          Take(currentFont());
+          Guarded(nullptr, [&] { FRequest.Apply(); });
+        });
+      }
+  }
+
+  // The request's font as the dialog's choice.
+  void Take(const QFont& AChosen) {
+    TFont* font = FRequest.Font;
+    const auto chosen = [this](int ABox) {
+      return !FBoxes[ABox] || !FBoxes[ABox]->text().isEmpty();
+    };
+    if (chosen(0)) font->SetName(AChosen.family());
+    if (chosen(2))
+      font->SetSize(AChosen.pointSize() > 0 ? AChosen.pointSize()
+                                            : AChosen.pixelSize() * 72 / ScreenLogPixels);
+    TFontStyles style = font->Style() * TFontStyles{fsBold, fsItalic};
+    if (chosen(1)) {
+      style = {};
+      if (AChosen.bold()) style.Include(fsBold);
+      if (AChosen.italic()) style.Include(fsItalic);
+    }
+    if (FRequest.Options.Contains(fdEffects)) {
+      if (AChosen.underline()) style.Include(fsUnderline);
+      if (AChosen.strikeOut()) style.Include(fsStrikeOut);
+    }
+    font->SetStyle(style);
+  }
+
+  void accept() override {
+    if (FRequest.Accept) {
+      Take(currentFont());
+      bool accepted = false;
+      Guarded(nullptr, [&] { accepted = FRequest.Accept(); });
+      if (!accepted) return;
+    }
+    QFontDialog::accept();
+  }
+
+private:
+  TFontRequest& FRequest;
+  QPointer<QLineEdit> FBoxes[3];
+};
+
 class TQtDialogs : public TDialogProvider {
 public:
   TModalResult MessageDlg(const TMessageRequest& Request) override {
@@ -443,25 +524,10 @@ public:
     return !Request.FileNames.isEmpty();
   }
 
-  bool SelectFont(TFont* Font, TFontDialogOptions Options) override {
-    QFont initial(Font->QtFont());
-    initial.setPointSize(std::max(1, Font->Size()));
-    QFontDialog::FontDialogOptions qtOptions;
-    if (Options.Contains(fdFixedPitchOnly)) qtOptions |= QFontDialog::MonospacedFonts;
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, initial, DialogParent(), QString(), qtOptions);
-    if (!ok) return false;
-    Font->SetName(chosen.family());
-    Font->SetSize(chosen.pointSize() > 0 ? chosen.pointSize()
-                                         : chosen.pixelSize() * 72 / ScreenLogPixels);
-    TFontStyles style;
-    if (chosen.bold()) style.Include(fsBold);
-    if (chosen.italic()) style.Include(fsItalic);
-    if (Options.Contains(fdEffects)) {
-      if (chosen.underline()) style.Include(fsUnderline);
-      if (chosen.strikeOut()) style.Include(fsStrikeOut);
-    }
-    Font->SetStyle(style);
+  bool SelectFont(TFontRequest& Request) override {
+    TFontWindow dialog(Request);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    dialog.Take(dialog.selectedFont());
     return true;
   }
 

@@ -68,11 +68,14 @@ bool TConsoleDialogs::SelectFile(TFileRequest& Request) {
   return false;
 }
 
-bool TConsoleDialogs::SelectFont(TFont* Font, TFontDialogOptions) {
+bool TConsoleDialogs::SelectFont(TFontRequest& Request) {
+  // A font the dialog refuses keeps it open for the next answer.
   String answer;
-  if (!NextNonEmptyAnswer(answer)) return false;
-  Font->SetName(answer);
-  return true;
+  while (NextNonEmptyAnswer(answer)) {
+    Request.Font->SetName(answer);
+    if (!Request.Accept || Request.Accept()) return true;
+  }
+  return false;
 }
 
 bool TConsoleDialogs::SelectColor(TColor& Color, QStringList&, TColorDialogOptions) {

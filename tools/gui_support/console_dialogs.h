@@ -24,7 +24,7 @@ public:
   TModalResult MessageDlg(const TMessageRequest& Request) override;
   bool InputQuery(TInputRequest& Request) override;
   bool SelectFile(TFileRequest& Request) override;
-  bool SelectFont(TFont* Font, TFontDialogOptions Options) override;
+  bool SelectFont(TFontRequest& Request) override;
   bool SelectColor(TColor& Color, QStringList& CustomColors,
                    TColorDialogOptions Options) override;
   bool Print(TPrintRequest& Request) override;
