@@ -3,6 +3,7 @@
 #include "platform/gui/dialogs.h"
 
 #include "platform/classes/strings.h"
+#include "platform/gui/print_support.h"
 #include "platform/gui/stdctrls.h"
 #include "platform/gui/widgetset.h"
 #include "platform/rtl/filenames.h"
@@ -805,6 +806,10 @@ bool TColorDialog::Execute() {
 bool TPrintDialog::Execute() {
   TPrintRequest request = FRequest;
   DoShow();
+  // Printing to a PDF file is always there; a printer is not.
+  if (FRequest.Options.Contains(poWarning) &&
+      print::PrintSupport().DefaultPrinterName().isEmpty())
+    MessageDlg(QStringLiteral("No printers are installed."), mtWarning, TMsgDlgButtons{mbOK}, 0);
   const bool accepted = AskProvider(this, FHandle, [&] {
     return DialogProvider()->Print(request);
   });

@@ -173,6 +173,12 @@ struct TPageSetupRequest {
   TPageMeasureUnits Units = pmDefault;
   int PageWidth = 0, PageHeight = 0;
   int MarginLeft = 0, MarginTop = 0, MarginRight = 0, MarginBottom = 0;
+  // Parts of the dialog the user cannot change (the page set-up here has no printer part).
+  bool DisableMargins = false, DisableOrientation = false, DisablePaper = false;
+  // Asked each time the sample page is about to be drawn, with the paper's number, the
+  // orientation (0 portrait, 1 landscape) and whether the paper is an envelope: true when the
+  // caller drew it, and the dialog leaves the sample blank. May be empty.
+  std::function<bool(int16_t PaperSize, int Orientation, bool Envelope)> BeforePaint;
 };
 
 // A task dialog's progress bar (tfShowProgressBar, or tfShowMarqueeProgressBar for one that

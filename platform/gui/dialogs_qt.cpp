@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -25,6 +26,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPageLayout>
+#include <QPainter>
 #include <QPagedPaintDevice>
 #include <QPushButton>
 #include <QRadioButton>
@@ -414,6 +416,70 @@ private:
   QPointer<QLineEdit> FBoxes[3];
 };
 
+// The print module shows the page set-up dialog; while this lives, the dialog's parts are
+// disabled as the request says as it shows, and its sample page asks the request before it is
+// drawn.
+class TPageSetupLook : public QObject {
+public:
+  TPageSetupLook(const TPageSetupRequest& ARequest, const QPageLayout& ALayout)
+      : FRequest(ARequest), FLayout(ALayout) {
+    qApp->installEventFilter(this);
+  }
+  ~TPageSetupLook() override { qApp->removeEventFilter(this); }
+
+protected:
+  bool eventFilter(QObject* AObject, QEvent* AEvent) override {
+    if (AEvent->type() == QEvent::Show && AObject->inherits("QPageSetupDialog")) {
+      auto* dialog = static_cast<QWidget*>(AObject);
+      // Each part is the group of one of its fields.
+      const std::pair<const char*, bool> parts[] = {{"pageSizeCombo", FRequest.DisablePaper},
+                                                    {"portrait", FRequest.DisableOrientation},
+                                                    {"topMargin", FRequest.DisableMargins}};
+      for (const auto& [field, disabled] : parts)
+        if (auto* part = dialog->findChild<QWidget*>(QLatin1String(field)); part && disabled)
+          part->parentWidget()->setEnabled(false);
+      if (FRequest.BeforePaint)
+        if (QWidget* preview = dialog->findChild<QWidget*>(QStringLiteral("preview")))
+          preview->installEventFilter(this);
+      FDialog = dialog;
+    } else if (AEvent->type() == QEvent::Paint && FDialog &&
+               AObject->objectName() == QLatin1String("preview")) {
+      bool doneDrawing = false;
+      Guarded(nullptr,
+              [&] { doneDrawing = FRequest.BeforePaint(Paper(), Landscape(), Envelope()); });
+      if (doneDrawing) {
+        auto* preview = static_cast<QWidget*>(AObject);
+        QPainter(preview).fillRect(preview->rect(), preview->palette().window());
+        return true;
+      }
+    }
+    return false;
+  }
+
+private:
+  // The paper and orientation the dialog shows now.
+  QPageSize Shown() const {
+    auto* sizes =
+        FDialog ? FDialog->findChild<QComboBox*>(QStringLiteral("pageSizeCombo")) : nullptr;
+    if (sizes && sizes->currentData().canConvert<QPageSize>())
+      return sizes->currentData().value<QPageSize>();
+    return FLayout.pageSize();
+  }
+  int16_t Paper() const { return int16_t(Shown().windowsId()); }
+  bool Envelope() const { return Shown().key().startsWith(QLatin1String("Env")); }
+  int Landscape() const {
+    for (const char* name : {"landscape", "reverseLandscape"})
+      if (auto* radio = FDialog->findChild<QRadioButton*>(QLatin1String(name));
+          radio && radio->isChecked())
+        return 1;
+    return 0;
+  }
+
+  const TPageSetupRequest& FRequest;
+  QPageLayout FLayout;
+  QPointer<QWidget> FDialog;
+};
+
 class TQtDialogs : public TDialogProvider {
 public:
   TModalResult MessageDlg(const TMessageRequest& Request) override {
@@ -531,7 +597,8 @@ public:
     return true;
   }
 
-  bool SelectColor(TColor& Color, QStringList& CustomColors, TColorDialogOptions) override {
+  bool SelectColor(TColor& Color, QStringList& CustomColors,
+                   TColorDialogOptions Options) override {
     // Custom colours are "ColorA=<hex colour>" ... "ColorP=" lines.
     for (const String& line : CustomColors) {
       const int eq = int(line.indexOf(QLatin1Char('=')));
@@ -542,7 +609,18 @@ public:
       if (ok && index >= 0 && index < QColorDialog::customCount())
         QColorDialog::setCustomColor(index, ColorToQColor(TColor(value)));
     }
-    const QColor chosen = QColorDialog::getColor(ColorToQColor(Color), DialogParent());
+    QColorDialog dialog(ColorToQColor(Color), DialogParent());
+    // Without the part that defines custom colours, the user picks among the colours shown.
+    if (Options.Contains(cdPreventFullOpen))
+      for (QWidget* part : dialog.findChildren<QWidget*>())
+        if (part->inherits("QColorPicker") || part->inherits("QColorLuminancePicker") ||
+            part->inherits("QColorShower") ||
+            // "Pick Screen Color" and "Add to Custom Colors"; OK and Cancel stay.
+            (qobject_cast<QPushButton*>(part) &&
+             !qobject_cast<QDialogButtonBox*>(part->parentWidget())))
+          part->hide();
+    if (dialog.exec() != QDialog::Accepted) return false;
+    const QColor chosen = dialog.selectedColor();
     if (!chosen.isValid()) return false;
     Color = QColorToColor(chosen);
     CustomColors.clear();
@@ -566,6 +644,7 @@ public:
     choice.OfferPrintToFile = !Request.Options.Contains(poDisablePrintToFile);
     choice.Copies = Request.Copies;
     choice.Collate = Request.Collate;
+    choice.PrintToFile = Request.PrintToFile && choice.OfferPrintToFile;
     if (!Printer()->PrintDevice()->ExecPrintDialog(choice, DialogParent())) return false;
     Request.Copies = choice.Copies;
     Request.Collate = choice.Collate;
@@ -593,6 +672,7 @@ public:
     pages->setPageMargins(QMarginsF(Request.MarginLeft / 1000.0, Request.MarginTop / 1000.0,
                                     Request.MarginRight / 1000.0, Request.MarginBottom / 1000.0),
                           unit);
+    TPageSetupLook look(Request, pages->pageLayout());
     if (!printer->PrintDevice()->ExecPageSetupDialog(DialogParent())) return false;
     const QPageLayout layout = pages->pageLayout();
     const QMarginsF m = layout.margins(unit);

@@ -49,13 +49,17 @@ TPageSetupDialog::TPageSetupDialog(TComponent* AOwner) : TCommonDialog(AOwner) {
 // Margins below the minimum (with psoMinMargins) are raised to it.
 bool TPageSetupDialog::Execute() {
   TPageSetupRequest request = FPage;
+  request.DisableMargins = FOptions.Contains(psoDisableMargins);
+  request.DisableOrientation = FOptions.Contains(psoDisableOrientation);
+  request.DisablePaper = FOptions.Contains(psoDisablePaper);
+  if (OnBeforePaint && !FOptions.Contains(psoDisablePagePainting))
+    request.BeforePaint = [this](int16_t APaper, int AOrientation, bool AEnvelope) {
+      bool doneDrawing = false;
+      OnBeforePaint(this, APaper, TPrinterOrientation(AOrientation),
+                    AEnvelope ? ptEnvelope : ptPaper, doneDrawing);
+      return doneDrawing;
+    };
   DoShow();
-  if (OnBeforePaint && !FOptions.Contains(psoDisablePagePainting)) {
-    QPagedPaintDevice* printer = Printer()->PageDevice();
-    const auto paper = int16_t(printer ? printer->pageLayout().pageSize().windowsId() : 0);
-    bool doneDrawing = false;
-    OnBeforePaint(this, paper, Printer()->Orientation(), ptPaper, doneDrawing);
-  }
   const bool accepted = AskProvider(this, FHandle, [&] {
     return DialogProvider()->PageSetup(request);
   });
@@ -68,6 +72,7 @@ bool TPageSetupDialog::Execute() {
     request.MarginBottom = std::max(request.MarginBottom, FMinMargins[3]);
   }
   FPage = request;
+  FPage.BeforePaint = nullptr;
   return true;
 }
 

@@ -98,8 +98,9 @@ public:
   TPageSetupDialogOptions Options() const { return FOptions; }
   void SetOptions(TPageSetupDialogOptions Value) { FOptions = Value; }
 
-  // Fires as the sample page is drawn, when the dialog shows (not with psoDisablePagePainting),
-  // with the printer's paper number, orientation and ptPaper.
+  // Fires each time the sample page is about to be drawn (not with psoDisablePagePainting),
+  // with the paper's number, the orientation and ptEnvelope or ptPaper; DoneDrawing True leaves
+  // the sample blank, as the handler drew it.
   TPageSetupBeforePaintEvent OnBeforePaint;
 
 private:
