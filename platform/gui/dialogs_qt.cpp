@@ -438,12 +438,15 @@ protected:
       for (const auto& [field, disabled] : parts)
         if (auto* part = dialog->findChild<QWidget*>(QLatin1String(field)); part && disabled)
           part->parentWidget()->setEnabled(false);
-      if (FRequest.BeforePaint)
-        if (QWidget* preview = dialog->findChild<QWidget*>(QStringLiteral("preview")))
-          preview->installEventFilter(this);
+      // The sample page is drawn by the widget in the frame named preview.
+      if (QWidget* preview = dialog->findChild<QWidget*>(QStringLiteral("preview"));
+          preview && FRequest.BeforePaint) {
+        FSample = preview->findChild<QWidget*>();
+        if (!FSample) FSample = preview;
+        FSample->installEventFilter(this);
+      }
       FDialog = dialog;
-    } else if (AEvent->type() == QEvent::Paint && FDialog &&
-               AObject->objectName() == QLatin1String("preview")) {
+    } else if (AEvent->type() == QEvent::Paint && FDialog && AObject == FSample) {
       bool doneDrawing = false;
       Guarded(nullptr,
               [&] { doneDrawing = FRequest.BeforePaint(Paper(), Landscape(), Envelope()); });
@@ -477,7 +480,7 @@ private:
 
   const TPageSetupRequest& FRequest;
   QPageLayout FLayout;
-  QPointer<QWidget> FDialog;
+  QPointer<QWidget> FDialog, FSample;
 };
 
 class TQtDialogs : public TDialogProvider {
