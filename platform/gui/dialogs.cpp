@@ -587,6 +587,7 @@ bool TOpenDialog::DoExecute(bool Save) {
   request.DefaultExt = FDefaultExt;
   request.Options = FOptions;
   request.ReadOnly = FOptions.Contains(ofReadOnly);
+  request.NameHistory = FFileEditStyle == fsComboBox;
   for (int i = 0; i < FHistoryList->Count(); ++i) request.History << FHistoryList->Strings(i);
   if (!FFileName.isEmpty()) request.FileNames << FFileName;
   // OnCanClose reads the choice from FileName and Files; a refusal gives the old ones back.
@@ -803,13 +804,15 @@ bool TColorDialog::Execute() {
   return true;
 }
 
+void WarnIfNoPrinter() {
+  if (print::PrintSupport().DefaultPrinterName().isEmpty())
+    MessageDlg(QStringLiteral("No printers are installed."), mtWarning, TMsgDlgButtons{mbOK}, 0);
+}
+
 bool TPrintDialog::Execute() {
   TPrintRequest request = FRequest;
   DoShow();
-  // Printing to a PDF file is always there; a printer is not.
-  if (FRequest.Options.Contains(poWarning) &&
-      print::PrintSupport().DefaultPrinterName().isEmpty())
-    MessageDlg(QStringLiteral("No printers are installed."), mtWarning, TMsgDlgButtons{mbOK}, 0);
+  if (FRequest.Options.Contains(poWarning)) WarnIfNoPrinter();
   const bool accepted = AskProvider(this, FHandle, [&] {
     return DialogProvider()->Print(request);
   });

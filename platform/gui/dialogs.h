@@ -82,6 +82,9 @@ struct TFileRequest {
   QStringList Places;
   // Folders are chosen rather than files.
   bool PickFolders = false;
+  // The name box offers the names of History as the user types (a combo box of earlier
+  // names, fsComboBox).
+  bool NameHistory = false;
   // The read-only box of an open dialog, shown unless ofHideReadOnly: in, ticked; out, as the
   // user left it.
   bool ReadOnly = false;
@@ -156,6 +159,10 @@ ORV_ENUM(TPrintDialogOption, poPrintToFile, poPageNums, poSelection, poWarning, 
          poDisablePrintToFile)
 using TPrintDialogOptions = TSet<TPrintDialogOption>;
 ORV_SET_TYPEINFO(TPrintDialogOptions, TPrintDialogOption)
+
+// The warning of the print and page set-up dialogs (poWarning, psoWarning) on a machine
+// without a printer; printing to a PDF file needs none.
+void WarnIfNoPrinter();
 
 struct TPrintRequest {
   int Copies = 1;
@@ -551,7 +558,7 @@ public:
   void SetOptions(TOpenOptions Value) { FOptions = Value; }
   const String& Title() const { return FTitle; }
   void SetTitle(const String& Value) { FTitle = Value; }
-  // The name box as an edit or a combo box; both take a typed name here, so it is kept only.
+  // fsComboBox: the name box offers the names of HistoryList as the user types.
   TFileEditStyle FileEditStyle() const { return FFileEditStyle; }
   void SetFileEditStyle(TFileEditStyle Value) { FFileEditStyle = Value; }
   // Earlier names the dialog offers; assigning copies the lines.

@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -278,6 +279,15 @@ public:
     if (ARequest.Accept || !ARequest.Options.Contains(ofOverwritePrompt))
       setOption(DontConfirmOverwrite);
     if (ARequest.Options.Contains(ofForceShowHidden)) setFilter(filter() | QDir::Hidden);
+    if (ARequest.NameHistory && !ARequest.History.isEmpty()) {
+      setOption(DontUseNativeDialog);
+      if (auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+        auto* names = new QCompleter(ARequest.History, name);
+        names->setCaseSensitivity(Qt::CaseInsensitive);
+        names->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
+        name->setCompleter(names);
+      }
+    }
     if (ARequest.Options.Contains(ofNoDereferenceLinks)) setOption(DontResolveSymlinks);
     if (ARequest.Accept || ARequest.FolderChanging) setOption(DontUseNativeDialog);
     if (!ARequest.Save && !ARequest.Options.Contains(ofHideReadOnly)) {
@@ -586,7 +596,8 @@ public:
     }
     if (!accepted) return false;
     if (!Request.Accept) Request.FileNames = dialog.selectedFiles();
-    if (!Request.FileNames.isEmpty())
+    // The next dialog starts here, unless the choice is not to be remembered.
+    if (!Request.FileNames.isEmpty() && !Request.Options.Contains(ofDontAddToRecent))
       FLastFolder = QFileInfo(Request.FileNames.first()).absolutePath();
     Request.FilterIndex = int(filters.indexOf(dialog.selectedNameFilter())) + 1;
     Request.ReadOnly = dialog.ReadOnlyTicked();

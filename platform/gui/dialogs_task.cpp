@@ -60,6 +60,7 @@ bool TPageSetupDialog::Execute() {
       return doneDrawing;
     };
   DoShow();
+  if (FOptions.Contains(psoWarning)) WarnIfNoPrinter();
   const bool accepted = AskProvider(this, FHandle, [&] {
     return DialogProvider()->PageSetup(request);
   });

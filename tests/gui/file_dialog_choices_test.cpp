@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QCompleter>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -399,6 +400,55 @@ TEST_F(FileChoices, QtDialogsOfOneClientGuidShareTheirFolder) {
   EXPECT_EQ(run("{A}", "sub"), root);
   EXPECT_EQ(run("{A}", nullptr), QDir(Path("sub")).absolutePath());
   EXPECT_EQ(run("{B}", nullptr), root);
+}
+
+// fsComboBox: the name box offers the names of HistoryList.
+TEST_F(FileChoices, QtDialogOffersTheHistoryInTheNameBox) {
+  test::TQtDialogsInUse qt;
+  TOpenDialog dialog;
+  dialog.SetInitialDir(Root.path());
+  dialog.HistoryList()->Add(Path("a.nc"));
+  dialog.HistoryList()->Add(Path("O1001"));
+  QStringList offered;
+  for (TFileEditStyle style : {fsEdit, fsComboBox}) {
+    dialog.SetFileEditStyle(style);
+    offered.clear();
+    test::WatchModalDialog([&](QDialog* shown) {
+      if (QCompleter* names = NameBox(shown)->completer())
+        for (int row = 0; row < names->model()->rowCount(); ++row)
+          offered << names->model()->index(row, 0).data().toString();
+      shown->reject();
+      return true;
+    });
+    dialog.Execute();
+    EXPECT_EQ(offered.contains(Path("O1001")), style == fsComboBox) << int(style);
+  }
+}
+
+// A dialog without a folder starts where the last one chose, unless that one had
+// ofDontAddToRecent.
+TEST_F(FileChoices, QtDialogForgetsAChoiceNotAddedToRecent) {
+  for (bool forget : {false, true}) {
+    test::TQtDialogsInUse qt;
+    TOpenDialog first;
+    first.SetInitialDir(Root.path());
+    if (forget) first.SetOptions(first.Options() + TOpenOptions{ofDontAddToRecent});
+    test::WatchModalDialog([&](QDialog* shown) {
+      NameBox(shown)->setText(Path("sub/x.nc"));
+      QMetaObject::invokeMethod(shown, "accept");
+      return true;
+    });
+    ASSERT_TRUE(first.Execute());
+    String started;
+    test::WatchModalDialog([&](QDialog* shown) {
+      started = qobject_cast<QFileDialog*>(shown)->directory().absolutePath();
+      shown->reject();
+      return true;
+    });
+    TOpenDialog next;
+    next.Execute();
+    EXPECT_EQ(started == QDir(Path("sub")).absolutePath(), !forget) << started.toStdString();
+  }
 }
 
 }  // namespace

@@ -114,7 +114,7 @@ TEST(PrintDialogOnScreen, StartsOnAFileWhenPrintToFileIsSet) {
 class PrintWarnings : public test::ScriptedDialogsFixture {};
 
 // The machine has no printer or has one: the warning follows.
-TEST_F(PrintWarnings, WarnWithPoWarningWhenNoPrinterIsInstalled) {
+TEST_F(PrintWarnings, WarnWithPoWarningAndPsoWarningWhenNoPrinterIsInstalled) {
   const bool none = print::PrintSupport().DefaultPrinterName().isEmpty();
   TPrintDialog dialog;
   Script().AnswerPrint({}, false);
@@ -123,8 +123,13 @@ TEST_F(PrintWarnings, WarnWithPoWarningWhenNoPrinterIsInstalled) {
   if (none) Script().AnswerMessage(mrOk);
   Script().AnswerPrint({}, false);
   dialog.Execute();
+  TPageSetupDialog setup(nullptr);
+  setup.SetOptions({psoWarning});
+  if (none) Script().AnswerMessage(mrOk);
+  Script().AnswerPageSetup({}, false);
+  setup.Execute();
   EXPECT_EQ(Script().Log().filter(QStringLiteral("No printers are installed.")).size(),
-            none ? 1 : 0)
+            none ? 2 : 0)
       << Script().Log().join(u'\n').toStdString();
 }
 
