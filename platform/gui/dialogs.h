@@ -80,6 +80,8 @@ struct TFileRequest {
   String OkButtonLabel;
   String FileNameLabel;
   QStringList Places;
+  // The side bar leaves out the dialog's own places (home, the computer ...).
+  bool HidePinnedPlaces = false;
   // Folders are chosen rather than files.
   bool PickFolders = false;
   // The name box offers the names of History as the user types (a combo box of earlier

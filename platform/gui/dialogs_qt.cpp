@@ -239,24 +239,27 @@ void KeepRoomForTheTitle(QMessageBox& Box) {
 // go again when it ends.
 [[nodiscard]] auto ApplyLabelsAndPlaces(QFileDialog& Dialog, const TFileRequest& Request) {
   const QList<QUrl> own = Dialog.sidebarUrls();
-  auto restore = ScopeExit([&Dialog, own, places = !Request.Places.isEmpty()] {
-    if (places) Dialog.setSidebarUrls(own);
+  const bool placesChanged = !Request.Places.isEmpty() || Request.HidePinnedPlaces;
+  auto restore = ScopeExit([&Dialog, own, placesChanged] {
+    if (placesChanged) Dialog.setSidebarUrls(own);
   });
-  if (Request.OkButtonLabel.isEmpty() && Request.FileNameLabel.isEmpty() &&
-      Request.Places.isEmpty())
+  if (Request.OkButtonLabel.isEmpty() && Request.FileNameLabel.isEmpty() && !placesChanged)
     return restore;
   Dialog.setOption(QFileDialog::DontUseNativeDialog);
   if (!Request.OkButtonLabel.isEmpty())
     Dialog.setLabelText(QFileDialog::Accept, Request.OkButtonLabel);
   if (!Request.FileNameLabel.isEmpty())
     Dialog.setLabelText(QFileDialog::FileName, Request.FileNameLabel);
-  QList<QUrl> places = own;
+  // Without the dialog's own places the side bar holds the favourites alone, or goes.
+  QList<QUrl> places = Request.HidePinnedPlaces ? QList<QUrl>() : own;
   for (const String& place : Request.Places) {
     const QUrl url = place.contains(QLatin1String("://")) ? QUrl(place)
                                                            : QUrl::fromLocalFile(place);
     if (!places.contains(url)) places << url;
   }
   Dialog.setSidebarUrls(places);
+  if (places.isEmpty())
+    if (auto* sidebar = Dialog.findChild<QWidget*>(QStringLiteral("sidebar"))) sidebar->hide();
   return restore;
 }
 

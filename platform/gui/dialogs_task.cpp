@@ -660,6 +660,7 @@ bool TCustomFileDialog::Execute() {
   request.DefaultExt = FDefaultExtension;
   request.Options = OpenOptionsOf(FOptions, IsSave());
   request.PickFolders = FOptions.Contains(fdoPickFolders);
+  request.HidePinnedPlaces = FOptions.Contains(fdoHidePinnedPlaces);
   request.StateKey = FClientGuid;
   request.OkButtonLabel = FOkButtonLabel;
   request.FileNameLabel = FFileNameLabel;

@@ -18,6 +18,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <vector>
 
@@ -400,6 +401,32 @@ TEST_F(FileChoices, QtDialogsOfOneClientGuidShareTheirFolder) {
   EXPECT_EQ(run("{A}", "sub"), root);
   EXPECT_EQ(run("{A}", nullptr), QDir(Path("sub")).absolutePath());
   EXPECT_EQ(run("{B}", nullptr), root);
+}
+
+// fdoHidePinnedPlaces leaves the favourites alone in the side bar, or no side bar.
+TEST_F(FileChoices, QtDialogHidesItsOwnPlaces) {
+  test::TQtDialogsInUse qt;
+  TFileOpenDialog dialog(nullptr);
+  dialog.SetDefaultFolder(Root.path());
+  dialog.SetOptions({fdoHidePinnedPlaces});
+  QList<QUrl> places;
+  bool sidebarShown = true;
+  const auto look = [&] {
+    test::WatchModalDialog([&](QDialog* shown) {
+      places = qobject_cast<QFileDialog*>(shown)->sidebarUrls();
+      sidebarShown = test::Part<QWidget>(shown, "sidebar")->isVisible();
+      shown->reject();
+      return true;
+    });
+    dialog.Execute();
+  };
+  look();
+  EXPECT_TRUE(places.isEmpty());
+  EXPECT_FALSE(sidebarShown);
+  static_cast<TFavoriteLinkItem*>(dialog.FavoriteLinks()->Add())->SetLocation(Path("sub"));
+  look();
+  EXPECT_EQ(places, QList<QUrl>{QUrl::fromLocalFile(Path("sub"))});
+  EXPECT_TRUE(sidebarShown);
 }
 
 // fsComboBox: the name box offers the names of HistoryList.
