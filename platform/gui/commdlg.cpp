@@ -126,7 +126,13 @@ int32_t ChooseFontW(TChooseFontW& ChooseFont) {
   if (flags & CF_LIMITSIZE) options.Include(fdLimitSize);
   if (flags & CF_TTONLY) options.Include(fdTrueTypeOnly);
   if (flags & CF_SCALABLEONLY) options.Include(fdScalableOnly);
-  if (!DialogProvider()->SelectFont(&font, options)) return 0;
+  TFontRequest request;
+  request.Font = &font;
+  request.Options = options;
+  request.MinSize = ChooseFont.nSizeMin;
+  request.MaxSize = ChooseFont.nSizeMax;
+  request.Accept = [&request] { return CheckFontChoice(request); };
+  if (!DialogProvider()->SelectFont(request)) return 0;
   int size = font.Size();
   if (flags & CF_LIMITSIZE) size = std::clamp(size, ChooseFont.nSizeMin, ChooseFont.nSizeMax);
   ChooseFont.iPointSize = size * 10;

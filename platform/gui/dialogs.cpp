@@ -3,13 +3,18 @@
 #include "platform/gui/dialogs.h"
 
 #include "platform/classes/strings.h"
+#include "platform/gui/print_support.h"
 #include "platform/gui/stdctrls.h"
 #include "platform/gui/widgetset.h"
 #include "platform/rtl/filenames.h"
+#include "platform/rtl/scope_guard.h"
 #include "platform/rtl/sysutils.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QRegularExpression>
 
 namespace orv {
 
@@ -185,7 +190,15 @@ TScriptedDialogs& TScriptedDialogs::AnswerInput(QStringList Values, bool Accept)
 }
 
 TScriptedDialogs& TScriptedDialogs::AnswerFile(QStringList FileNames, bool Accept) {
-  Queue("file", Accept).Values = std::move(FileNames);
+  Queue("file", Accept).Tries = {std::move(FileNames)};
+  return *this;
+}
+
+TScriptedDialogs& TScriptedDialogs::AnswerFileTries(QList<QStringList> Tries,
+                                                    std::optional<bool> ReadOnly) {
+  TAnswer& a = Queue("file", true);
+  a.Tries = std::move(Tries);
+  a.ReadOnly = ReadOnly;
   return *this;
 }
 
@@ -236,16 +249,29 @@ bool TScriptedDialogs::SelectFile(TFileRequest& Request) {
   FLog << QStringLiteral("file: %1").arg(Request.Title);
   TAnswer a = Next("file");
   if (!a.Accept) return false;
-  Request.FileNames = a.Values;
-  return true;
+  if (a.ReadOnly) Request.ReadOnly = *a.ReadOnly;
+  String folder = Request.InitialDir;
+  for (const QStringList& names : a.Tries) {
+    if (TryFileChoice(Request, folder, names)) return true;
+    FLog << QStringLiteral("file: kept open on %1").arg(names.join(u'|'));
+  }
+  return false;
 }
 
-bool TScriptedDialogs::SelectFont(TFont* Font, TFontDialogOptions) {
-  FLog << QStringLiteral("font: %1").arg(Font->Name());
+bool TScriptedDialogs::SelectFont(TFontRequest& Request) {
+  FLog << QStringLiteral("font: %1").arg(Request.Font->Name());
   TAnswer a = Next("font");
   if (!a.Accept) return false;
-  if (a.ApplyFont) a.ApplyFont(Font);
-  return true;
+  if (a.ApplyFont) a.ApplyFont(Request.Font);
+  if (a.WorkFont) a.WorkFont(Request);
+  if (!Request.Accept || Request.Accept()) return true;
+  FLog << QStringLiteral("font: kept open on %1").arg(Request.Font->Name());
+  return false;
+}
+
+TScriptedDialogs& TScriptedDialogs::AnswerFontWork(std::function<void(TFontRequest&)> Work) {
+  Queue("font", true).WorkFont = std::move(Work);
+  return *this;
 }
 
 bool TScriptedDialogs::SelectColor(TColor& Color, QStringList&, TColorDialogOptions) {
@@ -306,6 +332,10 @@ bool TDialogProvider::CustomizeToolBar(TToolBarCustomizeRequest&) { return false
 
 void TDialogProvider::EndDialogs() {}
 
+bool TDialogProvider::FindPosition(TFindDialog*, TPoint&) { return false; }
+
+void TDialogProvider::MoveFind(TFindDialog*, TPoint) {}
+
 bool TDialogProvider::PageSetup(TPageSetupRequest&) { return false; }
 
 void TDialogProvider::TaskDialog(TTaskRequest& Request) {
@@ -348,8 +378,13 @@ TModalResult MessageDlg(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons B
   return MessageDlg(Msg, DlgType, Buttons, HelpCtx, DefaultButtonOf(Buttons));
 }
 
-TModalResult MessageDlg(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
-                        int HelpCtx, TMsgDlgBtn DefaultButton) {
+namespace {
+
+// The message box of the routines above, at a place (X or Y below 0: centred). Its Help
+// button opens the help file (HelpFile, else the one in force) at HelpCtx.
+TModalResult AskMessage(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
+                        int HelpCtx, TMsgDlgBtn DefaultButton, TPoint At,
+                        const String& HelpFile) {
   TMessageRequest request;
   request.Caption = DialogCaption(DlgType);
   request.Text = Msg;
@@ -358,20 +393,50 @@ TModalResult MessageDlg(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons B
   request.DefaultButton =
       request.Buttons.Contains(DefaultButton) ? DefaultButton : DefaultButtonOf(request.Buttons);
   request.HelpCtx = HelpCtx;
+  request.Position = At;
+  if (request.Buttons.Contains(mbHelp) && Application)
+    request.Help = [HelpCtx, HelpFile] {
+      const String before = Application->HelpFile();
+      if (!HelpFile.isEmpty()) Application->SetHelpFile(HelpFile);
+      auto restore = ScopeExit([before] { Application->SetHelpFile(before); });
+      Application->HelpContext(HelpCtx);
+    };
   return DialogProvider()->MessageDlg(request);
 }
 
+String TaskMessageText(const String& Title, const String& Msg) {
+  return Title.isEmpty() ? Msg : Title + QStringLiteral("\n\n") + Msg;
+}
+
+}  // namespace
+
+TModalResult MessageDlg(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
+                        int HelpCtx, TMsgDlgBtn DefaultButton) {
+  return AskMessage(Msg, DlgType, Buttons, HelpCtx, DefaultButton, {-1, -1}, String());
+}
+
 TModalResult MessageDlgPos(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
-                           int HelpCtx, int, int) {
-  return MessageDlg(Msg, DlgType, Buttons, HelpCtx);
+                           int HelpCtx, int X, int Y) {
+  return MessageDlgPosHelp(Msg, DlgType, Buttons, HelpCtx, X, Y, String());
+}
+
+TModalResult MessageDlgPosHelp(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
+                               int HelpCtx, int X, int Y, const String& HelpFileName) {
+  return AskMessage(Msg, DlgType, Buttons, HelpCtx, DefaultButtonOf(ShownButtons(Buttons)),
+                    {X, Y}, HelpFileName);
 }
 
 TModalResult TaskMessageDlg(const String& Title, const String& Msg, TMsgDlgType DlgType,
                             TMsgDlgButtons Buttons, int HelpCtx, TMsgDlgBtn DefaultButton) {
-  const String text = Title.isEmpty() ? Msg : Title + QStringLiteral("\n\n") + Msg;
-  const TMsgDlgButtons buttons = ShownButtons(Buttons);
-  return MessageDlg(text, DlgType, buttons, HelpCtx,
-                    buttons.Contains(DefaultButton) ? DefaultButton : DefaultButtonOf(buttons));
+  return AskMessage(TaskMessageText(Title, Msg), DlgType, Buttons, HelpCtx, DefaultButton,
+                    {-1, -1}, String());
+}
+
+TModalResult TaskMessageDlgPosHelp(const String& Title, const String& Msg, TMsgDlgType DlgType,
+                                   TMsgDlgButtons Buttons, int HelpCtx, int X, int Y,
+                                   const String& HelpFileName) {
+  return MessageDlgPosHelp(TaskMessageText(Title, Msg), DlgType, Buttons, HelpCtx, X, Y,
+                           HelpFileName);
 }
 
 TForm* CreateMessageDialog(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons) {
@@ -416,12 +481,15 @@ TForm* CreateMessageDialog(const String& Msg, TMsgDlgType DlgType, TMsgDlgButton
   return form.release();
 }
 
-void ShowMessage(const String& Msg) {
+void ShowMessage(const String& Msg) { ShowMessagePos(Msg, -1, -1); }
+
+void ShowMessagePos(const String& Msg, int X, int Y) {
   TMessageRequest request;
   request.Caption = ApplicationTitle();
   request.Text = Msg;
   request.DlgType = mtCustom;
   request.Buttons = {mbOK};
+  request.Position = {X, Y};
   DialogProvider()->MessageDlg(request);
 }
 
@@ -523,26 +591,174 @@ bool TOpenDialog::DoExecute(bool Save) {
       FInitialDir.isEmpty() && ForceCurrentDirectory ? QDir::currentPath() : FInitialDir;
   request.DefaultExt = FDefaultExt;
   request.Options = FOptions;
+  request.ReadOnly = FOptions.Contains(ofReadOnly);
+  request.NameHistory = FFileEditStyle == fsComboBox;
   for (int i = 0; i < FHistoryList->Count(); ++i) request.History << FHistoryList->Strings(i);
   if (!FFileName.isEmpty()) request.FileNames << FFileName;
+  // OnCanClose reads the choice from FileName and Files; a refusal gives the old ones back.
+  request.Accept = [this](TFileRequest& Choice) {
+    return CheckFileChoice(Choice, {}) &&
+           (!OnCanClose || AskOnFileChoice(FFileName, FFiles, Choice.FileNames, [this] {
+             bool canClose = true;
+             OnCanClose(this, canClose);
+             return canClose;
+           }));
+  };
   DoShow();
-  bool accepted = AskProvider(this, FHandle, [&] {
+  const bool accepted = AskProvider(this, FHandle, [&] {
     return DialogProvider()->SelectFile(request) && !request.FileNames.isEmpty();
   });
-  if (accepted && OnCanClose) OnCanClose(this, accepted);
   DoClose();
   if (!accepted) return false;
-  // A name without an extension gets the default one, unless an open dialog's name is a file
-  // as it stands (NC programs are often named "O1001").
-  if (!FDefaultExt.isEmpty())
-    for (String& name : request.FileNames)
-      if (ExtractFileExt(name).isEmpty() && (Save || !FileExists(name)))
-        name += QLatin1Char('.') + FDefaultExt;
-  FFiles->Clear();
-  for (const String& name : request.FileNames) FFiles->Add(name);
-  FFileName = request.FileNames.first();
+  AssignFileChoice(FFileName, FFiles, request.FileNames);
   FFilterIndex = request.FilterIndex;
+  if (request.ReadOnly) FOptions.Include(ofReadOnly);
+  else FOptions.Exclude(ofReadOnly);
+  const String extension = ExtractFileExt(FFileName).mid(1);
+  if (!FDefaultExt.isEmpty() &&
+      extension.compare(FDefaultExt.startsWith(QLatin1Char('.')) ? FDefaultExt.mid(1)
+                                                                  : FDefaultExt,
+                        Qt::CaseInsensitive) != 0)
+    FOptions.Include(ofExtensionDifferent);
+  else
+    FOptions.Exclude(ofExtensionDifferent);
   return true;
+}
+
+bool TryFileChoice(TFileRequest& Request, String& Folder, const QStringList& Names) {
+  const String to = Names.isEmpty() ? Folder : QFileInfo(Names.first()).absolutePath();
+  if (Request.FolderChanging && QDir(to) != QDir(Folder)) {
+    if (!Request.FolderChanging(to)) return false;
+    Folder = to;
+  }
+  Request.FileNames = Names;
+  return !Request.Accept || Request.Accept(Request);
+}
+
+void AssignFileChoice(String& FileName, TStrings* Files, const QStringList& Names) {
+  Files->Clear();
+  for (const String& name : Names) Files->Add(name);
+  if (!Names.isEmpty()) FileName = Names.first();
+}
+
+bool AskOnFileChoice(String& FileName, TStrings* Files, const QStringList& Names,
+                     const std::function<bool()>& AAsk) {
+  const String oldName = FileName;
+  QStringList oldFiles;
+  for (int i = 0; i < Files->Count(); ++i) oldFiles << Files->Strings(i);
+  AssignFileChoice(FileName, Files, Names);
+  if (AAsk()) return true;
+  AssignFileChoice(FileName, Files, oldFiles);
+  FileName = oldName;
+  return false;
+}
+
+namespace {
+
+bool Refuse(const String& Text) {
+  MessageDlg(Text, mtWarning, TMsgDlgButtons{mbOK}, 0);
+  return false;
+}
+
+bool Confirmed(const String& Text) {
+  return MessageDlg(Text, mtConfirmation, mbYesNo, 0, mbNo) == mrYes;
+}
+
+// Whether the name matches a mask of the filter's Index-th type (1 the first); a filter
+// without that type takes any name.
+bool MatchesFileType(const String& Name, const String& Filter, int Index) {
+  const QStringList parts = Filter.split(QLatin1Char('|'));
+  const int at = 2 * (Index - 1) + 1;
+  if (Index < 1 || at >= parts.size()) return true;
+  const String file = ExtractFileName(Name);
+  for (String mask : parts[at].split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+    mask = mask.trimmed();
+    if (mask == QLatin1String("*.*") || mask == QLatin1String("*")) return true;
+    const QRegularExpression pattern(QRegularExpression::wildcardToRegularExpression(mask),
+                                     QRegularExpression::CaseInsensitiveOption);
+    if (pattern.match(file).hasMatch()) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool CheckFileChoice(TFileRequest& Request, const TFileChecks& Checks) {
+  const TOpenOptions options = Request.Options;
+  String extension = Request.DefaultExt;
+  if (extension.startsWith(QLatin1Char('.'))) extension.remove(0, 1);
+  for (String& name : Request.FileNames) {
+    // NC programs are often named without an extension ("O1001"): an open dialog takes the
+    // name as it stands when that is a file.
+    if (!Request.PickFolders && !extension.isEmpty() && ExtractFileExt(name).isEmpty() &&
+        (Request.Save || !QFileInfo(name).isFile()))
+      name += QLatin1Char('.') + extension;
+    const QFileInfo link(name);
+    if (!options.Contains(ofNoDereferenceLinks) && link.isSymLink())
+      name = link.symLinkTarget();
+  }
+  for (const String& name : Request.FileNames) {
+    const QFileInfo info(name);
+    if (Checks.StrictTypes && !Request.PickFolders &&
+        !MatchesFileType(name, Request.Filter, Request.FilterIndex))
+      return Refuse(QStringLiteral("%1\nThe file name does not match the file type chosen.")
+                        .arg(name));
+    if (options.Contains(ofPathMustExist) && !QFileInfo(info.absolutePath()).isDir())
+      return Refuse(QStringLiteral("%1\nPath does not exist.\nCheck the path and try again.")
+                        .arg(name));
+    if (!info.exists()) {
+      if (options.Contains(ofFileMustExist))
+        return Refuse(
+            QStringLiteral("%1\nFile not found.\nCheck the file name and try again.").arg(name));
+      if (options.Contains(ofCreatePrompt) &&
+          !Confirmed(QStringLiteral("%1\nThis file does not exist.\nDo you want to create it?")
+                         .arg(name)))
+        return false;
+    } else if (options.Contains(ofNoReadOnlyReturn) &&
+               !info.permission(QFileDevice::WriteOwner)) {
+      return Refuse(QStringLiteral("%1\nThis file is set to read-only.\nTry again with a "
+                                   "different file name.")
+                        .arg(name));
+    }
+  }
+  if (Request.Save && !Request.PickFolders && !Request.FileNames.isEmpty() &&
+      QFileInfo::exists(Request.FileNames.first())) {
+    TFileDialogOverwriteResponse response = forDefault;
+    if (Checks.Overwrite) Checks.Overwrite(response);
+    if (response == forRefuse) return false;
+    if (response == forDefault && options.Contains(ofOverwritePrompt) &&
+        !Confirmed(QStringLiteral("%1 already exists.\nDo you want to replace it?")
+                       .arg(Request.FileNames.first())))
+      return false;
+  }
+  return true;
+}
+
+bool CheckFontChoice(const TFontRequest& Request) {
+  const TFont& font = *Request.Font;
+  if (Request.Options.Contains(fdLimitSize) &&
+      ((Request.MinSize > 0 && font.Size() < Request.MinSize) ||
+       (Request.MaxSize > 0 && font.Size() > Request.MaxSize)))
+    return Refuse(QStringLiteral("Size must be between %1 and %2 points.")
+                      .arg(Request.MinSize)
+                      .arg(Request.MaxSize));
+  if (Request.Options.Contains(fdForceFontExist) &&
+      !QFontDatabase::families().contains(font.Name(), Qt::CaseInsensitive))
+    return Refuse(QStringLiteral("There is no font named %1.\nChoose a font from the list of "
+                                 "fonts.")
+                      .arg(font.Name()));
+  return true;
+}
+
+namespace {
+HWND DialogOwnerHandle = 0;
+}  // namespace
+
+HWND DialogOwner() { return DialogOwnerHandle; }
+
+bool TCommonDialog::ExecuteFor(HWND ParentWnd) {
+  auto restore = ScopedValue(DialogOwnerHandle, ParentWnd);
+  return Execute();
 }
 
 TFontDialog::TFontDialog(TComponent* AOwner) : TCommonDialog(AOwner), FFont(new TFont) {}
@@ -551,9 +767,20 @@ TFontDialog::~TFontDialog() { delete FFont; }
 bool TFontDialog::Execute() {
   TFont font;
   font.Assign(FFont);
+  TFontRequest request;
+  request.Font = &font;
+  request.Options = FOptions;
+  request.MinSize = FMinFontSize;
+  request.MaxSize = FMaxFontSize;
+  request.Accept = [&request] { return CheckFontChoice(request); };
+  if (FOptions.Contains(fdApplyButton))
+    request.Apply = [this, &font] {
+      FFont->Assign(&font);
+      if (OnApply) OnApply(this, int32_t(FHandle));
+    };
   DoShow();
   const bool accepted = AskProvider(this, FHandle, [&] {
-    return DialogProvider()->SelectFont(&font, FOptions);
+    return DialogProvider()->SelectFont(request);
   });
   DoClose();
   if (accepted) FFont->Assign(&font);
@@ -582,9 +809,15 @@ bool TColorDialog::Execute() {
   return true;
 }
 
+void WarnIfNoPrinter() {
+  if (print::PrintSupport().DefaultPrinterName().isEmpty())
+    MessageDlg(QStringLiteral("No printers are installed."), mtWarning, TMsgDlgButtons{mbOK}, 0);
+}
+
 bool TPrintDialog::Execute() {
   TPrintRequest request = FRequest;
   DoShow();
+  if (FRequest.Options.Contains(poWarning)) WarnIfNoPrinter();
   const bool accepted = AskProvider(this, FHandle, [&] {
     return DialogProvider()->Print(request);
   });
@@ -618,8 +851,21 @@ bool TFindDialog::Execute() {
   return FShowing;
 }
 
+TPoint TFindDialog::Position() const {
+  TPoint at = FPosition;
+  if (FShowing && DialogProvider()->FindPosition(const_cast<TFindDialog*>(this), at)) return at;
+  return FPosition;
+}
+
+void TFindDialog::SetPosition(TPoint Value) {
+  FPosition = Value;
+  if (FShowing) DialogProvider()->MoveFind(this, Value);
+}
+
 void TFindDialog::CloseDialog() {
   if (!FShowing) return;
+  // The place the window was left at is where it opens next time.
+  FPosition = Position();
   DialogProvider()->CloseFind(this);
   DoDialogClosed();
 }
@@ -634,6 +880,7 @@ void TFindDialog::DoReplace() {
 
 void TFindDialog::DoDialogClosed() {
   if (!FShowing) return;
+  FPosition = Position();
   FShowing = false;
   FExecution.reset();
   DoClose();

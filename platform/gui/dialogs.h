@@ -13,6 +13,7 @@
 #include <vector>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 
 namespace orv {
 
@@ -47,6 +48,10 @@ struct TMessageRequest {
   std::vector<TMsgDlgBtn> Order;
   // The box stays above the windows of other programs (a system-modal box).
   bool StayOnTop = false;
+  // The box's top left corner on the screen (X or Y below 0: the box stands centred).
+  TPoint Position{-1, -1};
+  // Asked by the Help button (mbHelp), which leaves the box up; empty: Help closes the box.
+  std::function<void()> Help;
 };
 
 struct TInputRequest {
@@ -83,7 +88,49 @@ struct TFileRequest {
   String OkButtonLabel;
   String FileNameLabel;
   QStringList Places;
+  // The side bar leaves out the dialog's own places (home, the computer ...).
+  bool HidePinnedPlaces = false;
+  // Folders are chosen rather than files.
+  bool PickFolders = false;
+  // The name box offers the names of History as the user types (a combo box of earlier
+  // names, fsComboBox).
+  bool NameHistory = false;
+  // The read-only box of an open dialog, shown unless ofHideReadOnly: in, ticked; out, as the
+  // user left it.
+  bool ReadOnly = false;
+  // Dialogs of one key share what the last of them kept (its folder, its view); empty: none.
+  String StateKey;
+  // While the dialog is up. Accept as the user presses OK, FileNames and FilterIndex being the
+  // choice: it may change the names, and false keeps the dialog open. FolderChanging as the user
+  // goes to another folder: false keeps the folder. Either may be empty.
+  std::function<bool(TFileRequest& Request)> Accept;
+  std::function<bool(const String& Folder)> FolderChanging;
 };
+
+ORV_ENUM(TFileDialogOverwriteResponse, forDefault, forAccept, forRefuse)
+
+// What the dialog components check as the user presses OK, each refusal keeping the dialog
+// open: the default extension added (to an open dialog's name only when the name as typed is
+// no file), links followed (unless ofNoDereferenceLinks), the file type (StrictTypes: the
+// name matches a mask of the filter chosen), ofPathMustExist, ofFileMustExist or
+// ofCreatePrompt, ofNoReadOnlyReturn, and a save dialog's overwrite question
+// (ofOverwritePrompt). Overwrite is asked before that question: forAccept spares it,
+// forRefuse refuses the name. Questions and refusals are message boxes of the provider.
+struct TFileChecks {
+  bool StrictTypes = false;
+  std::function<void(TFileDialogOverwriteResponse& Response)> Overwrite;
+};
+bool CheckFileChoice(TFileRequest& Request, const TFileChecks& Checks);
+// A provider's dialog that asks nothing of a user on the screen (scripted or typed answers)
+// takes a try as the user going to the folder of its first name (from Folder, which follows)
+// and pressing OK there: true when the request took the names.
+bool TryFileChoice(TFileRequest& Request, String& Folder, const QStringList& Names);
+// A dialog component's FileName and Files as the names chosen.
+void AssignFileChoice(String& FileName, TStrings* Files, const QStringList& Names);
+// Asks AAsk with FileName and Files standing for the names chosen (a handler reads them
+// there); a refusal gives the old ones back.
+bool AskOnFileChoice(String& FileName, TStrings* Files, const QStringList& Names,
+                     const std::function<bool()>& AAsk);
 
 // With no initial folder, an open or save dialog starts in the current folder instead of the
 // folder of the last file chosen. Process-wide, as scripts set it.
@@ -96,6 +143,22 @@ ORV_ENUM(TFontDialogOption, fdAnsiOnly, fdTrueTypeOnly, fdEffects, fdFixedPitchO
 using TFontDialogOptions = TSet<TFontDialogOption>;
 ORV_SET_TYPEINFO(TFontDialogOptions, TFontDialogOption)
 
+struct TFontRequest {
+  TFont* Font = nullptr;  // in: the font to start with; out: the font chosen
+  TFontDialogOptions Options;
+  // The sizes fdLimitSize allows (0: no bound).
+  int MinSize = 0, MaxSize = 0;
+  // While the dialog is up. Accept as the user presses OK, Font being the choice: false keeps
+  // the dialog open. Apply by the Apply button (fdApplyButton), Font being the font the dialog
+  // shows; the dialog stays up. Either may be empty.
+  std::function<bool()> Accept;
+  std::function<void()> Apply;
+};
+
+// What a font dialog checks as the user presses OK, a refusal (a message box) keeping it open:
+// the size within the bounds (fdLimitSize) and a font that exists (fdForceFontExist).
+bool CheckFontChoice(const TFontRequest& Request);
+
 ORV_ENUM(TColorDialogOption, cdFullOpen, cdPreventFullOpen, cdShowHelp, cdSolidColor,
          cdAnyColor)
 using TColorDialogOptions = TSet<TColorDialogOption>;
@@ -106,6 +169,10 @@ ORV_ENUM(TPrintDialogOption, poPrintToFile, poPageNums, poSelection, poWarning, 
          poDisablePrintToFile)
 using TPrintDialogOptions = TSet<TPrintDialogOption>;
 ORV_SET_TYPEINFO(TPrintDialogOptions, TPrintDialogOption)
+
+// The warning of the print and page set-up dialogs (poWarning, psoWarning) on a machine
+// without a printer; printing to a PDF file needs none.
+void WarnIfNoPrinter();
 
 struct TPrintRequest {
   int Copies = 1;
@@ -123,6 +190,12 @@ struct TPageSetupRequest {
   TPageMeasureUnits Units = pmDefault;
   int PageWidth = 0, PageHeight = 0;
   int MarginLeft = 0, MarginTop = 0, MarginRight = 0, MarginBottom = 0;
+  // Parts of the dialog the user cannot change (the page set-up here has no printer part).
+  bool DisableMargins = false, DisableOrientation = false, DisablePaper = false;
+  // Asked each time the sample page is about to be drawn, with the paper's number, the
+  // orientation (0 portrait, 1 landscape) and whether the paper is an envelope: true when the
+  // caller drew it, and the dialog leaves the sample blank. May be empty.
+  std::function<bool(int16_t PaperSize, int Orientation, bool Envelope)> BeforePaint;
 };
 
 // A task dialog's progress bar (tfShowProgressBar, or tfShowMarqueeProgressBar for one that
@@ -231,7 +304,7 @@ public:
   virtual TModalResult MessageDlg(const TMessageRequest& Request) = 0;
   virtual bool InputQuery(TInputRequest& Request) = 0;
   virtual bool SelectFile(TFileRequest& Request) = 0;
-  virtual bool SelectFont(TFont* Font, TFontDialogOptions Options) = 0;
+  virtual bool SelectFont(TFontRequest& Request) = 0;
   virtual bool SelectColor(TColor& Color, QStringList& CustomColors,
                            TColorDialogOptions Options) = 0;
   virtual bool Print(TPrintRequest& Request) = 0;
@@ -240,6 +313,10 @@ public:
   // and OnClose later (or at once, when scripted). False when it could not be shown.
   virtual bool ShowFind(TFindDialog* Dialog) = 0;
   virtual void CloseFind(TFindDialog* Dialog) = 0;
+  // Where a find dialog's window stands on the screen, and moving it there; false and
+  // nothing when the provider shows no window.
+  virtual bool FindPosition(TFindDialog* Dialog, TPoint& At);
+  virtual void MoveFind(TFindDialog* Dialog, TPoint At);
   // The system's beep (MessageBeep); the running program's rings the desktop's bell.
   virtual void Beep();
   // Providers without a page set-up dialog refuse it; without a task dialog, it is asked as a
@@ -270,9 +347,12 @@ public:
                  // "pagesetup", "task", "customize"
     TModalResult Result = mrOk;
     bool Accept = true;
-    QStringList Values;   // input texts or file names
+    QStringList Values;   // input texts
+    QList<QStringList> Tries;  // file names, each try as the user presses OK
+    std::optional<bool> ReadOnly;  // the read-only box as the user leaves it
     TColor Color = clBlack;
     std::function<void(TFont*)> ApplyFont;
+    std::function<void(TFontRequest&)> WorkFont;
     std::function<void(TPrintRequest&)> ApplyPrint;
     std::function<void(TFindDialog*)> Find;  // sets the texts and fires the events
     std::function<void(TPageSetupRequest&)> ApplyPageSetup;
@@ -283,7 +363,15 @@ public:
   TScriptedDialogs& AnswerMessage(TModalResult Result);
   TScriptedDialogs& AnswerInput(QStringList Values, bool Accept = true);
   TScriptedDialogs& AnswerFile(QStringList FileNames, bool Accept = true);
+  // The user presses OK on each try in turn until the dialog takes one (a try in another folder
+  // goes there first); when none is taken, the dialog is cancelled. ReadOnly: the read-only box
+  // as the user leaves it.
+  TScriptedDialogs& AnswerFileTries(QList<QStringList> Tries,
+                                    std::optional<bool> ReadOnly = std::nullopt);
   TScriptedDialogs& AnswerFont(std::function<void(TFont*)> Apply, bool Accept = true);
+  // Work works the dialog through the request (its Apply, a font in Font); OK is pressed after
+  // it, and a choice the dialog refuses cancels it.
+  TScriptedDialogs& AnswerFontWork(std::function<void(TFontRequest&)> Work);
   TScriptedDialogs& AnswerColor(TColor Color, bool Accept = true);
   TScriptedDialogs& AnswerPrint(std::function<void(TPrintRequest&)> Apply, bool Accept = true);
   TScriptedDialogs& AnswerPrinterSetup(bool Accept = true);
@@ -307,7 +395,7 @@ public:
   TModalResult MessageDlg(const TMessageRequest& Request) override;
   bool InputQuery(TInputRequest& Request) override;
   bool SelectFile(TFileRequest& Request) override;
-  bool SelectFont(TFont* Font, TFontDialogOptions Options) override;
+  bool SelectFont(TFontRequest& Request) override;
   bool SelectColor(TColor& Color, QStringList& CustomColors,
                    TColorDialogOptions Options) override;
   bool Print(TPrintRequest& Request) override;
@@ -338,18 +426,26 @@ TModalResult MessageDlg(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons B
                         int HelpCtx = 0);
 TModalResult MessageDlg(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
                         int HelpCtx, TMsgDlgBtn DefaultButton);
+// The box with its top left corner at X, Y on the screen; Help opens HelpFileName (empty: the
+// help file in force) at HelpCtx.
 TModalResult MessageDlgPos(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
                            int HelpCtx, int X, int Y);
+TModalResult MessageDlgPosHelp(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
+                               int HelpCtx, int X, int Y, const String& HelpFileName);
 // A task message: the title as its main instruction above the text; asked as a message box.
 TModalResult TaskMessageDlg(const String& Title, const String& Msg, TMsgDlgType DlgType,
                             TMsgDlgButtons Buttons, int HelpCtx,
                             TMsgDlgBtn DefaultButton = mbOK);
+TModalResult TaskMessageDlgPosHelp(const String& Title, const String& Msg, TMsgDlgType DlgType,
+                                   TMsgDlgButtons Buttons, int HelpCtx, int X, int Y,
+                                   const String& HelpFileName = String());
 // The message box as a form of its own, not shown: the caption of its type, the text in a
 // label named "Message", one button per member of Buttons named by it ("Yes", "OK" ...) that
 // gives its modal result, the default one Default and the cancelling one Cancel. The caller
 // shows and frees it.
 TForm* CreateMessageDialog(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons);
 void ShowMessage(const String& Msg);
+void ShowMessagePos(const String& Msg, int X, int Y);
 void ShowMessageFmt(const String& Msg, std::initializer_list<TVarRec> Params);
 
 // The platform's MessageBox: MB_ flags pick the buttons (in the platform's order on the box), the
@@ -415,12 +511,18 @@ auto AskProvider(TComponent* ADialog, HWND& AHandle, F&& AAsk) {
 
 // ---- dialog components ---------------------------------------------------------------------
 
+// The window the dialogs shown now belong to: 0 for the window the user works in, else the
+// window of a dialog executed for a parent window.
+HWND DialogOwner();
+
 class TCommonDialog : public TComponent {
   ORV_CLASS(TCommonDialog, TComponent)
 public:
   explicit TCommonDialog(TComponent* AOwner = nullptr) : TComponent(AOwner) {}
   // Shows the dialog; true when the user accepted it.
   virtual bool Execute() = 0;
+  // Shows the dialog as a window of ParentWnd (0: of the window the user works in).
+  bool ExecuteFor(HWND ParentWnd);
   int HelpContext() const { return FHelpContext; }
   void SetHelpContext(int Value) { FHelpContext = Value; }
   // Kept for form files and scripts: the dialogs here draw in the desktop's own style.
@@ -469,7 +571,7 @@ public:
   void SetOptions(TOpenOptions Value) { FOptions = Value; }
   const String& Title() const { return FTitle; }
   void SetTitle(const String& Value) { FTitle = Value; }
-  // The name box as an edit or a combo box; both take a typed name here, so it is kept only.
+  // fsComboBox: the name box offers the names of HistoryList as the user types.
   TFileEditStyle FileEditStyle() const { return FFileEditStyle; }
   void SetFileEditStyle(TFileEditStyle Value) { FFileEditStyle = Value; }
   // Earlier names the dialog offers; assigning copies the lines.
@@ -519,7 +621,8 @@ public:
   int MaxFontSize() const { return FMaxFontSize; }
   void SetMaxFontSize(int Value) { FMaxFontSize = Value; }
 
-  // The Apply button's event; the dialogs here have no Apply button, so it is kept only.
+  // Fires as the user presses the Apply button (fdApplyButton), Font being the font the dialog
+  // shows; Wnd is the dialog's window.
   TFDApplyEvent OnApply;
 
 private:
@@ -597,12 +700,13 @@ public:
   void SetFindText(const String& Value) { FFindText = Value; }
   TFindOptions Options() const { return FOptions; }
   void SetOptions(TFindOptions Value) { FOptions = Value; }
-  TPoint Position() const { return FPosition; }
-  void SetPosition(TPoint Value) { FPosition = Value; }
-  int Left() const { return FPosition.X; }
-  void SetLeft(int Value) { FPosition.X = Value; }
-  int Top() const { return FPosition.Y; }
-  void SetTop(int Value) { FPosition.Y = Value; }
+  // Where the window stands while it shows (the user may have moved it); setting moves it.
+  TPoint Position() const;
+  void SetPosition(TPoint Value);
+  int Left() const { return Position().X; }
+  void SetLeft(int Value) { SetPosition({Value, Position().Y}); }
+  int Top() const { return Position().Y; }
+  void SetTop(int Value) { SetPosition({Position().X, Value}); }
   bool Showing() const { return FShowing; }
 
   // What the provider calls: a search or replace request of the user, the dialog closing.

@@ -2,6 +2,7 @@
 
 #include "platform/gui/dialogs_qt.h"
 
+#include "platform/gui/messages.h"
 #include "platform/gui/print_support.h"
 #include "platform/gui/printers.h"
 #include "platform/rtl/scope_guard.h"
@@ -9,6 +10,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QComboBox>
+#include <QCompleter>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -19,13 +22,16 @@
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPageLayout>
+#include <QPainter>
 #include <QPagedPaintDevice>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSpacerItem>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -36,6 +42,12 @@ QWidget* DialogParent(HWND Owner) {
   TWinControl* owner = Owner ? FindControl(Owner) : nullptr;
   QWidget* widget = owner ? owner->Widget() : nullptr;
   return widget ? widget->window() : DialogParent();
+}
+
+QWidget* DialogParent() {
+  if (TWinControl* owner = FindControl(DialogOwner()))
+    if (QWidget* widget = owner->WidgetIfAllocated()) return widget->window();
+  return QApplication::activeWindow();
 }
 
 namespace {
@@ -233,26 +245,262 @@ void KeepRoomForTheTitle(QMessageBox& Box) {
 // go again when it ends.
 [[nodiscard]] auto ApplyLabelsAndPlaces(QFileDialog& Dialog, const TFileRequest& Request) {
   const QList<QUrl> own = Dialog.sidebarUrls();
-  auto restore = ScopeExit([&Dialog, own, places = !Request.Places.isEmpty()] {
-    if (places) Dialog.setSidebarUrls(own);
+  const bool placesChanged = !Request.Places.isEmpty() || Request.HidePinnedPlaces;
+  auto restore = ScopeExit([&Dialog, own, placesChanged] {
+    if (placesChanged) Dialog.setSidebarUrls(own);
   });
-  if (Request.OkButtonLabel.isEmpty() && Request.FileNameLabel.isEmpty() &&
-      Request.Places.isEmpty())
+  if (Request.OkButtonLabel.isEmpty() && Request.FileNameLabel.isEmpty() && !placesChanged)
     return restore;
   Dialog.setOption(QFileDialog::DontUseNativeDialog);
   if (!Request.OkButtonLabel.isEmpty())
     Dialog.setLabelText(QFileDialog::Accept, Request.OkButtonLabel);
   if (!Request.FileNameLabel.isEmpty())
     Dialog.setLabelText(QFileDialog::FileName, Request.FileNameLabel);
-  QList<QUrl> places = own;
+  // Without the dialog's own places the side bar holds the favourites alone, or goes.
+  QList<QUrl> places = Request.HidePinnedPlaces ? QList<QUrl>() : own;
   for (const String& place : Request.Places) {
     const QUrl url = place.contains(QLatin1String("://")) ? QUrl(place)
                                                            : QUrl::fromLocalFile(place);
     if (!places.contains(url)) places << url;
   }
   Dialog.setSidebarUrls(places);
+  if (places.isEmpty())
+    if (auto* sidebar = Dialog.findChild<QWidget*>(QStringLiteral("sidebar"))) sidebar->hide();
   return restore;
 }
+
+// Qt's file dialog that asks the request while it is up: as the user presses OK (a refusal
+// keeps it open) and as the user goes to another folder (a refusal goes back). The desktop's
+// own dialog cannot be asked, so a request that asks is Qt's own.
+class TFileWindow : public QFileDialog {
+public:
+  TFileWindow(TFileRequest& ARequest, const String& AFolder)
+      : QFileDialog(DialogParent(ARequest.Owner), ARequest.Title, AFolder), FRequest(ARequest) {
+    setAcceptMode(ARequest.Save ? AcceptSave : AcceptOpen);
+    if (ARequest.PickFolders) {
+      setFileMode(Directory);
+      setOption(ShowDirsOnly);
+    } else {
+      setFileMode(!ARequest.Save && ARequest.Options.Contains(ofAllowMultiSelect) ? ExistingFiles
+                                                                                 : AnyFile);
+    }
+    // The request's checks ask the overwrite question, after the script's OnOverwrite.
+    if (ARequest.Accept || !ARequest.Options.Contains(ofOverwritePrompt))
+      setOption(DontConfirmOverwrite);
+    if (ARequest.Options.Contains(ofForceShowHidden)) setFilter(filter() | QDir::Hidden);
+    if (ARequest.NameHistory && !ARequest.History.isEmpty()) {
+      setOption(DontUseNativeDialog);
+      if (auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+        auto* names = new QCompleter(ARequest.History, name);
+        names->setCaseSensitivity(Qt::CaseInsensitive);
+        names->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
+        name->setCompleter(names);
+      }
+    }
+    if (ARequest.Options.Contains(ofNoDereferenceLinks)) setOption(DontResolveSymlinks);
+    if (ARequest.Accept || ARequest.FolderChanging) setOption(DontUseNativeDialog);
+    if (!ARequest.Save && !ARequest.Options.Contains(ofHideReadOnly)) {
+      setOption(DontUseNativeDialog);
+      FReadOnly = new QCheckBox(QStringLiteral("Open as &read-only"), this);
+      FReadOnly->setObjectName(QStringLiteral("readOnly"));
+      FReadOnly->setChecked(ARequest.ReadOnly);
+      if (auto* grid = qobject_cast<QGridLayout*>(layout()))
+        grid->addWidget(FReadOnly, grid->rowCount(), 0, 1, grid->columnCount());
+    }
+    // The list, the side bar, the folder box and the Back, Forward and Up buttons enter a
+    // folder this way; a folder typed in the name box comes through accept.
+    if (ARequest.FolderChanging)
+      connect(this, &QFileDialog::directoryEntered, this, [this](const QString& Folder) {
+        if (!FGoingBack && !MayGoTo(Folder)) {
+          const auto back = ScopedValue(FGoingBack, true);
+          setDirectory(FFolder);
+        }
+      });
+  }
+  // The folder the dialog shows once it is set up is where the user starts.
+  void Started() { FFolder = directory().absolutePath(); }
+  bool ReadOnlyTicked() const { return FReadOnly ? FReadOnly->isChecked() : FRequest.ReadOnly; }
+
+  void accept() override {
+    const QStringList names = selectedFiles();
+    // A folder typed or picked in a dialog for files is gone into, as Qt does.
+    if (!FRequest.PickFolders && names.size() == 1 && QFileInfo(names.first()).isDir()) {
+      if (MayGoTo(names.first())) QFileDialog::accept();
+      return;
+    }
+    if (!FRequest.Accept || names.isEmpty()) {
+      QFileDialog::accept();
+      return;
+    }
+    FRequest.FileNames = names;
+    FRequest.FilterIndex = int(nameFilters().indexOf(selectedNameFilter())) + 1;
+    bool accepted = false;
+    Guarded(nullptr, [&] { accepted = FRequest.Accept(FRequest); });
+    if (accepted) QDialog::accept();
+  }
+
+private:
+  // Asks the request whether the user may go to the folder; the folder gone to is the one
+  // the dialog goes back to.
+  bool MayGoTo(const String& AFolder) {
+    if (!FRequest.FolderChanging || QDir(AFolder) == QDir(FFolder)) return true;
+    bool canChange = true;
+    Guarded(nullptr, [&] { canChange = FRequest.FolderChanging(AFolder); });
+    if (canChange) FFolder = QDir(AFolder).absolutePath();
+    return canChange;
+  }
+
+  TFileRequest& FRequest;
+  QCheckBox* FReadOnly = nullptr;
+  String FFolder;
+  bool FGoingBack = false;
+};
+
+// Qt's font dialog that asks the request while it is up: as the user presses OK (a refusal
+// keeps it open) and by its Apply button.
+class TFontWindow : public QFontDialog {
+public:
+  explicit TFontWindow(TFontRequest& ARequest) : QFontDialog(DialogParent()), FRequest(ARequest) {
+    // The desktop's own dialog cannot be asked.
+    setOption(DontUseNativeDialog);
+    const TFontDialogOptions options = ARequest.Options;
+    if (options.Contains(fdFixedPitchOnly)) setOption(MonospacedFonts);
+    // The outline fonts are the scalable ones here, TrueType and OpenType alike.
+    if (options.Contains(fdScalableOnly) || options.Contains(fdTrueTypeOnly))
+      setOption(ScalableFonts);
+    // Underline and strike-out, the effects the dialog has, show with fdEffects only.
+    if (!options.Contains(fdEffects))
+      for (QCheckBox* effect : findChildren<QCheckBox*>()) effect->parentWidget()->hide();
+    QFont initial(ARequest.Font->QtFont());
+    initial.setPointSize(std::max(1, ARequest.Font->Size()));
+    setCurrentFont(initial);
+    // The face, style and size boxes in the order the dialog makes them; one left without a
+    // choice keeps the font's own.
+    const QList<QLineEdit*> boxes = findChildren<QLineEdit*>();
+    const QList<QListView*> lists = findChildren<QListView*>();
+    const TFontDialogOption unselected[] = {fdNoFaceSel, fdNoStyleSel, fdNoSizeSel};
+    for (int i = 0; i < 3 && i < boxes.size() && i < lists.size(); ++i) {
+      FBoxes[i] = boxes[i];
+      if (!options.Contains(unselected[i])) continue;
+      const QSignalBlocker quiet(lists[i]->selectionModel()), quietBox(boxes[i]);
+      lists[i]->clearSelection();
+      lists[i]->setCurrentIndex(QModelIndex());
+      boxes[i]->clear();
+    }
+    if (ARequest.Apply)
+      if (auto* buttons = findChild<QDialogButtonBox*>()) {
+        QPushButton* apply = buttons->addButton(QDialogButtonBox::Apply);
+        connect(apply, &QPushButton::clicked, this, [this] {
+          Take(currentFont());
+          Guarded(nullptr, [&] { FRequest.Apply(); });
+        });
+      }
+  }
+
+  // The request's font as the dialog's choice.
+  void Take(const QFont& AChosen) {
+    TFont* font = FRequest.Font;
+    const auto chosen = [this](int ABox) {
+      return !FBoxes[ABox] || !FBoxes[ABox]->text().isEmpty();
+    };
+    if (chosen(0)) font->SetName(AChosen.family());
+    if (chosen(2))
+      font->SetSize(AChosen.pointSize() > 0 ? AChosen.pointSize()
+                                            : AChosen.pixelSize() * 72 / ScreenLogPixels);
+    TFontStyles style = font->Style() * TFontStyles{fsBold, fsItalic};
+    if (chosen(1)) {
+      style = {};
+      if (AChosen.bold()) style.Include(fsBold);
+      if (AChosen.italic()) style.Include(fsItalic);
+    }
+    if (FRequest.Options.Contains(fdEffects)) {
+      if (AChosen.underline()) style.Include(fsUnderline);
+      if (AChosen.strikeOut()) style.Include(fsStrikeOut);
+    }
+    font->SetStyle(style);
+  }
+
+  void accept() override {
+    if (FRequest.Accept) {
+      Take(currentFont());
+      bool accepted = false;
+      Guarded(nullptr, [&] { accepted = FRequest.Accept(); });
+      if (!accepted) return;
+    }
+    QFontDialog::accept();
+  }
+
+private:
+  TFontRequest& FRequest;
+  QPointer<QLineEdit> FBoxes[3];
+};
+
+// The print module shows the page set-up dialog; while this lives, the dialog's parts are
+// disabled as the request says as it shows, and its sample page asks the request before it is
+// drawn.
+class TPageSetupLook : public QObject {
+public:
+  TPageSetupLook(const TPageSetupRequest& ARequest, const QPageLayout& ALayout)
+      : FRequest(ARequest), FLayout(ALayout) {
+    qApp->installEventFilter(this);
+  }
+  ~TPageSetupLook() override { qApp->removeEventFilter(this); }
+
+protected:
+  bool eventFilter(QObject* AObject, QEvent* AEvent) override {
+    if (AEvent->type() == QEvent::Show && AObject->inherits("QPageSetupDialog")) {
+      auto* dialog = static_cast<QWidget*>(AObject);
+      // Each part is the group of one of its fields.
+      const std::pair<const char*, bool> parts[] = {{"pageSizeCombo", FRequest.DisablePaper},
+                                                    {"portrait", FRequest.DisableOrientation},
+                                                    {"topMargin", FRequest.DisableMargins}};
+      for (const auto& [field, disabled] : parts)
+        if (auto* part = dialog->findChild<QWidget*>(QLatin1String(field)); part && disabled)
+          part->parentWidget()->setEnabled(false);
+      // The sample page is drawn by the widget in the frame named preview.
+      if (QWidget* preview = dialog->findChild<QWidget*>(QStringLiteral("preview"));
+          preview && FRequest.BeforePaint) {
+        FSample = preview->findChild<QWidget*>();
+        if (!FSample) FSample = preview;
+        FSample->installEventFilter(this);
+      }
+      FDialog = dialog;
+    } else if (AEvent->type() == QEvent::Paint && FDialog && AObject == FSample) {
+      bool doneDrawing = false;
+      Guarded(nullptr,
+              [&] { doneDrawing = FRequest.BeforePaint(Paper(), Landscape(), Envelope()); });
+      if (doneDrawing) {
+        auto* preview = static_cast<QWidget*>(AObject);
+        QPainter(preview).fillRect(preview->rect(), preview->palette().window());
+        return true;
+      }
+    }
+    return false;
+  }
+
+private:
+  // The paper and orientation the dialog shows now.
+  QPageSize Shown() const {
+    auto* sizes =
+        FDialog ? FDialog->findChild<QComboBox*>(QStringLiteral("pageSizeCombo")) : nullptr;
+    if (sizes && sizes->currentData().canConvert<QPageSize>())
+      return sizes->currentData().value<QPageSize>();
+    return FLayout.pageSize();
+  }
+  int16_t Paper() const { return int16_t(Shown().windowsId()); }
+  bool Envelope() const { return Shown().key().startsWith(QLatin1String("Env")); }
+  int Landscape() const {
+    for (const char* name : {"landscape", "reverseLandscape"})
+      if (auto* radio = FDialog->findChild<QRadioButton*>(QLatin1String(name));
+          radio && radio->isChecked())
+        return 1;
+    return 0;
+  }
+
+  const TPageSetupRequest& FRequest;
+  QPageLayout FLayout;
+  QPointer<QWidget> FDialog, FSample;
+};
 
 class TQtDialogs : public TDialogProvider {
 public:
@@ -275,6 +523,14 @@ public:
       for (int b = mbYes; b <= mbClose; ++b) order.push_back(TMsgDlgBtn(b));
     for (const TMsgDlgBtn button : order) {
       if (!Request.Buttons.Contains(button)) continue;
+      if (button == mbHelp && Request.Help) {
+        // Help asks for help and leaves the box up: the box does not hear its clicks.
+        QPushButton* help = box.addButton(ButtonCaption(button), QMessageBox::HelpRole);
+        QObject::disconnect(help, &QAbstractButton::clicked, nullptr, nullptr);
+        QObject::connect(help, &QAbstractButton::clicked, &box,
+                         [&Request] { Guarded(nullptr, [&] { Request.Help(); }); });
+        continue;
+      }
       QPushButton* push = box.addButton(ButtonCaption(button), QMessageBox::ActionRole);
       results.insert(push, ModalResultOf(button));
       if (button == Request.DefaultButton) box.setDefaultButton(push);
@@ -288,6 +544,8 @@ public:
     }
     if (escape) box.setEscapeButton(escape);
     KeepRoomForTheTitle(box);
+    if (Request.Position.X >= 0 && Request.Position.Y >= 0)
+      box.move(Request.Position.X, Request.Position.Y);
     box.exec();
     return results.value(box.clickedButton(), mrCancel);
   }
@@ -319,17 +577,7 @@ public:
     if (folder.isEmpty() &&
         (Request.FileNames.isEmpty() || QFileInfo(Request.FileNames.first()).isRelative()))
       folder = FLastFolder;
-    QFileDialog dialog(DialogParent(Request.Owner), Request.Title, folder);
-    dialog.setAcceptMode(Request.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    if (Request.Save) dialog.setFileMode(QFileDialog::AnyFile);
-    else if (Request.Options.Contains(ofAllowMultiSelect))
-      dialog.setFileMode(QFileDialog::ExistingFiles);
-    else
-      dialog.setFileMode(Request.Options.Contains(ofFileMustExist) ? QFileDialog::ExistingFile
-                                                                    : QFileDialog::AnyFile);
-    if (Request.Save && !Request.Options.Contains(ofOverwritePrompt))
-      dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    if (Request.Options.Contains(ofForceShowHidden)) dialog.setFilter(dialog.filter() | QDir::Hidden);
+    TFileWindow dialog(Request, folder);
     const auto ownPlaces = ApplyLabelsAndPlaces(dialog, Request);
     const QStringList filters = QtFileFilter(Request.Filter).split(QStringLiteral(";;"),
                                                                    Qt::SkipEmptyParts);
@@ -338,9 +586,6 @@ public:
       dialog.setNameFilters(filters);
       dialog.selectNameFilter(filters.value(std::max(0, Request.FilterIndex - 1)));
     }
-    // An open dialog leaves the default extension to TOpenDialog, which adds it only when the
-    // name as typed is no file ("O1001" opens O1001 when it exists).
-    if (Request.Save && !Request.DefaultExt.isEmpty()) dialog.setDefaultSuffix(Request.DefaultExt);
     if (!Request.FileNames.isEmpty()) dialog.selectFile(Request.FileNames.first());
     // The dialog keeps a history of folders: those of the earlier names.
     if (!Request.History.isEmpty()) {
@@ -349,37 +594,37 @@ public:
       folders.removeDuplicates();
       dialog.setHistory(folders);
     }
-    if (dialog.exec() != QDialog::Accepted) return false;
-    Request.FileNames = dialog.selectedFiles();
-    if (!Request.FileNames.isEmpty())
+    // A kept state takes the folder and the view the last dialog of its key was left with.
+    // (Qt's own state takes the folder of the last dialog of all: the key's comes after.)
+    if (!Request.StateKey.isEmpty() && FStates.contains(Request.StateKey)) {
+      dialog.restoreState(FStates.value(Request.StateKey));
+      dialog.setDirectory(FStateFolders.value(Request.StateKey));
+    }
+    dialog.Started();
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    if (!Request.StateKey.isEmpty()) {
+      FStates.insert(Request.StateKey, dialog.saveState());
+      FStateFolders.insert(Request.StateKey, dialog.directory().absolutePath());
+    }
+    if (!accepted) return false;
+    if (!Request.Accept) Request.FileNames = dialog.selectedFiles();
+    // The next dialog starts here, unless the choice is not to be remembered.
+    if (!Request.FileNames.isEmpty() && !Request.Options.Contains(ofDontAddToRecent))
       FLastFolder = QFileInfo(Request.FileNames.first()).absolutePath();
     Request.FilterIndex = int(filters.indexOf(dialog.selectedNameFilter())) + 1;
+    Request.ReadOnly = dialog.ReadOnlyTicked();
     return !Request.FileNames.isEmpty();
   }
 
-  bool SelectFont(TFont* Font, TFontDialogOptions Options) override {
-    QFont initial(Font->QtFont());
-    initial.setPointSize(std::max(1, Font->Size()));
-    QFontDialog::FontDialogOptions qtOptions;
-    if (Options.Contains(fdFixedPitchOnly)) qtOptions |= QFontDialog::MonospacedFonts;
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, initial, DialogParent(), QString(), qtOptions);
-    if (!ok) return false;
-    Font->SetName(chosen.family());
-    Font->SetSize(chosen.pointSize() > 0 ? chosen.pointSize()
-                                         : chosen.pixelSize() * 72 / ScreenLogPixels);
-    TFontStyles style;
-    if (chosen.bold()) style.Include(fsBold);
-    if (chosen.italic()) style.Include(fsItalic);
-    if (Options.Contains(fdEffects)) {
-      if (chosen.underline()) style.Include(fsUnderline);
-      if (chosen.strikeOut()) style.Include(fsStrikeOut);
-    }
-    Font->SetStyle(style);
+  bool SelectFont(TFontRequest& Request) override {
+    TFontWindow dialog(Request);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    dialog.Take(dialog.selectedFont());
     return true;
   }
 
-  bool SelectColor(TColor& Color, QStringList& CustomColors, TColorDialogOptions) override {
+  bool SelectColor(TColor& Color, QStringList& CustomColors,
+                   TColorDialogOptions Options) override {
     // Custom colours are "ColorA=<hex colour>" ... "ColorP=" lines.
     for (const String& line : CustomColors) {
       const int eq = int(line.indexOf(QLatin1Char('=')));
@@ -390,7 +635,18 @@ public:
       if (ok && index >= 0 && index < QColorDialog::customCount())
         QColorDialog::setCustomColor(index, ColorToQColor(TColor(value)));
     }
-    const QColor chosen = QColorDialog::getColor(ColorToQColor(Color), DialogParent());
+    QColorDialog dialog(ColorToQColor(Color), DialogParent());
+    // Without the part that defines custom colours, the user picks among the colours shown.
+    if (Options.Contains(cdPreventFullOpen))
+      for (QWidget* part : dialog.findChildren<QWidget*>())
+        if (part->inherits("QColorPicker") || part->inherits("QColorLuminancePicker") ||
+            part->inherits("QColorShower") ||
+            // "Pick Screen Color" and "Add to Custom Colors"; OK and Cancel stay.
+            (qobject_cast<QPushButton*>(part) &&
+             !qobject_cast<QDialogButtonBox*>(part->parentWidget())))
+          part->hide();
+    if (dialog.exec() != QDialog::Accepted) return false;
+    const QColor chosen = dialog.selectedColor();
     if (!chosen.isValid()) return false;
     Color = QColorToColor(chosen);
     CustomColors.clear();
@@ -414,6 +670,7 @@ public:
     choice.OfferPrintToFile = !Request.Options.Contains(poDisablePrintToFile);
     choice.Copies = Request.Copies;
     choice.Collate = Request.Collate;
+    choice.PrintToFile = Request.PrintToFile && choice.OfferPrintToFile;
     if (!Printer()->PrintDevice()->ExecPrintDialog(choice, DialogParent())) return false;
     Request.Copies = choice.Copies;
     Request.Collate = choice.Collate;
@@ -441,6 +698,7 @@ public:
     pages->setPageMargins(QMarginsF(Request.MarginLeft / 1000.0, Request.MarginTop / 1000.0,
                                     Request.MarginRight / 1000.0, Request.MarginBottom / 1000.0),
                           unit);
+    TPageSetupLook look(Request, pages->pageLayout());
     if (!printer->PrintDevice()->ExecPageSetupDialog(DialogParent())) return false;
     const QPageLayout layout = pages->pageLayout();
     const QMarginsF m = layout.margins(unit);
@@ -482,6 +740,18 @@ public:
     return true;
   }
 
+  bool FindPosition(TFindDialog* Dialog, TPoint& At) override {
+    const QPointer<TFindWindow> window = FWindows.value(ObjectToHandle(Dialog));
+    if (!window) return false;
+    At = {window->x(), window->y()};
+    return true;
+  }
+
+  void MoveFind(TFindDialog* Dialog, TPoint At) override {
+    if (const QPointer<TFindWindow> window = FWindows.value(ObjectToHandle(Dialog)))
+      window->move(At.X, At.Y);
+  }
+
   void CloseFind(TFindDialog* Dialog) override {
     const int handle = ObjectToHandle(Dialog);
     if (QPointer<TFindWindow> window = FWindows.take(handle)) window->close();
@@ -490,6 +760,8 @@ public:
 private:
   QHash<int, QPointer<TFindWindow>> FWindows;
   String FLastFolder;
+  QHash<String, QByteArray> FStates;
+  QHash<String, String> FStateFolders;
 };
 
 }  // namespace

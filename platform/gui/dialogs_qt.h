@@ -7,9 +7,9 @@
 
 namespace orv {
 
-// Dialogs belong to the window the user works in.
-inline QWidget* DialogParent() { return QApplication::activeWindow(); }
-// The window of the owner a request names, else the active one.
+// Dialogs belong to the window the user works in, or to the one they were executed for.
+QWidget* DialogParent();
+// The window of the owner a request names, else the one above.
 QWidget* DialogParent(HWND Owner);
 
 // Runs a handler of a dialog that stays open; exceptions stop at the event loop's edge.

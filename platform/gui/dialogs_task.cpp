@@ -49,13 +49,18 @@ TPageSetupDialog::TPageSetupDialog(TComponent* AOwner) : TCommonDialog(AOwner) {
 // Margins below the minimum (with psoMinMargins) are raised to it.
 bool TPageSetupDialog::Execute() {
   TPageSetupRequest request = FPage;
+  request.DisableMargins = FOptions.Contains(psoDisableMargins);
+  request.DisableOrientation = FOptions.Contains(psoDisableOrientation);
+  request.DisablePaper = FOptions.Contains(psoDisablePaper);
+  if (OnBeforePaint && !FOptions.Contains(psoDisablePagePainting))
+    request.BeforePaint = [this](int16_t APaper, int AOrientation, bool AEnvelope) {
+      bool doneDrawing = false;
+      OnBeforePaint(this, APaper, TPrinterOrientation(AOrientation),
+                    AEnvelope ? ptEnvelope : ptPaper, doneDrawing);
+      return doneDrawing;
+    };
   DoShow();
-  if (OnBeforePaint && !FOptions.Contains(psoDisablePagePainting)) {
-    QPagedPaintDevice* printer = Printer()->PageDevice();
-    const auto paper = int16_t(printer ? printer->pageLayout().pageSize().windowsId() : 0);
-    bool doneDrawing = false;
-    OnBeforePaint(this, paper, Printer()->Orientation(), ptPaper, doneDrawing);
-  }
+  if (FOptions.Contains(psoWarning)) WarnIfNoPrinter();
   const bool accepted = AskProvider(this, FHandle, [&] {
     return DialogProvider()->PageSetup(request);
   });
@@ -68,6 +73,7 @@ bool TPageSetupDialog::Execute() {
     request.MarginBottom = std::max(request.MarginBottom, FMinMargins[3]);
   }
   FPage = request;
+  FPage.BeforePaint = nullptr;
   return true;
 }
 
@@ -265,6 +271,11 @@ TTaskDialogBaseButtonItem* TTaskDialogButtons::DefaultButton() const {
   return nullptr;
 }
 
+void TTaskDialogButtons::SetDefaultButton(TTaskDialogBaseButtonItem* Value) {
+  if (Value) Value->SetDefault(true);
+  else if (TTaskDialogBaseButtonItem* old = DefaultButton()) old->SetDefault(false);
+}
+
 TTaskDialogBaseButtonItem* TTaskDialogButtons::FindButton(TModalResult AModalResult) const {
   for (int i = 0; i < Count(); ++i)
     if (Buttons(i)->ModalResult() == AModalResult) return Buttons(i);
@@ -421,6 +432,9 @@ void TCustomTaskDialog::ShowButtonState(const TTaskDialogBaseButtonItem& Item) {
       FShowing->ButtonsElevated[index] = button->ElevationRequired();
     }
     if (Item.Default()) FShowing->DefaultButton = Item.ModalResult();
+    else if (FShowing->DefaultButton == Item.ModalResult() &&
+             size_t(FDefaultButton) < std::size(CommonButtonResults))
+      FShowing->DefaultButton = CommonButtonResults[FDefaultButton];
   } else if (Item.Collection() == FRadioButtons && index < FShowing->RadioButtons.size()) {
     FShowing->RadioButtons[index] = Item.Caption();
     FShowing->RadioButtonsEnabled[index] = Item.Enabled();
@@ -616,19 +630,22 @@ TCustomFileOpenDialog::TCustomFileOpenDialog(TComponent* AOwner) : TCustomFileDi
 TCustomFileSaveDialog::TCustomFileSaveDialog(TComponent* AOwner) : TCustomFileDialog(AOwner) {}
 
 namespace {
-TOpenOptions OpenOptionsOf(TFileDialogOptions Options) {
-  TOpenOptions o{ofEnableSizing};
-  if (Options.Contains(fdoOverWritePrompt)) o.Include(ofOverwritePrompt);
-  if (Options.Contains(fdoNoChangeDir)) o.Include(ofNoChangeDir);
-  if (Options.Contains(fdoNoValidate)) o.Include(ofNoValidate);
-  if (Options.Contains(fdoAllowMultiSelect)) o.Include(ofAllowMultiSelect);
-  if (Options.Contains(fdoPathMustExist)) o.Include(ofPathMustExist);
-  if (Options.Contains(fdoFileMustExist)) o.Include(ofFileMustExist);
-  if (Options.Contains(fdoCreatePrompt)) o.Include(ofCreatePrompt);
-  if (Options.Contains(fdoNoReadOnlyReturn)) o.Include(ofNoReadOnlyReturn);
-  if (Options.Contains(fdoNoDereferenceLinks)) o.Include(ofNoDereferenceLinks);
-  if (Options.Contains(fdoDontAddToRecent)) o.Include(ofDontAddToRecent);
-  if (Options.Contains(fdoForceShowHidden)) o.Include(ofForceShowHidden);
+// The options the dialogs share; fdoPickFolders and fdoStrictFileTypes go their own ways.
+TOpenOptions OpenOptionsOf(TFileDialogOptions Options, bool Save) {
+  static constexpr std::pair<TFileDialogOption, TOpenOption> shared[] = {
+      {fdoOverWritePrompt, ofOverwritePrompt},       {fdoNoChangeDir, ofNoChangeDir},
+      {fdoNoValidate, ofNoValidate},                 {fdoAllowMultiSelect, ofAllowMultiSelect},
+      {fdoPathMustExist, ofPathMustExist},           {fdoFileMustExist, ofFileMustExist},
+      {fdoCreatePrompt, ofCreatePrompt},             {fdoShareAware, ofShareAware},
+      {fdoNoReadOnlyReturn, ofNoReadOnlyReturn},     {fdoNoTestFileCreate, ofNoTestFileCreate},
+      {fdoNoDereferenceLinks, ofNoDereferenceLinks}, {fdoDontAddToRecent, ofDontAddToRecent},
+      {fdoForceShowHidden, ofForceShowHidden}};
+  // These dialogs have no read-only box.
+  TOpenOptions o{ofEnableSizing, ofHideReadOnly};
+  for (const auto& [from, to] : shared)
+    if (Options.Contains(from)) o.Include(to);
+  // Only a save dialog asks before it overwrites.
+  if (!Save) o.Exclude(ofOverwritePrompt);
   return o;
 }
 }  // namespace
@@ -641,42 +658,45 @@ bool TCustomFileDialog::Execute() {
   request.FilterIndex = FFileTypeIndex;
   request.InitialDir = FDefaultFolder;
   request.DefaultExt = FDefaultExtension;
-  request.Options = OpenOptionsOf(FOptions);
+  request.Options = OpenOptionsOf(FOptions, IsSave());
+  request.PickFolders = FOptions.Contains(fdoPickFolders);
+  request.HidePinnedPlaces = FOptions.Contains(fdoHidePinnedPlaces);
+  request.StateKey = FClientGuid;
   request.OkButtonLabel = FOkButtonLabel;
   request.FileNameLabel = FFileNameLabel;
   for (int i = 0; i < FFavoriteLinks->Count(); ++i)
     request.Places << static_cast<TFavoriteLinkItem*>(FFavoriteLinks->Items(i))->Location();
   if (!FFileName.isEmpty()) request.FileNames << FFileName;
+  request.FolderChanging = [this](const String&) {
+    bool canChange = true;
+    if (OnFolderChanging) OnFolderChanging(this, canChange);
+    if (canChange && OnFolderChange) OnFolderChange(this);
+    return canChange;
+  };
+  TFileChecks checks;
+  checks.StrictTypes = FOptions.Contains(fdoStrictFileTypes);
+  checks.Overwrite = [this](TFileDialogOverwriteResponse& Response) {
+    if (OnOverwrite) OnOverwrite(this, Response);
+  };
+  // OnFileOkClick reads the choice from FileName, Files and FileTypeIndex; a refusal gives
+  // the old ones back.
+  request.Accept = [this, checks](TFileRequest& Choice) {
+    if (!CheckFileChoice(Choice, checks)) return false;
+    if (!OnFileOkClick) return true;
+    auto type = ScopedValue(FFileTypeIndex, Choice.FilterIndex);
+    return AskOnFileChoice(FFileName, FFiles, Choice.FileNames, [this] {
+      bool canClose = true;
+      OnFileOkClick(this, canClose);
+      return canClose;
+    });
+  };
   if (OnExecute) OnExecute(this);
   const bool chose = AskProvider(this, FHandle, [&] {
     return DialogProvider()->SelectFile(request);
   });
   if (!chose || request.FileNames.isEmpty()) return false;
-  const String chosen = request.FileNames.front();
-  const QFileInfo chosenInfo(chosen);
-  const String startFolder = FDefaultFolder.isEmpty() ? QDir::currentPath() : FDefaultFolder;
-  if (QDir(chosenInfo.absolutePath()) != QDir(startFolder)) {
-    bool canChange = true;
-    if (OnFolderChanging) OnFolderChanging(this, canChange);
-    if (!canChange) return false;
-    if (OnFolderChange) OnFolderChange(this);
-  }
-  if (IsSave() && chosenInfo.exists() && OnOverwrite) {
-    TFileDialogOverwriteResponse response = forDefault;
-    OnOverwrite(this, response);
-    if (response == forRefuse) return false;
-  }
-  const String oldName = FFileName;
-  FFileName = chosen;
+  AssignFileChoice(FFileName, FFiles, request.FileNames);
   FFileTypeIndex = request.FilterIndex;
-  bool canClose = true;
-  if (OnFileOkClick) OnFileOkClick(this, canClose);
-  if (!canClose) {
-    FFileName = oldName;
-    return false;
-  }
-  FFiles->Clear();
-  for (const String& name : request.FileNames) FFiles->Add(name);
   return true;
 }
 

@@ -48,7 +48,6 @@ ORV_SET_TYPEINFO(TFileDialogOptions, TFileDialogOption)
 ORV_EVENT(TTaskDlgClickEvent, void(TObject* Sender, TModalResult ModalResult, bool& CanClose))
 ORV_EVENT(TTaskDlgTimerEvent, void(TObject* Sender, uint32_t TickCount, bool& Reset))
 ORV_EVENT(TFileDialogCloseEvent, void(TObject* Sender, bool& CanClose))
-ORV_ENUM(TFileDialogOverwriteResponse, forDefault, forAccept, forRefuse)
 ORV_ENUM(TFileDialogShareViolationResponse, fsrDefault, fsrAccept, fsrRefuse)
 ORV_EVENT(TFileDialogFolderChangingEvent, void(TObject* Sender, bool& CanChange))
 ORV_EVENT(TFileDialogOverwriteEvent,
@@ -99,8 +98,9 @@ public:
   TPageSetupDialogOptions Options() const { return FOptions; }
   void SetOptions(TPageSetupDialogOptions Value) { FOptions = Value; }
 
-  // Fires as the sample page is drawn, when the dialog shows (not with psoDisablePagePainting),
-  // with the printer's paper number, orientation and ptPaper.
+  // Fires each time the sample page is about to be drawn (not with psoDisablePagePainting),
+  // with the paper's number, the orientation and ptEnvelope or ptPaper; DoneDrawing True leaves
+  // the sample blank, as the handler drew it.
   TPageSetupBeforePaintEvent OnBeforePaint;
 
 private:
@@ -206,6 +206,8 @@ public:
     return static_cast<TTaskDialogBaseButtonItem*>(Items(Index));
   }
   TTaskDialogBaseButtonItem* DefaultButton() const;
+  // Makes the item the default one; nil leaves none (the dialog's DefaultButton then is).
+  void SetDefaultButton(TTaskDialogBaseButtonItem* Value);
   TTaskDialogBaseButtonItem* FindButton(TModalResult AModalResult) const;
   // SetInitialState of every item.
   void SetInitialState();
@@ -397,7 +399,7 @@ public:
   // Asks the provider for a file (several with fdoAllowMultiSelect); true when accepted and
   // OnFileOkClick let it close.
   virtual bool Execute();
-  // The dialog's remembered state is keyed by this on the platform; kept for scripts here.
+  // Dialogs of one ClientGuid start where the last of them was left (its folder and view).
   String ClientGuid() const { return FClientGuid; }
   void SetClientGuid(const String& Value) { FClientGuid = Value; }
   String DefaultExtension() const { return FDefaultExtension; }
@@ -424,11 +426,14 @@ public:
   String Title() const { return FTitle; }
   void SetTitle(const String& Value) { FTitle = Value; }
 
+  // Asked while the dialog is up, as the user presses OK (FileName, Files and FileTypeIndex
+  // are the choice already): CanClose False keeps the dialog open.
   TFileDialogCloseEvent OnFileOkClick;
-  // The answer lies outside the starting folder (DefaultFolder, else the current one):
-  // CanChange False refuses it. OnFolderChange follows when it is let through.
+  // The user goes to another folder: CanChange False keeps the folder. OnFolderChange follows
+  // when it is let through.
   TFileDialogFolderChangingEvent OnFolderChanging;
-  // A save dialog's answer names a file that exists: forRefuse refuses it.
+  // A save dialog's answer names a file that exists, asked before the dialog's own question
+  // (fdoOverWritePrompt): forAccept spares the question, forRefuse keeps the dialog open.
   TFileDialogOverwriteEvent OnOverwrite;
   // Kept for scripts: this system has no share locks, so no violation is ever reported.
   TFileDialogShareViolationEvent OnShareViolation;

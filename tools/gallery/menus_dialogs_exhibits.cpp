@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -45,6 +46,18 @@ QWidget* SnapshotOfModal(const std::function<void()>& Open, int AWait = 100) {
   // adjustSize would hold a window to two thirds of the screen.
   label->setFixedSize(label->pixmap().size());
   return label;
+}
+
+// A folder of NC programs and two folders for the file dialogs below; it goes with the exhibit.
+std::shared_ptr<QTemporaryDir> ProgramsFolder() {
+  auto root = std::make_shared<QTemporaryDir>();
+  for (const char* folder : {"machines", "posts"})
+    QDir(root->path()).mkpath(QLatin1String(folder));
+  for (const char* file : {"O1001.nc", "O1002.nc"}) {
+    QFile program(QDir(root->path()).filePath(QLatin1String(file)));
+    program.open(QIODevice::WriteOnly);
+  }
+  return root;
 }
 
 }  // namespace
@@ -181,4 +194,52 @@ ORV_EXHIBIT(file_dialog_places) {
   nc->SetDisplayName(QStringLiteral("NC programs"));
   nc->SetFileMask(QStringLiteral("*.nc;*.tap"));
   return SnapshotOfModal([dialog, root] { dialog->Execute(); }, 400);
+}
+
+
+// An open dialog with the read-only box, ticked; its name box offers the earlier names.
+ORV_EXHIBIT(open_dialog_read_only) {
+  auto root = ProgramsFolder();
+  auto* dialog = Scope.Own(new TOpenDialog);
+  dialog->SetTitle(QStringLiteral("Open an NC program"));
+  dialog->SetInitialDir(root->path());
+  dialog->SetFilter(QStringLiteral("NC programs (*.nc)|*.nc|All files|*.*"));
+  dialog->SetOptions({ofReadOnly, ofFileMustExist});
+  dialog->SetFileEditStyle(fsComboBox);
+  return SnapshotOfModal([dialog, root] { dialog->Execute(); }, 400);
+}
+
+// A file dialog that picks a folder.
+ORV_EXHIBIT(file_dialog_pick_folder) {
+  auto root = ProgramsFolder();
+  auto* dialog = Scope.Own(new TFileOpenDialog(nullptr));
+  dialog->SetTitle(QStringLiteral("Folder of the machine's programs"));
+  dialog->SetDefaultFolder(root->path());
+  dialog->SetOptions({fdoPickFolders});
+  return SnapshotOfModal([dialog, root] { dialog->Execute(); }, 400);
+}
+
+// A message box with a Help button, which asks for help and leaves the box up.
+ORV_EXHIBIT(message_dialog_help) {
+  return SnapshotOfModal([] {
+    MessageDlgPos(QStringLiteral("The feed rate F12000 is above the machine's limit."),
+                  mtWarning, {mbOK, mbHelp}, 120, 40, 40);
+  });
+}
+
+// A font dialog with its Apply button, its size held to 8 to 24 points.
+ORV_EXHIBIT(font_dialog_apply) {
+  auto* dialog = Scope.Own(new TFontDialog);
+  dialog->SetOptions({fdApplyButton, fdLimitSize, fdEffects});
+  dialog->SetMinFontSize(8);
+  dialog->SetMaxFontSize(24);
+  dialog->Font()->SetSize(12);
+  return SnapshotOfModal([dialog] { dialog->Execute(); }, 200);
+}
+
+// The page set-up dialog with its paper and orientation parts disabled.
+ORV_EXHIBIT(page_setup_disabled_parts) {
+  auto* dialog = Scope.Own(new TPageSetupDialog(nullptr));
+  dialog->SetOptions({psoDisablePaper, psoDisableOrientation});
+  return SnapshotOfModal([dialog] { dialog->Execute(); }, 200);
 }

@@ -61,17 +61,21 @@ bool TConsoleDialogs::InputQuery(TInputRequest& Request) {
 }
 
 bool TConsoleDialogs::SelectFile(TFileRequest& Request) {
-  String answer;
-  if (!NextNonEmptyAnswer(answer)) return false;
-  Request.FileNames = QStringList{answer};
-  return true;
+  // A name the dialog refuses keeps it open for the next answer.
+  String answer, folder = Request.InitialDir;
+  while (NextNonEmptyAnswer(answer))
+    if (TryFileChoice(Request, folder, QStringList{answer})) return true;
+  return false;
 }
 
-bool TConsoleDialogs::SelectFont(TFont* Font, TFontDialogOptions) {
+bool TConsoleDialogs::SelectFont(TFontRequest& Request) {
+  // A font the dialog refuses keeps it open for the next answer.
   String answer;
-  if (!NextNonEmptyAnswer(answer)) return false;
-  Font->SetName(answer);
-  return true;
+  while (NextNonEmptyAnswer(answer)) {
+    Request.Font->SetName(answer);
+    if (!Request.Accept || Request.Accept()) return true;
+  }
+  return false;
 }
 
 bool TConsoleDialogs::SelectColor(TColor& Color, QStringList&, TColorDialogOptions) {

@@ -10,7 +10,8 @@
 //    unknown or missing answer presses the default button.
 //  - An input query takes one answer per prompt; without one it is cancelled.
 //  - A file, font or colour dialog takes the next answer as the file name, the font name or the
-//    colour ($BBGGRR, a number or a colour name); an empty or missing answer cancels it.
+//    colour ($BBGGRR, a number or a colour name); an empty or missing answer cancels it. A
+//    file name the dialog refuses (its script's OnFileOkClick ...) takes the next answer.
 //  - Print and printer set-up dialogs are accepted by a non-empty answer other than "Cancel".
 //  - Find and replace dialogs cannot be shown.
 
@@ -23,7 +24,7 @@ public:
   TModalResult MessageDlg(const TMessageRequest& Request) override;
   bool InputQuery(TInputRequest& Request) override;
   bool SelectFile(TFileRequest& Request) override;
-  bool SelectFont(TFont* Font, TFontDialogOptions Options) override;
+  bool SelectFont(TFontRequest& Request) override;
   bool SelectColor(TColor& Color, QStringList& CustomColors,
                    TColorDialogOptions Options) override;
   bool Print(TPrintRequest& Request) override;

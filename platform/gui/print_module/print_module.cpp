@@ -4,6 +4,7 @@
 #include "platform/gui/print_support.h"
 #include "platform/rtl/modules.h"
 
+#include <QDir>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -51,6 +52,9 @@ public:
     if (Choice.OfferPrintToFile) options |= QAbstractPrintDialog::PrintToFile;
     options |= QAbstractPrintDialog::PrintCollateCopies;
     dialog.setOptions(options);
+    // The dialog offers printing to a file as a printer: one with a file name starts there.
+    if (Choice.PrintToFile && FPrinter.outputFileName().isEmpty())
+      FPrinter.setOutputFileName(QDir::current().absoluteFilePath(QStringLiteral("print.pdf")));
     FPrinter.setCopyCount(std::max(1, Choice.Copies));
     FPrinter.setCollateCopies(Choice.Collate);
     if (dialog.exec() != QDialog::Accepted) return false;

@@ -70,7 +70,8 @@ TEST_P(MainWindowLimitedDiskSaves, FailAndLeaveTheOldFile) {
   const String target = disk + u'/' + QLatin1String(save.Target);
   const TLimitedSave result =
       SaveOnLimitedDisk(limit, disk, {{QLatin1String(save.Target), old}}, [&] {
-        Dialogs->AnswerFile({target});
+        // The old file is replaced after a question.
+        Dialogs->AnswerFile({target}).AnswerMessage(mrYes);
         Form->Action(QLatin1String(save.Command))->Execute();
       });
   if (!result.Available) GTEST_SKIP() << "this system mounts no file system for a test";

@@ -5,6 +5,8 @@
 
 #include "tests/app/gui/main_form_fixture.h"
 
+#include <QFile>
+
 namespace orv {
 namespace {
 
@@ -13,6 +15,8 @@ protected:
   QByteArray SaveNCAs(const char* Name) {
     const String name = Folder + QString::fromLatin1(Name);
     Dialogs->AnswerFile({name});
+    // A file that is there is replaced after a question.
+    if (QFile::exists(name)) Dialogs->AnswerMessage(mrYes);
     ChooseMenuItem("Save NC As");
     return ReadBytes(name);
   }

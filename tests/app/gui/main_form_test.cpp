@@ -38,6 +38,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QImage>
 #include <QMouseEvent>
@@ -328,12 +329,14 @@ TEST_P(MainFormNCFileTest, LoadReloadAndSaveAsWriteTheBytesAsTheyCame) {
   Run("Reload NC");
   const String copy = Folder + QStringLiteral("copy.nc");
   Dialogs->AnswerFile({copy});
+  // A file that is there is replaced after a question.
+  if (QFileInfo::exists(copy)) Dialogs->AnswerMessage(mrYes);
   Run("Save NC As");
   EXPECT_EQ(ReadFileBytes(copy), c.Bytes);
   // A filter that changes nothing leaves the bytes as they were, too.
   OpenScript("SetIOLine(GetIOLine);");
   Run("Run Filter On File");
-  Dialogs->AnswerFile({copy});
+  Dialogs->AnswerFile({copy}).AnswerMessage(mrYes);
   Run("Save NC As");
   EXPECT_EQ(ReadFileBytes(copy), c.Bytes);
 }

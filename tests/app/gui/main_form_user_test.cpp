@@ -934,9 +934,11 @@ TEST_F(MainFormUserTest, SaveNCAsAsksBeforeReplacingAFile) {
   ChooseMenuItem("Save NC As");
   EXPECT_TRUE(Dialogs->LastFile().Options.Contains(ofOverwritePrompt));
   EXPECT_EQ(ReadBytes(kept), QByteArray("N1 KEEP\n"));
-  Dialogs->AnswerFile({kept});
+  Dialogs->AnswerFile({kept}).AnswerMessage(mrYes);
   ChooseMenuItem("Save NC As");
   EXPECT_EQ(ReadBytes(kept), QByteArray("N2 NEW\n"));
+  EXPECT_EQ(Dialogs->LastMessage().Text,
+            QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(kept));
   // The same question as Save Script As asks.
   const TOpenOptions ncOptions = Dialogs->LastFile().Options;
   Dialogs->AnswerFile({}, false);

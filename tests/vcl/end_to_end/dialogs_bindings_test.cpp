@@ -100,6 +100,25 @@ const TDialogCase DialogCases[] = {
      "  F := TFileOpenDialog.Create(nil); F.OnFileOkClick := 'Closing';\n"
      "  PrintLn(F.Execute); D.Free; F.Free; end.",
      "/tmp/x.nc\n", "\nclicked 1\nclosing\nFalse\n"},
+    // OnFileOkClick is asked while the dialog is up: the name it refuses leaves the dialog up
+    // for the next answer.
+    {"FileOkClickRefusalTakesTheNextName",
+     "uses Dialogs;\n"
+     "var F;\n"
+     "procedure Closing(Sender; var CanClose);\n"
+     "begin PrintLn('closing ' + F.FileName); CanClose := F.FileName <> '/tmp/bad.nc'; end;\n"
+     "begin F := TFileOpenDialog.Create(nil); F.DefaultFolder := '/tmp';\n"
+     "  F.OnFileOkClick := 'Closing'; PrintLn(F.Execute); PrintLn(F.FileName); F.Free; end.",
+     "/tmp/bad.nc\n/tmp/good.nc\n", "closing /tmp/bad.nc\nclosing /tmp/good.nc\nTrue\n/tmp/good.nc\n"},
+    // nil leaves no default button.
+    {"TaskDialogDefaultButtonCleared",
+     "uses Dialogs;\n"
+     "var D, B;\n"
+     "begin D := TTaskDialog.Create(nil); B := D.Buttons.Add; B.Caption := 'Keep';\n"
+     "  D.Buttons.DefaultButton := B; PrintLn(D.Buttons.DefaultButton = B);\n"
+     "  D.Buttons.DefaultButton := nil; PrintLn(D.Buttons.DefaultButton = nil);\n"
+     "  PrintLn(B.Default); D.Free; end.",
+     "", "True\nTrue\nFalse\n"},
     // The message box as a form of its own: not shown, its buttons named by their kind.
     {"CreateMessageDialogBuildsTheForm",
      "uses System, SysUtils, Forms, StdCtrls, Dialogs;\n"
@@ -140,7 +159,8 @@ const TDialogCase DialogCases[] = {
      "  D.Units := pmInches; D.Options := 1 shl psoMinMargins;\n"
      "  PrintLn(D.PageSetupDlgRec.Flags); D.Free; end.",
      "", "True\ntagPSDWWrapper 84 10 10\n7\n"},
-    // A save dialog asks before it overwrites, and a dialog before it leaves its folder.
+    // A save dialog asks before it overwrites, and a dialog before it leaves its folder; a
+    // refusal keeps the dialog up for the next answer (an empty one cancels it).
     {"FileDialogFolderAndOverwriteEvents",
      "uses Dialogs;\n"
      "var S, O;\n"
@@ -156,9 +176,10 @@ const TDialogCase DialogCases[] = {
      "  O := TFileOpenDialog.Create(nil); O.DefaultFolder := '/tmp';\n"
      "  O.OnFolderChanging := 'Refuse'; PrintLn(O.Execute); PrintLn(O.FileName = '');\n"
      "  S.Free; O.Free; end.",
-     "/etc/passwd\n/tmp/orv-not-there.nc\n/etc/passwd\n",
-     "changing\noverwrite\nFalse\nTrue\n/tmp/orv-not-there.nc\nFalse\nTrue\n"},
-    // The sample page is drawn as the dialog shows, even when the provider then refuses it.
+     "/etc/passwd\n/tmp/orv-not-there.nc\n/etc/passwd\n\n/etc/hosts\n",
+     "changing\noverwrite\nchanging\nTrue\nchanging\noverwrite\nFalse\n/tmp/orv-not-there.nc\nFalse\n"
+     "True\n"},
+    // The events bind; the runners' dialogs draw no sample page, so OnBeforePaint stays quiet.
     {"PageSetupAndFontDialogEventsBind",
      "uses System, SysUtils, Dialogs, Graphics;\n"
      "var P, F, T;\n"
@@ -172,7 +193,7 @@ const TDialogCase DialogCases[] = {
      "  T := TTaskDialog.Create(nil); PrintLn(T.CustomMainIcon.ClassName);\n"
      "  T.CustomFooterIcon := T.CustomMainIcon; PrintLn(T.CustomFooterIcon.Empty);\n"
      "  P.Free; F.Free; T.Free; end.",
-     "", "1 0 True\nFalse\nFalse\nTIcon\nTrue\n"},
+     "", "False\nFalse\nTIcon\nTrue\n"},
     {"PageSetupDialogDefaults",
      "uses Dialogs;\n"
      "var D;\n"

@@ -1,0 +1,132 @@
+// Where Qt's dialogs stand and whom they belong to: message boxes at the place asked, their Help
+// button, dialogs executed for a window, and a find dialog moved while it shows.
+
+#include "platform/gui/dialogs.h"
+#include "platform/gui/forms.h"
+#include "platform/gui/messages.h"
+#include "platform/rtl/scope_guard.h"
+#include "tests/case_names.h"
+#include "tests/gui/qt_dialogs_watch.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+
+using namespace orv;
+
+namespace {
+
+struct TPlacedCase {
+  const char* Name;
+  std::function<void()> Show;
+};
+ORV_CASE_PRINTS_ITS_NAME(TPlacedCase)
+
+const TPlacedCase PlacedCases[] = {
+    {"MessageDlgPos", [] { MessageDlgPos(QStringLiteral("Here"), mtWarning, {mbOK}, 0, 123, 77); }},
+    {"MessageDlgPosHelp",
+     [] {
+       MessageDlgPosHelp(QStringLiteral("Here"), mtError, {mbOK}, 0, 123, 77,
+                         QStringLiteral("parts.chm"));
+     }},
+    {"ShowMessagePos", [] { ShowMessagePos(QStringLiteral("Here"), 123, 77); }},
+    {"TaskMessageDlgPosHelp",
+     [] {
+       TaskMessageDlgPosHelp(QStringLiteral("Title"), QStringLiteral("Here"), mtInformation,
+                             {mbOK}, 0, 123, 77);
+     }},
+};
+
+class PlacedMessages : public testing::TestWithParam<TPlacedCase> {};
+
+TEST_P(PlacedMessages, StandWhereAsked) {
+  test::TQtDialogsInUse qt;
+  QPoint at(-1, -1);
+  test::WatchModalDialog([&](QDialog* shown) {
+    at = shown->pos();
+    shown->reject();
+    return true;
+  });
+  GetParam().Show();
+  EXPECT_EQ(at, QPoint(123, 77));
+}
+
+INSTANTIATE_TEST_SUITE_P(Routines, PlacedMessages, testing::ValuesIn(PlacedCases),
+                         test::CaseName());
+
+struct THelpLog : TObject {
+  QStringList Asked;
+  bool Help(uint16_t Command, THelpEventData Data, bool& CallHelp) {
+    Asked << QStringLiteral("%1 %2 %3").arg(Command).arg(Data).arg(Application->HelpFile());
+    CallHelp = false;
+    return true;
+  }
+};
+
+// Help asks the application for the box's help context (in HelpFileName, when given) and
+// leaves the box up; OK then answers it.
+TEST(MessageHelp, AsksForHelpAndKeepsTheBoxUp) {
+  test::TQtDialogsInUse qt;
+  THelpLog log;
+  Application->OnHelp = Bind<&THelpLog::Help>(&log);
+  auto noHelp = ScopeExit([] { Application->OnHelp = {}; });
+  bool upAfterHelp = false;
+  test::WatchModalDialog([&](QDialog* shown) {
+    QTest::mouseClick(test::ButtonCaptioned(shown, ButtonCaption(mbHelp)), Qt::LeftButton);
+    upAfterHelp = shown->isVisible();
+    QTest::mouseClick(test::ButtonCaptioned(shown, ButtonCaption(mbOK)), Qt::LeftButton);
+    return true;
+  });
+  EXPECT_EQ(MessageDlgPosHelp(QStringLiteral("Feed too high"), mtWarning, {mbOK, mbHelp}, 42, -1,
+                              -1, QStringLiteral("parts.chm")),
+            mrOk);
+  EXPECT_TRUE(upAfterHelp);
+  EXPECT_EQ(log.Asked.join(u';').toStdString(), "1 42 parts.chm");
+}
+
+// Execute for a window gives the dialog that owner, whichever window is active.
+TEST(DialogOwner, ExecuteForAWindowBelongsToIt) {
+  test::TQtDialogsInUse qt;
+  TForm owner(nullptr);
+  owner.SetCaption(QStringLiteral("Owner"));
+  owner.Show();
+  TForm other(nullptr);
+  other.Show();
+  QWidget* parent = nullptr;
+  test::WatchModalDialog([&](QDialog* shown) {
+    parent = shown->parentWidget();
+    shown->reject();
+    return true;
+  });
+  TOpenDialog dialog;
+  EXPECT_FALSE(dialog.ExecuteFor(owner.Handle()));
+  ASSERT_NE(parent, nullptr);
+  EXPECT_EQ(parent->window(), owner.Widget()->window());
+  EXPECT_EQ(DialogOwner(), 0) << "the owner is that execution's only";
+}
+
+// Left, Top and Position move the window while it shows and read where it stands, also after
+// the user moved it; once closed it reopens there.
+TEST(ShownFindDialogPlace, FollowsTheWindow) {
+  test::TQtDialogsInUse qt;
+  TFindDialog dialog;
+  ASSERT_TRUE(dialog.Execute());
+  QWidget* window = nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top->isVisible() && top->windowTitle() == QLatin1String("Find")) window = top;
+  ASSERT_NE(window, nullptr);
+  dialog.SetLeft(140);
+  dialog.SetTop(90);
+  EXPECT_EQ(window->pos(), QPoint(140, 90));
+  window->move(300, 210);
+  EXPECT_EQ(dialog.Left(), 300);
+  EXPECT_EQ(dialog.Top(), 210);
+  EXPECT_EQ(dialog.Position().X, 300);
+  window->move(310, 220);
+  dialog.CloseDialog();
+  EXPECT_EQ(dialog.Left(), 310);
+  EXPECT_EQ(dialog.Top(), 220);
+}
+
+}  // namespace
