@@ -71,7 +71,9 @@ TEST_P(ListViewColumnWidths, FitTheTextTheHeaderOrTheRestOfTheView) {
   EXPECT_EQ(second->Width(), expected);
   EXPECT_EQ(second->WidthType(), c.SecondWidth);
   // Fitted to the text, the column is at least as wide as the header needs only at -2.
-  if (c.SecondWidth == ColumnHeaderWidth) EXPECT_GE(second->Width(), header);
+  if (c.SecondWidth == ColumnHeaderWidth) {
+    EXPECT_GE(second->Width(), header);
+  }
   // The items' rectangles follow the widths shown.
   EXPECT_EQ(view->Items()->Item(0)->DisplayRect(drBounds).Width(),
             view->Columns()->Items(0)->Width() + second->Width());
