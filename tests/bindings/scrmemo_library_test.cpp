@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
 namespace orv {
 namespace {
 
@@ -109,6 +111,45 @@ TEST(ScrMemoLibrary, AScriptGivesAnEditorAStylerAndChangesItsColours) {
   EXPECT_EQ(colours[QStringLiteral("begin")], clRed);
   EXPECT_EQ(colours[QStringLiteral("G01")], clBlue);
   EXPECT_EQ(colours[QStringLiteral("{ note }")], clLime);
+}
+
+// Members a script reaches on the editor and its dialogs; %1 stands for a file in a fresh
+// directory.
+struct ScriptCase {
+  const char* Name;
+  const char* Source;
+  const char* Expected;
+};
+
+const ScriptCase EditorMemberScripts[] = {
+    {"the settings file saves and loads the editor's own WantTab, tab size and wrap",
+     "uses ScrMemo, SysUtils;\n"
+     "var M, N;\n"
+     "begin\n"
+     "  M := TScrMemo.Create(nil);\n"
+     "  N := TScrMemo.Create(nil);\n"
+     "  M.WantTab := False;\n"
+     "  M.TabSize := 3;\n"
+     "  M.WordWrap := wwRightMargin;\n"
+     "  M.SaveMemoSettingsToFile('%1');\n"
+     "  N.LoadMemoSettingsFromFile('%1');\n"
+     "  Result := BoolToStr(N.WantTab, True) + ' ' + IntToStr(N.TabSize) + ' ' +\n"
+     "    IntToStr(Ord(N.WordWrap));\n"
+     "  M.Free;\n"
+     "  N.Free;\n"
+     "end;\n",
+     "False 3 2"},
+};
+
+TEST(ScrMemoLibrary, AScriptReachesTheEditorsMembers) {
+  QTemporaryDir dir;
+  const String file = dir.filePath(QStringLiteral("memo.ini"));
+  for (const ScriptCase& c : EditorMemberScripts) {
+    SCOPED_TRACE(c.Name);
+    const QByteArray source = QString::fromUtf8(c.Source).arg(file).toUtf8();
+    EXPECT_EQ(VarToStr(RunScript(source.constData(), slPascal, false, false)),
+              QString::fromUtf8(c.Expected));
+  }
 }
 
 }  // namespace
