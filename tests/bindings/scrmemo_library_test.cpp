@@ -139,6 +139,39 @@ const ScriptCase EditorMemberScripts[] = {
      "  N.Free;\n"
      "end;\n",
      "False 3 2"},
+    {"the lines' change events run the script's routines beside the editor's own handler",
+     "uses ScrMemo, Classes, SysUtils;\n"
+     "var M, Log;\n"
+     "procedure EditorChanged(Sender: TObject);\n"
+     "begin\n"
+     "  Log := Log + 'editor;';\n"
+     "end;\n"
+     "procedure LinesChanging(Sender: TObject);\n"
+     "begin\n"
+     "  if Sender = M.Lines then Log := Log + 'changing;';\n"
+     "end;\n"
+     "procedure LinesChanged(Sender: TObject);\n"
+     "begin\n"
+     "  Log := Log + 'lines' + IntToStr(M.Lines.Count) + ';';\n"
+     "end;\n"
+     "procedure TextSet(Sender: TObject);\n"
+     "begin\n"
+     "  Log := Log + 'text;';\n"
+     "end;\n"
+     "begin\n"
+     "  Log := '';\n"
+     "  M := TScrMemo.Create(nil);\n"
+     "  M.OnChange := 'EditorChanged';\n"
+     "  M.Lines.OnChanging := 'LinesChanging';\n"
+     "  M.Lines.OnChange := 'LinesChanged';\n"
+     "  M.Lines.OnSetText := 'TextSet';\n"
+     "  M.Lines.Add('x');\n"
+     "  Log := Log + '|';\n"
+     "  M.Lines.Text := 'a' + #13#10 + 'b' + #13#10 + 'c';\n"
+     "  Result := Log;\n"
+     "  M.Free;\n"
+     "end;\n",
+     "changing;editor;lines1;|editor;lines3;text;"},
 };
 
 TEST(ScrMemoLibrary, AScriptReachesTheEditorsMembers) {
