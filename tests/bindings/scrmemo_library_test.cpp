@@ -172,6 +172,27 @@ const ScriptCase EditorMemberScripts[] = {
      "  M.Free;\n"
      "end;\n",
      "changing;editor;lines1;|editor;lines3;text;"},
+    {"the dialogs' texts are objects that write into the dialog",
+     "uses ScrMemo, SysUtils;\n"
+     "var F, R, R2;\n"
+     "begin\n"
+     "  F := TAdvFindDialog.Create(nil);\n"
+     "  F.UILanguage.FindCaption := 'Suchen';\n"
+     "  F.UILanguage.Find := '&Weiter';\n"
+     "  F.Execute;\n"
+     "  R := TAdvReplaceDialog.Create(nil);\n"
+     "  R2 := TAdvReplaceDialog.Create(nil);\n"
+     "  R.UILanguage.ReplaceCaption := 'Ersetzen';\n"
+     "  R2.UILanguage := R.UILanguage;\n"
+     "  R.UILanguage.ReplaceCaption := 'Anders';\n"
+     "  R2.Execute;\n"
+     "  Result := F.Frm.Caption + ' ' + F.UILanguage.Find + ' ' + R2.Frm.Caption + ' ' +\n"
+     "    R.UILanguage.ReplaceCaption;\n"
+     "  F.Free;\n"
+     "  R.Free;\n"
+     "  R2.Free;\n"
+     "end;\n",
+     "Suchen &Weiter Ersetzen Anders"},
 };
 
 TEST(ScrMemoLibrary, AScriptReachesTheEditorsMembers) {
