@@ -91,12 +91,12 @@ TAdvUndoList* TScrMemoCore::UndoList() const {
 
 void TScrMemoCore::AttachLines(TScrMemoStrings* List) {
   List->SetMemo(this);
-  List->OnChange = Bind<&TScrMemoCore::OnLinesChange>(this);
+  List->OnMemoChange = Bind<&TScrMemoCore::OnLinesChange>(this);
 }
 
 void TScrMemoCore::DetachLines(TScrMemoStrings* List) {
   List->SetMemo(nullptr);
-  List->OnChange = {};
+  List->OnMemoChange = {};
 }
 
 void TScrMemoCore::OnLinesChange(TObject*) { LinesChanged(); }

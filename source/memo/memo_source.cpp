@@ -95,7 +95,7 @@ void TScrMemoSource::AttachMemo(TScrMemoCore* Editor) {
   FMemo = Editor;
   if (!Editor) {
     FLines->SetMemo(nullptr);
-    FLines->OnChange = {};
+    FLines->OnMemoChange = {};
     FUndoList->SetMemo(nullptr);
     return;
   }

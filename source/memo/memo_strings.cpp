@@ -15,7 +15,11 @@
 
 namespace orv {
 
-ORV_IMPLEMENT_CLASS(TScrMemoStrings, "ScrMemo")
+// The events are published so that scripts bind routines to them; the editor's own handler is
+// apart (OnMemoChange), so a script's runs beside it.
+ORV_IMPLEMENT_PUBLISHED(TScrMemoStrings, "ScrMemo", ORV_PROPERTY(OnChange, OnChange, OnChange),
+                        ORV_PROPERTY(OnChanging, OnChanging, OnChanging),
+                        ORV_PROPERTY(OnSetText, OnSetText, OnSetText))
 
 namespace {
 
@@ -701,7 +705,9 @@ void TScrMemoStrings::SetUpdateState(bool Updating) {
 }
 
 void TScrMemoStrings::Changed() {
-  if (FLockCount == 0 && OnChange) OnChange(this);
+  if (FLockCount > 0) return;
+  if (OnMemoChange) OnMemoChange(this);
+  if (OnChange) OnChange(this);
 }
 
 int TScrMemoStrings::Add(const String& S) {

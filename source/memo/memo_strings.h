@@ -242,6 +242,8 @@ public:
   TNotifyEvent OnSetText;
   TNotifyEvent OnChange;
   TNotifyEvent OnChanging;
+  // The attached editor's line-change handler, called before OnChange.
+  TNotifyEvent OnMemoChange;
 
   // Loading replaces the lines; the file's format is kept in FileFormat. EFOpenError when the
   // file cannot be read (the lines are then unchanged).

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
 namespace orv {
 namespace {
 
@@ -109,6 +111,99 @@ TEST(ScrMemoLibrary, AScriptGivesAnEditorAStylerAndChangesItsColours) {
   EXPECT_EQ(colours[QStringLiteral("begin")], clRed);
   EXPECT_EQ(colours[QStringLiteral("G01")], clBlue);
   EXPECT_EQ(colours[QStringLiteral("{ note }")], clLime);
+}
+
+// Members a script reaches on the editor and its dialogs; %1 stands for a file in a fresh
+// directory.
+struct ScriptCase {
+  const char* Name;
+  const char* Source;
+  const char* Expected;
+};
+
+const ScriptCase EditorMemberScripts[] = {
+    {"the settings file saves and loads the editor's own WantTab, tab size and wrap",
+     "uses ScrMemo, SysUtils;\n"
+     "var M, N;\n"
+     "begin\n"
+     "  M := TScrMemo.Create(nil);\n"
+     "  N := TScrMemo.Create(nil);\n"
+     "  M.WantTab := False;\n"
+     "  M.TabSize := 3;\n"
+     "  M.WordWrap := wwRightMargin;\n"
+     "  M.SaveMemoSettingsToFile('%1');\n"
+     "  N.LoadMemoSettingsFromFile('%1');\n"
+     "  Result := BoolToStr(N.WantTab, True) + ' ' + IntToStr(N.TabSize) + ' ' +\n"
+     "    IntToStr(Ord(N.WordWrap));\n"
+     "  M.Free;\n"
+     "  N.Free;\n"
+     "end;\n",
+     "False 3 2"},
+    {"the lines' change events run the script's routines beside the editor's own handler",
+     "uses ScrMemo, Classes, SysUtils;\n"
+     "var M, Log;\n"
+     "procedure EditorChanged(Sender: TObject);\n"
+     "begin\n"
+     "  Log := Log + 'editor;';\n"
+     "end;\n"
+     "procedure LinesChanging(Sender: TObject);\n"
+     "begin\n"
+     "  if Sender = M.Lines then Log := Log + 'changing;';\n"
+     "end;\n"
+     "procedure LinesChanged(Sender: TObject);\n"
+     "begin\n"
+     "  Log := Log + 'lines' + IntToStr(M.Lines.Count) + ';';\n"
+     "end;\n"
+     "procedure TextSet(Sender: TObject);\n"
+     "begin\n"
+     "  Log := Log + 'text;';\n"
+     "end;\n"
+     "begin\n"
+     "  Log := '';\n"
+     "  M := TScrMemo.Create(nil);\n"
+     "  M.OnChange := 'EditorChanged';\n"
+     "  M.Lines.OnChanging := 'LinesChanging';\n"
+     "  M.Lines.OnChange := 'LinesChanged';\n"
+     "  M.Lines.OnSetText := 'TextSet';\n"
+     "  M.Lines.Add('x');\n"
+     "  Log := Log + '|';\n"
+     "  M.Lines.Text := 'a' + #13#10 + 'b' + #13#10 + 'c';\n"
+     "  Result := Log;\n"
+     "  M.Free;\n"
+     "end;\n",
+     "changing;editor;lines1;|editor;lines3;text;"},
+    {"the dialogs' texts are objects that write into the dialog",
+     "uses ScrMemo, SysUtils;\n"
+     "var F, R, R2;\n"
+     "begin\n"
+     "  F := TAdvFindDialog.Create(nil);\n"
+     "  F.UILanguage.FindCaption := 'Suchen';\n"
+     "  F.UILanguage.Find := '&Weiter';\n"
+     "  F.Execute;\n"
+     "  R := TAdvReplaceDialog.Create(nil);\n"
+     "  R2 := TAdvReplaceDialog.Create(nil);\n"
+     "  R.UILanguage.ReplaceCaption := 'Ersetzen';\n"
+     "  R2.UILanguage := R.UILanguage;\n"
+     "  R.UILanguage.ReplaceCaption := 'Anders';\n"
+     "  R2.Execute;\n"
+     "  Result := F.Frm.Caption + ' ' + F.UILanguage.Find + ' ' + R2.Frm.Caption + ' ' +\n"
+     "    R.UILanguage.ReplaceCaption;\n"
+     "  F.Free;\n"
+     "  R.Free;\n"
+     "  R2.Free;\n"
+     "end;\n",
+     "Suchen &Weiter Ersetzen Anders"},
+};
+
+TEST(ScrMemoLibrary, AScriptReachesTheEditorsMembers) {
+  QTemporaryDir dir;
+  const String file = dir.filePath(QStringLiteral("memo.ini"));
+  for (const ScriptCase& c : EditorMemberScripts) {
+    SCOPED_TRACE(c.Name);
+    const QByteArray source = QString::fromUtf8(c.Source).arg(file).toUtf8();
+    EXPECT_EQ(VarToStr(RunScript(source.constData(), slPascal, false, false)),
+              QString::fromUtf8(c.Expected));
+  }
 }
 
 }  // namespace

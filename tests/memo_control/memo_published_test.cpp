@@ -12,6 +12,8 @@
 #include "source/memo/memo_strings.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -260,6 +262,44 @@ TEST_F(MemoPublishedSetters, AssigningASettingsObjectCopiesItsValues) {
   Memo->SetCodeFolding(other.CodeFolding());
   EXPECT_TRUE(Memo->CodeFolding()->Enabled());
   EXPECT_EQ(Memo->CodeFolding()->LineColor(), clRed);
+}
+
+}  // namespace
+}  // namespace orv
+
+namespace orv {
+namespace {
+
+// The settings file loads through the editor: the text rewraps, the cell follows the font, the
+// gutter goes, and WantTab is the editor's own (what it answers for the Tab key).
+TEST_F(MemoPublishedSetters, LoadingASettingsFileAppliesItThroughTheEditor) {
+  QTemporaryDir dir;
+  const String path = dir.filePath(QStringLiteral("memo.ini"));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("[Memo Settings]\nWordWrap=wwClientWidth\nFontSize=20\nShowGutter=0\nWantTab=0\n");
+  file.close();
+  SetText({"x := 1; x := 2; x := 3; x := 4; x := 5; x := 6; x := 7; x := 8; x := 9; x := 10;"
+           " x := 11; x := 12; x := 13; x := 14; x := 15; x := 16; x := 17; x := 18;"});
+  const int cellHeight = Memo->CellHeight();
+  Memo->LoadMemoSettingsFromFile(dir.filePath(QStringLiteral("none.ini")));
+  EXPECT_EQ(Memo->Core()->Lines()->Count(), 1);
+  EXPECT_TRUE(Memo->WantTab());
+
+  Memo->LoadMemoSettingsFromFile(path);
+  EXPECT_EQ(Memo->WordWrap(), wwClientWidth);
+  EXPECT_GT(Memo->Core()->Lines()->Count(), 1);
+  EXPECT_GT(Memo->CellHeight(), cellHeight);
+  EXPECT_EQ(Memo->GetGutterRect().Width(), 0);
+  EXPECT_FALSE(Memo->WantTab());
+  EXPECT_EQ(Text().count(u'x'), 18);
+
+  // Saved and loaded into another editor, the editor's WantTab travels too.
+  Memo->SaveMemoSettingsToFile(path);
+  TScrMemo other(nullptr);
+  other.LoadMemoSettingsFromFile(path);
+  EXPECT_FALSE(other.WantTab());
+  EXPECT_EQ(other.WordWrap(), wwClientWidth);
 }
 
 }  // namespace

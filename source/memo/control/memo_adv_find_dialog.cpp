@@ -1,5 +1,7 @@
 #include "source/memo/control/memo_adv_find_dialog.h"
 
+#include "source/memo/control/memo_published.h"
+
 #include "platform/classes/strings.h"
 #include "platform/gui/buttons.h"
 #include "platform/gui/extctrls.h"
@@ -22,6 +24,7 @@ ORV_IMPLEMENT_PUBLISHED(TAdvFindDialog, "ScrMemo",
   ORV_READONLY(FindList, FindList),
   ORV_PROPERTY(FindText, FindText, SetFindText),
   ORV_PROPERTY(Position, Position, Position).Default(poScreenCenter),
+  ORV_PROPERTY(UILanguage, UILanguageObject, SetUILanguageObject),
   ORV_PROPERTY(OnClose, OnClose, OnClose),
   ORV_PROPERTY(OnFind, OnFind, OnFind),
   ORV_PROPERTY(OnFindEditChange, OnFindEditChange, OnFindEditChange),
@@ -251,13 +254,18 @@ TAdvFindDialog::TAdvFindDialog(TComponent* AOwner)
       FVisibleOptions{fdovCaseSensitive, fdovExpression, fdovCloseIfFound, fdovWholeWordOnly,
                       fdovWrapAtEndOfFile, fdovPrevious, fdovFind, fdovClose, fdovFindCombo,
                       fdovFindMemo, fdovDirection},
-      FFindList(std::make_unique<TStringList>()) {
+      FFindList(std::make_unique<TStringList>()),
+      FUILanguageObject(std::make_unique<scrmemo::TFindUILanguage>(this)) {
   // A designer placing a new dialog gives it the English texts; otherwise they come from the
   // stored properties.
   if (IsNewInDesigner(this)) FUILanguage = TFindUILanguage::Defaults();
 }
 
 TAdvFindDialog::~TAdvFindDialog() = default;
+
+void TAdvFindDialog::SetUILanguageObject(scrmemo::TFindUILanguage* Value) {
+  if (Value != FUILanguageObject.get()) FUILanguageObject->Assign(Value);
+}
 
 void TAdvFindDialog::Assign(TPersistent* Source) {
   auto* other = Is<TAdvFindDialog>(Source);

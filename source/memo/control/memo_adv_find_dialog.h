@@ -12,6 +12,10 @@
 
 namespace orv {
 
+namespace scrmemo {
+class TFindUILanguage;
+}
+
 class TAdvFindDialog;
 class TButton;
 class TCheckBox;
@@ -129,6 +133,9 @@ public:
   TStringList* FindList() const { return FFindList.get(); }
   TFindUILanguage& UILanguage() { return FUILanguage; }
   void SetUILanguage(const TFindUILanguage& Value) { FUILanguage = Value; }
+  // The texts as the published object: writes go into this dialog's own texts.
+  scrmemo::TFindUILanguage* UILanguageObject() const { return FUILanguageObject.get(); }
+  void SetUILanguageObject(scrmemo::TFindUILanguage* Value);
   bool AutoHistory = true;
   TFormBorderStyle BorderStyle = bsDialog;
   TPosition Position = poScreenCenter;
@@ -165,6 +172,7 @@ private:
   TAdvFindDialogVisibleOptions FVisibleOptions;
   std::unique_ptr<TStringList> FFindList;
   TFindUILanguage FUILanguage;
+  std::unique_ptr<scrmemo::TFindUILanguage> FUILanguageObject;
   TScrFindDlgForm* FFrm = nullptr;
 };
 

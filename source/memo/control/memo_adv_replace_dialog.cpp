@@ -1,5 +1,7 @@
 #include "source/memo/control/memo_adv_replace_dialog.h"
 
+#include "source/memo/control/memo_published.h"
+
 #include "platform/classes/strings.h"
 #include "platform/gui/buttons.h"
 #include "platform/gui/extctrls.h"
@@ -22,6 +24,7 @@ ORV_IMPLEMENT_PUBLISHED(TAdvReplaceDialog, "ScrMemo",
   ORV_PROPERTY(Position, Position, Position).Default(poScreenCenter),
   ORV_READONLY(ReplaceList, ReplaceList),
   ORV_PROPERTY(ReplaceText, ReplaceText, SetReplaceText),
+  ORV_PROPERTY(UILanguage, UILanguageObject, SetUILanguageObject),
   ORV_PROPERTY(OnClose, OnClose, OnClose),
   ORV_PROPERTY(OnFind, OnFind, OnFind),
   ORV_PROPERTY(OnFindEditChange, OnFindEditChange, OnFindEditChange),
@@ -293,13 +296,18 @@ TAdvReplaceDialog::TAdvReplaceDialog(TComponent* AOwner)
       FOptions{fdoMoreEnabled, fdoFindEnabled, fdoReplaceAllEnabled, fdoReplaceEnabled,
                fdoCloseEnabled, fdoDown},
       FFindList(std::make_unique<TStringList>()),
-      FReplaceList(std::make_unique<TStringList>()) {
+      FReplaceList(std::make_unique<TStringList>()),
+      FUILanguageObject(std::make_unique<scrmemo::TReplaceUILanguage>(this)) {
   for (int i = 0; i <= int(fdovDirection); ++i)
     if (i != fdovAllOpenFiles) FVisibleOptions.Include(TRVisible(i));
   if (IsNewInDesigner(this)) FUILanguage = TReplaceUILanguage::Defaults();
 }
 
 TAdvReplaceDialog::~TAdvReplaceDialog() = default;
+
+void TAdvReplaceDialog::SetUILanguageObject(scrmemo::TReplaceUILanguage* Value) {
+  if (Value != FUILanguageObject.get()) FUILanguageObject->Assign(Value);
+}
 
 void TAdvReplaceDialog::SetOptions(TAdvReplaceDialogOptions Value) {
   const int ranges = int(Value.Contains(fdoCurrentFile)) + int(Value.Contains(fdoSelection)) +

@@ -8,6 +8,10 @@
 
 namespace orv {
 
+namespace scrmemo {
+class TReplaceUILanguage;
+}
+
 class TAdvReplaceDialog;
 
 ORV_EVENT(TEditChangeEvent, void(TObject* Sender, String& AText))
@@ -117,6 +121,9 @@ public:
   TStringList* ReplaceList() const { return FReplaceList.get(); }
   TReplaceUILanguage& UILanguage() { return FUILanguage; }
   void SetUILanguage(const TReplaceUILanguage& Value) { FUILanguage = Value; }
+  // The texts as the published object: writes go into this dialog's own texts.
+  scrmemo::TReplaceUILanguage* UILanguageObject() const { return FUILanguageObject.get(); }
+  void SetUILanguageObject(scrmemo::TReplaceUILanguage* Value);
   bool AutoHistory = true;
   TFormBorderStyle BorderStyle = bsDialog;
   TPosition Position = poScreenCenter;
@@ -150,6 +157,7 @@ private:
   TAdvReplaceDialogVisibleOptions FVisibleOptions;
   std::unique_ptr<TStringList> FFindList, FReplaceList;
   TReplaceUILanguage FUILanguage;
+  std::unique_ptr<scrmemo::TReplaceUILanguage> FUILanguageObject;
   TScrReplaceDlgForm* FFrm = nullptr;
 };
 

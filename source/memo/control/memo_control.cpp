@@ -294,6 +294,23 @@ void TScrCustomMemo::SettingsChanged() {
   Invalidate();
 }
 
+void TScrCustomMemo::SaveMemoSettingsToFile(const String& FileName) const {
+  FCore->SaveMemoSettingsToFile(FileName);
+}
+
+void TScrCustomMemo::LoadMemoSettingsFromFile(const String& FileName) {
+  TScrMemoSettings s = FCore->Settings();
+  if (!orv::LoadMemoSettingsFromFile(s, FileName)) return;
+  // Wrapping goes through its setter (caret, scroll bars); the rest is stored, then the fonts,
+  // the gutter's width, the wrap and the scroll bars follow the new values.
+  const TWordWrapStyle wrap = s.WordWrap;
+  s.WordWrap = WordWrap();
+  FCore->ApplySettings(s);
+  SettingsChanged();
+  if (wrap != WordWrap()) SetWordWrap(wrap);
+  else RefreshMemo();
+}
+
 void TScrCustomMemo::ChangeScale(int M, int D) {
   if (M == D || M <= 0 || D <= 0) return;
   auto scaled = [&](int Value) { return int((int64_t(Value) * M + D / 2) / D); };
@@ -965,7 +982,7 @@ void TScrCustomMemo::EMGetSel(TMessage& Message) {
 
 void TScrCustomMemo::WMGetDlgCode(TMessage& Message) {
   Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS;
-  if (WantTab && !(GetKeyState(VK_CONTROL) & 0x8000)) Message.Result |= DLGC_WANTTAB;
+  if (WantTab() && !(GetKeyState(VK_CONTROL) & 0x8000)) Message.Result |= DLGC_WANTTAB;
 }
 
 void TScrCustomMemo::WMEraseBkgnd(TMessage& Message) { Message.Result = 1; }

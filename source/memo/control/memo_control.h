@@ -248,7 +248,9 @@ public:
   int ActiveLine() const;
   // Scrolls the line into view when the active line shows.
   void SetActiveLine(int Value);
-  bool WantTab = true;
+  // Kept in the settings, so that the settings file saves and loads the editor's own value.
+  bool WantTab() const { return Settings().WantTab; }
+  void SetWantTab(bool Value) { Settings().WantTab = Value; }
   // What drops from other programs the editor takes: text (odtText) and files (odtFile).
   TOleDropTarget OleDropTarget() const { return FOleDropTarget; }
   void SetOleDropTarget(TOleDropTarget Value);
@@ -284,6 +286,9 @@ public:
   int CellHeight() const { return FCellH; }
   // Repaints after a change made straight on Settings().
   void SettingsChanged();
+  // The settings file (section "Memo Settings"); loading applies the values as the setters do.
+  void SaveMemoSettingsToFile(const String& FileName) const;
+  void LoadMemoSettingsFromFile(const String& FileName);
   // The same, as the change handler of a settings object.
   void SettingsObjectChanged(TObject*) { SettingsChanged(); }
   // The screen's scale changed by M/D: the gutter's width and margin and the text and gutter

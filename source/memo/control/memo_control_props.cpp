@@ -306,7 +306,7 @@ void TScrCustomMemo::Assign(TPersistent* Source) {
   FCore->SetUndoLimit(other->Core()->UndoLimit());
   FCore->UndoLineByLine = other->Core()->UndoLineByLine;
   SetVisible(other->Visible());
-  WantTab = other->WantTab;
+  SetWantTab(other->WantTab());
   FCore->SetWordWrap(other->Core()->WordWrap());
   SetAutoHintParameterDelay(other->AutoHintParameterDelay());
   SettingsChanged();

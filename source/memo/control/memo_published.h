@@ -14,6 +14,8 @@
 
 #include "platform/classes/persistent.h"
 #include "platform/gui/graphics.h"
+#include "source/memo/control/memo_adv_find_dialog.h"
+#include "source/memo/control/memo_adv_replace_dialog.h"
 #include "source/memo/control/memo_styles.h"
 #include "source/memo/control/memo_ui_language.h"
 #include "source/memo/memo_settings.h"
@@ -221,7 +223,6 @@ public:
   ORV_MEMO_CAPTION(Paste)
   ORV_MEMO_CAPTION(Delete)
   ORV_MEMO_CAPTION(SelectAll)
-#undef ORV_MEMO_CAPTION
 };
 
 class TAdvMarkerList : public TMemoSettingsView {
@@ -238,6 +239,73 @@ public:
   TColor ImageTransparentColor() const;
   void SetImageTransparentColor(TColor Value);
 };
+
+// The find and replace dialogs' captions as published objects over the dialog's own texts, so
+// that a write reaches what the dialog shows.
+template <class TDialog, class TTexts>
+class TDialogTextsView : public TPersistent {
+public:
+  explicit TDialogTextsView(TDialog* ADialog) : FDialog(ADialog) {}
+  TTexts& L() const { return FDialog->UILanguage(); }
+  TPersistent* GetOwner() const override { return FDialog; }
+  void Assign(TPersistent* Source) override {
+    if (auto* other = dynamic_cast<TDialogTextsView*>(Source)) L() = other->L();
+    else TPersistent::Assign(Source);
+  }
+
+private:
+  TDialog* FDialog;
+};
+
+class TFindUILanguage : public TDialogTextsView<TAdvFindDialog, orv::TFindUILanguage> {
+  ORV_CLASS(TFindUILanguage, TPersistent)
+public:
+  using TDialogTextsView::TDialogTextsView;
+  ORV_MEMO_CAPTION(FindCaption)
+  ORV_MEMO_CAPTION(FindWhat)
+  ORV_MEMO_CAPTION(CaseSensitive)
+  ORV_MEMO_CAPTION(Expression)
+  ORV_MEMO_CAPTION(CloseIfFound)
+  ORV_MEMO_CAPTION(WholeWordOnly)
+  ORV_MEMO_CAPTION(WrapAtEndOfFile)
+  ORV_MEMO_CAPTION(ContinueToNextFile)
+  ORV_MEMO_CAPTION(Find)
+  ORV_MEMO_CAPTION(Previous)
+  ORV_MEMO_CAPTION(SetMarker)
+  ORV_MEMO_CAPTION(Close)
+  ORV_MEMO_CAPTION(More)
+  ORV_MEMO_CAPTION(Less)
+  ORV_MEMO_CAPTION(Direction)
+  ORV_MEMO_CAPTION(Up)
+  ORV_MEMO_CAPTION(Down)
+};
+
+class TReplaceUILanguage : public TDialogTextsView<TAdvReplaceDialog, orv::TReplaceUILanguage> {
+  ORV_CLASS(TReplaceUILanguage, TPersistent)
+public:
+  using TDialogTextsView::TDialogTextsView;
+  ORV_MEMO_CAPTION(ReplaceCaption)
+  ORV_MEMO_CAPTION(FindWhat)
+  ORV_MEMO_CAPTION(ReplaceWith)
+  ORV_MEMO_CAPTION(CaseSensitive)
+  ORV_MEMO_CAPTION(Expression)
+  ORV_MEMO_CAPTION(WholeWordOnly)
+  ORV_MEMO_CAPTION(WrapAtEndOfFile)
+  ORV_MEMO_CAPTION(Find)
+  ORV_MEMO_CAPTION(Replace)
+  ORV_MEMO_CAPTION(ReplaceAll)
+  ORV_MEMO_CAPTION(ReplaceAllRange)
+  ORV_MEMO_CAPTION(Close)
+  ORV_MEMO_CAPTION(More)
+  ORV_MEMO_CAPTION(Less)
+  ORV_MEMO_CAPTION(CurrentFile)
+  ORV_MEMO_CAPTION(Selection)
+  ORV_MEMO_CAPTION(AllOpenFiles)
+  ORV_MEMO_CAPTION(Direction)
+  ORV_MEMO_CAPTION(Up)
+  ORV_MEMO_CAPTION(Down)
+};
+#undef ORV_MEMO_CAPTION
 
 }  // namespace scrmemo
 
