@@ -611,9 +611,15 @@ TComponent* FindNestedComponent(TComponent* Root, const String& NamePath);
 bool CollectionsEqual(TCollection* C1, TCollection* C2, TComponent* Owner1, TComponent* Owner2);
 TPersistent* GetUltimateOwner(TCollectionItem* ACollectionItem);
 bool AncestorIsValid(TPersistent* Ancestor, TComponent* Root, TComponent* RootAncestor);
-// The reader resolves its references when it ends, so none is ever left for these to act on.
-void BeginGlobalLoading();
-void EndGlobalLoading();
+using orv::BeginGlobalLoading;
+using orv::EndGlobalLoading;
+using orv::GetFixupInstanceNames;
+using orv::GetFixupReferenceNames;
+using orv::GlobalFixupReferences;
+using orv::NotifyGlobalLoading;
+using orv::RedirectFixupReferences;
+using orv::RemoveFixupReferences;
+using orv::RemoveFixups;
 // The current position is read as a tail of the buffer text; the text from its line's start.
 String LineStart(const String& Buffer, const String& BufPos);
 // The hexadecimal text of the first BufSize bytes of Buffer (no more than it holds); buffers
@@ -622,16 +628,8 @@ void BinToHex(const String& Buffer, String& Text, int32_t BufSize);
 // The bytes of up to BufSize digit pairs of Text, stopping at the first that is not one; their
 // count.
 int32_t HexToBin(const String& Text, String& Buffer, int32_t BufSize);
-// Modules bring no classes here, and the reader resolves its references when it ends: there is
-// never anything for these to act on.
+// Modules bring no classes here: there is never anything for this to act on.
 inline void UnRegisterModuleClasses(int32_t) {}
-inline void GlobalFixupReferences() {}
-inline void GetFixupReferenceNames(TComponent*, TStrings*) {}
-inline void GetFixupInstanceNames(TComponent*, const String&, TStrings*) {}
-inline void RedirectFixupReferences(TComponent*, const String&, const String&) {}
-inline void RemoveFixupReferences(TComponent*, const String&) {}
-inline void RemoveFixups(TPersistent*) {}
-inline void NotifyGlobalLoading() {}
 // Only windows of AllocateHWnd could be freed, and scripts have none: error 120.
 void DeallocateHWnd(int32_t Wnd);
 // "Error" of TList: EListError with the message formatted with Data.

@@ -128,15 +128,6 @@ bool AncestorIsValid(TPersistent* Ancestor, TComponent* Root, TComponent* RootAn
   return Ancestor && RootAncestor && Root && Root->InheritsFrom(RootAncestor->ClassType());
 }
 
-namespace {
-int GlobalLoadingDepth = 0;
-}  // namespace
-
-void BeginGlobalLoading() { ++GlobalLoadingDepth; }
-void EndGlobalLoading() {
-  if (GlobalLoadingDepth > 0) --GlobalLoadingDepth;
-}
-
 String LineStart(const String& Buffer, const String& BufPos) {
   const qsizetype pos = Buffer.endsWith(BufPos) ? Buffer.size() - BufPos.size() : Buffer.size();
   const qsizetype lineStart = pos == 0 ? 0 : Buffer.lastIndexOf(u'\n', pos - 1) + 1;

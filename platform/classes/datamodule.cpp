@@ -1,6 +1,8 @@
 #include "platform/classes/datamodule.h"
 
+#include "platform/classes/filer.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/identifiers.h"
 
 #include <algorithm>
 #include <vector>
@@ -13,6 +15,12 @@ std::vector<TDataModule*>& LiveModules() {
   static std::vector<TDataModule*> modules;
   return modules;
 }
+
+TComponent* FindModule(const String& name) {
+  for (TDataModule* module : LiveModules())
+    if (!name.isEmpty() && SameIdentifier(module->Name(), name)) return module;
+  return nullptr;
+}
 }  // namespace
 
 ORV_IMPLEMENT_PUBLISHED(TDataModule, "Classes",
@@ -21,6 +29,9 @@ ORV_IMPLEMENT_PUBLISHED(TDataModule, "Classes",
   ORV_PROPERTY(OnDestroy, OnDestroy, OnDestroy))
 
 TDataModule::TDataModule(TComponent* AOwner) : TComponent(AOwner) {
+  // References into modules ("DataModule1.Table1") find them by name.
+  [[maybe_unused]] static const bool findable =
+      (RegisterFindGlobalComponentProc(&FindModule), true);
   LiveModules().push_back(this);
 }
 

@@ -24,6 +24,7 @@ class TPersistent;
 class Variant;
 class TParser;
 class TCollection;
+class TStrings;
 class TReader;
 class TWriter;
 
@@ -235,6 +236,8 @@ private:
   [[noreturn]] void PropertyError(const String& name);
   void DoFixupReferences();
   TComponent* ResolveReference(String name);
+  // An unresolved reference into a form or data module not made yet is kept for it: true.
+  bool KeepsForOtherRoot(TObject* instance, const TFixup& fixup);
 
   std::vector<char> FBuffer;
   int FBufPos = 0;
@@ -337,6 +340,26 @@ using TFindGlobalComponent = TComponent* (*)(const String& name);
 void RegisterFindGlobalComponentProc(TFindGlobalComponent proc);
 void UnregisterFindGlobalComponentProc(TFindGlobalComponent proc);
 TComponent* FindGlobalComponent(const String& name);
+
+// References to a component of a form or data module not made yet ("DataModule2.DataSource1"):
+// the reader keeps them, with the root it read them for, until that one exists. Reading a form
+// or data module resolves what it can (GlobalFixupReferences); the others list, redirect and
+// drop kept references. A null root or instance stands for every one, an empty name for any.
+void GlobalFixupReferences();
+// The names of the forms and data modules root's kept references wait for.
+void GetFixupReferenceNames(TComponent* root, TStrings* names);
+// The component names root's kept references name in the one called referenceRootName.
+void GetFixupInstanceNames(TComponent* root, const String& referenceRootName, TStrings* names);
+// Root's references to oldRootName now wait for newRootName (and are resolved when it exists).
+void RedirectFixupReferences(TComponent* root, const String& oldRootName,
+                             const String& newRootName);
+void RemoveFixupReferences(TComponent* root, const String& rootName);
+void RemoveFixups(TPersistent* instance);
+// Between these, the forms read are told Loaded by NotifyGlobalLoading rather than each at its
+// own end, so that they may refer to each other; the outermost end tells those not yet told.
+void BeginGlobalLoading();
+void NotifyGlobalLoading();
+void EndGlobalLoading();
 
 // Extended precision (80-bit, as stored in vaExtended) from and to double.
 void DoubleToExtended(double value, unsigned char out[10]);

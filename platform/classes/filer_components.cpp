@@ -5,6 +5,7 @@
 #include "platform/classes/collections.h"
 #include "platform/classes/component.h"
 #include "platform/classes/filer.h"
+#include "platform/classes/filer_internal.h"
 #include "platform/classes/interfaces.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/scope_guard.h"
@@ -17,16 +18,24 @@
 
 namespace orv {
 
-namespace {
-// A component or interface reference property set to the component read for it; a component
-// that does not implement the property's interface is no value for it.
+// A component that does not implement the property's interface is no value for it.
 void AssignReference(TObject* instance, PPropInfo info, TComponent* target) {
   if (PropKind(info) != tkInterface) return SetObjectProp(instance, info, target);
   if (target && !Implements(target, info->PropType))
     throw EReadError(QStringLiteral("Invalid property value"));
   SetInterfaceProp(instance, info, target);
 }
-}  // namespace
+
+void CallLoaded(const std::vector<int>& handles) {
+  for (int handle : handles)
+    if (TObject* object = HandleToObject(handle, TComponent::StaticClass()))
+      static_cast<TComponent*>(object)->Loaded();
+}
+
+TComponent* FindInContainer(TComponent* container, const String& path) {
+  if (SameIdentifier(path, QLatin1String("Owner"))) return container;
+  return container->FindComponent(path);
+}
 
 // ---- registries ----
 
@@ -55,13 +64,6 @@ const TIntConsts* FindIntConsts(PTypeInfo type) {
   for (const TIntConsts& c : IntConsts())
     if (c.Type == type) return &c;
   return nullptr;
-}
-
-// Loaded for every component read that still lives, in reading order.
-void CallLoaded(const std::vector<int>& handles) {
-  for (int handle : handles)
-    if (TObject* object = HandleToObject(handle, TComponent::StaticClass()))
-      static_cast<TComponent*>(object)->Loaded();
 }
 
 bool IsOrdinalInt(TValueType type) { return type == vaInt8 || type == vaInt16 || type == vaInt32; }
@@ -204,8 +206,10 @@ TComponent* TReader::ReadRootComponent(TComponent* root) {
   result->IncludeState(csReading);
   result->ReadState(this);
   result->ExcludeState(csReading);
-  CallLoaded(loaded);
+  if (!KeepGlobalLoaded(loaded)) CallLoaded(loaded);
   undo.Dismiss();
+  // Other forms' references to this one, and this one's to forms already made.
+  GlobalFixupReferences();
   return result;
 }
 
@@ -537,8 +541,20 @@ TComponent* TReader::ResolveReference(String name) {
   else container = root->FindComponent(head);
   if (!container) container = FindGlobalComponent(head);
   if (!container) return nullptr;
-  if (SameIdentifier(tail, QLatin1String("Owner"))) return container;
-  return container->FindComponent(tail);
+  return FindInContainer(container, tail);
+}
+
+bool TReader::KeepsForOtherRoot(TObject* instance, const TFixup& fixup) {
+  String name = fixup.Name;
+  if (OnReferenceName) OnReferenceName(*this, name);
+  const qsizetype dot = name.indexOf(u'.');
+  if (!FRoot || dot <= 0) return false;
+  const String head = name.left(dot);
+  if (SameIdentifier(head, FRoot->Name()) || FRoot->FindComponent(head) ||
+      FindGlobalComponent(head))
+    return false;
+  KeepGlobalFixup(FRoot, instance, fixup.Prop, head, name.mid(dot + 1));
+  return true;
 }
 
 void TReader::BeginReferences() {
@@ -564,6 +580,7 @@ void TReader::DoFixupReferences() {
     TObject* instance = HandleToObject(fixup.Instance);
     if (!instance) continue;  // freed while the form was read (a collection cleared again)
     TComponent* target = ResolveReference(fixup.Name);
+    if (!target && KeepsForOtherRoot(instance, fixup)) continue;
     if (!target) {
       String owner;
       if (auto* component = Is<TComponent>(instance)) owner = component->Name();

@@ -15,6 +15,7 @@
 #include "platform/gui/widgetset.h"
 #include "platform/rtl/control_characters.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/identifiers.h"
 #include "platform/rtl/scope_guard.h"
 
 #include <QAbstractEventDispatcher>
@@ -1084,7 +1085,18 @@ TRect TMonitor::WorkareaRect() const {
 
 ORV_IMPLEMENT_CLASS(TScreen, "Forms")
 
+namespace {
+// References into other forms ("Form2.Edit1") find them by name among the screen's.
+TComponent* FindScreenForm(const String& name) {
+  if (!Screen || name.isEmpty()) return nullptr;
+  for (int i = 0; i < Screen->CustomFormCount(); ++i)
+    if (SameIdentifier(Screen->CustomForms(i)->Name(), name)) return Screen->CustomForms(i);
+  return nullptr;
+}
+}  // namespace
+
 TScreen::TScreen(TComponent* AOwner) : TComponent(AOwner) {
+  RegisterFindGlobalComponentProc(&FindScreenForm);
   FSaveFocusedList = new TList;
   FHintFont = new TFont;
   FIconFont = new TFont;
@@ -1095,6 +1107,7 @@ TScreen::TScreen(TComponent* AOwner) : TComponent(AOwner) {
 }
 
 TScreen::~TScreen() {
+  UnregisterFindGlobalComponentProc(&FindScreenForm);
   FreeMonitors();
   delete FSaveFocusedList;
   delete FFonts;

@@ -1,6 +1,7 @@
 // The Classes library's threads, parser, stream reader and adapter, resource headers, actions,
 // data modules, filer values and routines, from scripts.
 
+#include "bindings/libraries/binding_libraries.h"
 #include "bindings/libraries/classes_platform.h"
 #include "platform/classes/strings.h"
 #include "tests/bindings/binding_test_support.h"
@@ -223,6 +224,85 @@ TEST_F(ClassesParser, ErrorsNameTheLineAndCanBeHandledByTheHost) {
   EXPECT_EQ(Run("uses Classes; begin P.ErrorStr('bad'); Result := 'on'; end."),
             QStringLiteral("on"));
   EXPECT_TRUE(asked);
+}
+
+// A module whose data source names a query of DataModule2, not made yet; each case's part
+// makes modules with MakeModule and tells what it sees with Names (the waiting root names, then
+// DataSource1's data set or "-").
+constexpr const char* WaitingFormScript =
+    "uses Classes, DB, ADODB;\n"
+    "var DM1, DS, Made, L;\n"
+    "procedure MakeModule(Name);\n"
+    "var M, Q;\n"
+    "begin\n"
+    "  M := TDataModule.CreateNew(Made, 0); M.Name := Name;\n"
+    "  Q := TADOQuery.Create(M); Q.Name := 'Query1';\n"
+    "end;\n"
+    "function Names;\n"
+    "var N;\n"
+    "begin\n"
+    "  N := TStringList.Create; GetFixupReferenceNames(nil, N); Result := N.CommaText + '/';\n"
+    "  if DS.DataSet = nil then Result := Result + '-' else\n"
+    "    Result := Result + DS.DataSet.Owner.Name + '.' + DS.DataSet.Name;\n"
+    "  N.Free;\n"
+    "end;\n"
+    "procedure ReadModule;\n"
+    "var T, B;\n"
+    "begin\n"
+    "  T := TStringStream.Create;\n"
+    "  T.WriteString('object DataModule1: TDataModule'#13#10 +\n"
+    "    '  object DataSource1: TDataSource'#13#10 +\n"
+    "    '    DataSet = DataModule2.Query1'#13#10 + '  end'#13#10 + 'end'#13#10);\n"
+    "  T.Position := 0; B := TMemoryStream.Create; ObjectTextToBinary(T, B); B.Position := 0;\n"
+    "  DM1 := TDataModule.CreateNew(nil, 0); B.ReadComponent(DM1);\n"
+    "  DS := DM1.FindComponent('DataSource1'); T.Free; B.Free;\n"
+    "end;\n"
+    "begin\n"
+    "  Made := TComponent.Create(nil);\n"
+    "%1\n"
+    "  DM1.Free; Made.Free;\n"
+    "end.";
+
+TEST(ClassesLibrary, FixupRoutinesActOnReferencesToModulesNotMadeYet) {
+  struct Case {
+    const char* Name;
+    const char* Body;
+    const char* Expected;
+  } cases[] = {
+      {"kept, then resolved by GlobalFixupReferences",
+       "  ReadModule; Result := Names + ':'; MakeModule('DataModule2'); GlobalFixupReferences;"
+       " Result := Result + Names;",
+       "DataModule2/-:/DataModule2.Query1"},
+      {"instance names and the root's state",
+       "  ReadModule; L := TStringList.Create; GetFixupInstanceNames(DM1, 'DataModule2', L);"
+       " Result := L.CommaText + IntToStr(Ord((DM1.ComponentState and 128) <> 0)); L.Free;",
+       "Query11"},
+      {"redirected to another module",
+       "  ReadModule; MakeModule('DataModule3'); RedirectFixupReferences(DM1, 'DataModule2',"
+       " 'DataModule3'); Result := Names;",
+       "/DataModule3.Query1"},
+      {"removed by root name",
+       "  ReadModule; RemoveFixupReferences(DM1, 'DataModule2'); MakeModule('DataModule2');"
+       " GlobalFixupReferences; Result := Names;",
+       "/-"},
+      {"removed by instance",
+       "  ReadModule; RemoveFixups(DS); MakeModule('DataModule2'); GlobalFixupReferences;"
+       " Result := Names;",
+       "/-"},
+      {"a module read under global loading is loaded when notified",
+       "  BeginGlobalLoading; ReadModule;"
+       " Result := IntToStr(DM1.ComponentState and 1) + ',';"
+       " NotifyGlobalLoading; EndGlobalLoading;"
+       " Result := Result + IntToStr(DM1.ComponentState and 1);",
+       "1,0"},
+  };
+  RegisterComponentClasses();  // the classes a form file may name, as the runners have them
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const String source = QString::fromLatin1(WaitingFormScript).arg(QLatin1String(c.Body));
+    EXPECT_EQ(VarToStr(RunScript(source.toUtf8().constData())), QString::fromLatin1(c.Expected));
+    classes::RemoveFixups(nullptr);
+  }
 }
 
 TEST(ClassesLibrary, CollectionsCompareByTheirStreamedFormAndOwners) {
