@@ -285,8 +285,6 @@ String EndlessStatement(const test::TTestDatabase& Database) {
                       "select count(*) from c");
 }
 
-}  // namespace
-
 // Each of connection, command and dataset stops a statement running past its CommandTimeout;
 // the connection goes on working.
 TEST_P(ADOConnectionTest, CommandTimeoutStopsALongStatement) {
@@ -506,3 +504,5 @@ TEST_P(ADOConnectionTest, AsynchronousExecutionIsRefusedByName) {
     EXPECT_EQ(Count(), 2);
   }
 }
+
+}  // namespace
