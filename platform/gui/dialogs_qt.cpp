@@ -354,23 +354,32 @@ public:
     return !Request.FileNames.isEmpty();
   }
 
+  // The dialog shows the nearest face and style it has to the font's: what the user leaves as
+  // shown stays as the font had it, so OK with nothing changed changes nothing.
   bool SelectFont(TFont* Font, TFontDialogOptions Options) override {
     QFont initial(Font->QtFont());
     initial.setPointSize(std::max(1, Font->Size()));
-    QFontDialog::FontDialogOptions qtOptions;
-    if (Options.Contains(fdFixedPitchOnly)) qtOptions |= QFontDialog::MonospacedFonts;
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, initial, DialogParent(), QString(), qtOptions);
-    if (!ok) return false;
-    Font->SetName(chosen.family());
-    Font->SetSize(chosen.pointSize() > 0 ? chosen.pointSize()
-                                         : chosen.pixelSize() * 72 / ScreenLogPixels);
-    TFontStyles style;
-    if (chosen.bold()) style.Include(fsBold);
-    if (chosen.italic()) style.Include(fsItalic);
+    QFontDialog dialog(DialogParent());
+    if (Options.Contains(fdFixedPitchOnly)) dialog.setOption(QFontDialog::MonospacedFonts);
+    dialog.setCurrentFont(initial);
+    const QFont shown = dialog.currentFont();
+    if (dialog.exec() != QDialog::Accepted) return false;
+    const QFont chosen = dialog.selectedFont();
+    if (chosen.family() != shown.family()) Font->SetName(chosen.family());
+    if (chosen.pointSize() != shown.pointSize() || chosen.pixelSize() != shown.pixelSize())
+      Font->SetSize(chosen.pointSize() > 0 ? chosen.pointSize()
+                                           : chosen.pixelSize() * 72 / ScreenLogPixels);
+    TFontStyles style = Font->Style();
+    auto take = [&](TFontStyle AStyle, bool AChosen, bool AShown) {
+      if (AChosen == AShown) return;
+      if (AChosen) style.Include(AStyle);
+      else style.Exclude(AStyle);
+    };
+    take(fsBold, chosen.bold(), shown.bold());
+    take(fsItalic, chosen.italic(), shown.italic());
     if (Options.Contains(fdEffects)) {
-      if (chosen.underline()) style.Include(fsUnderline);
-      if (chosen.strikeOut()) style.Include(fsStrikeOut);
+      take(fsUnderline, chosen.underline(), shown.underline());
+      take(fsStrikeOut, chosen.strikeOut(), shown.strikeOut());
     }
     Font->SetStyle(style);
     return true;
