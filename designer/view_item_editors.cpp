@@ -268,6 +268,13 @@ void TfrmListViewEditor::btnAddClick(TObject*) {
   item->SetCaption(QStringLiteral("NewItem"));
   FItems->SetSelected(item);
   ShowItem(item);
+  // The caption row shows as the one being edited: it takes the typing that follows, not the
+  // Add button (where Enter would press OK).
+  FInspector->SetIndex(FInspector->IndexOfPropertyName(QStringLiteral("Caption")));
+  if (TInspectorEdit* edit = FInspector->InplaceEdit(); edit->CanFocus()) {
+    edit->SetFocus();
+    edit->SelectAll();
+  }
 }
 
 void TfrmListViewEditor::btnDeleteClick(TObject*) {

@@ -8,6 +8,8 @@
 #include "platform/classes/strings.h"
 #include "tests/designer/property_grid_fixture.h"
 
+#include <QApplication>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace orv::inspectortest {
@@ -303,6 +305,24 @@ TEST_F(ListViewEditor, SubItemsTypedInTheStringEditorReachTheList) {
     Click(AForm->btnOK());
   }));
   EXPECT_EQ(Shape(FList->Items()).toStdString(), "a(5,-1){},b(-1,-1){sub},c(-1,-1){x,y}");
+}
+
+// After Add the new item's caption takes the typing at once; Enter gives it to the item and
+// leaves the editor open.
+TEST_F(ListViewEditor, AfterAddTheCaptionTakesTheTyping) {
+  EXPECT_TRUE(Edit([](TfrmListViewEditor* AForm) {
+    QApplication::setActiveWindow(AForm->Widget());
+    AForm->btnAdd()->SetFocus();
+    Click(AForm->btnAdd());
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClicks(focus, QStringLiteral("typed"));
+    QTest::keyClick(focus, Qt::Key_Return);
+    EXPECT_EQ(AForm->ModalResult(), mrNone);
+    EXPECT_EQ(AForm->lsvItems()->Items()->Item(3)->Caption().toStdString(), "typed");
+    Click(AForm->btnOK());
+  }));
+  EXPECT_EQ(FList->Items()->Item(3)->Caption().toStdString(), "typed");
 }
 
 TEST_F(ListViewEditor, WithoutASelectionTheButtonsDoNothing) {
