@@ -610,9 +610,6 @@ void TIDEEngine::ShowSourceEditor(int ACurX, int ACurY) {
       if (MemoCanFocus()) {
         FMemo->BringToFront();
         FMemo->SetFocus();
-        // Typing goes to the active window: another one (the menu editor, clicked last) would
-        // take what the user types next.
-        GetParentForm(FMemo)->SetFocus();
       }
     }
     if (FActiveFile) FActiveFile->FViewMode = vmUnit;

@@ -171,24 +171,6 @@ TEST_F(IdeRun, EachUnitKeepsItsCaretAndSelection) {
   EXPECT_TRUE(FMemo->Focused());
 }
 
-// A handler made while another window was active (the menu editor, clicked last) brings the
-// editor's window in front: the typing that follows goes into the new handler.
-TEST_F(IdeRun, ShowingTheEditorFromAnotherWindowTakesTheTyping) {
-  MakeProject();
-  TForm other(nullptr, 0);
-  other.SetBounds(700, 0, 200, 200);
-  other.Show();
-  QApplication::setActiveWindow(other.Widget());
-  QCoreApplication::processEvents();
-  ASSERT_EQ(QApplication::activeWindow(), other.Widget());
-  const String before = FMemo->Lines()->Strings(5);
-  FEngine->ShowSourceEditor(0, 5);
-  QCoreApplication::processEvents();
-  EXPECT_EQ(QApplication::activeWindow(), FForm->Widget());
-  if (QWidget* focus = QApplication::focusWidget()) QTest::keyClicks(focus, QStringLiteral("Z"));
-  EXPECT_EQ(FMemo->Lines()->Strings(5).toStdString(), ("Z" + before).toStdString());
-}
-
 TEST_F(IdeRun, StepOverOnAStoppedProjectStopsOnTheMainUnitsFirstLine) {
   MakeProject();
   ASSERT_EQ(FEngine->ActiveFile(), FLib);
