@@ -582,21 +582,24 @@ String TAdvCustomComponentInspector::GetName(int TheIndex) {
   return value;
 }
 
+bool TAdvCustomComponentInspector::ValuesDiffer(int TheIndex) {
+  TProperty* p = GetProperty(TheIndex);
+  if (!p || InstanceCount() < 2) return false;
+  const String value = GetPropertyValue(p);
+  const String fullName = p->FullName();
+  for (int i = 1; i < InstanceCount(); ++i) {
+    TProperty* other = FPropertyList->PropertyLists(i)->FindProperty(fullName);
+    if (other && GetPropertyValue(other) != value) return true;
+  }
+  return false;
+}
+
 String TAdvCustomComponentInspector::GetValue(int TheIndex) {
   TProperty* p = GetProperty(TheIndex);
   String value;
   if (p) {
-    value = GetPropertyValue(p);
-    if (InstanceCount() > 1 && TheIndex != ItemIndex()) {
-      const String fullName = p->FullName();
-      for (int i = 1; i < InstanceCount(); ++i) {
-        TProperty* other = FPropertyList->PropertyLists(i)->FindProperty(fullName);
-        if (other && GetPropertyValue(other) != value) {
-          value.clear();
-          break;
-        }
-      }
-    }
+    // The edited row too: showing the first one's value would hand it to all on Enter.
+    if (!ValuesDiffer(TheIndex)) value = GetPropertyValue(p);
     value = TranslateForDisplay(value);
   }
   if (OnGetValue) OnGetValue(this, TheIndex, value);

@@ -200,6 +200,7 @@ public:
   void DrawValue(TCanvas* ACanvas, int TheIndex, const TRect& R) override;
   String GetName(int TheIndex) override;
   String GetValue(int TheIndex) override;
+  bool ValuesDiffer(int TheIndex) override;
   String GetNextValue(int TheIndex) override;
   void SetValue(int TheIndex, const String& Value) override;
   void DragValue(int TheIndex, int Delta) override;

@@ -1178,7 +1178,7 @@ bool TAdvCustomInspector::EditorKey(uint16_t& Key, TShiftState Shift) {
       } else if (ctrl) {
         if (GetButtonType(FIndex) == btDialog) ValueAction();
       } else {
-        if (FEdit->Visible()) FEdit->SetModified(true);
+        if (FEdit->Visible() && !ValuesDiffer(FIndex)) FEdit->SetModified(true);
         ApplyChanges();
         Update();
         FEdit->SetModified(false);

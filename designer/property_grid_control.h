@@ -303,6 +303,8 @@ public:
   virtual void DrawSelection(TCanvas* ACanvas, int TheIndex, const TRect& R);
   virtual String GetName(int TheIndex);
   virtual String GetValue(int TheIndex);
+  // The row stands for several values that differ: it shows none, and Enter alone sets none.
+  virtual bool ValuesDiffer(int) { return false; }
   virtual String GetNextValue(int TheIndex);
   virtual void SetValue(int TheIndex, const String& Value);
   virtual void DragValue(int TheIndex, int Delta);

@@ -6,6 +6,7 @@
 #include "platform/classes/component.h"
 #include "platform/classes/typinfo_variant.h"
 #include "platform/gui/graphics.h"
+#include "platform/gui/menus.h"
 #include "platform/rtl/identifiers.h"
 #include "platform/rtl/sysutils.h"
 
@@ -384,8 +385,18 @@ bool TProperty::IsType(PTypeInfo ATypeInfo) const {
          cls->InheritsFrom(ATypeInfo->Data.ClassType);
 }
 
+// A control keeps its pop-up menu as a component (the menus sit above the controls), yet only a
+// pop-up menu may be linked there.
+TClass TProperty::AcceptedClassType() const {
+  const TClass cls = PropClassType();
+  if (cls == TComponent::StaticClass() && Is<TControl>(FInstance) &&
+      Name().compare(QLatin1String("PopupMenu"), Qt::CaseInsensitive) == 0)
+    return TPopupMenu::StaticClass();
+  return cls;
+}
+
 bool TProperty::IsCompatibleType(PTypeInfo ATypeInfo) const {
-  TClass cls = PropClassType();
+  TClass cls = AcceptedClassType();
   return cls && ATypeInfo && ATypeInfo->Kind == tkClass &&
          ATypeInfo->Data.ClassType->InheritsFrom(cls);
 }

@@ -124,6 +124,7 @@ public:
   TFloatType FloatType() const;
   int MaxLength() const { return 0; }
   TClass PropClassType() const;
+  TClass AcceptedClassType() const;
   PTypeInfo ParentInfo() const;
   String UnitName() const;
   TMethodKind MethodKind() const;

@@ -311,6 +311,9 @@ void TProperty::InternalSetStringValue(const String& Value) {
       if (component && !object && !Value.isEmpty() && Value != QLatin1String("0") && FRoot &&
           !IsMenuItemByEditor(this))
         throw EConvertError(QStringLiteral("Component '%1' not found").arg(Value));
+      if (component && object && !IsCompatibleObject(object))
+        throw EConvertError(
+            QStringLiteral("'%1' is not a %2").arg(Value, AcceptedClassType()->ClassName()));
       SetAsObject(component ? object : nullptr);
       return;
     }

@@ -246,10 +246,20 @@ void TfrmListViewEditor::lsvItemsChange(TObject*, TListItem* Item, TItemChange C
 void TfrmListViewEditor::inspectorChange(TObject*, int) {
   TListItem* selected = FItems->Selected();
   if (!selected) return;
-  selected->SetCaption(FInspectorData->FCaption);
-  selected->SetImageIndex(FInspectorData->FImageIndex);
-  selected->SetStateIndex(FInspectorData->FStateIndex);
-  selected->SetSubItems(FInspectorData->Subitems());
+  // Writing the item makes the view show it again, which reloads the inspector's data from the
+  // item: everything is taken before the first write.
+  const String caption = FInspectorData->FCaption;
+  const int imageIndex = FInspectorData->FImageIndex, stateIndex = FInspectorData->FStateIndex;
+  TStringList subItems;
+  subItems.Assign(FInspectorData->Subitems());
+  selected->SetCaption(caption);
+  selected->SetImageIndex(imageIndex);
+  selected->SetStateIndex(stateIndex);
+  selected->SetSubItems(&subItems);
+  FInspectorData->FCaption = caption;
+  FInspectorData->FImageIndex = imageIndex;
+  FInspectorData->FStateIndex = stateIndex;
+  FInspectorData->SetSubitems(&subItems);
 }
 
 void TfrmListViewEditor::btnAddClick(TObject*) {
@@ -258,6 +268,13 @@ void TfrmListViewEditor::btnAddClick(TObject*) {
   item->SetCaption(QStringLiteral("NewItem"));
   FItems->SetSelected(item);
   ShowItem(item);
+  // The caption row shows as the one being edited: it takes the typing that follows, not the
+  // Add button (where Enter would press OK).
+  FInspector->SetIndex(FInspector->IndexOfPropertyName(QStringLiteral("Caption")));
+  if (TInspectorEdit* edit = FInspector->InplaceEdit(); edit->CanFocus()) {
+    edit->SetFocus();
+    edit->SelectAll();
+  }
 }
 
 void TfrmListViewEditor::btnDeleteClick(TObject*) {

@@ -374,6 +374,7 @@ public:
     QFont initial(ARequest.Font->QtFont());
     initial.setPointSize(std::max(1, ARequest.Font->Size()));
     setCurrentFont(initial);
+    FShown = currentFont();
     // The face, style and size boxes in the order the dialog makes them; one left without a
     // choice keeps the font's own.
     const QList<QLineEdit*> boxes = findChildren<QLineEdit*>();
@@ -397,25 +398,32 @@ public:
       }
   }
 
-  // The request's font as the dialog's choice.
+  // The request's font as the dialog's choice. The dialog shows the nearest face and style it has
+  // to the font's: what the user leaves as shown stays as the font had it, so OK with nothing
+  // changed changes nothing.
   void Take(const QFont& AChosen) {
     TFont* font = FRequest.Font;
     const auto chosen = [this](int ABox) {
       return !FBoxes[ABox] || !FBoxes[ABox]->text().isEmpty();
     };
-    if (chosen(0)) font->SetName(AChosen.family());
-    if (chosen(2))
+    if (chosen(0) && AChosen.family() != FShown.family()) font->SetName(AChosen.family());
+    if (chosen(2) && (AChosen.pointSize() != FShown.pointSize() ||
+                      AChosen.pixelSize() != FShown.pixelSize()))
       font->SetSize(AChosen.pointSize() > 0 ? AChosen.pointSize()
                                             : AChosen.pixelSize() * 72 / ScreenLogPixels);
-    TFontStyles style = font->Style() * TFontStyles{fsBold, fsItalic};
+    TFontStyles style = font->Style();
+    const auto take = [&](TFontStyle AStyle, bool AChosenOn, bool AShownOn) {
+      if (AChosenOn == AShownOn) return;
+      if (AChosenOn) style.Include(AStyle);
+      else style.Exclude(AStyle);
+    };
     if (chosen(1)) {
-      style = {};
-      if (AChosen.bold()) style.Include(fsBold);
-      if (AChosen.italic()) style.Include(fsItalic);
+      take(fsBold, AChosen.bold(), FShown.bold());
+      take(fsItalic, AChosen.italic(), FShown.italic());
     }
     if (FRequest.Options.Contains(fdEffects)) {
-      if (AChosen.underline()) style.Include(fsUnderline);
-      if (AChosen.strikeOut()) style.Include(fsStrikeOut);
+      take(fsUnderline, AChosen.underline(), FShown.underline());
+      take(fsStrikeOut, AChosen.strikeOut(), FShown.strikeOut());
     }
     font->SetStyle(style);
   }
@@ -433,6 +441,7 @@ public:
 private:
   TFontRequest& FRequest;
   QPointer<QLineEdit> FBoxes[3];
+  QFont FShown;  // the font as the dialog first showed it
 };
 
 // The print module shows the page set-up dialog; while this lives, the dialog's parts are

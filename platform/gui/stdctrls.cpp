@@ -348,7 +348,8 @@ ORV_IMPLEMENT_PUBLISHED(TMemo, "StdCtrls",
   ORV_PROPERTY(OnKeyUp, OnKeyUp, OnKeyUp),
   ORV_DRAG_PROPERTIES)
 
-ORV_MESSAGE_MAP(TCustomMemo, TCustomEdit, ORV_MESSAGE(WM_GETDLGCODE, WMGetDlgCodeMemo))
+ORV_MESSAGE_MAP(TCustomMemo, TCustomEdit, ORV_MESSAGE(WM_GETDLGCODE, WMGetDlgCodeMemo),
+  ORV_MESSAGE(CM_COLORCHANGED, CMColorChangedMemo))
 
 TCustomMemo::TCustomMemo(TComponent* AOwner) : TCustomEdit(AOwner), FLines(new TStringList) {
   FControlStyle.Exclude(csFixedHeight);
@@ -388,6 +389,11 @@ void TCustomMemo::SetScrollBars(TScrollStyle Value) {
 void TCustomMemo::SetWordWrap(bool Value) {
   if (FWordWrap == Value) return;
   FWordWrap = Value;
+  PushOptions();
+}
+
+void TCustomMemo::CMColorChangedMemo(TMessage& Message) {
+  DispatchInherited(TCustomMemo::OrvMessageMap, Message);
   PushOptions();
 }
 

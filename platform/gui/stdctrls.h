@@ -220,6 +220,7 @@ protected:
   void PushText() override;
   void PushOptions() override;
   void WMGetDlgCodeMemo(TMessage& Message);
+  void CMColorChangedMemo(TMessage& Message);
 
 private:
   ORV_MESSAGES

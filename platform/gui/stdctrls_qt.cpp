@@ -265,6 +265,12 @@ void TCustomMemo::PushOptions() {
                                               : QPlainTextEdit::NoWrap);
   w->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
   w->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  QTextOption option = w->document()->defaultTextOption();
+  option.setAlignment(QtAlignment(ShownAlignment()) & Qt::AlignHorizontal_Mask);
+  w->document()->setDefaultTextOption(option);
+  QPalette palette = w->palette();
+  palette.setColor(QPalette::Base, ColorToQColor(Color()));
+  w->setPalette(palette);
 }
 
 TPoint TCustomMemo::CaretPos() {

@@ -8,6 +8,7 @@
 #include "tests/designer/property_grid_fixture.h"
 
 #include <QMenu>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace orv::inspectortest {
@@ -150,10 +151,37 @@ TEST_F(InspectorRows, SeveralInstancesShowTheirSharedPropertiesAndBlankDifferenc
   const int left = Row("Left");
   Inspector()->SetIndex(left);
   EXPECT_EQ(Inspector()->Values(caption).toStdString(), "");
-  // The selected row shows the first instance's value; equal values show everywhere.
+  // Equal values show everywhere; differing ones on no row, the selected one included.
   EXPECT_EQ(Inspector()->Values(left).toStdString(), "8");
   Inspector()->SetIndex(caption);
-  EXPECT_EQ(Inspector()->Values(caption).toStdString(), "OK");
+  EXPECT_EQ(Inspector()->Values(caption).toStdString(), "");
+  EXPECT_EQ(Inspector()->InplaceEdit()->Text().toStdString(), "");
+}
+
+// Enter in a row whose values differ, with nothing typed, gives no value to all; a typed value
+// (an empty one too, once the user has erased the text) goes to every instance.
+TEST_F(InspectorRows, EnterAloneKeepsDifferingValues) {
+  Button2()->SetCaption(QStringLiteral("Cancel"));
+  Button2()->SetLeft(Button1()->Left() + 40);
+  Inspector()->SetInstance(Button1());
+  Inspector()->AddInstance(Button2());
+  for (const char* row : {"Caption", "Left"}) {
+    SCOPED_TRACE(row);
+    const String caption1 = Button1()->Caption(), caption2 = Button2()->Caption();
+    const int left1 = Button1()->Left(), left2 = Button2()->Left();
+    ASSERT_NE(left1, left2);
+    Select(row);
+    TInspectorEdit* edit = Inspector()->InplaceEdit();
+    edit->SetFocus();
+    EXPECT_EQ(edit->Text().toStdString(), "");
+    QTest::keyClick(edit->Widget(), Qt::Key_Return);
+    EXPECT_EQ(Button1()->Caption(), caption1);
+    EXPECT_EQ(Button2()->Caption(), caption2);
+    EXPECT_EQ(Button1()->Left(), left1);
+    EXPECT_EQ(Button2()->Left(), left2);
+  }
+  Enter("Caption", QStringLiteral("Both"));
+  EXPECT_EQ(Button2()->Caption().toStdString(), "Both");
 }
 
 TEST_F(InspectorRows, AValueGoesToEveryInstanceWithOneChangeEvent) {

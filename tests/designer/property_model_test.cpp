@@ -6,6 +6,7 @@
 #include "platform/classes/file_link.h"
 #include "platform/classes/strings.h"
 #include "platform/gui/forms.h"
+#include "platform/gui/menus.h"
 #include "platform/gui/stdctrls_lists.h"
 #include "platform/rtl/sysutils.h"
 #include "tests/case_names.h"
@@ -562,6 +563,26 @@ TEST_F(InterfaceProperty, OffersAndTakesTheComponentsThatImplementIt) {
   // An empty text takes the link away.
   p->SetAsString(String());
   EXPECT_EQ(FLink->Source().Object, nullptr);
+}
+
+// A control keeps its pop-up menu as a plain component: only pop-up menus are offered and taken.
+TEST_F(InterfaceProperty, APopupMenuLinkOffersAndTakesOnlyPopupMenus) {
+  auto* popup = Place<TPopupMenu>("PopupMenu1");
+  Place<TMainMenu>("MainMenu1");
+  FProps.SetInstance(FMemo);
+  TProperty* p = FProps.FindProperty(QStringLiteral("PopupMenu"));
+  ASSERT_NE(p, nullptr);
+  TStringList values;
+  p->ValuesList(&values);
+  EXPECT_EQ(values.CommaText(), QStringLiteral("PopupMenu1"));
+  for (const char* other : {"Memo1", "List1", "MainMenu1"}) {
+    SCOPED_TRACE(other);
+    const std::string error = ErrorText([&] { p->SetAsString(QString::fromLatin1(other)); });
+    EXPECT_NE(error.find("is not a TPopupMenu"), std::string::npos) << error;
+    EXPECT_EQ(FMemo->PopupMenu(), nullptr);
+  }
+  p->SetAsString(QStringLiteral("PopupMenu1"));
+  EXPECT_EQ(FMemo->PopupMenu(), popup);
 }
 
 TEST_F(InterfaceProperty, WithoutARootItHasNoTextAndTakesNone) {

@@ -3,10 +3,13 @@
 
 #include "designer/view_item_editors.h"
 
+#include "designer/property_editors.h"
 #include "designer/property_grid.h"
 #include "platform/classes/strings.h"
 #include "tests/designer/property_grid_fixture.h"
 
+#include <QApplication>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace orv::inspectortest {
@@ -282,6 +285,44 @@ TEST_F(ListViewEditor, AddDeleteMoveAndEditReachTheListOnOk) {
     Click(AForm->btnOK());
   }));
   EXPECT_EQ(Shape(FList->Items()).toStdString(), "a(5,-1){},d(-1,1){},b(-1,-1){sub}");
+}
+
+// Sub-items typed into the string editor reach the item, and the list view on OK.
+TEST_F(ListViewEditor, SubItemsTypedInTheStringEditorReachTheList) {
+  EXPECT_TRUE(Edit([](TfrmListViewEditor* AForm) {
+    TListView* view = AForm->lsvItems();
+    view->SetSelected(view->Items()->Item(2));
+    TAdvComponentInspector* inspector = AForm->cinItemProperties();
+    WhenModalShows([](TCustomForm* AStrings) {
+      auto* form = Is<TfrmStrings>(AStrings);
+      ASSERT_NE(form, nullptr);
+      form->Strings()->SetText(QStringLiteral("x\r\ny"));
+      form->redStringsChange(nullptr);
+      Click(form->btnOK());
+    });
+    EXPECT_TRUE(inspector->CallEditor(inspector->IndexOfPropertyName(QStringLiteral("Subitems"))));
+    EXPECT_EQ(view->Items()->Item(2)->SubItems()->CommaText().toStdString(), "x,y");
+    Click(AForm->btnOK());
+  }));
+  EXPECT_EQ(Shape(FList->Items()).toStdString(), "a(5,-1){},b(-1,-1){sub},c(-1,-1){x,y}");
+}
+
+// After Add the new item's caption takes the typing at once; Enter gives it to the item and
+// leaves the editor open.
+TEST_F(ListViewEditor, AfterAddTheCaptionTakesTheTyping) {
+  EXPECT_TRUE(Edit([](TfrmListViewEditor* AForm) {
+    QApplication::setActiveWindow(AForm->Widget());
+    AForm->btnAdd()->SetFocus();
+    Click(AForm->btnAdd());
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClicks(focus, QStringLiteral("typed"));
+    QTest::keyClick(focus, Qt::Key_Return);
+    EXPECT_EQ(AForm->ModalResult(), mrNone);
+    EXPECT_EQ(AForm->lsvItems()->Items()->Item(3)->Caption().toStdString(), "typed");
+    Click(AForm->btnOK());
+  }));
+  EXPECT_EQ(FList->Items()->Item(3)->Caption().toStdString(), "typed");
 }
 
 TEST_F(ListViewEditor, WithoutASelectionTheButtonsDoNothing) {

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QDir>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QFontMetrics>
@@ -466,6 +467,44 @@ TEST(FileDialogOnScreen, ShowsItsLabelsAndFavoriteLinks) {
   EXPECT_FALSE(next.Execute());
   EXPECT_FALSE(nextPlaces.isEmpty());
   EXPECT_FALSE(nextPlaces.contains(QUrl::fromLocalFile(machines)));
+}
+
+// OK in the Qt font dialog with nothing changed keeps the font as it was, though the dialog
+// shows the nearest face and style it has; what the user changes in it is taken.
+TEST(FontDialogOnScreen, OkTakesOnlyWhatWasChanged) {
+  test::TQtDialogsInUse qt;
+  struct TCase {
+    const char* Name;
+    TFontStyles Style;
+    int ChosenSize;  // 0: nothing chosen
+    int ExpectedSize;
+  };
+  const TCase cases[] = {
+      {"Orvantis Missing Face", {}, 0, 11},
+      {"Orvantis Missing Face", {fsBold, fsUnderline}, 0, 11},
+      {"Orvantis Missing Face", {fsItalic}, 16, 16},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Name << " size " << c.ChosenSize);
+    TFontDialog dialog(nullptr);
+    dialog.SetOptions({fdEffects});
+    dialog.Font()->SetName(QString::fromLatin1(c.Name));
+    dialog.Font()->SetSize(11);
+    dialog.Font()->SetStyle(c.Style);
+    test::WatchModalDialog([&](QDialog* shown) {
+      if (auto* fonts = qobject_cast<QFontDialog*>(shown); fonts && c.ChosenSize) {
+        QFont larger = fonts->currentFont();
+        larger.setPointSize(c.ChosenSize);
+        fonts->setCurrentFont(larger);
+      }
+      shown->accept();
+      return true;
+    });
+    ASSERT_TRUE(dialog.Execute());
+    EXPECT_EQ(dialog.Font()->Name().toStdString(), c.Name);
+    EXPECT_EQ(dialog.Font()->Size(), c.ExpectedSize);
+    EXPECT_EQ(dialog.Font()->Style(), c.Style);
+  }
 }
 
 TEST(DialogFilters, PlatformFiltersBecomeQtFilters) {

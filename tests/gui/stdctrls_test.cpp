@@ -165,6 +165,33 @@ TEST_F(StdCtrls, MemoOptionsReachTheWidget) {
   EXPECT_EQ(memo->Text(), QString());
 }
 
+// A memo's colour and alignment show, set before it is shown or after.
+TEST_F(StdCtrls, MemoColorAndAlignmentShow) {
+  auto* before = Add<TMemo>("Before", 8, 8);
+  before->SetBounds(8, 8, 160, 60);
+  before->SetColor(clYellow);
+  before->SetAlignment(taRightJustify);
+  before->SetText(QStringLiteral("MMM"));
+  auto* after = Add<TMemo>("After", 8, 80);
+  after->SetBounds(8, 80, 160, 60);
+  after->SetText(QStringLiteral("MMM"));
+  Show();
+  after->SetColor(clAqua);
+  after->SetAlignment(taRightJustify);
+  for (auto [memo, color] : {std::pair{before, QColor(Qt::yellow)}, {after, QColor(Qt::cyan)}}) {
+    SCOPED_TRACE(memo->Name().toStdString());
+    const QImage image = memo->GrabImage();
+    EXPECT_EQ(image.pixelColor(image.width() / 2, image.height() - 8), color);
+    // The text's ink sits in the right half only.
+    int leftmostInk = image.width();
+    for (int y = 2; y < image.height() / 2; ++y)
+      for (int x = 4; x < image.width() - 4; ++x)
+        if (qGray(image.pixel(x, y)) < 100) leftmostInk = std::min(leftmostInk, x);
+    EXPECT_GT(leftmostInk, image.width() / 2);
+    EXPECT_LT(leftmostInk, image.width());
+  }
+}
+
 TEST_F(StdCtrls, ClickingAButtonFiresOnClickOnceAndSetsTheFormsModalResult) {
   auto* ok = Add<TButton>("Ok", 8, 8);
   ok->SetModalResult(mrOk);
