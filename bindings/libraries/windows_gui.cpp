@@ -684,8 +684,8 @@ int32_t GetClipboardFormatName(uint32_t format, String& lpszFormatName, int32_t 
 }
 
 int32_t MessageBox(int32_t hWnd, const String& lpText, const String& lpCaption, uint32_t uType) {
-  (void)hWnd;
-  return orv::MessageBox(lpText, lpCaption, uType);
+  if (hWnd && !Window(hWnd)) return 0;
+  return orv::MessageBox(lpText, lpCaption, uType, HWND(hWnd));
 }
 
 bool MessageBeep(uint32_t uType) {

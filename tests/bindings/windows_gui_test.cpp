@@ -490,6 +490,95 @@ TEST_F(WindowsGui, MessageBoxesGoThroughTheDialogProvider) {
   SetDialogProvider(std::move(previous));
 }
 
+// Asked by a box's Help button: the help context it was given.
+struct THelpAsked : TObject {
+  std::vector<THelpEventData> Contexts;
+  bool Answer(uint16_t, THelpEventData Data, bool& CallHelp) {
+    Contexts.push_back(Data);
+    CallHelp = false;
+    return true;
+  }
+};
+
+// The buttons each MB_ set shows, the answer the script reads, and the window the box belongs
+// to; a handle that is no window fails with 1400 and shows nothing.
+TEST_F(WindowsGui, MessageBoxFlagsPickButtonsAnswersAndOwner) {
+  struct TCase {
+    const char* Call;
+    TModalResult Answer;
+    std::vector<TMsgDlgBtn> Order;
+    TMsgDlgBtn Default;
+    bool Owned;
+    const char* Result;
+  };
+  const TCase cases[] = {
+      {"MessageBox(%1, 'T', 'C', 6)", mrTryAgain, {mbCancel, mbTryAgain, mbContinue}, mbCancel,
+       true, "10"},
+      {"MessageBoxEx(%1, 'T', 'C', $206, 0)", mrContinue, {mbCancel, mbTryAgain, mbContinue},
+       mbContinue, true, "11"},
+      {"MessageBox(%1 - %1, 'T', 'C', $4001)", mrCancel, {mbOK, mbCancel, mbHelp}, mbOK, false, "2"},
+      {"MessageBox(%1, 'T', 'C', $4000)", mrOk, {mbOK, mbHelp}, mbOK, true, "1"},
+  };
+  THelpAsked asked;
+  Application->OnHelp = Bind<&THelpAsked::Answer>(&asked);
+  Form->SetHelpContext(321);
+  for (const TCase& c : cases) {
+    auto provider = std::make_unique<TScriptedDialogs>();
+    TScriptedDialogs* scripted = provider.get();
+    scripted->AnswerMessage(c.Answer);
+    auto previous = SetDialogProvider(std::move(provider));
+    EXPECT_EQ(Run((std::string("uses Windows; begin Result := ") + c.Call + "; end.").c_str()),
+              QString::fromLatin1(c.Result)) << c.Call;
+    const TMessageRequest& m = scripted->LastMessage();
+    EXPECT_EQ(m.Order, c.Order) << c.Call;
+    for (TMsgDlgBtn b : c.Order) EXPECT_TRUE(m.Buttons.Contains(b)) << c.Call;
+    EXPECT_EQ(m.DefaultButton, c.Default) << c.Call;
+    EXPECT_EQ(m.Owner, c.Owned ? HWND(Form->Handle()) : HWND(0)) << c.Call;
+    // Help stays in the box and asks for the owner's help; a box without Help has none.
+    EXPECT_EQ(bool(m.Help), m.Buttons.Contains(mbHelp)) << c.Call;
+    if (m.Help) m.Help();
+    SetDialogProvider(std::move(previous));
+  }
+  Application->OnHelp = {};
+  EXPECT_EQ(asked.Contexts, std::vector<THelpEventData>{321});
+
+  auto provider = std::make_unique<TScriptedDialogs>();
+  TScriptedDialogs* scripted = provider.get();
+  auto previous = SetDialogProvider(std::move(provider));
+  sysutils::SetLastError(0);
+  EXPECT_EQ(VarToStr(RunScript("uses Windows; begin Result := MessageBox(999999, 'T', '', 0);"
+                               " end.")),
+            QStringLiteral("0"));
+  EXPECT_EQ(sysutils::GetLastError(), 1400);
+  EXPECT_TRUE(scripted->Log().isEmpty());
+  SetDialogProvider(std::move(previous));
+}
+
+// On the screen the box stands centred over the window given, shows Try Again and Continue
+// by their captions, and a click on Try Again answers IDTRYAGAIN.
+TEST_F(WindowsGui, MessageBoxStandsOverItsOwner) {
+  test::TQtDialogsInUse qt;
+  Form->SetBounds(300, 200, 400, 300);
+  Form->Show();
+  QPoint ownerCentre, boxCentre;
+  bool ownedByForm = false, continueShown = false;
+  test::WatchModalDialog([&](QDialog* box) {
+    if (!box->isVisible()) return false;
+    ownedByForm = box->parentWidget() && box->parentWidget()->window() == Form->Widget();
+    ownerCentre = Form->Widget()->frameGeometry().center();
+    boxCentre = box->frameGeometry().center();
+    continueShown = test::ButtonCaptioned(box, QStringLiteral("&Continue"))->isVisible();
+    test::ButtonCaptioned(box, QStringLiteral("&Try Again"))->click();
+    return true;
+  });
+  EXPECT_EQ(Run("uses Windows; begin Result := MessageBox(%1, 'Again?', 'Box', 6); end."),
+            QStringLiteral("10"));
+  EXPECT_TRUE(ownedByForm);
+  EXPECT_TRUE(continueShown);
+  EXPECT_LE((ownerCentre - boxCentre).manhattanLength(), 40)
+      << ownerCentre.x() << "," << ownerCentre.y() << " " << boxCentre.x() << "," << boxCentre.y();
+}
+
 // A common dialog's Handle is its window while it shows: EndDialog there closes it as its
 // Cancel or OK button would, and the handle is 0 again once it has closed.
 TEST_F(WindowsGui, DialogWindowsEndThroughTheirHandles) {
