@@ -403,22 +403,37 @@ int32_t GetWindowThreadProcessId(int32_t hWnd, int32_t& lpdwProcessId) {
 bool CalculatePopupWindowPosition(const TPoint& anchorPoint, const TSize& windowSize,
                                   uint32_t flags, const TRect& excludeRect,
                                   TRect& popupWindowPosition) {
-  (void)excludeRect;
   constexpr uint32_t TPM_CENTERALIGN = 4, TPM_RIGHTALIGN = 8, TPM_VCENTERALIGN = 0x10,
-                     TPM_BOTTOMALIGN = 0x20;
+                     TPM_BOTTOMALIGN = 0x20, TPM_VERTICAL = 0x40, TPM_WORKAREA = 0x10000;
   QScreen* screen = QGuiApplication::screenAt(QPoint(anchorPoint.X, anchorPoint.Y));
   if (!screen) screen = QGuiApplication::primaryScreen();
   if (!screen) return NotImplemented(false);
-  const QRect area = screen->availableGeometry();
+  const QRect area = flags & TPM_WORKAREA ? screen->availableGeometry() : screen->geometry();
+  const int cx = windowSize.cx, cy = windowSize.cy;
   int x = anchorPoint.X, y = anchorPoint.Y;
-  if (flags & TPM_RIGHTALIGN) x -= windowSize.cx;
-  else if (flags & TPM_CENTERALIGN) x -= windowSize.cx / 2;
-  if (flags & TPM_BOTTOMALIGN) y -= windowSize.cy;
-  else if (flags & TPM_VCENTERALIGN) y -= windowSize.cy / 2;
+  if (flags & TPM_RIGHTALIGN) x -= cx;
+  else if (flags & TPM_CENTERALIGN) x -= cx / 2;
+  if (flags & TPM_BOTTOMALIGN) y -= cy;
+  else if (flags & TPM_VCENTERALIGN) y -= cy / 2;
   // Kept on the screen: moved back from the right and bottom edges, then from the left and top.
-  x = std::max(std::min(x, area.right() + 1 - windowSize.cx), area.left());
-  y = std::max(std::min(y, area.bottom() + 1 - windowSize.cy), area.top());
-  popupWindowPosition = TRect(x, y, x + windowSize.cx, y + windowSize.cy);
+  x = std::max(std::min(x, area.right() + 1 - cx), area.left());
+  y = std::max(std::min(y, area.bottom() + 1 - cy), area.top());
+  const QRect excluded = ToQRect(excludeRect);
+  if (excluded.intersects(QRect(x, y, cx, cy))) {
+    // Off the excluded rectangle: beside it (above or below it with TPM_VERTICAL), on the side
+    // the alignment points to first, on the other where that leaves the screen.
+    const bool vertical = flags & TPM_VERTICAL;
+    const bool backwards = flags & (vertical ? TPM_BOTTOMALIGN : TPM_RIGHTALIGN);
+    const int low = vertical ? excluded.top() - cy : excluded.left() - cx;
+    const int high = vertical ? excluded.bottom() + 1 : excluded.right() + 1;
+    const int first = vertical ? area.top() : area.left();
+    const int last = vertical ? area.bottom() + 1 - cy : area.right() + 1 - cx;
+    const auto fits = [&](int AAt) { return AAt >= first && AAt <= last; };
+    int& at = vertical ? y : x;
+    if (fits(backwards ? low : high)) at = backwards ? low : high;
+    else if (fits(backwards ? high : low)) at = backwards ? high : low;
+  }
+  popupWindowPosition = TRect(x, y, x + cx, y + cy);
   return true;
 }
 

@@ -477,6 +477,38 @@ TEST_F(WindowsGui, PopupPositionsStayOnTheScreen) {
             QStringLiteral("True 5 6 5 6"));
 }
 
+// A popup keeps off the excluded rectangle: beside it, or above or below it (TPM_VERTICAL), on
+// the side its alignment points to unless that leaves the screen.
+TEST_F(WindowsGui, PopupPositionsKeepOffTheExcludedRectangle) {
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  const int right = screen.right() + 1, bottom = screen.bottom() + 1;
+  const TRect button(100, 100, 180, 120);  // the button a popup drops from, 80 by 20
+  struct TCase {
+    TPoint Anchor;
+    uint32_t Flags;
+    TRect Excluded, Expected;
+  };
+  const TCase cases[] = {
+      {{100, 100}, 0, button, {180, 100, 230, 140}},     // right of it
+      {{180, 100}, 8, button, {50, 100, 100, 140}},      // TPM_RIGHTALIGN: left of it
+      {{100, 100}, 0x40, button, {100, 120, 150, 160}},  // TPM_VERTICAL: below it
+      {{100, 120}, 0x60, button, {100, 60, 150, 100}},   // and bottom-aligned: above it
+      {{10, 100}, 8, button, {0, 100, 50, 140}},         // out of its way already
+      // No room on the right: the left; no room below: above.
+      {{right - 40, 100}, 0, {right - 40, 90, right, 150}, {right - 90, 100, right - 40, 140}},
+      {{100, bottom - 10}, 0x40, {90, bottom - 20, 190, bottom},
+       {100, bottom - 60, 150, bottom - 20}},
+      // Room on neither side: kept on the screen.
+      {{0, 100}, 0, {0, 90, right, 150}, {0, 100, 50, 140}},
+  };
+  for (const TCase& c : cases) {
+    TRect placed;
+    ASSERT_TRUE(win::CalculatePopupWindowPosition(c.Anchor, TSize{50, 40}, c.Flags, c.Excluded,
+                                                  placed));
+    EXPECT_EQ(placed, c.Expected) << c.Anchor.X << "," << c.Anchor.Y << " " << c.Flags;
+  }
+}
+
 TEST_F(WindowsGui, MessageBoxesGoThroughTheDialogProvider) {
   auto provider = std::make_unique<TScriptedDialogs>();
   TScriptedDialogs* scripted = provider.get();
@@ -516,7 +548,8 @@ TEST_F(WindowsGui, MessageBoxFlagsPickButtonsAnswersAndOwner) {
        true, "10"},
       {"MessageBoxEx(%1, 'T', 'C', $206, 0)", mrContinue, {mbCancel, mbTryAgain, mbContinue},
        mbContinue, true, "11"},
-      {"MessageBox(%1 - %1, 'T', 'C', $4001)", mrCancel, {mbOK, mbCancel, mbHelp}, mbOK, false, "2"},
+      {"MessageBox(%1 - %1, 'T', 'C', $4001)", mrCancel, {mbOK, mbCancel, mbHelp}, mbOK, false,
+       "2"},
       {"MessageBox(%1, 'T', 'C', $4000)", mrOk, {mbOK, mbHelp}, mbOK, true, "1"},
   };
   THelpAsked asked;
