@@ -373,14 +373,52 @@ bool ValidateRect(int32_t hWnd, const TRect& lpRect) {
   return true;
 }
 
+namespace {
+
+constexpr uint32_t RDW_INVALIDATE = 1, RDW_VALIDATE = 8, RDW_NOCHILDREN = 0x40,
+                   RDW_ALLCHILDREN = 0x80, RDW_UPDATENOW = 0x100, RDW_ERASENOW = 0x200;
+
+// Invalidates or validates Area of the window (in its widget's coordinates) and, with
+// RDW_ALLCHILDREN, of its child windows; RDW_NOCHILDREN keeps the paint off the children.
+void RedrawArea(TWinControl* AControl, QRegion AArea, uint32_t AFlags) {
+  QWidget* widget = AControl->Widget();
+  std::vector<std::pair<TWinControl*, QRect>> children;
+  for (int i = 0; i < AControl->ControlCount(); ++i) {
+    TWinControl* child = Is<TWinControl>(AControl->Controls(i));
+    QWidget* childWidget = child ? child->WidgetIfAllocated() : nullptr;
+    if (!childWidget || !childWidget->isVisible()) continue;
+    children.emplace_back(child, QRect(childWidget->mapTo(widget, QPoint(0, 0)),
+                                       childWidget->size()));
+  }
+  if (AFlags & RDW_NOCHILDREN)
+    for (const auto& [child, bounds] : children) AArea -= bounds;
+  for (const QRect& part : AArea) {
+    const TRect rect(part.left(), part.top(), part.right() + 1, part.bottom() + 1);
+    if (AFlags & RDW_INVALIDATE) ws::Invalidate(widget, &rect);
+    else if (AFlags & RDW_VALIDATE) ws::Validate(widget, &rect);
+  }
+  if (!(AFlags & RDW_ALLCHILDREN)) return;
+  for (const auto& [child, bounds] : children) {
+    const QRegion inChild = AArea.intersected(bounds).translated(-bounds.topLeft());
+    if (!inChild.isEmpty()) RedrawArea(child, inChild, AFlags);
+  }
+}
+
+}  // namespace
+
+// The window's background is erased with every paint here, so RDW_ERASE always holds.
 bool RedrawWindow(int32_t hWnd, const TRect& lprcUpdate, int32_t hrgnUpdate, uint32_t flags) {
-  (void)hrgnUpdate;
-  constexpr uint32_t RDW_INVALIDATE = 1, RDW_UPDATENOW = 0x100;
   TWinControl* control = Window(hWnd);
   if (!control) return false;
-  QWidget* widget = control->Widget();
-  if (flags & RDW_UPDATENOW) widget->repaint(ToQRect(lprcUpdate));
-  else if (flags & RDW_INVALIDATE) ws::Invalidate(widget, &lprcUpdate);
+  // A region given names the part to paint; the rectangle then is left out.
+  QRegion area(ToQRect(lprcUpdate));
+  if (hrgnUpdate) {
+    const QRegion* region = RegionOf(hrgnUpdate);
+    if (!region) return false;
+    area = *region;
+  }
+  RedrawArea(control, area, flags);
+  if (flags & (RDW_UPDATENOW | RDW_ERASENOW)) control->Widget()->repaint(area);
   return true;
 }
 

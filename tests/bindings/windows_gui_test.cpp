@@ -3,6 +3,7 @@
 #include "bindings/libraries/sysutils_platform.h"
 #include "bindings/libraries/windows_platform.h"
 #include "platform/gui/dialogs.h"
+#include "platform/gui/extctrls.h"
 #include "platform/gui/forms.h"
 #include "platform/gui/stdctrls.h"
 #include "platform/gui/messages.h"
@@ -438,6 +439,67 @@ TEST_F(WindowsGui, WindowRoutinesActOnTheForm) {
                 " if GetWindowThreadProcessId(%1, P) <> 0 then Result := Result + 'T'; end."),
             QStringLiteral("TrueTrueTrue0TrueFalseT"));
   EXPECT_TRUE(Form->Widget()->testAttribute(Qt::WA_AcceptTouchEvents));
+}
+
+// What RedrawWindow paints: its region before its rectangle, the child windows with
+// RDW_ALLCHILDREN and not with RDW_NOCHILDREN, and nothing of what RDW_VALIDATE takes back.
+TEST_F(WindowsGui, RedrawWindowFollowsItsRegionAndFlags) {
+  struct TPaints : TObject {
+    TForm* Form = nullptr;
+    std::vector<TRect> FormClips;
+    int PanelPaints = 0;
+    TWndMethod PanelProc;
+    void FormPaint(TObject*) { FormClips.push_back(Form->Canvas()->ClipRect()); }
+    void PanelMessage(TMessage& Message) {
+      if (Message.Msg == WM_PAINT) ++PanelPaints;
+      PanelProc(Message);
+    }
+  } paints;
+  paints.Form = Form;
+  auto* panel = new TPanel(Form);
+  panel->SetParent(Form);
+  panel->SetBounds(10, 10, 40, 40);
+  Form->OnPaint = Bind<&TPaints::FormPaint>(&paints);
+  paints.PanelProc = panel->WindowProc;
+  panel->WindowProc = Bind<&TPaints::PanelMessage>(&paints);
+  Form->Show();
+  struct TCase {
+    const char* Calls;
+    std::vector<TRect> FormClips;
+    bool PanelPainted;
+  };
+  const TRect whole(0, 0, 200, 120), under(10, 10, 50, 50);
+  const TCase cases[] = {
+      {"RedrawWindow(%1, Rect(0, 0, 5, 5), CreateRectRgn(60, 60, 70, 70), 1)",
+       {TRect(60, 60, 70, 70)}, false},
+      {"RedrawWindow(%1, Rect(0, 0, 200, 120), 0, 1)", {whole}, true},
+      {"RedrawWindow(%1, Rect(0, 0, 200, 120), 0, $81)", {whole}, true},
+      {"RedrawWindow(%1, Rect(0, 0, 200, 120), 0, $41)", {whole}, false},
+      {"InvalidateRect(%1, Rect(0, 0, 200, 120), True);"
+       " RedrawWindow(%1, Rect(0, 0, 200, 120), 0, 8)", {}, true},
+      // The form paints what shows through the panel either way.
+      {"InvalidateRect(%2, Rect(0, 0, 40, 40), True);"
+       " RedrawWindow(%1, Rect(0, 0, 200, 120), 0, 8)", {under}, true},
+      {"InvalidateRect(%2, Rect(0, 0, 40, 40), True);"
+       " RedrawWindow(%1, Rect(0, 0, 200, 120), 0, $88)", {under}, false},
+  };
+  for (const TCase& c : cases) {
+    QApplication::processEvents();
+    paints.FormClips.clear();
+    paints.PanelPaints = 0;
+    const String calls = QString::fromLatin1(c.Calls).replace(
+        QStringLiteral("%2"), QString::number(int(panel->Handle())));
+    EXPECT_EQ(Run(("uses Windows, Types; begin " + calls + "; Result := 'done'; end.")
+                      .toUtf8()
+                      .constData()),
+              QStringLiteral("done"))
+        << c.Calls;
+    QApplication::processEvents();
+    EXPECT_EQ(paints.FormClips, c.FormClips) << c.Calls;
+    EXPECT_EQ(paints.PanelPaints > 0, c.PanelPainted) << c.Calls;
+  }
+  panel->WindowProc = paints.PanelProc;
+  Form->OnPaint = {};
 }
 
 // No window system here keeps a window out of screen captures: asking for it fails with 120
