@@ -454,7 +454,8 @@ void ShowMessageFmt(const String& Msg, std::initializer_list<TVarRec> Params);
 // windows; the result is the ID of the button (IDOK 1 ... IDCONTINUE 11).
 inline constexpr uint32_t MB_OK = 0, MB_OKCANCEL = 1, MB_ABORTRETRYIGNORE = 2,
                           MB_YESNOCANCEL = 3, MB_YESNO = 4, MB_RETRYCANCEL = 5,
-                          MB_CANCELTRYCONTINUE = 6, MB_ICONHAND = 0x10, MB_ICONERROR = 0x10, MB_ICONSTOP = 0x10,
+                          MB_CANCELTRYCONTINUE = 6,
+                          MB_ICONHAND = 0x10, MB_ICONERROR = 0x10, MB_ICONSTOP = 0x10,
                           MB_ICONQUESTION = 0x20, MB_ICONEXCLAMATION = 0x30,
                           MB_ICONWARNING = 0x30, MB_ICONASTERISK = 0x40,
                           MB_ICONINFORMATION = 0x40, MB_DEFBUTTON1 = 0, MB_DEFBUTTON2 = 0x100,
