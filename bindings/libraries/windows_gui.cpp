@@ -373,14 +373,52 @@ bool ValidateRect(int32_t hWnd, const TRect& lpRect) {
   return true;
 }
 
+namespace {
+
+constexpr uint32_t RDW_INVALIDATE = 1, RDW_VALIDATE = 8, RDW_NOCHILDREN = 0x40,
+                   RDW_ALLCHILDREN = 0x80, RDW_UPDATENOW = 0x100, RDW_ERASENOW = 0x200;
+
+// Invalidates or validates Area of the window (in its widget's coordinates) and, with
+// RDW_ALLCHILDREN, of its child windows; RDW_NOCHILDREN keeps the paint off the children.
+void RedrawArea(TWinControl* AControl, QRegion AArea, uint32_t AFlags) {
+  QWidget* widget = AControl->Widget();
+  std::vector<std::pair<TWinControl*, QRect>> children;
+  for (int i = 0; i < AControl->ControlCount(); ++i) {
+    TWinControl* child = Is<TWinControl>(AControl->Controls(i));
+    QWidget* childWidget = child ? child->WidgetIfAllocated() : nullptr;
+    if (!childWidget || !childWidget->isVisible()) continue;
+    children.emplace_back(child, QRect(childWidget->mapTo(widget, QPoint(0, 0)),
+                                       childWidget->size()));
+  }
+  if (AFlags & RDW_NOCHILDREN)
+    for (const auto& [child, bounds] : children) AArea -= bounds;
+  for (const QRect& part : AArea) {
+    const TRect rect(part.left(), part.top(), part.right() + 1, part.bottom() + 1);
+    if (AFlags & RDW_INVALIDATE) ws::Invalidate(widget, &rect);
+    else if (AFlags & RDW_VALIDATE) ws::Validate(widget, &rect);
+  }
+  if (!(AFlags & RDW_ALLCHILDREN)) return;
+  for (const auto& [child, bounds] : children) {
+    const QRegion inChild = AArea.intersected(bounds).translated(-bounds.topLeft());
+    if (!inChild.isEmpty()) RedrawArea(child, inChild, AFlags);
+  }
+}
+
+}  // namespace
+
+// The window's background is erased with every paint here, so RDW_ERASE always holds.
 bool RedrawWindow(int32_t hWnd, const TRect& lprcUpdate, int32_t hrgnUpdate, uint32_t flags) {
-  (void)hrgnUpdate;
-  constexpr uint32_t RDW_INVALIDATE = 1, RDW_UPDATENOW = 0x100;
   TWinControl* control = Window(hWnd);
   if (!control) return false;
-  QWidget* widget = control->Widget();
-  if (flags & RDW_UPDATENOW) widget->repaint(ToQRect(lprcUpdate));
-  else if (flags & RDW_INVALIDATE) ws::Invalidate(widget, &lprcUpdate);
+  // A region given names the part to paint; the rectangle then is left out.
+  QRegion area(ToQRect(lprcUpdate));
+  if (hrgnUpdate) {
+    const QRegion* region = RegionOf(hrgnUpdate);
+    if (!region) return false;
+    area = *region;
+  }
+  RedrawArea(control, area, flags);
+  if (flags & (RDW_UPDATENOW | RDW_ERASENOW)) control->Widget()->repaint(area);
   return true;
 }
 
@@ -403,22 +441,37 @@ int32_t GetWindowThreadProcessId(int32_t hWnd, int32_t& lpdwProcessId) {
 bool CalculatePopupWindowPosition(const TPoint& anchorPoint, const TSize& windowSize,
                                   uint32_t flags, const TRect& excludeRect,
                                   TRect& popupWindowPosition) {
-  (void)excludeRect;
   constexpr uint32_t TPM_CENTERALIGN = 4, TPM_RIGHTALIGN = 8, TPM_VCENTERALIGN = 0x10,
-                     TPM_BOTTOMALIGN = 0x20;
+                     TPM_BOTTOMALIGN = 0x20, TPM_VERTICAL = 0x40, TPM_WORKAREA = 0x10000;
   QScreen* screen = QGuiApplication::screenAt(QPoint(anchorPoint.X, anchorPoint.Y));
   if (!screen) screen = QGuiApplication::primaryScreen();
   if (!screen) return NotImplemented(false);
-  const QRect area = screen->availableGeometry();
+  const QRect area = flags & TPM_WORKAREA ? screen->availableGeometry() : screen->geometry();
+  const int cx = windowSize.cx, cy = windowSize.cy;
   int x = anchorPoint.X, y = anchorPoint.Y;
-  if (flags & TPM_RIGHTALIGN) x -= windowSize.cx;
-  else if (flags & TPM_CENTERALIGN) x -= windowSize.cx / 2;
-  if (flags & TPM_BOTTOMALIGN) y -= windowSize.cy;
-  else if (flags & TPM_VCENTERALIGN) y -= windowSize.cy / 2;
+  if (flags & TPM_RIGHTALIGN) x -= cx;
+  else if (flags & TPM_CENTERALIGN) x -= cx / 2;
+  if (flags & TPM_BOTTOMALIGN) y -= cy;
+  else if (flags & TPM_VCENTERALIGN) y -= cy / 2;
   // Kept on the screen: moved back from the right and bottom edges, then from the left and top.
-  x = std::max(std::min(x, area.right() + 1 - windowSize.cx), area.left());
-  y = std::max(std::min(y, area.bottom() + 1 - windowSize.cy), area.top());
-  popupWindowPosition = TRect(x, y, x + windowSize.cx, y + windowSize.cy);
+  x = std::max(std::min(x, area.right() + 1 - cx), area.left());
+  y = std::max(std::min(y, area.bottom() + 1 - cy), area.top());
+  const QRect excluded = ToQRect(excludeRect);
+  if (excluded.intersects(QRect(x, y, cx, cy))) {
+    // Off the excluded rectangle: beside it (above or below it with TPM_VERTICAL), on the side
+    // the alignment points to first, on the other where that leaves the screen.
+    const bool vertical = flags & TPM_VERTICAL;
+    const bool backwards = flags & (vertical ? TPM_BOTTOMALIGN : TPM_RIGHTALIGN);
+    const int low = vertical ? excluded.top() - cy : excluded.left() - cx;
+    const int high = vertical ? excluded.bottom() + 1 : excluded.right() + 1;
+    const int first = vertical ? area.top() : area.left();
+    const int last = vertical ? area.bottom() + 1 - cy : area.right() + 1 - cx;
+    const auto fits = [&](int AAt) { return AAt >= first && AAt <= last; };
+    int& at = vertical ? y : x;
+    if (fits(backwards ? low : high)) at = backwards ? low : high;
+    else if (fits(backwards ? high : low)) at = backwards ? high : low;
+  }
+  popupWindowPosition = TRect(x, y, x + cx, y + cy);
   return true;
 }
 
@@ -684,8 +737,8 @@ int32_t GetClipboardFormatName(uint32_t format, String& lpszFormatName, int32_t 
 }
 
 int32_t MessageBox(int32_t hWnd, const String& lpText, const String& lpCaption, uint32_t uType) {
-  (void)hWnd;
-  return orv::MessageBox(lpText, lpCaption, uType);
+  if (hWnd && !Window(hWnd)) return 0;
+  return orv::MessageBox(lpText, lpCaption, uType, HWND(hWnd));
 }
 
 bool MessageBeep(uint32_t uType) {

@@ -138,14 +138,15 @@ TMsgDlgBtn DefaultButtonOf(TMsgDlgButtons buttons) {
 TModalResult ModalResultOf(TMsgDlgBtn Button) {
   static const TModalResult results[] = {mrYes,   mrNo,    mrOk,  mrCancel,   mrAbort,
                                          mrRetry, mrIgnore, mrAll, mrNoToAll, mrYesToAll,
-                                         mrNone,  mrClose};
+                                         mrNone,  mrClose, mrTryAgain, mrContinue};
   return results[Button];
 }
 
 String ButtonCaption(TMsgDlgBtn Button) {
   static const char* const captions[] = {"&Yes",   "&No",  "OK",        "Cancel",
                                          "&Abort", "&Retry", "&Ignore", "&All",
-                                         "N&o to All", "Yes to &All", "&Help", "&Close"};
+                                         "N&o to All", "Yes to &All", "&Help", "&Close",
+                                         "&Try Again", "&Continue"};
   return QString::fromLatin1(captions[Button]);
 }
 
@@ -497,12 +498,12 @@ void ShowMessageFmt(const String& Msg, std::initializer_list<TVarRec> Params) {
   ShowMessage(Format(Msg, Params));
 }
 
-int MessageBox(const String& Text, const String& Caption, uint32_t Flags) {
+int MessageBox(const String& Text, const String& Caption, uint32_t Flags, HWND Owner) {
   // The buttons of each MB_ set, in their order on the box (the default is picked by position).
   static const std::vector<TMsgDlgBtn> sets[] = {
       {mbOK}, {mbOK, mbCancel}, {mbAbort, mbRetry, mbIgnore}, {mbYes, mbNo, mbCancel},
-      {mbYes, mbNo}, {mbRetry, mbCancel}};
-  const std::vector<TMsgDlgBtn>& order = sets[(Flags & 0x0F) < 6 ? (Flags & 0x0F) : 0];
+      {mbYes, mbNo}, {mbRetry, mbCancel}, {mbCancel, mbTryAgain, mbContinue}};
+  std::vector<TMsgDlgBtn> order = sets[(Flags & 0x0F) < 7 ? (Flags & 0x0F) : 0];
   TMessageRequest request;
   request.Caption = Caption;
   request.Text = Text;
@@ -516,8 +517,18 @@ int MessageBox(const String& Text, const String& Caption, uint32_t Flags) {
   }
   const size_t position = (Flags & 0xF00) >> 8;
   request.DefaultButton = position < order.size() ? order[position] : order.front();
+  if (Flags & MB_HELP) {
+    order.push_back(mbHelp);
+    request.Buttons.Include(mbHelp);
+    // Help asks for the owner's help, as its own F1 would, and leaves the box up.
+    request.Help = [Owner] {
+      if (TWinControl* owner = Owner ? FindControl(Owner) : nullptr)
+        if (Application) Application->HelpContext(owner->HelpContext());
+    };
+  }
   request.Order = order;
   request.StayOnTop = (Flags & (MB_SYSTEMMODAL | MB_TASKMODAL)) != 0;
+  request.Owner = Owner;
   return DialogProvider()->MessageDlg(request);
 }
 

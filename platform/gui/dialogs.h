@@ -23,7 +23,7 @@ class TFindDialog;
 
 ORV_ENUM(TMsgDlgType, mtWarning, mtError, mtInformation, mtConfirmation, mtCustom)
 ORV_ENUM(TMsgDlgBtn, mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll,
-         mbYesToAll, mbHelp, mbClose)
+         mbYesToAll, mbHelp, mbClose, mbTryAgain, mbContinue)
 using TMsgDlgButtons = TSet<TMsgDlgBtn>;
 ORV_SET_TYPEINFO(TMsgDlgButtons, TMsgDlgBtn)
 inline constexpr TMsgDlgButtons mbYesNo{mbYes, mbNo}, mbYesNoCancel{mbYes, mbNo, mbCancel},
@@ -52,6 +52,7 @@ struct TMessageRequest {
   TPoint Position{-1, -1};
   // Asked by the Help button (mbHelp), which leaves the box up; empty: Help closes the box.
   std::function<void()> Help;
+  HWND Owner = 0;  // the window the box stands over; 0: the active one
 };
 
 struct TInputRequest {
@@ -450,17 +451,21 @@ void ShowMessageFmt(const String& Msg, std::initializer_list<TVarRec> Params);
 
 // The platform's MessageBox: MB_ flags pick the buttons (in the platform's order on the box), the
 // icon and the default button, and a system- or task-modal box stays above other programs'
-// windows; the result is the ID of the button (IDOK 1 ... IDNO 7).
+// windows; the result is the ID of the button (IDOK 1 ... IDCONTINUE 11).
 inline constexpr uint32_t MB_OK = 0, MB_OKCANCEL = 1, MB_ABORTRETRYIGNORE = 2,
                           MB_YESNOCANCEL = 3, MB_YESNO = 4, MB_RETRYCANCEL = 5,
+                          MB_CANCELTRYCONTINUE = 6,
                           MB_ICONHAND = 0x10, MB_ICONERROR = 0x10, MB_ICONSTOP = 0x10,
                           MB_ICONQUESTION = 0x20, MB_ICONEXCLAMATION = 0x30,
                           MB_ICONWARNING = 0x30, MB_ICONASTERISK = 0x40,
                           MB_ICONINFORMATION = 0x40, MB_DEFBUTTON1 = 0, MB_DEFBUTTON2 = 0x100,
-                          MB_DEFBUTTON3 = 0x200, MB_SYSTEMMODAL = 0x1000, MB_TASKMODAL = 0x2000;
+                          MB_DEFBUTTON3 = 0x200, MB_SYSTEMMODAL = 0x1000, MB_TASKMODAL = 0x2000,
+                          MB_HELP = 0x4000;
 inline constexpr int IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6,
-                     IDNO = 7;
-int MessageBox(const String& Text, const String& Caption, uint32_t Flags);
+                     IDNO = 7, IDTRYAGAIN = 10, IDCONTINUE = 11;
+// Owner: the window the box is owned by and centred over (0: the active one); its help
+// context is what the Help button (MB_HELP) asks for, the box staying up.
+int MessageBox(const String& Text, const String& Caption, uint32_t Flags, HWND Owner = 0);
 // The system's beep, through the dialog provider (the type, MB_ICON..., picks no other sound).
 void MessageBeep(uint32_t Type = 0);
 

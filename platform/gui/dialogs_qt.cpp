@@ -514,7 +514,7 @@ private:
 class TQtDialogs : public TDialogProvider {
 public:
   TModalResult MessageDlg(const TMessageRequest& Request) override {
-    QMessageBox box(DialogParent());
+    QMessageBox box(DialogParent(Request.Owner));
     box.setWindowTitle(Request.Caption);
     box.setText(Request.Text);
     switch (Request.DlgType) {

@@ -3,6 +3,7 @@
 #include "bindings/libraries/sysutils_platform.h"
 #include "bindings/libraries/windows_platform.h"
 #include "platform/gui/dialogs.h"
+#include "platform/gui/extctrls.h"
 #include "platform/gui/forms.h"
 #include "platform/gui/stdctrls.h"
 #include "platform/gui/messages.h"
@@ -440,6 +441,67 @@ TEST_F(WindowsGui, WindowRoutinesActOnTheForm) {
   EXPECT_TRUE(Form->Widget()->testAttribute(Qt::WA_AcceptTouchEvents));
 }
 
+// What RedrawWindow paints: its region before its rectangle, the child windows with
+// RDW_ALLCHILDREN and not with RDW_NOCHILDREN, and nothing of what RDW_VALIDATE takes back.
+TEST_F(WindowsGui, RedrawWindowFollowsItsRegionAndFlags) {
+  struct TPaints : TObject {
+    TForm* Form = nullptr;
+    std::vector<TRect> FormClips;
+    int PanelPaints = 0;
+    TWndMethod PanelProc;
+    void FormPaint(TObject*) { FormClips.push_back(Form->Canvas()->ClipRect()); }
+    void PanelMessage(TMessage& Message) {
+      if (Message.Msg == WM_PAINT) ++PanelPaints;
+      PanelProc(Message);
+    }
+  } paints;
+  paints.Form = Form;
+  auto* panel = new TPanel(Form);
+  panel->SetParent(Form);
+  panel->SetBounds(10, 10, 40, 40);
+  Form->OnPaint = Bind<&TPaints::FormPaint>(&paints);
+  paints.PanelProc = panel->WindowProc;
+  panel->WindowProc = Bind<&TPaints::PanelMessage>(&paints);
+  Form->Show();
+  struct TCase {
+    const char* Calls;
+    std::vector<TRect> FormClips;
+    bool PanelPainted;
+  };
+  const TRect whole(0, 0, 200, 120), under(10, 10, 50, 50);
+  const TCase cases[] = {
+      {"RedrawWindow(%1, Rect(0, 0, 5, 5), CreateRectRgn(60, 60, 70, 70), 1)",
+       {TRect(60, 60, 70, 70)}, false},
+      {"RedrawWindow(%1, Rect(0, 0, 200, 120), 0, 1)", {whole}, true},
+      {"RedrawWindow(%1, Rect(0, 0, 200, 120), 0, $81)", {whole}, true},
+      {"RedrawWindow(%1, Rect(0, 0, 200, 120), 0, $41)", {whole}, false},
+      {"InvalidateRect(%1, Rect(0, 0, 200, 120), True);"
+       " RedrawWindow(%1, Rect(0, 0, 200, 120), 0, 8)", {}, true},
+      // The form paints what shows through the panel either way.
+      {"InvalidateRect(%2, Rect(0, 0, 40, 40), True);"
+       " RedrawWindow(%1, Rect(0, 0, 200, 120), 0, 8)", {under}, true},
+      {"InvalidateRect(%2, Rect(0, 0, 40, 40), True);"
+       " RedrawWindow(%1, Rect(0, 0, 200, 120), 0, $88)", {under}, false},
+  };
+  for (const TCase& c : cases) {
+    QApplication::processEvents();
+    paints.FormClips.clear();
+    paints.PanelPaints = 0;
+    const String calls = QString::fromLatin1(c.Calls).replace(
+        QStringLiteral("%2"), QString::number(int(panel->Handle())));
+    EXPECT_EQ(Run(("uses Windows, Types; begin " + calls + "; Result := 'done'; end.")
+                      .toUtf8()
+                      .constData()),
+              QStringLiteral("done"))
+        << c.Calls;
+    QApplication::processEvents();
+    EXPECT_EQ(paints.FormClips, c.FormClips) << c.Calls;
+    EXPECT_EQ(paints.PanelPaints > 0, c.PanelPainted) << c.Calls;
+  }
+  panel->WindowProc = paints.PanelProc;
+  Form->OnPaint = {};
+}
+
 // No window system here keeps a window out of screen captures: asking for it fails with 120
 // and the window stays as it was.
 TEST_F(WindowsGui, DisplayAffinityIsNoneOnly) {
@@ -477,6 +539,38 @@ TEST_F(WindowsGui, PopupPositionsStayOnTheScreen) {
             QStringLiteral("True 5 6 5 6"));
 }
 
+// A popup keeps off the excluded rectangle: beside it, or above or below it (TPM_VERTICAL), on
+// the side its alignment points to unless that leaves the screen.
+TEST_F(WindowsGui, PopupPositionsKeepOffTheExcludedRectangle) {
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  const int right = screen.right() + 1, bottom = screen.bottom() + 1;
+  const TRect button(100, 100, 180, 120);  // the button a popup drops from, 80 by 20
+  struct TCase {
+    TPoint Anchor;
+    uint32_t Flags;
+    TRect Excluded, Expected;
+  };
+  const TCase cases[] = {
+      {{100, 100}, 0, button, {180, 100, 230, 140}},     // right of it
+      {{180, 100}, 8, button, {50, 100, 100, 140}},      // TPM_RIGHTALIGN: left of it
+      {{100, 100}, 0x40, button, {100, 120, 150, 160}},  // TPM_VERTICAL: below it
+      {{100, 120}, 0x60, button, {100, 60, 150, 100}},   // and bottom-aligned: above it
+      {{10, 100}, 8, button, {0, 100, 50, 140}},         // out of its way already
+      // No room on the right: the left; no room below: above.
+      {{right - 40, 100}, 0, {right - 40, 90, right, 150}, {right - 90, 100, right - 40, 140}},
+      {{100, bottom - 10}, 0x40, {90, bottom - 20, 190, bottom},
+       {100, bottom - 60, 150, bottom - 20}},
+      // Room on neither side: kept on the screen.
+      {{0, 100}, 0, {0, 90, right, 150}, {0, 100, 50, 140}},
+  };
+  for (const TCase& c : cases) {
+    TRect placed;
+    ASSERT_TRUE(win::CalculatePopupWindowPosition(c.Anchor, TSize{50, 40}, c.Flags, c.Excluded,
+                                                  placed));
+    EXPECT_EQ(placed, c.Expected) << c.Anchor.X << "," << c.Anchor.Y << " " << c.Flags;
+  }
+}
+
 TEST_F(WindowsGui, MessageBoxesGoThroughTheDialogProvider) {
   auto provider = std::make_unique<TScriptedDialogs>();
   TScriptedDialogs* scripted = provider.get();
@@ -488,6 +582,96 @@ TEST_F(WindowsGui, MessageBoxesGoThroughTheDialogProvider) {
   EXPECT_EQ(scripted->Pending(), 0);
   EXPECT_EQ(scripted->LastMessage().Text, QStringLiteral("Go on?"));
   SetDialogProvider(std::move(previous));
+}
+
+// Asked by a box's Help button: the help context it was given.
+struct THelpAsked : TObject {
+  std::vector<THelpEventData> Contexts;
+  bool Answer(uint16_t, THelpEventData Data, bool& CallHelp) {
+    Contexts.push_back(Data);
+    CallHelp = false;
+    return true;
+  }
+};
+
+// The buttons each MB_ set shows, the answer the script reads, and the window the box belongs
+// to; a handle that is no window fails with 1400 and shows nothing.
+TEST_F(WindowsGui, MessageBoxFlagsPickButtonsAnswersAndOwner) {
+  struct TCase {
+    const char* Call;
+    TModalResult Answer;
+    std::vector<TMsgDlgBtn> Order;
+    TMsgDlgBtn Default;
+    bool Owned;
+    const char* Result;
+  };
+  const TCase cases[] = {
+      {"MessageBox(%1, 'T', 'C', 6)", mrTryAgain, {mbCancel, mbTryAgain, mbContinue}, mbCancel,
+       true, "10"},
+      {"MessageBoxEx(%1, 'T', 'C', $206, 0)", mrContinue, {mbCancel, mbTryAgain, mbContinue},
+       mbContinue, true, "11"},
+      {"MessageBox(%1 - %1, 'T', 'C', $4001)", mrCancel, {mbOK, mbCancel, mbHelp}, mbOK, false,
+       "2"},
+      {"MessageBox(%1, 'T', 'C', $4000)", mrOk, {mbOK, mbHelp}, mbOK, true, "1"},
+  };
+  THelpAsked asked;
+  Application->OnHelp = Bind<&THelpAsked::Answer>(&asked);
+  Form->SetHelpContext(321);
+  for (const TCase& c : cases) {
+    auto provider = std::make_unique<TScriptedDialogs>();
+    TScriptedDialogs* scripted = provider.get();
+    scripted->AnswerMessage(c.Answer);
+    auto previous = SetDialogProvider(std::move(provider));
+    EXPECT_EQ(Run((std::string("uses Windows; begin Result := ") + c.Call + "; end.").c_str()),
+              QString::fromLatin1(c.Result)) << c.Call;
+    const TMessageRequest& m = scripted->LastMessage();
+    EXPECT_EQ(m.Order, c.Order) << c.Call;
+    for (TMsgDlgBtn b : c.Order) EXPECT_TRUE(m.Buttons.Contains(b)) << c.Call;
+    EXPECT_EQ(m.DefaultButton, c.Default) << c.Call;
+    EXPECT_EQ(m.Owner, c.Owned ? HWND(Form->Handle()) : HWND(0)) << c.Call;
+    // Help stays in the box and asks for the owner's help; a box without Help has none.
+    EXPECT_EQ(bool(m.Help), m.Buttons.Contains(mbHelp)) << c.Call;
+    if (m.Help) m.Help();
+    SetDialogProvider(std::move(previous));
+  }
+  Application->OnHelp = {};
+  EXPECT_EQ(asked.Contexts, std::vector<THelpEventData>{321});
+
+  auto provider = std::make_unique<TScriptedDialogs>();
+  TScriptedDialogs* scripted = provider.get();
+  auto previous = SetDialogProvider(std::move(provider));
+  sysutils::SetLastError(0);
+  EXPECT_EQ(VarToStr(RunScript("uses Windows; begin Result := MessageBox(999999, 'T', '', 0);"
+                               " end.")),
+            QStringLiteral("0"));
+  EXPECT_EQ(sysutils::GetLastError(), 1400);
+  EXPECT_TRUE(scripted->Log().isEmpty());
+  SetDialogProvider(std::move(previous));
+}
+
+// On the screen the box stands centred over the window given, shows Try Again and Continue
+// by their captions, and a click on Try Again answers IDTRYAGAIN.
+TEST_F(WindowsGui, MessageBoxStandsOverItsOwner) {
+  test::TQtDialogsInUse qt;
+  Form->SetBounds(300, 200, 400, 300);
+  Form->Show();
+  QPoint ownerCentre, boxCentre;
+  bool ownedByForm = false, continueShown = false;
+  test::WatchModalDialog([&](QDialog* box) {
+    if (!box->isVisible()) return false;
+    ownedByForm = box->parentWidget() && box->parentWidget()->window() == Form->Widget();
+    ownerCentre = Form->Widget()->frameGeometry().center();
+    boxCentre = box->frameGeometry().center();
+    continueShown = test::ButtonCaptioned(box, QStringLiteral("&Continue"))->isVisible();
+    test::ButtonCaptioned(box, QStringLiteral("&Try Again"))->click();
+    return true;
+  });
+  EXPECT_EQ(Run("uses Windows; begin Result := MessageBox(%1, 'Again?', 'Box', 6); end."),
+            QStringLiteral("10"));
+  EXPECT_TRUE(ownedByForm);
+  EXPECT_TRUE(continueShown);
+  EXPECT_LE((ownerCentre - boxCentre).manhattanLength(), 40)
+      << ownerCentre.x() << "," << ownerCentre.y() << " " << boxCentre.x() << "," << boxCentre.y();
 }
 
 // A common dialog's Handle is its window while it shows: EndDialog there closes it as its
