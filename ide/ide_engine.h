@@ -301,7 +301,11 @@ public:
   void DebugTraceInto(TIDERunMode ARunMode = rmMainUnit);
   void DebugRunToLine(TIDERunMode ARunMode = rmMainUnit);
   void DebugUntilReturn();
+  // Asks about the run forms' pending records first; Cancel there keeps the run going.
   void DebugReset();
+  // Each modified, unposted record of the run's forms asked about ("Save the changes to the
+  // record?"); false when the user kept one (Cancel), and the run must go on.
+  bool RunRecordsSettled();
   // ALine is 1-based; -1 is the editor's caret line.
   void DebugToggleBreak(int ALine);
   // The watch list's add dialog; nil without a watch list or when cancelled.

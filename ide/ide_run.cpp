@@ -7,6 +7,7 @@
 #include "ide/ide_memo.h"
 #include "ide/ide_watch_list.h"
 #include "platform/classes/strings.h"
+#include "platform/dbctrls/pending_records.h"
 #include "platform/gui/comctrls_tabs.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/forms.h"
@@ -211,7 +212,7 @@ void TIDEEngine::DebugUntilReturn() {
 }
 
 void TIDEEngine::DebugReset() {
-  if (!FScripter) return;
+  if (!FScripter || !RunRecordsSettled()) return;
   FUpdateWatches = true;
   const bool running = ScripterRunning();
   // The forms of the run close: the window stays in front.
@@ -300,6 +301,16 @@ void TIDEEngine::CloseRunForms() {
   FTrackingRunForms = false;
 }
 
+bool TIDEEngine::RunRecordsSettled() {
+  if (!FScripter || (!ScripterRunning() && !FTrackingRunForms)) return true;
+  std::vector<TCustomForm*> forms = TrackedRunForms(false);
+  for (int i = 0; i < FFiles->Count(); ++i)
+    if (TatScript* script = FFiles->Items(i)->Script(); script)
+      if (auto* form = Is<TCustomForm>(script->ScriptForm())) forms.push_back(form);
+  return std::all_of(forms.begin(), forms.end(),
+                     [](TCustomForm* AForm) { return SettlePendingRecords(AForm); });
+}
+
 bool TIDEEngine::IsUnitScriptForm(TComponent* AForm) const {
   for (int i = 0; i < FFiles->Count(); ++i)
     if (TatScript* script = FFiles->Items(i)->Script(); script && script->ScriptForm() == AForm)
@@ -341,6 +352,8 @@ void TIDEEngine::StopRunBeforeUnitsChange() {
 }
 
 bool TIDEEngine::WhenRunStopped(std::function<void()> AGoOn) {
+  // A record kept unposted keeps the run, and what was asked for is not done.
+  if (!RunRecordsSettled()) return false;
   const bool below = ScripterRunning();
   StopRunBeforeUnitsChange();
   if (!below) {

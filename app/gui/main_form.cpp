@@ -732,6 +732,10 @@ void TMainForm::FormCloseQuery(TObject*, bool& CanClose) {
     CanClose = false;
     return;
   }
+  if (!IDEEngine1->RunRecordsSettled()) {
+    CanClose = false;
+    return;
+  }
   // A run on the stack below this handler stops, and the window closes once it has unwound,
   // without asking again.
   if (RunBelow()) {
@@ -865,6 +869,7 @@ bool TMainForm::RunBelow() const {
 }
 
 void TMainForm::WhenRunStopped(std::function<void()> Act) {
+  if (!IDEEngine1->RunRecordsSettled()) return;
   if (!RunBelow()) {
     Act();
     return;

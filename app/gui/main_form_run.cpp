@@ -285,6 +285,8 @@ void TMainForm::AdvWiiProgressBar1Click(TObject*) {
 }
 
 void TMainForm::StopScript1Click(TObject*) {
+  // A record kept unposted keeps the run as it is.
+  if (!IDEEngine1->RunRecordsSettled()) return;
   if (FRunDepth > 0) FStoppedDuringRun = true;
   // A run whose command has ended lives on in its forms (their timers, their handlers): the
   // stop is this command's to report.

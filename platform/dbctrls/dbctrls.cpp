@@ -8,6 +8,7 @@
 #include "platform/dbctrls/dbimage.h"
 #include "platform/dbctrls/dblookup.h"
 #include "platform/dbctrls/dbnavigator.h"
+#include "platform/dbctrls/pending_records.h"
 #include "platform/gui/actions.h"
 #include "platform/gui/dialogs.h"
 
@@ -128,6 +129,8 @@ bool TFieldDataLink::Edit() {
 }
 
 void TFieldDataLink::Reset() { RecordChanged(nullptr); }
+
+TFieldDataLink::TFieldDataLink() { AskAboutPendingRecordsOnClose(); }
 
 void TFieldDataLink::UpdateRecord() {
   if (FModified) TDataLink::UpdateRecord();

@@ -22,7 +22,7 @@ class TField;
 class TFieldDataLink : public TDataLink {
   ORV_CLASS(TFieldDataLink, TDataLink)
 public:
-  TFieldDataLink() = default;
+  TFieldDataLink();
 
   const String& FieldName() const { return FFieldName; }
   void SetFieldName(const String& Value);

@@ -2,6 +2,7 @@
 
 #include "platform/data/fields.h"
 #include "platform/dbctrls/dbctrls.h"
+#include "platform/dbctrls/pending_records.h"
 #include "platform/gui/comctrls_tree.h"
 #include "platform/gui/drag.h"
 #include "platform/gui/graphics.h"
@@ -52,6 +53,10 @@ void TGridDataLink::ActiveChanged() { FGrid->LinkChanged(); }
 void TGridDataLink::DataSetChanged() { FGrid->DataChanged(); }
 void TGridDataLink::EditingChanged() { FGrid->LinkChanged(); }
 // A Post from elsewhere (the navigator, a script) takes the text still open in the grid's cell.
+TGridDataLink::TGridDataLink(TCustomDBGrid* AGrid) : FGrid(AGrid) {
+  AskAboutPendingRecordsOnClose();
+}
+
 void TGridDataLink::UpdateData() { FGrid->UpdateData(); }
 void TGridDataLink::RecordChanged(TField*) {
   FModified = false;

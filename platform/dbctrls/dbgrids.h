@@ -35,7 +35,7 @@ ORV_EVENT(TDrawColumnCellEvent, void(TObject* Sender, TRect Rect, int DataCol, T
 class TGridDataLink : public TDataLink {
   ORV_CLASS(TGridDataLink, TDataLink)
 public:
-  explicit TGridDataLink(TCustomDBGrid* AGrid) : FGrid(AGrid) {}
+  explicit TGridDataLink(TCustomDBGrid* AGrid);
 
   TCustomDBGrid* Grid() const { return FGrid; }
   // The fields the grid shows, in column order (nil for a column whose field is missing);

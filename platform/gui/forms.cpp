@@ -914,9 +914,25 @@ void TCustomForm::CloseModal() {
   }
 }
 
+namespace {
+
+std::vector<TCustomForm::TCloseCheck>& CloseChecks() {
+  static std::vector<TCustomForm::TCloseCheck> checks;
+  return checks;
+}
+
+}  // namespace
+
+void TCustomForm::AddCloseCheck(TCloseCheck ACheck) {
+  auto& checks = CloseChecks();
+  if (std::find(checks.begin(), checks.end(), ACheck) == checks.end()) checks.push_back(ACheck);
+}
+
 bool TCustomForm::CloseQuery() {
   bool canClose = true;
   if (OnCloseQuery) OnCloseQuery(this, canClose);
+  for (TCloseCheck check : CloseChecks())
+    if (canClose && !check(this)) canClose = false;
   return canClose;
 }
 

@@ -218,7 +218,11 @@ public:
   // Asks OnCloseQuery, then OnClose with the close action (caHide by default) and does it;
   // a modal form gets ModalResult mrCancel instead.
   void Close();
+  // OnCloseQuery, then the close checks of the layers above (a pending data record).
   virtual bool CloseQuery();
+  using TCloseCheck = bool (*)(TCustomForm* AForm);
+  // Adds a check every form's close asks after OnCloseQuery (once per check).
+  static void AddCloseCheck(TCloseCheck ACheck);
   // Frees the form once the messages now queued are handled (safe from its own handlers).
   void Release();
   TModalResult ModalResult() const { return FModalResult; }

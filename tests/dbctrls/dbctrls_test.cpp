@@ -678,6 +678,63 @@ TEST_F(DBControls, GridTextStillOpenIsStoredByAPostFromElsewhere) {
   EXPECT_EQ(Stored("name", 1), QStringLiteral("cam"));
 }
 
+// A value typed and not yet posted is asked about as the form closes: Yes posts it, No gives it
+// up, Cancel keeps the form open with the record still being edited.
+TEST_F(DBControls, ClosingWithATypedRecordAsksToSaveIt) {
+  struct TCase {
+    bool Grid;
+    TModalResult Answer;
+    const char* Stored;
+    bool Open;
+    TDataSetState State;
+  } cases[] = {
+      {true, mrYes, "gear", false, dsBrowse}, {true, mrNo, "bolt", false, dsBrowse},
+      {true, mrCancel, "bolt", true, dsEdit}, {false, mrYes, "gear", false, dsBrowse},
+      {false, mrNo, "bolt", false, dsBrowse}, {false, mrCancel, "bolt", true, dsEdit},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(QStringLiteral("%1 answered %2").arg(c.Grid ? "grid" : "edit").arg(c.Answer)
+                     .toStdString());
+    Run("update parts set name = 'bolt' where id = 1");
+    TWinControl* control = nullptr;
+    if (c.Grid) {
+      auto* grid = Add<TDBGrid>("Grid", 8, 8, 380, 140);
+      grid->SetDataSource(Source);
+      control = grid;
+    } else {
+      control = Bound<TDBEdit>("NameEdit", "name", 8);
+    }
+    Show();
+    Table->Open();
+    if (auto* grid = Is<TDBGrid>(control)) {
+      grid->SetFocus();
+      grid->SetCol(2);
+      TypeInCell(grid, QStringLiteral("gear"));
+    } else {
+      control->SetFocus();
+      static_cast<QLineEdit*>(control->Widget())->selectAll();
+      QTest::keyClicks(control->Widget(), QStringLiteral("gear"));
+    }
+    auto* script = static_cast<TScriptedDialogs*>(DialogProvider());
+    const int asked = int(script->Log().size());
+    script->AnswerMessage(c.Answer);
+    Form->Close();
+    ASSERT_EQ(int(script->Log().size()), asked + 1);
+    EXPECT_TRUE(script->Log().last().contains(QStringLiteral("Save the changes to the record?")));
+    EXPECT_EQ(Form->Visible(), c.Open);
+    EXPECT_EQ(Table->State(), c.State);
+    EXPECT_EQ(Stored("name", 1), QString::fromUtf8(c.Stored));
+    // Nothing typed, nothing asked.
+    if (c.Open) Table->Cancel();
+    Show();
+    Form->Close();
+    EXPECT_EQ(int(script->Log().size()), asked + 1);
+    EXPECT_FALSE(Form->Visible());
+    delete control;
+    Table->Close();
+  }
+}
+
 // The grid's indicator cell of the current row, as shown.
 QImage IndicatorMark(TDBGrid* Grid) {
   const TRect r = Grid->CellRect(0, Grid->Row());

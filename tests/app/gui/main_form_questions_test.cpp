@@ -9,6 +9,10 @@
 #include "ide/ide_memo.h"
 #include "ide/ide_scripter.h"
 #include "ncops/nc_folder_list.h"
+#include "platform/data/adodb.h"
+#include "platform/data/adodataset.h"
+#include "platform/data/fields.h"
+#include "platform/dbctrls/dbctrls.h"
 #include "platform/gui/comctrls.h"
 #include "platform/gui/comctrls_tabs.h"
 #include "platform/gui/stdctrls_lists.h"
@@ -21,6 +25,7 @@
 
 #include <QDir>
 #include <QListView>
+#include <QTest>
 
 namespace orv {
 namespace {
@@ -225,6 +230,83 @@ TEST_F(MainFormQuestionsTest, CloseScriptDuringAFilterRunAsksFirstAndACancelLeav
 }
 
 // ---- the NC file -------------------------------------------------------------------------------
+
+// A record typed into a run's data form and not yet posted is asked about before Stop or Exit
+// ends the run: Cancel keeps the run and the record being edited, Yes posts it, No drops it.
+TEST_F(MainFormQuestionsTest, StopAndExitAskAboutARunFormsUnpostedRecord) {
+  struct TCase {
+    const char* Command;
+    TModalResult Answer;
+    const char* Stored;
+    bool RunGoesOn;
+  } cases[] = {
+      {"Stop Script", mrCancel, "bolt", true}, {"Stop Script", mrYes, "gear", false},
+      {"Stop Script", mrNo, "bolt", false},    {"Exit", mrCancel, "bolt", true},
+      {"Exit", mrYes, "gear", false},
+  };
+  const String db = Folder + QStringLiteral("parts.db");
+  const QByteArray script =
+      "uses Forms, DB, ADODB, DBCtrls;\n"
+      "var F: TForm; C: TADOConnection; T: TADOTable; S: TDataSource; E: TDBEdit; n: Integer;\n"
+      "begin\n"
+      "  F := TForm.Create(Application);\n"
+      "  C := TADOConnection.Create(F);\n"
+      "  C.ConnectionString := 'Provider=SQLite;Data Source=" + db.toUtf8() + "';\n"
+      "  C.Connected := True;\n"
+      "  C.Execute('create table if not exists parts (id integer primary key, name text)', n);\n"
+      "  C.Execute('delete from parts', n);\n"
+      "  C.Execute('insert into parts values (1, ''bolt'')', n);\n"
+      "  T := TADOTable.Create(F);\n"
+      "  T.Connection := C;\n"
+      "  T.TableName := 'parts';\n"
+      "  S := TDataSource.Create(F);\n"
+      "  S.DataSet := T;\n"
+      "  E := TDBEdit.Create(F);\n"
+      "  E.Name := 'NameEdit';\n"
+      "  E.Parent := F;\n"
+      "  E.DataSource := S;\n"
+      "  E.DataField := 'name';\n"
+      "  T.Open;\n"
+      "  F.Show;\n"
+      "end.\n";
+  const auto stored = [&db] {
+    TADOConnection connection(nullptr);
+    connection.SetConnectionString("Provider=SQLite;Data Source=" + db);
+    TADOQuery query(nullptr);
+    query.SetConnection(&connection);
+    query.SQL()->SetText("select name from parts where id = 1");
+    query.Open();
+    return query.Fields()->Fields(0)->AsString();
+  };
+  OpenScript(script);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(QStringLiteral("%1 answered %2").arg(c.Command).arg(c.Answer).toStdString());
+    if (!Form->IDEEngine1->HasRunForms()) {
+      ClickToolButton("Run On Button");
+      for (int i = 0; i < 100 && !Form->IDEEngine1->HasRunForms(); ++i)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    }
+    ASSERT_TRUE(Form->IDEEngine1->HasRunForms());
+    auto* edit = Is<TDBEdit>(Form->IDEEngine1->RunForms().front()->FindComponent("NameEdit"));
+    ASSERT_TRUE(edit);
+    edit->SetFocus();
+    edit->SelectAll();
+    QTest::keyClicks(edit->Widget(), QStringLiteral("gear"));
+    const int asked = int(Dialogs->Log().size());
+    Dialogs->AnswerMessage(c.Answer);
+    if (String(c.Command) == QStringLiteral("Exit"))
+      ChooseMenuItem("Exit");
+    else
+      Run(c.Command);
+    QApplication::processEvents();
+    ASSERT_EQ(int(Dialogs->Log().size()), asked + 1);
+    EXPECT_TRUE(Dialogs->Log().last().contains(QStringLiteral("Save the changes to the record?")));
+    EXPECT_EQ(Form->IDEEngine1->HasRunForms(), c.RunGoesOn);
+    EXPECT_EQ(Form->Visible(), c.RunGoesOn || String(c.Command) != QStringLiteral("Exit"));
+    EXPECT_EQ(stored(), QString::fromLatin1(c.Stored));
+    if (c.RunGoesOn) edit->DataSource()->DataSet()->Cancel();
+  }
+}
 
 TEST_F(MainFormQuestionsTest, DoubleClickingAnNCFileInTheListAsksAboutTheChangedNCText) {
   LoadNC("N1\n");
