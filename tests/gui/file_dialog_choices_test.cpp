@@ -341,7 +341,8 @@ TEST_F(FileChoices, QtDialogPicksAFolder) {
   test::WatchModalDialog([&](QDialog* shown) {
     auto* files = qobject_cast<QFileDialog*>(shown);
     mode = files->fileMode();
-    files->selectFile(Path("sub"));
+    // Typed, not selected: a selection waits on the folder model, which fills in the background.
+    NameBox(shown)->setText(Path("sub"));
     QMetaObject::invokeMethod(shown, "accept");
     return true;
   });

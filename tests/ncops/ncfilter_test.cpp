@@ -11,6 +11,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -220,10 +221,10 @@ TEST_F(NCFilterFileListTest, ExecuteFileStartsAProgram) {
                           "ExecuteFile('" + program.toUtf8() + "', '');"
                           "ExecuteFile('" + program.toUtf8() + "', 'a b \"c\"');");
   EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
-  // The programs run detached: wait for what they write.
+  // The programs run detached: wait for what they write, which follows the file's creation.
   QDeadlineTimer deadline(20000);
   const auto written = [&] {
-    return QFile::exists(program + ".0") && QFile::exists(program + ".1");
+    return QFileInfo(program + ".0").size() > 0 && QFileInfo(program + ".1").size() > 0;
   };
   while (!written() && !deadline.hasExpired()) QThread::msleep(20);
   EXPECT_EQ(ReadAll(program + ".0"), "0:");
