@@ -1344,9 +1344,12 @@ void TCustomADODataSet::InternalClose() {
   }
 }
 
-// Without KeepConnection the connection closes with the last of its datasets.
+// Without KeepConnection the connection closes with the last of its datasets; one that is
+// going away (a forced close) is not touched.
 void TCustomADODataSet::CloseUnkeptConnection() {
-  if (!FConnection || FConnection->KeepConnection() || !FConnection->Connected()) return;
+  if (FForcedClose || !FConnection || FConnection->KeepConnection() ||
+      !FConnection->Connected())
+    return;
   for (int i = 0; i < FConnection->DataSetCount(); ++i)
     if (FConnection->DataSets(i)->Active()) return;
   FConnection->Close();
