@@ -166,6 +166,40 @@ TEST_F(MemoPaint, KeywordsTakeTheirStyleColour) {
   Memo->SetSyntaxStyles(nullptr);
 }
 
+// The begin and end matched around the caret take BlockColor behind them while BlockShow is
+// on; the words between and everything with BlockShow off keep the background.
+TEST_F(MemoPaint, MatchedBlockKeywordsTakeTheBlockColour) {
+  TScrPascalMemoStyler styler;
+  Memo->SetSyntaxStyles(&styler);
+  const int32_t block = 0x40C0FF;
+  Memo->SetBlockColor(TColor(block));
+  SetText({"begin", "  x := 1;", "end;"});
+  Memo->SetCursor(1, 0);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(Memo->Core()->ForwardMark().Line, 2);
+  ASSERT_EQ(Memo->Core()->BackwardMark().Line, 0);
+  struct TCase {
+    bool Show;
+    int Col, Line;
+    bool Coloured;
+  };
+  const TCase cases[] = {{true, 3, 0, true},   {true, 2, 2, true},  {true, 4, 1, false},
+                         {true, 6, 0, false},  {false, 3, 0, false}, {false, 2, 2, false}};
+  for (const TCase& c : cases) {
+    Memo->SetBlockShow(c.Show);
+    const QImage image = Shot();
+    const TRect cell = Cell(c.Col, c.Line);
+    EXPECT_EQ(Pixel(image, cell.Left + 1, cell.Top) == block, c.Coloured)
+        << c.Show << " " << c.Col << "," << c.Line;
+  }
+  // Selected, the keyword shows the selection instead.
+  Memo->SetBlockShow(true);
+  Memo->SelectAll();
+  const QImage image = Shot();
+  EXPECT_EQ(Pixel(image, Cell(3, 0).Left + 1, Cell(3, 0).Top), int32_t(Memo->SelBkColor));
+  Memo->SetSyntaxStyles(nullptr);
+}
+
 TEST_F(MemoPaint, RightMarginStandsAtItsColumn) {
   SetText({"x", std::string(200, 'y').c_str()});  // wide enough to scroll sideways
   Memo->Settings().RightMargin = 10;

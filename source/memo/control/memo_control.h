@@ -676,6 +676,8 @@ private:
   void FrameChanged();
   void PaintFoldColumn(TCanvas* C, int Row, int Line);
   void PaintRow(TRowPainter& P, int Row, int Line);
+  // Whether a matched block keyword starts at the column.
+  bool StartsBlockMark(int Line, int Col) const;
   // The colours and font style a run of the styler takes (the line's own colours aside).
   void RunColors(const TStyle& State, const TScrCustomMemoStyler* Styler, int32_t& Fg,
                  int32_t& Bg, uint8_t& Style) const;

@@ -189,6 +189,12 @@ void TScrCustomMemo::DrawFrame3D(TCanvas* ACanvas, const TRect& Rect, int Kind) 
     edge(TRect(Rect.Left + 1, Rect.Top + 1, Rect.Right - 1, Rect.Bottom - 1), c[1], c[2]);
 }
 
+bool TScrCustomMemo::StartsBlockMark(int Line, int Col) const {
+  for (const auto* mark : {&FCore->ForwardMark(), &FCore->BackwardMark()})
+    if (mark->Line == Line && mark->Col >= 0 && mark->Col == Col) return true;
+  return false;
+}
+
 void TScrCustomMemo::PaintRow(TRowPainter& P, int Row, int Line) {
   TCanvas* c = P.C;
   const TScrMemoSettings& s = *P.S;
@@ -271,6 +277,9 @@ void TScrCustomMemo::PaintRow(TRowPainter& P, int Row, int Line) {
       bg = s.BreakpointColor;
     }
     if (hasSummary) fg = FCore->CodeFolding().LineColor();
+    // A matched block keyword stands out where no selection lies over its start.
+    int32_t beforeBg = bg;
+    if (s.BlockShow && !hasSummary && StartsBlockMark(Line, start)) beforeBg = s.BlockColor;
     // Split by the selection.
     int selFrom = 0, selTo = 0;
     if (P.BlockMode) {
@@ -284,9 +293,9 @@ void TScrCustomMemo::PaintRow(TRowPainter& P, int Row, int Line) {
     }
     const int a = std::clamp(selFrom, start, col), b = std::clamp(selTo, start, col);
     const int32_t selFg = breakpoint ? s.BreakpointTextColor : int32_t(SelColor);
-    if (a > start) parts.push_back({start, a - start, fg, bg, style});
+    if (a > start) parts.push_back({start, a - start, fg, beforeBg, style});
     if (b > a) parts.push_back({a, b - a, selFg, SelBkColor, style});
-    if (col > b) parts.push_back({b, col - b, fg, bg, style});
+    if (col > b) parts.push_back({b, col - b, fg, b == start ? beforeBg : bg, style});
   }
 
   // Backgrounds, the right margin over them, then the text.
