@@ -8,6 +8,8 @@
 #include "platform/gui/menus.h"
 #include "platform/rtl/exceptions.h"
 #include "source/memo/control/memo_gutter.h"
+#include "source/memo/control/memo_adv_find_dialog.h"
+#include "source/memo/control/memo_adv_replace_dialog.h"
 #include "source/memo/memo_source.h"
 #include "source/memo/memo_strings.h"
 
@@ -196,6 +198,52 @@ TEST(MemoPublished, AFormFileHoldsASharedDocumentsLinesStylerAndReadOnly) {
   EXPECT_TRUE(memo->ReadOnly());
   const QByteArray text = WriteFormText(&form);
   EXPECT_TRUE(text.contains("SyntaxStyler = Styler")) << text.toStdString();
+}
+
+// The find and replace dialogs' option sets in a form file: they load, and written back only
+// what differs from the defaults is stored.
+TEST(MemoPublished, AFormFileHoldsTheFindAndReplaceDialogsOptions) {
+  RegisterClasses({TAdvFindDialog::StaticClass(), TAdvReplaceDialog::StaticClass()});
+  TForm form(nullptr, 0);
+  ReadForm(&form, ObjectTextToBinary(QStringLiteral(
+                      "object Form1: TForm\n"
+                      "  object Find1: TAdvFindDialog\n"
+                      "    Options = [fdoCaseSensitive, fdoFindList, fdoDown]\n"
+                      "    VisibleOptions = [fdovFind, fdovClose]\n"
+                      "  end\n"
+                      "  object Replace1: TAdvReplaceDialog\n"
+                      "    Options = [fdoSelection, fdoWholeWordOnly, fdoReplaceList]\n"
+                      "    VisibleOptions = [fdovReplaceAll, fdovAllOpenFiles]\n"
+                      "  end\n"
+                      "  object Find2: TAdvFindDialog\n"
+                      "  end\n"
+                      "end\n")));
+  auto* find = dynamic_cast<TAdvFindDialog*>(form.FindComponent(QStringLiteral("Find1")));
+  auto* replace =
+      dynamic_cast<TAdvReplaceDialog*>(form.FindComponent(QStringLiteral("Replace1")));
+  ASSERT_NE(find, nullptr);
+  ASSERT_NE(replace, nullptr);
+  EXPECT_EQ(find->Options(), (TAdvFindDialog::TAdvFindDialogOptions{
+                                 TAdvFindDialog::fdoCaseSensitive, TAdvFindDialog::fdoFindList,
+                                 TAdvFindDialog::fdoDown}));
+  EXPECT_EQ(find->VisibleOptions(), (TAdvFindDialog::TAdvFindDialogVisibleOptions{
+                                        TAdvFindDialog::fdovFind, TAdvFindDialog::fdovClose}));
+  EXPECT_EQ(replace->Options(),
+            (TAdvReplaceDialog::TAdvReplaceDialogOptions{TAdvReplaceDialog::fdoSelection,
+                                                         TAdvReplaceDialog::fdoWholeWordOnly,
+                                                         TAdvReplaceDialog::fdoReplaceList}));
+  EXPECT_EQ(replace->VisibleOptions(), (TAdvReplaceDialog::TAdvReplaceDialogVisibleOptions{
+                                           TAdvReplaceDialog::fdovReplaceAll,
+                                           TAdvReplaceDialog::fdovAllOpenFiles}));
+  const QByteArray text = WriteFormText(&form);
+  EXPECT_TRUE(text.contains("Options = [fdoCaseSensitive, fdoFindList, fdoDown]"))
+      << text.toStdString();
+  EXPECT_TRUE(text.contains("VisibleOptions = [fdovReplaceAll, fdovAllOpenFiles]"))
+      << text.toStdString();
+  // A dialog left at its defaults stores no options.
+  const qsizetype at = text.indexOf("object Find2");
+  ASSERT_GE(at, 0);
+  EXPECT_FALSE(text.mid(at).contains("Options")) << text.toStdString();
 }
 
 // A new editor is 100 x 40; the form file stores an editor's size whatever it is (the size has

@@ -23,8 +23,20 @@ ORV_IMPLEMENT_PUBLISHED(TAdvFindDialog, "ScrMemo",
   ORV_PROPERTY(BorderStyle, BorderStyle, BorderStyle).Default(bsDialog),
   ORV_READONLY(FindList, FindList),
   ORV_PROPERTY(FindText, FindText, SetFindText),
+  ORV_PROPERTY(Options, Options, SetOptions)
+      .Default(TAdvFindDialog::TAdvFindDialogOptions{
+          TAdvFindDialog::fdoMoreEnabled, TAdvFindDialog::fdoSetMarkerEnabled,
+          TAdvFindDialog::fdoPreviousEnabled, TAdvFindDialog::fdoFindEnabled,
+          TAdvFindDialog::fdoCloseEnabled, TAdvFindDialog::fdoDown}),
   ORV_PROPERTY(Position, Position, Position).Default(poScreenCenter),
   ORV_PROPERTY(UILanguage, UILanguageObject, SetUILanguageObject),
+  ORV_PROPERTY(VisibleOptions, VisibleOptions, SetVisibleOptions)
+      .Default(TAdvFindDialog::TAdvFindDialogVisibleOptions{
+          TAdvFindDialog::fdovCaseSensitive, TAdvFindDialog::fdovExpression,
+          TAdvFindDialog::fdovCloseIfFound, TAdvFindDialog::fdovWholeWordOnly,
+          TAdvFindDialog::fdovWrapAtEndOfFile, TAdvFindDialog::fdovPrevious,
+          TAdvFindDialog::fdovFind, TAdvFindDialog::fdovClose, TAdvFindDialog::fdovFindCombo,
+          TAdvFindDialog::fdovFindMemo, TAdvFindDialog::fdovDirection}),
   ORV_PROPERTY(OnClose, OnClose, OnClose),
   ORV_PROPERTY(OnFind, OnFind, OnFind),
   ORV_PROPERTY(OnFindEditChange, OnFindEditChange, OnFindEditChange),

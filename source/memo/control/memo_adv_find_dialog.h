@@ -176,4 +176,18 @@ private:
   TScrFindDlgForm* FFrm = nullptr;
 };
 
+// The option sets as the inspector and form files name them.
+using TAdvFindDialogOption = TAdvFindDialog::TAdvFindDialogOption;
+ORV_ENUM_TYPEINFO(TAdvFindDialogOption, fdoCaseSensitive, fdoExpression, fdoCloseIfFound,
+                  fdoWholeWordOnly, fdoWrapAtEndOfFile, fdoContinueToNextFile, fdoMoreEnabled,
+                  fdoSetMarkerEnabled, fdoPreviousEnabled, fdoFindEnabled, fdoCloseEnabled,
+                  fdoMoreExpanded, fdoFindList, fdoDown)
+ORV_SET_TYPEINFO(TAdvFindDialogOptions, TAdvFindDialogOption)
+using TAdvFindDialogVisibleOption = TAdvFindDialog::TAdvFindDialogVisibleOption;
+ORV_ENUM_TYPEINFO(TAdvFindDialogVisibleOption, fdovCaseSensitive, fdovExpression,
+                  fdovCloseIfFound, fdovWholeWordOnly, fdovWrapAtEndOfFile,
+                  fdovContinueToNextFile, fdovMore, fdovSetMarker, fdovPrevious, fdovFind,
+                  fdovClose, fdovFindCombo, fdovFindMemo, fdovDirection)
+ORV_SET_TYPEINFO(TAdvFindDialogVisibleOptions, TAdvFindDialogVisibleOption)
+
 }  // namespace orv

@@ -21,10 +21,19 @@ ORV_IMPLEMENT_PUBLISHED(TAdvReplaceDialog, "ScrMemo",
   ORV_PROPERTY(BorderStyle, BorderStyle, BorderStyle).Default(bsDialog),
   ORV_READONLY(FindList, FindList),
   ORV_PROPERTY(FindText, FindText, SetFindText),
+  ORV_PROPERTY(Options, Options, SetOptions)
+      .Default(TAdvReplaceDialog::TAdvReplaceDialogOptions{
+          TAdvReplaceDialog::fdoMoreEnabled, TAdvReplaceDialog::fdoFindEnabled,
+          TAdvReplaceDialog::fdoReplaceAllEnabled, TAdvReplaceDialog::fdoReplaceEnabled,
+          TAdvReplaceDialog::fdoCloseEnabled, TAdvReplaceDialog::fdoDown}),
   ORV_PROPERTY(Position, Position, Position).Default(poScreenCenter),
   ORV_READONLY(ReplaceList, ReplaceList),
   ORV_PROPERTY(ReplaceText, ReplaceText, SetReplaceText),
   ORV_PROPERTY(UILanguage, UILanguageObject, SetUILanguageObject),
+  ORV_PROPERTY(VisibleOptions, VisibleOptions, SetVisibleOptions)
+      .Default(TAdvReplaceDialog::TAdvReplaceDialogVisibleOptions::FromBits(
+          (1u << (TAdvReplaceDialog::fdovDirection + 1)) - 1 -
+          (1u << TAdvReplaceDialog::fdovAllOpenFiles))),
   ORV_PROPERTY(OnClose, OnClose, OnClose),
   ORV_PROPERTY(OnFind, OnFind, OnFind),
   ORV_PROPERTY(OnFindEditChange, OnFindEditChange, OnFindEditChange),

@@ -161,4 +161,20 @@ private:
   TScrReplaceDlgForm* FFrm = nullptr;
 };
 
+// The option sets as the inspector and form files name them (the visible options' type has
+// the find dialog's name there, hence its own name here).
+using TAdvReplaceDialogOption = TAdvReplaceDialog::TAdvReplaceDialogOption;
+ORV_ENUM_TYPEINFO(TAdvReplaceDialogOption, fdoCurrentFile, fdoSelection, fdoAllOpenFiles,
+                  fdoCaseSensitive, fdoExpression, fdoWholeWordOnly, fdoWrapAtEndOfFile,
+                  fdoMoreEnabled, fdoFindEnabled, fdoReplaceAllEnabled, fdoReplaceEnabled,
+                  fdoCloseEnabled, fdoFindList, fdoMoreExpanded, fdoReplaceList, fdoDown)
+ORV_SET_TYPEINFO(TAdvReplaceDialogOptions, TAdvReplaceDialogOption)
+using TAdvReplaceDialogVisibleOption = TAdvReplaceDialog::TAdvFindDialogVisibleOption;
+ORV_ENUM_TYPEINFO(TAdvReplaceDialogVisibleOption, fdovCaseSensitive, fdovExpression,
+                  fdovWholeWordOnly, fdovWrapAtEndOfFile, fdovMore, fdovReplace, fdovReplaceAll,
+                  fdovFind, fdovClose, fdovFindCombo, fdovFindMemo, fdovReplaceCombo,
+                  fdovReplaceMemo, fdovReplaceAllRange, fdovCurrentFile, fdovSelection,
+                  fdovAllOpenFiles, fdovDirection)
+ORV_SET_TYPEINFO(TAdvReplaceDialogVisibleOptions, TAdvReplaceDialogVisibleOption)
+
 }  // namespace orv
