@@ -193,6 +193,29 @@ const ScriptCase EditorMemberScripts[] = {
      "  R2.Free;\n"
      "end;\n",
      "Suchen &Weiter Ersetzen Anders"},
+    {"a replace component links an editor to a replace window and replaces in it",
+     "uses ScrMemo, Forms, StdCtrls, SysUtils;\n"
+     "var M, W, R, B;\n"
+     "begin\n"
+     "  M := TScrMemo.Create(nil);\n"
+     "  M.Lines.Text := 'a b' + #13#10 + 'b c';\n"
+     "  W := TAdvReplaceDialog.Create(nil);\n"
+     "  R := TScrMemoFindReplaceDialog.Create(nil);\n"
+     "  R.AdvMemo := M;\n"
+     "  R.ReplaceDialog := W;\n"
+     "  R.FindText := 'b';\n"
+     "  R.ReplaceText := 'X';\n"
+     "  R.NotFoundMessage := 'gone';\n"
+     "  R.Execute;\n"
+     "  B := W.Frm.FindComponent('ReplaceAllBtn');\n"
+     "  B.Click;\n"
+     "  R.CloseDialog;\n"
+     "  Result := M.Lines[0] + '|' + M.Lines[1] + '|' + R.NotFoundMessage;\n"
+     "  R.Free;\n"
+     "  W.Free;\n"
+     "  M.Free;\n"
+     "end;\n",
+     "a X|X c|gone"},
 };
 
 TEST(ScrMemoLibrary, AScriptReachesTheEditorsMembers) {

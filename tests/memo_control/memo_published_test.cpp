@@ -10,6 +10,7 @@
 #include "source/memo/control/memo_gutter.h"
 #include "source/memo/control/memo_adv_find_dialog.h"
 #include "source/memo/control/memo_adv_replace_dialog.h"
+#include "source/memo/control/memo_find_dialogs.h"
 #include "source/memo/memo_source.h"
 #include "source/memo/memo_strings.h"
 
@@ -244,6 +245,52 @@ TEST(MemoPublished, AFormFileHoldsTheFindAndReplaceDialogsOptions) {
   const qsizetype at = text.indexOf("object Find2");
   ASSERT_GE(at, 0);
   EXPECT_FALSE(text.mid(at).contains("Options")) << text.toStdString();
+}
+
+// The find and replace components in a form file, linked to the form's editor and windows.
+TEST(MemoPublished, AFormFileLinksTheFindAndReplaceComponentsToItsEditor) {
+  RegisterMemoControls();
+  RegisterClasses({TAdvFindDialog::StaticClass(), TAdvReplaceDialog::StaticClass()});
+  TForm form(nullptr, 0);
+  ReadForm(&form, ObjectTextToBinary(QStringLiteral(
+                      "object Form1: TForm\n"
+                      "  object ScrMemo1: TScrMemo\n  end\n"
+                      "  object Window1: TAdvFindDialog\n  end\n"
+                      "  object Window2: TAdvReplaceDialog\n  end\n"
+                      "  object Finder: TScrMemoFindDialog\n"
+                      "    AdvMemo = ScrMemo1\n"
+                      "    FindDialog = Window1\n"
+                      "    CloseOnFind = True\n"
+                      "    NotFoundMessage = 'Nothing'\n"
+                      "    Options = [frDown, frMatchCase]\n"
+                      "  end\n"
+                      "  object Replacer: TScrMemoFindReplaceDialog\n"
+                      "    AdvMemo = ScrMemo1\n"
+                      "    ReplaceDialog = Window2\n"
+                      "    FocusMemo = False\n"
+                      "    ReplaceText = 'new'\n"
+                      "  end\n"
+                      "end\n")));
+  auto* memo = form.FindComponent(QStringLiteral("ScrMemo1"));
+  auto* finder = dynamic_cast<TScrMemoFindDialog*>(form.FindComponent(QStringLiteral("Finder")));
+  auto* replacer =
+      dynamic_cast<TScrMemoFindReplaceDialog*>(form.FindComponent(QStringLiteral("Replacer")));
+  ASSERT_NE(finder, nullptr);
+  ASSERT_NE(replacer, nullptr);
+  EXPECT_EQ(finder->AdvMemo(), memo);
+  EXPECT_EQ(finder->FindDialog(), form.FindComponent(QStringLiteral("Window1")));
+  EXPECT_TRUE(finder->CloseOnFind);
+  EXPECT_EQ(finder->NotFoundMessage, QStringLiteral("Nothing"));
+  EXPECT_EQ(finder->Options(), (TFindOptions{frDown, frMatchCase}));
+  EXPECT_EQ(replacer->AdvMemo(), memo);
+  EXPECT_EQ(replacer->ReplaceDialog(), form.FindComponent(QStringLiteral("Window2")));
+  EXPECT_FALSE(replacer->FocusMemo);
+  EXPECT_EQ(replacer->ReplaceText(), QStringLiteral("new"));
+  const QByteArray text = WriteFormText(&form);
+  for (const char* line : {"AdvMemo = ScrMemo1", "FindDialog = Window1",
+                           "Options = [frDown, frMatchCase]", "ReplaceDialog = Window2",
+                           "FocusMemo = False"})
+    EXPECT_TRUE(text.contains(line)) << line << "\n" << text.toStdString();
 }
 
 // A new editor is 100 x 40; the form file stores an editor's size whatever it is (the size has

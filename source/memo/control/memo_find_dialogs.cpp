@@ -8,8 +8,7 @@
 
 namespace orv {
 
-ORV_IMPLEMENT_CLASS(TScrMemoFindDialog, "ScrMemo")
-ORV_IMPLEMENT_CLASS(TScrMemoFindReplaceDialog, "ScrMemo")
+// The published members are registered beside the editor's (memo_published.cpp).
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "platform/gui/imglist.h"
 #include "platform/gui/menus.h"
 #include "source/memo/control/memo_control.h"
+#include "source/memo/control/memo_find_dialogs.h"
 #include "source/memo/control/memo_gutter.h"
 #include "source/memo/memo_markers.h"
 #include "source/memo/memo_source.h"
@@ -437,8 +438,43 @@ void TScrCustomMemo::SetHiddenCaret(bool Value) {
 void RegisterMemoControls() {
   RegisterClasses({TScrMemo::StaticClass(), TSrcCustomMemoStylerManager::StaticClass(),
                    TScrPascalMemoStyler::StaticClass(), TScrBasicMemoStyler::StaticClass(),
-                   TScrMemoSource::StaticClass()});
+                   TScrMemoSource::StaticClass(), TScrMemoFindDialog::StaticClass(),
+                   TScrMemoFindReplaceDialog::StaticClass()});
 }
+
+// The find and replace components, so that a form holds them linked to its editor.
+ORV_IMPLEMENT_PUBLISHED(TScrMemoFindDialog, "ScrMemo",
+  ORV_PROPERTY(AutoHighlight, AutoHighlight, AutoHighlight).Default(false),
+  ORV_PROPERTY(NotFoundMessage, NotFoundMessage, NotFoundMessage),
+  ORV_PROPERTY(DisplayMessage, DisplayMessage, DisplayMessage).Default(true),
+  ORV_PROPERTY(FindDialog, FindDialog, SetFindDialog),
+  ORV_PROPERTY(FindText, FindText, SetFindText),
+  ORV_PROPERTY(FocusMemo, FocusMemo, FocusMemo).Default(true),
+  ORV_PROPERTY(AdvMemo, AdvMemo, SetAdvMemo),
+  ORV_PROPERTY(CloseOnFind, CloseOnFind, CloseOnFind).Default(false),
+  ORV_PROPERTY(Options, Options, SetOptions).Default(TFindOptions{frDown}),
+  ORV_PROPERTY(OnFindDone, OnFindDone, OnFindDone),
+  ORV_PROPERTY(OnFindText, OnFindText, OnFindText),
+  ORV_PROPERTY(OnShow, OnShow, OnShow),
+  ORV_PROPERTY(OnClose, OnClose, OnClose),
+  ORV_PROPERTY(OnCloseOnFind, OnCloseOnFind, OnCloseOnFind))
+ORV_IMPLEMENT_PUBLISHED(TScrMemoFindReplaceDialog, "ScrMemo",
+  ORV_PROPERTY(AutoHighlight, AutoHighlight, AutoHighlight).Default(false),
+  ORV_PROPERTY(NotFoundMessage, NotFoundMessage, NotFoundMessage),
+  ORV_PROPERTY(DisplayMessage, DisplayMessage, DisplayMessage).Default(true),
+  ORV_PROPERTY(FindText, FindText, SetFindText),
+  ORV_PROPERTY(ReplaceDialog, ReplaceDialog, SetReplaceDialog),
+  ORV_PROPERTY(ReplaceText, ReplaceText, SetReplaceText),
+  ORV_PROPERTY(AdvMemo, AdvMemo, SetAdvMemo),
+  ORV_PROPERTY(FocusMemo, FocusMemo, FocusMemo).Default(true),
+  ORV_PROPERTY(Options, Options, SetOptions).Default(TFindOptions{frDown}),
+  ORV_PROPERTY(OnFindText, OnFindText, OnFindText),
+  ORV_PROPERTY(OnFindDone, OnFindDone, OnFindDone),
+  ORV_PROPERTY(OnReplaceText, OnReplaceText, OnReplaceText),
+  ORV_PROPERTY(OnReplaceAllText, OnReplaceAllText, OnReplaceAllText),
+  ORV_PROPERTY(OnReplaceDone, OnReplaceDone, OnReplaceDone),
+  ORV_PROPERTY(OnClose, OnClose, OnClose),
+  ORV_PROPERTY(OnShow, OnShow, OnShow))
 
 // The platform's members first, then the editor's in the order it has always listed them,
 // then its events.
