@@ -1585,6 +1585,61 @@ void TADOConnection::OpenSchema(TSchemaInfo Schema, const Variant& Restrictions,
         rows->Add({Text(catalog), Text(schemaName), Variant(names.Strings(i))});
       break;
     }
+    case siProcedureParameters: {
+      // PARAMETER_TYPE: 1 input, 2 input and output, 3 output, 4 the function's result.
+      rows.reset(new TSchemaRows({{"PROCEDURE_CATALOG", text}, {"PROCEDURE_SCHEMA", text},
+                                  {"PROCEDURE_NAME", text}, {"PARAMETER_NAME", text},
+                                  {"ORDINAL_POSITION", ftInteger}, {"PARAMETER_TYPE", ftInteger},
+                                  {"TYPE_NAME", text}}));
+      // SQLite has no procedures, so none has parameters.
+      if (db.Dialect() != TSqlDialect::sdPostgreSQL) break;
+      const std::unique_ptr<sql::TSqlQuery> query = NewSqlQuery();
+      Run(*query,
+          QStringLiteral(
+              "select * from (select r.routine_schema, r.routine_name, '' as name, 0 as n, "
+              "4, r.data_type, r.specific_name from information_schema.routines r "
+              "where r.data_type not in ('void', 'record') union all "
+              "select r.routine_schema, r.routine_name, coalesce(p.parameter_name, ''), "
+              "p.ordinal_position, case p.parameter_mode when 'INOUT' then 2 when 'OUT' then 3 "
+              "else 1 end, p.data_type, r.specific_name from information_schema.routines r "
+              "join information_schema.parameters p on p.specific_schema = r.specific_schema "
+              "and p.specific_name = r.specific_name) a(schema, routine, name, n, kind, type, id) "
+              "where schema not in ('pg_catalog', 'information_schema') "
+              "and schema not like 'pg\\_%' order by routine, id, n"),
+          {});
+      while (query->Next())
+        rows->Add({Text(catalog), Text(query->Value(0).toString()),
+                   Variant(query->Value(1).toString()), Text(query->Value(2).toString()),
+                   Number(query->Value(3).toInt()), Number(query->Value(4).toInt()),
+                   Text(query->Value(5).toString())});
+      break;
+    }
+    case siCheckConstraints: {
+      if (db.Dialect() != TSqlDialect::sdPostgreSQL)
+        throw EADOError(QStringLiteral("Schema siCheckConstraints is not supported by %1")
+                            .arg(db.Dialect() == TSqlDialect::sdSQLite ? QStringLiteral("SQLite")
+                                                                      : db.DriverName()));
+      rows.reset(new TSchemaRows({{"CONSTRAINT_CATALOG", text}, {"CONSTRAINT_SCHEMA", text},
+                                  {"CONSTRAINT_NAME", text}, {"CHECK_CLAUSE", text},
+                                  {"TABLE_NAME", text}}));
+      const std::unique_ptr<sql::TSqlQuery> query = NewSqlQuery();
+      Run(*query,
+          QStringLiteral("select ns.nspname, c.conname, pg_get_constraintdef(c.oid), t.relname "
+                         "from pg_constraint c join pg_class t on t.oid = c.conrelid "
+                         "join pg_namespace ns on ns.oid = c.connamespace where c.contype = 'c' "
+                         "and ns.nspname not in ('pg_catalog', 'information_schema') "
+                         "and ns.nspname not like 'pg\\_%' order by t.relname, c.conname"),
+          {});
+      while (query->Next()) {
+        // The definition reads "CHECK (clause)": the clause is what the schema gives.
+        String clause = query->Value(2).toString();
+        if (clause.startsWith(QLatin1String("CHECK "))) clause = clause.mid(6);
+        rows->Add({Text(catalog), Text(query->Value(0).toString()),
+                   Variant(query->Value(1).toString()), Variant(clause),
+                   Variant(query->Value(3).toString())});
+      }
+      break;
+    }
     default:
       throw EADOError(QStringLiteral("Schema %1 is not supported here")
                           .arg(GetEnumName(TypeInfo<TSchemaInfo>(), int(Schema))));

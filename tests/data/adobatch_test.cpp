@@ -380,6 +380,55 @@ TEST_P(ADOBatchTest, OpenSchemaListsForeignKeysCatalogsAndSchemata) {
             FDatabase.IsPostgreSQL() ? "public" : "");
 }
 
+// PostgreSQL gives its functions' parameters and its check constraints; SQLite has no
+// procedures and keeps no check constraints apart from its table texts.
+TEST_P(ADOBatchTest, OpenSchemaListsProcedureParametersAndCheckConstraints) {
+  Run("create table stock (id integer primary key, qty integer constraint qty_positive "
+      "check (qty > 0))");
+  TADODataSet schema(nullptr);
+  if (!FDatabase.IsPostgreSQL()) {
+    FConnection->OpenSchema(siProcedureParameters, Variant(), Variant(), &schema);
+    EXPECT_TRUE(schema.Active());
+    EXPECT_EQ(schema.RecordCount(), 0);
+    try {
+      FConnection->OpenSchema(siCheckConstraints, Variant(), Variant(), &schema);
+      FAIL() << "no error";
+    } catch (const EADOError& e) {
+      EXPECT_EQ(e.Message(), "Schema siCheckConstraints is not supported by SQLite");
+    }
+    return;
+  }
+  Run("create function scaled(amount integer, inout factor integer, out total integer) "
+      "language sql as 'select factor, amount * factor'");
+  Run("create function twice(integer) returns integer language sql as 'select $1 * 2'");
+  const Variant byName[] = {Variant(), Variant(), Variant("SCALED")};
+  FConnection->OpenSchema(siProcedureParameters, VarArrayOf(std::span<const Variant>(byName)),
+                          Variant(), &schema);
+  QStringList params;
+  for (; !schema.Eof(); schema.Next())
+    params << schema.FieldByName("PARAMETER_NAME")->AsString() + ":" +
+                  schema.FieldByName("ORDINAL_POSITION")->AsString() + ":" +
+                  schema.FieldByName("PARAMETER_TYPE")->AsString() + ":" +
+                  schema.FieldByName("TYPE_NAME")->AsString();
+  EXPECT_EQ(params.join(u','), "amount:1:1:integer,factor:2:2:integer,total:3:3:integer");
+  // A function's result is its parameter of ordinal 0; an unnamed argument has no name.
+  const Variant twice[] = {Variant(), Variant(), Variant("twice")};
+  FConnection->OpenSchema(siProcedureParameters, VarArrayOf(std::span<const Variant>(twice)),
+                          Variant(), &schema);
+  ASSERT_EQ(schema.RecordCount(), 2);
+  EXPECT_EQ(schema.FieldByName("PARAMETER_TYPE")->AsInteger(), 4);
+  EXPECT_EQ(schema.FieldByName("ORDINAL_POSITION")->AsInteger(), 0);
+  schema.Next();
+  EXPECT_TRUE(schema.FieldByName("PARAMETER_NAME")->IsNull());
+  EXPECT_EQ(schema.FieldByName("PARAMETER_TYPE")->AsInteger(), 1);
+
+  FConnection->OpenSchema(siCheckConstraints, Variant(), Variant(), &schema);
+  ASSERT_TRUE(schema.Locate("CONSTRAINT_NAME", Variant("qty_positive"), {}));
+  EXPECT_EQ(schema.FieldByName("CHECK_CLAUSE")->AsString(), "((qty > 0))");
+  EXPECT_EQ(schema.FieldByName("TABLE_NAME")->AsString(), "stock");
+  EXPECT_EQ(schema.FieldByName("CONSTRAINT_SCHEMA")->AsString(), "public");
+}
+
 TEST(ADOConnectionCommands, CommandsFollowTheirConnection) {
   auto connection = std::make_unique<TADOConnection>(nullptr);
   TADOCommand first(nullptr), second(nullptr);
