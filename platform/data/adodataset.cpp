@@ -7,6 +7,7 @@
 #include "platform/data/fielddefs.h"
 #include "platform/data/params.h"
 #include "platform/data/recordset_file.h"
+#include "platform/data/recordset_xml.h"
 #include "platform/data/sqlcatalog.h"
 #include "platform/data/sqlvalues.h"
 #include "platform/rtl/scope_guard.h"
@@ -1298,13 +1299,16 @@ bool TCustomADODataSet::Seek(const Variant& KeyValues, TSeekOption SeekOption) {
 }
 
 void TCustomADODataSet::SaveToFile(const String& FileName, TPersistFormat Format) {
-  (void)Format;  // one format of this platform's own stands for both
   CheckBrowseMode();
-  WriteFileAtomic(FileName, WriteRecordset(ColumnsOf(FieldDefs()), Records()));
+  const std::vector<TColumnInfo> columns = ColumnsOf(FieldDefs());
+  WriteFileAtomic(FileName, Format == pfXML ? WriteRecordsetXml(columns, Records())
+                                            : WriteRecordset(columns, Records()));
 }
 
 void TCustomADODataSet::LoadFromFile(const String& FileName) {
-  TRecordsetContents contents = ReadRecordset(ReadFileBytes(FileName));
+  const QByteArray bytes = ReadFileBytes(FileName);
+  TRecordsetContents contents =
+      IsRecordsetXml(bytes) ? ReadRecordsetXml(bytes) : ReadRecordset(bytes);
   Close();
   SetConnection(nullptr);
   OpenRows(std::move(contents.Columns), std::move(contents.Records));

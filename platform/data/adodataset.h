@@ -187,11 +187,11 @@ public:
   // or after, after, or the last at or before, before the values. Without such a record the
   // dataset is left at its end (Eof) and the result is False. EADOError without index fields.
   bool Seek(const Variant& KeyValues, TSeekOption SeekOption = soFirstEQ);
-  // The columns and records, whole or not at all, in this platform's own recordset file (one
-  // format for both TPersistFormat values). EDatabaseError on a closed dataset.
+  // The columns and records, whole or not at all, in this platform's own binary recordset
+  // file (pfADTG) or as XML (pfXML). EDatabaseError on a closed dataset.
   void SaveToFile(const String& FileName, TPersistFormat Format = pfADTG);
-  // Opens on the records of such a file, with no command behind them: edits stay in the
-  // dataset. EADOError for a file that is not one.
+  // Opens on the records of such a file, of either format, with no command behind them: edits
+  // stay in the dataset. EADOError for a file that is not one.
   void LoadFromFile(const String& FileName);
   // Opens on the given rows (no command runs); edits stay in the dataset.
   void OpenRows(std::vector<TColumnInfo> Columns, TRecordStore Records);
