@@ -610,6 +610,8 @@ void TCustomADODataSet::InternalOpen(std::vector<TColumnInfo>& Columns, TRecordS
   // PostgreSQL's numeric values as their exact texts.
   query->SetLowPrecisionDoubles(sqlite);
   TakeMasterParameters();
+  // Cancel stops the command and the fetch of its rows.
+  const TStatementStop::TRun running(FConnection->Stopping(), db);
   RunCommand(*query);
   if (OnRecordsetCreate) OnRecordsetCreate(this);
   const std::vector<sql::TSqlField> record = query->Record();
@@ -646,6 +648,7 @@ void TCustomADODataSet::InternalOpen(std::vector<TColumnInfo>& Columns, TRecordS
   std::vector<uint8_t> kinds(size_t(count), 0);
   const int expected = query->Size();  // -1 where the driver cannot tell
   while (!DefinitionsOnly() && query->Next()) {
+    if (FConnection->Stopping().Stopped()) break;
     Variant* values = Records.Append();
     if (sqlite) {
       for (int i = 0; i < count; ++i) values[i] = StoredValue(query->Value(i), kinds[size_t(i)]);
@@ -658,6 +661,7 @@ void TCustomADODataSet::InternalOpen(std::vector<TColumnInfo>& Columns, TRecordS
       FetchProgress(Records.Count(), std::max(expected, Records.Count()));
   }
   query->Finish();
+  if (FConnection->Stopping().Stopped()) OperationCancelled();
   if (sqlite) SettleColumns(Columns, Records, kinds);
   if (!FEnableBCD) DecimalsAsFloats(Columns, Records);
   if (!DefinitionsOnly()) FetchProgress(Records.Count(), Records.Count());
@@ -1867,7 +1871,8 @@ int TADOCommand::Execute() {
   const String sql = CommandTypeSQL(FConnection, FCommandType, FCommandText);
   FConnection->Open();
   const std::unique_ptr<sql::TSqlQuery> query = FConnection->NewSqlQuery();
-  const auto executing = ScopedValue(FExecuting, true);
+  const bool wasExecuting = FExecuting.exchange(true);
+  const auto executing = ScopeExit([this, wasExecuting] { FExecuting = wasExecuting; });
   String text = sql;
   TExecuteOptions options = FExecuteOptions;
   FConnection->WillExecute(text, options, this);
@@ -1879,6 +1884,10 @@ int TADOCommand::Execute() {
   const int affected = query->NumRowsAffected();
   FConnection->ExecuteComplete(affected, this);
   return affected;
+}
+
+void TADOCommand::Cancel() {
+  if (FExecuting && FConnection) FConnection->Cancel();
 }
 
 void TADOCommand::Assign(TPersistent* Source) {

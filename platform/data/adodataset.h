@@ -9,6 +9,7 @@
 #include "platform/classes/streams.h"
 #include "platform/data/adoparams.h"
 
+#include <atomic>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
@@ -485,8 +486,8 @@ public:
   // EDatabaseError "Missing Connection or ConnectionString" without a connection.
   int Execute();
   void Execute(int& RecordsAffected) { RecordsAffected = Execute(); }
-  // Nothing runs in the background to cancel.
-  void Cancel() {}
+  // Stops the command while it runs (see TADOConnection::Cancel); nothing otherwise.
+  void Cancel();
   void Assign(TPersistent* Source) override;
 
 protected:
@@ -504,7 +505,7 @@ private:
   TExecuteOptions FExecuteOptions;
   bool FParamCheck = true;
   bool FPrepared = false;
-  bool FExecuting = false;
+  std::atomic<bool> FExecuting{false};  // Cancel may ask from another thread
 };
 
 }  // namespace orv
