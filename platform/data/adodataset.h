@@ -131,6 +131,8 @@ public:
   int IndexFieldCount() const { return int(IndexFieldList().size()); }
   // EListError "List index out of bounds (%d)".
   TField* IndexFields(int Index) const;
+  // Gives that index field the value of Value (a key to seek, in Edit or Insert).
+  void SetIndexFields(int Index, TField* Value) { IndexFields(Index)->Assign(Value); }
   void GetIndexNames(TStrings* List);
   // Records come in a fixed order, numbered by RecNo.
   bool IsSequenced() const { return true; }

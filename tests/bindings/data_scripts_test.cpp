@@ -291,6 +291,14 @@ const TDataCase DataCases[] = {
      " try Q.Open; except N := N + 'cancelled,'; end; C.Cancel;"
      " Q.Open; Result := N + IntToStr(Q.RecordCount); end.",
      "fetched,cancelled,fetched,fetched,5000"},
+    {"IndexFieldsTakeTheValueOfTheFieldGiven", slPascal,
+     "var D; begin Q := Query('select * from parts order by id');"
+     " D := Query('select * from parts order by id'); D.Last; Q.IndexFieldNames := 'qty';"
+     " Q.First; Q.Edit; Q.IndexFields[0] := D.FieldByName('qty');"
+     " Result := IntToStr(Q['qty']) + Q['name']"
+     " + IntToStr(Ord(Q.IndexFields[0] = Q.FieldByName('qty')));"
+     " Q.Cancel; end.",
+     "12bolt1"},
     {"DBRowsOfFieldsParamsAndDataSets", slPascal,
      "var F, P, S; begin Q := Query('select * from parts order by id');"
      " F := Q.Fields.FieldByNumber(3); S := F.FullName + IntToStr(Q.Fields.IndexOf(F))"
