@@ -1594,7 +1594,8 @@ void TADOConnection::OpenSchema(TSchemaInfo Schema, const Variant& Restrictions,
       break;
     }
     case siProcedureParameters: {
-      // PARAMETER_TYPE: 1 input, 2 input and output, 3 output, 4 the function's result.
+      // PARAMETER_TYPE: 1 input, 2 input and output, 3 output, 4 the function's result
+      // (which output parameters, where there are any, make up).
       rows.reset(new TSchemaRows({{"PROCEDURE_CATALOG", text}, {"PROCEDURE_SCHEMA", text},
                                   {"PROCEDURE_NAME", text}, {"PARAMETER_NAME", text},
                                   {"ORDINAL_POSITION", ftInteger}, {"PARAMETER_TYPE", ftInteger},
@@ -1606,7 +1607,10 @@ void TADOConnection::OpenSchema(TSchemaInfo Schema, const Variant& Restrictions,
           QStringLiteral(
               "select * from (select r.routine_schema, r.routine_name, '' as name, 0 as n, "
               "4, r.data_type, r.specific_name from information_schema.routines r "
-              "where r.data_type not in ('void', 'record') union all "
+              "where r.data_type not in ('void', 'record') and not exists (select 1 from "
+              "information_schema.parameters o where o.specific_schema = r.specific_schema and "
+              "o.specific_name = r.specific_name and o.parameter_mode in ('OUT', 'INOUT')) "
+              "union all "
               "select r.routine_schema, r.routine_name, coalesce(p.parameter_name, ''), "
               "p.ordinal_position, case p.parameter_mode when 'INOUT' then 2 when 'OUT' then 3 "
               "else 1 end, p.data_type, r.specific_name from information_schema.routines r "

@@ -500,6 +500,7 @@ TEST_P(ADOBatchTest, OpenSchemaListsProcedureParametersAndCheckConstraints) {
   Run("create function scaled(amount integer, inout factor integer, out total integer) "
       "language sql as 'select factor, amount * factor'");
   Run("create function twice(integer) returns integer language sql as 'select $1 * 2'");
+  Run("create function doubled(inout amount integer) language sql as 'select amount * 2'");
   const Variant byName[] = {Variant(), Variant(), Variant("SCALED")};
   FConnection->OpenSchema(siProcedureParameters, VarArrayOf(std::span<const Variant>(byName)),
                           Variant(), &schema);
@@ -520,6 +521,12 @@ TEST_P(ADOBatchTest, OpenSchemaListsProcedureParametersAndCheckConstraints) {
   schema.Next();
   EXPECT_TRUE(schema.FieldByName("PARAMETER_NAME")->IsNull());
   EXPECT_EQ(schema.FieldByName("PARAMETER_TYPE")->AsInteger(), 1);
+  // A result that output parameters make up is theirs alone.
+  const Variant doubled[] = {Variant(), Variant(), Variant("doubled")};
+  FConnection->OpenSchema(siProcedureParameters, VarArrayOf(std::span<const Variant>(doubled)),
+                          Variant(), &schema);
+  ASSERT_EQ(schema.RecordCount(), 1);
+  EXPECT_EQ(schema.FieldByName("PARAMETER_TYPE")->AsInteger(), 2);
 
   FConnection->OpenSchema(siCheckConstraints, Variant(), Variant(), &schema);
   ASSERT_TRUE(schema.Locate("CONSTRAINT_NAME", Variant("qty_positive"), {}));
