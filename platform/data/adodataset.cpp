@@ -1627,14 +1627,26 @@ void TADOConnection::OpenSchema(TSchemaInfo Schema, const Variant& Restrictions,
       break;
     }
     case siCheckConstraints: {
-      if (db.Dialect() != TSqlDialect::sdPostgreSQL)
-        throw EADOError(QStringLiteral("Schema siCheckConstraints is not supported by %1")
-                            .arg(db.Dialect() == TSqlDialect::sdSQLite ? QStringLiteral("SQLite")
-                                                                      : db.DriverName()));
       rows.reset(new TSchemaRows({{"CONSTRAINT_CATALOG", text}, {"CONSTRAINT_SCHEMA", text},
                                   {"CONSTRAINT_NAME", text}, {"CHECK_CLAUSE", text},
                                   {"TABLE_NAME", text}}));
       const std::unique_ptr<sql::TSqlQuery> query = NewSqlQuery();
+      if (db.Dialect() == TSqlDialect::sdSQLite) {
+        Run(*query,
+            QStringLiteral("select name, sql from sqlite_master where type = 'table' and "
+                           "sql is not null order by name"),
+            {});
+        while (query->Next()) {
+          const String table = query->Value(0).toString();
+          for (const TCheckClause& check : SqliteCheckClauses(query->Value(1).toString()))
+            rows->Add({Text(catalog), Text(schemaName), Text(check.Name), Variant(check.Clause),
+                       Variant(table)});
+        }
+        break;
+      }
+      if (db.Dialect() != TSqlDialect::sdPostgreSQL)
+        throw EADOError(QStringLiteral("Schema siCheckConstraints is not supported by %1")
+                            .arg(db.DriverName()));
       Run(*query,
           QStringLiteral("select ns.nspname, c.conname, pg_get_constraintdef(c.oid), t.relname "
                          "from pg_constraint c join pg_class t on t.oid = c.conrelid "

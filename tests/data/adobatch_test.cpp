@@ -480,7 +480,7 @@ TEST_P(ADOBatchTest, OpenSchemaListsForeignKeysCatalogsAndSchemata) {
 }
 
 // PostgreSQL gives its functions' parameters and its check constraints; SQLite has no
-// procedures and keeps no check constraints apart from its table texts.
+// procedures, and its check constraints are read from the texts that made its tables.
 TEST_P(ADOBatchTest, OpenSchemaListsProcedureParametersAndCheckConstraints) {
   Run("create table stock (id integer primary key, qty integer constraint qty_positive "
       "check (qty > 0))");
@@ -489,12 +489,18 @@ TEST_P(ADOBatchTest, OpenSchemaListsProcedureParametersAndCheckConstraints) {
     FConnection->OpenSchema(siProcedureParameters, Variant(), Variant(), &schema);
     EXPECT_TRUE(schema.Active());
     EXPECT_EQ(schema.RecordCount(), 0);
-    try {
-      FConnection->OpenSchema(siCheckConstraints, Variant(), Variant(), &schema);
-      FAIL() << "no error";
-    } catch (const EADOError& e) {
-      EXPECT_EQ(e.Message(), "Schema siCheckConstraints is not supported by SQLite");
-    }
+    Run("create table \"odd check\" (a text check (a <> 'check (x)' /* check (y) */), "
+        "b integer, [constraint] integer, constraint \"b small\" check ((b) < 10), "
+        "check (b <> [constraint]))");
+    FConnection->OpenSchema(siCheckConstraints, Variant(), Variant(), &schema);
+    QStringList checks;
+    for (; !schema.Eof(); schema.Next())
+      checks << schema.FieldByName("TABLE_NAME")->AsString() + "|" +
+                    schema.FieldByName("CONSTRAINT_NAME")->AsString() + "|" +
+                    schema.FieldByName("CHECK_CLAUSE")->AsString();
+    EXPECT_EQ(checks.join(u','),
+              "odd check||(a <> 'check (x)' /* check (y) */),odd check|b small|((b) < 10),"
+              "odd check||(b <> [constraint]),stock|qty_positive|(qty > 0)");
     return;
   }
   Run("create function scaled(amount integer, inout factor integer, out total integer) "
