@@ -7,6 +7,7 @@
 #include "platform/data/fielddefs.h"
 #include "platform/data/params.h"
 #include "platform/data/recordset_file.h"
+#include "platform/data/recordset_xml.h"
 #include "platform/data/sqlcatalog.h"
 #include "platform/data/sqlvalues.h"
 #include "platform/rtl/scope_guard.h"
@@ -609,6 +610,8 @@ void TCustomADODataSet::InternalOpen(std::vector<TColumnInfo>& Columns, TRecordS
   // PostgreSQL's numeric values as their exact texts.
   query->SetLowPrecisionDoubles(sqlite);
   TakeMasterParameters();
+  // Cancel stops the command and the fetch of its rows.
+  const TStatementStop::TRun running(FConnection->Stopping(), db);
   RunCommand(*query);
   if (OnRecordsetCreate) OnRecordsetCreate(this);
   const std::vector<sql::TSqlField> record = query->Record();
@@ -645,6 +648,7 @@ void TCustomADODataSet::InternalOpen(std::vector<TColumnInfo>& Columns, TRecordS
   std::vector<uint8_t> kinds(size_t(count), 0);
   const int expected = query->Size();  // -1 where the driver cannot tell
   while (!DefinitionsOnly() && query->Next()) {
+    if (FConnection->Stopping().Stopped()) break;
     Variant* values = Records.Append();
     if (sqlite) {
       for (int i = 0; i < count; ++i) values[i] = StoredValue(query->Value(i), kinds[size_t(i)]);
@@ -657,6 +661,7 @@ void TCustomADODataSet::InternalOpen(std::vector<TColumnInfo>& Columns, TRecordS
       FetchProgress(Records.Count(), std::max(expected, Records.Count()));
   }
   query->Finish();
+  if (FConnection->Stopping().Stopped()) OperationCancelled();
   if (sqlite) SettleColumns(Columns, Records, kinds);
   if (!FEnableBCD) DecimalsAsFloats(Columns, Records);
   if (!DefinitionsOnly()) FetchProgress(Records.Count(), Records.Count());
@@ -1298,13 +1303,16 @@ bool TCustomADODataSet::Seek(const Variant& KeyValues, TSeekOption SeekOption) {
 }
 
 void TCustomADODataSet::SaveToFile(const String& FileName, TPersistFormat Format) {
-  (void)Format;  // one format of this platform's own stands for both
   CheckBrowseMode();
-  WriteFileAtomic(FileName, WriteRecordset(ColumnsOf(FieldDefs()), Records()));
+  const std::vector<TColumnInfo> columns = ColumnsOf(FieldDefs());
+  WriteFileAtomic(FileName, Format == pfXML ? WriteRecordsetXml(columns, Records())
+                                            : WriteRecordset(columns, Records()));
 }
 
 void TCustomADODataSet::LoadFromFile(const String& FileName) {
-  TRecordsetContents contents = ReadRecordset(ReadFileBytes(FileName));
+  const QByteArray bytes = ReadFileBytes(FileName);
+  TRecordsetContents contents =
+      IsRecordsetXml(bytes) ? ReadRecordsetXml(bytes) : ReadRecordset(bytes);
   Close();
   SetConnection(nullptr);
   OpenRows(std::move(contents.Columns), std::move(contents.Records));
@@ -1585,6 +1593,77 @@ void TADOConnection::OpenSchema(TSchemaInfo Schema, const Variant& Restrictions,
         rows->Add({Text(catalog), Text(schemaName), Variant(names.Strings(i))});
       break;
     }
+    case siProcedureParameters: {
+      // PARAMETER_TYPE: 1 input, 2 input and output, 3 output, 4 the function's result
+      // (which output parameters, where there are any, make up).
+      rows.reset(new TSchemaRows({{"PROCEDURE_CATALOG", text}, {"PROCEDURE_SCHEMA", text},
+                                  {"PROCEDURE_NAME", text}, {"PARAMETER_NAME", text},
+                                  {"ORDINAL_POSITION", ftInteger}, {"PARAMETER_TYPE", ftInteger},
+                                  {"TYPE_NAME", text}}));
+      // SQLite has no procedures, so none has parameters.
+      if (db.Dialect() != TSqlDialect::sdPostgreSQL) break;
+      const std::unique_ptr<sql::TSqlQuery> query = NewSqlQuery();
+      Run(*query,
+          QStringLiteral(
+              "select * from (select r.routine_schema, r.routine_name, '' as name, 0 as n, "
+              "4, r.data_type, r.specific_name from information_schema.routines r "
+              "where r.data_type not in ('void', 'record') and not exists (select 1 from "
+              "information_schema.parameters o where o.specific_schema = r.specific_schema and "
+              "o.specific_name = r.specific_name and o.parameter_mode in ('OUT', 'INOUT')) "
+              "union all "
+              "select r.routine_schema, r.routine_name, coalesce(p.parameter_name, ''), "
+              "p.ordinal_position, case p.parameter_mode when 'INOUT' then 2 when 'OUT' then 3 "
+              "else 1 end, p.data_type, r.specific_name from information_schema.routines r "
+              "join information_schema.parameters p on p.specific_schema = r.specific_schema "
+              "and p.specific_name = r.specific_name) a(schema, routine, name, n, kind, type, id) "
+              "where schema not in ('pg_catalog', 'information_schema') "
+              "and schema not like 'pg\\_%' order by routine, id, n"),
+          {});
+      while (query->Next())
+        rows->Add({Text(catalog), Text(query->Value(0).toString()),
+                   Variant(query->Value(1).toString()), Text(query->Value(2).toString()),
+                   Number(query->Value(3).toInt()), Number(query->Value(4).toInt()),
+                   Text(query->Value(5).toString())});
+      break;
+    }
+    case siCheckConstraints: {
+      rows.reset(new TSchemaRows({{"CONSTRAINT_CATALOG", text}, {"CONSTRAINT_SCHEMA", text},
+                                  {"CONSTRAINT_NAME", text}, {"CHECK_CLAUSE", text},
+                                  {"TABLE_NAME", text}}));
+      const std::unique_ptr<sql::TSqlQuery> query = NewSqlQuery();
+      if (db.Dialect() == TSqlDialect::sdSQLite) {
+        Run(*query,
+            QStringLiteral("select name, sql from sqlite_master where type = 'table' and "
+                           "sql is not null order by name"),
+            {});
+        while (query->Next()) {
+          const String table = query->Value(0).toString();
+          for (const TCheckClause& check : SqliteCheckClauses(query->Value(1).toString()))
+            rows->Add({Text(catalog), Text(schemaName), Text(check.Name), Variant(check.Clause),
+                       Variant(table)});
+        }
+        break;
+      }
+      if (db.Dialect() != TSqlDialect::sdPostgreSQL)
+        throw EADOError(QStringLiteral("Schema siCheckConstraints is not supported by %1")
+                            .arg(db.DriverName()));
+      Run(*query,
+          QStringLiteral("select ns.nspname, c.conname, pg_get_constraintdef(c.oid), t.relname "
+                         "from pg_constraint c join pg_class t on t.oid = c.conrelid "
+                         "join pg_namespace ns on ns.oid = c.connamespace where c.contype = 'c' "
+                         "and ns.nspname not in ('pg_catalog', 'information_schema') "
+                         "and ns.nspname not like 'pg\\_%' order by t.relname, c.conname"),
+          {});
+      while (query->Next()) {
+        // The definition reads "CHECK (clause)": the clause is what the schema gives.
+        String clause = query->Value(2).toString();
+        if (clause.startsWith(QLatin1String("CHECK "))) clause = clause.mid(6);
+        rows->Add({Text(catalog), Text(query->Value(0).toString()),
+                   Variant(query->Value(1).toString()), Variant(clause),
+                   Variant(query->Value(3).toString())});
+      }
+      break;
+    }
     default:
       throw EADOError(QStringLiteral("Schema %1 is not supported here")
                           .arg(GetEnumName(TypeInfo<TSchemaInfo>(), int(Schema))));
@@ -1808,7 +1887,8 @@ int TADOCommand::Execute() {
   const String sql = CommandTypeSQL(FConnection, FCommandType, FCommandText);
   FConnection->Open();
   const std::unique_ptr<sql::TSqlQuery> query = FConnection->NewSqlQuery();
-  const auto executing = ScopedValue(FExecuting, true);
+  const bool wasExecuting = FExecuting.exchange(true);
+  const auto executing = ScopeExit([this, wasExecuting] { FExecuting = wasExecuting; });
   String text = sql;
   TExecuteOptions options = FExecuteOptions;
   FConnection->WillExecute(text, options, this);
@@ -1820,6 +1900,10 @@ int TADOCommand::Execute() {
   const int affected = query->NumRowsAffected();
   FConnection->ExecuteComplete(affected, this);
   return affected;
+}
+
+void TADOCommand::Cancel() {
+  if (FExecuting && FConnection) FConnection->Cancel();
 }
 
 void TADOCommand::Assign(TPersistent* Source) {

@@ -9,6 +9,7 @@
 #include "platform/classes/streams.h"
 #include "platform/data/adoparams.h"
 
+#include <atomic>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
@@ -130,6 +131,8 @@ public:
   int IndexFieldCount() const { return int(IndexFieldList().size()); }
   // EListError "List index out of bounds (%d)".
   TField* IndexFields(int Index) const;
+  // Gives that index field the value of Value (a key to seek, in Edit or Insert).
+  void SetIndexFields(int Index, TField* Value) { IndexFields(Index)->Assign(Value); }
   void GetIndexNames(TStrings* List);
   // Records come in a fixed order, numbered by RecNo.
   bool IsSequenced() const { return true; }
@@ -187,11 +190,11 @@ public:
   // or after, after, or the last at or before, before the values. Without such a record the
   // dataset is left at its end (Eof) and the result is False. EADOError without index fields.
   bool Seek(const Variant& KeyValues, TSeekOption SeekOption = soFirstEQ);
-  // The columns and records, whole or not at all, in this platform's own recordset file (one
-  // format for both TPersistFormat values). EDatabaseError on a closed dataset.
+  // The columns and records, whole or not at all, in this platform's own binary recordset
+  // file (pfADTG) or as XML (pfXML). EDatabaseError on a closed dataset.
   void SaveToFile(const String& FileName, TPersistFormat Format = pfADTG);
-  // Opens on the records of such a file, with no command behind them: edits stay in the
-  // dataset. EADOError for a file that is not one.
+  // Opens on the records of such a file, of either format, with no command behind them: edits
+  // stay in the dataset. EADOError for a file that is not one.
   void LoadFromFile(const String& FileName);
   // Opens on the given rows (no command runs); edits stay in the dataset.
   void OpenRows(std::vector<TColumnInfo> Columns, TRecordStore Records);
@@ -485,8 +488,8 @@ public:
   // EDatabaseError "Missing Connection or ConnectionString" without a connection.
   int Execute();
   void Execute(int& RecordsAffected) { RecordsAffected = Execute(); }
-  // Nothing runs in the background to cancel.
-  void Cancel() {}
+  // Stops the command while it runs (see TADOConnection::Cancel); nothing otherwise.
+  void Cancel();
   void Assign(TPersistent* Source) override;
 
 protected:
@@ -504,7 +507,7 @@ private:
   TExecuteOptions FExecuteOptions;
   bool FParamCheck = true;
   bool FPrepared = false;
-  bool FExecuting = false;
+  std::atomic<bool> FExecuting{false};  // Cancel may ask from another thread
 };
 
 }  // namespace orv

@@ -327,11 +327,13 @@ int TADOConnection::ExecuteWithValues(const String& CommandText,
 
 void TADOConnection::Run(sql::TSqlQuery& Query, const String& Text,
                          const std::vector<Variant>& Values, int TimeoutSeconds) {
+  const TStatementStop::TRun running(FStop, *FSql);
   const TStatementTimeout limit(*FSql, TimeoutSeconds < 0 ? FCommandTimeout : TimeoutSeconds,
                                 FAppliedTimeoutMs);
   const bool done = TryExecuteBound(Query, Text, Values);
   ReportNotices();
   if (done) return;
+  if (FStop.Stopped()) OperationCancelled();
   if (limit.Expired(Query.LastError())) throw EADOError(QString::fromLatin1(kQueryTimeoutText));
   RaiseSqlError(Query.LastError());
 }

@@ -4,6 +4,7 @@
 
 #include "platform/classes/typinfo.h"
 #include "platform/data/db.h"
+#include "platform/data/sqltimeout.h"
 #include "platform/rtl/variant.h"
 
 #include <memory>
@@ -169,8 +170,11 @@ public:
   // Opens with this user and password in the connection string.
   using TCustomConnection::Open;
   void Open(const String& UserID, const String& Password);
-  // Nothing connects in the background to cancel.
-  void Cancel() {}
+  // Stops the statement this connection runs, and the fetch of its rows, from another thread
+  // or from a handler the run calls (OnFetchProgress): the run fails with EADOError
+  // "Operation was cancelled". Nothing runs in the background, so with no run going it does
+  // nothing.
+  void Cancel() { FStop.Stop(); }
 
   TObjectStates State() const;
   // The driver's name and the server version when known.
@@ -212,6 +216,9 @@ public:
   // CommandTimeout) is stopped: EADOError "Query timeout expired".
   void Run(sql::TSqlQuery& Query, const String& Text, const std::vector<Variant>& Values,
            int TimeoutSeconds = -1);
+  // What Cancel stops: a run of the connection's datasets and commands holds a TRun of it
+  // while it goes, and fails once it is Stopped.
+  TStatementStop& Stopping() { return FStop; }
   // Hands the notices the server sent since the last report to OnInfoMessage.
   void ReportNotices();
   // Around a command of this connection: OnWillExecute (which may change the text) and
@@ -258,6 +265,7 @@ private:
   TConnectOption FConnectOptions = coConnectUnspecified;
   TCursorLocation FCursorLocation = clUseClient;
   std::vector<TADOCommand*> FCommands;
+  TStatementStop FStop;
   // The listener goes first.
   std::unique_ptr<sql::TSqlConnection> FSql;
   std::unique_ptr<TSqlNoticeListener> FNotices;

@@ -205,6 +205,15 @@ Variant TRecordsetReader::Value() {
 
 }  // namespace
 
+// Decimals are saved as their texts.
+bool SettleDecimal(TFieldType Type, Variant& Value) {
+  if ((Type != ftBCD && Type != ftFMTBcd) || !VarIsStr(Value)) return true;
+  TBcd bcd;
+  if (!TryStrToBcd(Value.AsString(), bcd)) return false;
+  Value = VarFMTBcdCreate(bcd);
+  return true;
+}
+
 QByteArray WriteRecordset(const std::vector<TColumnInfo>& Columns, const TRecordStore& Records) {
   TRecordsetWriter out;
   out.Bytes(Signature, sizeof Signature);
@@ -255,14 +264,8 @@ TRecordsetContents ReadRecordset(QByteArrayView Bytes) {
     Variant* values = contents.Records.Append();
     for (uint32_t i = 0; i < columns; ++i) {
       values[i] = in.Value();
-      // Decimals were saved as their texts.
-      const TFieldType type = contents.Columns[i].DataType;
-      if ((type == ftBCD || type == ftFMTBcd) && VarIsStr(values[i])) {
-        TBcd bcd;
-        if (!TryStrToBcd(values[i].AsString(), bcd))
-          TRecordsetReader::Fail("a decimal that is no number");
-        values[i] = VarFMTBcdCreate(bcd);
-      }
+      if (!SettleDecimal(contents.Columns[i].DataType, values[i]))
+        TRecordsetReader::Fail("a decimal that is no number");
     }
   }
   if (in.Left() != 0) TRecordsetReader::Fail("bytes after the last record");

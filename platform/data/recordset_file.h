@@ -33,4 +33,8 @@ QByteArray WriteRecordset(const std::vector<TColumnInfo>& Columns, const TRecord
 // nothing after it.
 TRecordsetContents ReadRecordset(QByteArrayView Bytes);
 
+// A decimal column's value read as its exact text becomes a decimal again; false for a text
+// that is no number.
+bool SettleDecimal(TFieldType Type, Variant& Value);
+
 }  // namespace orv

@@ -366,4 +366,84 @@ String WithoutTrailingComments(const String& Sql) {
   return Sql.left(end);
 }
 
+std::vector<TCheckClause> SqliteCheckClauses(const String& Sql) {
+  std::vector<TCheckClause> checks;
+  String previous, beforePrevious;  // the last two words, unquoted
+  const qsizetype size = Sql.size();
+  qsizetype i = 0;
+  // The end of the quoted text or comment at i, or i itself when none starts there.
+  const auto skipQuoted = [&](qsizetype at) {
+    const QChar c = Sql[at];
+    if (c == u'-' && at + 1 < size && Sql[at + 1] == u'-') {
+      const qsizetype end = Sql.indexOf(u'\n', at);
+      return end < 0 ? size : end + 1;
+    }
+    if (c == u'/' && at + 1 < size && Sql[at + 1] == u'*') {
+      const qsizetype end = Sql.indexOf(QLatin1String("*/"), at + 2);
+      return end < 0 ? size : end + 2;
+    }
+    const QChar close = c == u'[' ? QChar(u']') : c;
+    if (c != u'\'' && c != u'"' && c != u'`' && c != u'[') return at;
+    qsizetype end = at + 1;
+    while (end < size) {
+      if (Sql[end] == close) {
+        if (close != u']' && end + 1 < size && Sql[end + 1] == close) {
+          end += 2;  // a doubled quote stands for itself
+          continue;
+        }
+        return end + 1;
+      }
+      ++end;
+    }
+    return size;
+  };
+  while (i < size) {
+    const qsizetype skipped = skipQuoted(i);
+    if (skipped != i) {
+      const QChar quote = Sql[i];
+      if (quote == u'"' || quote == u'`' || quote == u'[') {
+        beforePrevious = previous;
+        previous = Sql.mid(i + 1, skipped - i - 2);
+      }
+      i = skipped;
+      continue;
+    }
+    if (!Sql[i].isLetterOrNumber() && Sql[i] != u'_') {
+      ++i;
+      continue;
+    }
+    qsizetype end = i;
+    while (end < size && (Sql[end].isLetterOrNumber() || Sql[end] == u'_')) ++end;
+    const String word = Sql.mid(i, end - i);
+    i = end;
+    if (word.compare(QLatin1String("check"), Qt::CaseInsensitive) != 0) {
+      beforePrevious = previous;
+      previous = word;
+      continue;
+    }
+    while (i < size && Sql[i].isSpace()) ++i;
+    if (i >= size || Sql[i] != u'(') continue;
+    const qsizetype start = i;
+    int depth = 0;
+    while (i < size) {
+      const qsizetype after = skipQuoted(i);
+      if (after != i) {
+        i = after;
+        continue;
+      }
+      if (Sql[i] == u'(') ++depth;
+      if (Sql[i] == u')' && --depth == 0) break;
+      ++i;
+    }
+    if (i >= size) break;  // unbalanced: no clause to give
+    ++i;
+    const bool named =
+        beforePrevious.compare(QLatin1String("constraint"), Qt::CaseInsensitive) == 0;
+    checks.push_back({named ? previous : String(), Sql.mid(start, i - start)});
+    previous.clear();
+    beforePrevious.clear();
+  }
+  return checks;
+}
+
 }  // namespace orv

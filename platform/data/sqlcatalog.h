@@ -73,6 +73,15 @@ TTableIndex PrimaryKey(sql::TSqlConnection& Db, const String& Table);
 // The other indexes of the table.
 std::vector<TTableIndex> TableIndexes(sql::TSqlConnection& Db, const String& Table);
 
+// A check constraint as SQLite keeps it: in the text that made the table.
+struct TCheckClause {
+  String Name;  // empty for a check without CONSTRAINT name
+  String Clause;
+};
+// The check constraints of such a text in their order. Quoted texts and comments are
+// skipped; a check's clause is its parenthesized text, as written.
+std::vector<TCheckClause> SqliteCheckClauses(const String& Sql);
+
 // The text without the comments, blanks and semicolons after its last statement, which some
 // drivers take for a second statement.
 String WithoutTrailingComments(const String& Sql);

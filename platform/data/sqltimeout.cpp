@@ -2,6 +2,7 @@
 
 #include "platform/data/sqlclient.h"
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <memory>
@@ -19,6 +20,30 @@ decltype(sqlite3_progress_handler)* SqliteProgressHandler() {
   static auto* const handler = ClientEntry<decltype(sqlite3_progress_handler)>(
       LoadedClientLibrary(ORV_SQLITE_LIBRARY), "sqlite3_progress_handler");
   return handler;
+}
+
+decltype(sqlite3_interrupt)* SqliteInterrupt() {
+  static auto* const entry = ClientEntry<decltype(sqlite3_interrupt)>(
+      LoadedClientLibrary(ORV_SQLITE_LIBRARY), "sqlite3_interrupt");
+  return entry;
+}
+
+// libpq's cancel requests, looked up together.
+struct TPgCancelEntries {
+  decltype(PQgetCancel)* Get = nullptr;
+  decltype(PQcancel)* Cancel = nullptr;
+  decltype(PQfreeCancel)* Free = nullptr;
+  bool Complete() const { return Get && Cancel && Free; }
+};
+
+const TPgCancelEntries& PgCancelEntries() {
+  static const TPgCancelEntries entries = [] {
+    void* library = LoadedClientLibrary(ORV_PQ_LIBRARY);
+    return TPgCancelEntries{ClientEntry<decltype(PQgetCancel)>(library, "PQgetCancel"),
+                            ClientEntry<decltype(PQcancel)>(library, "PQcancel"),
+                            ClientEntry<decltype(PQfreeCancel)>(library, "PQfreeCancel")};
+  }();
+  return entries;
 }
 
 // PostgreSQL's code of a statement cancelled, by its timeout among others.
@@ -62,6 +87,44 @@ bool TStatementTimeout::Expired(const sql::TSqlError& Error) const {
   if (FDb.Dialect() == TSqlDialect::sdPostgreSQL)
     return FLimited && Error.NativeCode == QLatin1String(kQueryCanceled);
   return FInterrupted;
+}
+
+TStatementStop::~TStatementStop() { Release(); }
+
+void TStatementStop::Release() {
+  if (FPgCancel) PgCancelEntries().Free(static_cast<PGcancel*>(FPgCancel));
+  FPgCancel = nullptr;
+  FSqlite = nullptr;
+}
+
+void TStatementStop::Stop() {
+  const std::lock_guard lock(FLock);
+  if (FDepth == 0) return;
+  FStopped = true;
+  if (FSqlite) SqliteInterrupt()(static_cast<sqlite3*>(FSqlite));
+  if (FPgCancel) {
+    char error[256];
+    PgCancelEntries().Cancel(static_cast<PGcancel*>(FPgCancel), error, int(sizeof error));
+  }
+}
+
+TStatementStop::TRun::TRun(TStatementStop& Stop, sql::TSqlConnection& Db) : FStop(Stop) {
+  const std::lock_guard lock(Stop.FLock);
+  if (Stop.FDepth++ > 0) return;
+  Stop.FStopped = false;
+  QByteArray type;
+  void* handle = Db.Handle(type);
+  if (!handle) return;
+  if (type == "sqlite3*" && SqliteInterrupt()) {
+    Stop.FSqlite = handle;
+  } else if (type == "pg_conn*" && PgCancelEntries().Complete()) {
+    Stop.FPgCancel = PgCancelEntries().Get(static_cast<PGconn*>(handle));
+  }
+}
+
+TStatementStop::TRun::~TRun() {
+  const std::lock_guard lock(FStop.FLock);
+  if (--FStop.FDepth == 0) FStop.Release();
 }
 
 }  // namespace orv

@@ -11,6 +11,7 @@
 #include "tests/case_names.h"
 #include "tests/data/test_databases.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -280,6 +281,24 @@ const TDataCase DataCases[] = {
      " Q.Edit; Q['qty'] := 3; try Q['qty'] := 4; except N := N + 'kept,'; end; Q.Post;"
      " Result := N + Q['name'] + IntToStr(Q['qty']); end.",
      "12,12,12,end,14,cancelled,qty,qty,kept,rec2,washer3"},
+    {"CancelInAFetchRoutineStopsTheOpen", slPascal,
+     "procedure Fetching(DataSet: TCustomADODataSet; Progress, MaxProgress: Integer;"
+     " var EventStatus: Integer);\nbegin\n  N := N + 'fetched,';\n"
+     "  if Length(N) < 10 then C.Cancel;\nend;\n"
+     "begin N := ''; Q := TADOQuery.Create(nil); Q.Connection := C; Q.SQL.Text :="
+     " 'with recursive c(x) as (select 1 union all select x + 1 from c where x < 5000)"
+     " select x from c'; Q.OnFetchProgress := 'Fetching';"
+     " try Q.Open; except N := N + 'cancelled,'; end; C.Cancel;"
+     " Q.Open; Result := N + IntToStr(Q.RecordCount); end.",
+     "fetched,cancelled,fetched,fetched,5000"},
+    {"IndexFieldsTakeTheValueOfTheFieldGiven", slPascal,
+     "var D; begin Q := Query('select * from parts order by id');"
+     " D := Query('select * from parts order by id'); D.Last; Q.IndexFieldNames := 'qty';"
+     " Q.First; Q.Edit; Q.IndexFields[0] := D.FieldByName('qty');"
+     " Result := IntToStr(Q['qty']) + Q['name']"
+     " + IntToStr(Ord(Q.IndexFields[0] = Q.FieldByName('qty')));"
+     " Q.Cancel; end.",
+     "12bolt1"},
     {"DBRowsOfFieldsParamsAndDataSets", slPascal,
      "var F, P, S; begin Q := Query('select * from parts order by id');"
      " F := Q.Fields.FieldByNumber(3); S := F.FullName + IntToStr(Q.Fields.IndexOf(F))"
@@ -420,6 +439,16 @@ TEST(DataScripts, RecordsetFilesAndDataSetsOfTheirOwn) {
        " D.Close; try D.Open; except Result := Result + ' gone'; end; end.").toUtf8();
   EXPECT_EQ(VarToStr(test::RunScript(source.constData())),
             QStringLiteral("2 bolt 4294967301 nut1 gone"));
+  const QByteArray xml =
+      ("uses DB, ADODB; var L;\n"
+       "begin L := TADODataSet.Create(nil); L.LoadFromFile('" + file + "');"
+       " L.SaveToFile('" + file + "', pfXML); L.LoadFromFile('" + file + "'); L.Last;"
+       " Result := IntToStr(L.RecordCount) + L['name'] + IntToStr(Ord(VarIsNull(L['big'])));"
+       " end.").toUtf8();
+  EXPECT_EQ(VarToStr(test::RunScript(xml.constData())), QStringLiteral("2nut1"));
+  QFile saved(folder.filePath("parts.rs"));
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(saved.readAll().startsWith("<?xml"));
   const String error = test::ScriptError(
       "uses DB, ADODB; var L; begin L := TADODataSet.Create(nil);"
       " L.LoadFromFile('/nonexistent/parts.rs'); end.");

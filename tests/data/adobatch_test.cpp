@@ -4,6 +4,7 @@
 #include "platform/classes/lists.h"
 #include "platform/data/fielddefs.h"
 #include "platform/data/recordset_file.h"
+#include "platform/data/recordset_xml.h"
 #include "platform/data/sqlvalues.h"
 #include "platform/rtl/textcodec.h"
 #include "tests/case_names.h"
@@ -14,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <limits>
 
 using namespace orv;
 
@@ -257,7 +259,16 @@ TEST_P(ADOBatchTest, RecordsetFilesReadBackExactly) {
   EXPECT_EQ(Stored(), QString::fromUtf8("bolt=5,Nut=4294967301,w\u00e4sher ;'\"="));
 }
 
-TEST(RecordsetFile, BinaryValuesAndEveryKindComeBack) {
+// Both formats of the recordset file: their writer and their reader.
+struct TRecordsetFormat {
+  const char* Name;
+  QByteArray (*Write)(const std::vector<TColumnInfo>&, const TRecordStore&);
+  TRecordsetContents (*Read)(QByteArrayView);
+};
+constexpr TRecordsetFormat kRecordsetFormats[] = {{"binary", WriteRecordset, ReadRecordset},
+                                                  {"XML", WriteRecordsetXml, ReadRecordsetXml}};
+
+TEST(RecordsetFile, ValuesOfEveryKindComeBackInBothFormats) {
   std::vector<TColumnInfo> columns(1);
   columns[0].Name = "v";
   columns[0].DataType = ftVariant;
@@ -269,17 +280,105 @@ TEST(RecordsetFile, BinaryValuesAndEveryKindComeBack) {
                             Variant(static_cast<unsigned long long>(~0ULL)), Variant(1.5f),
                             Variant(0.1),    Variant::FromDate(45000.25), Variant(Currency{-12345}),
                             Variant(String(QChar(0xD800))), Variant::FromString("ansi", varString),
-                            BytesToVariant(QByteArray("\0\1\2", 3))};
+                            BytesToVariant(QByteArray("\0\1\2", 3)), Variant(3.4028235e38f),
+                            Variant(-0.0), Variant(std::numeric_limits<double>::infinity()),
+                            Variant(String("a\r\nb\tc\x01 <&>]]>")), Variant(String(" \n ")),
+                            Variant::FromString("wide", varOleStr), Variant(String())};
   for (const Variant& value : values) *records.Append() = value;
-  const TRecordsetContents back = ReadRecordset(WriteRecordset(columns, records));
-  ASSERT_EQ(back.Columns.size(), 1u);
-  EXPECT_EQ(back.Columns[0].Name, "v");
-  EXPECT_TRUE(back.Columns[0].Required);
-  ASSERT_EQ(back.Records.Count(), int(std::size(values)));
-  for (int i = 0; i < back.Records.Count(); ++i) {
-    EXPECT_EQ(back.Records.Values(i)[0].VType(), values[i].VType()) << i;
-    EXPECT_TRUE(SameStoredValue(back.Records.Values(i)[0], values[i])) << i;
+  for (const TRecordsetFormat& format : kRecordsetFormats) {
+    SCOPED_TRACE(format.Name);
+    const TRecordsetContents back = format.Read(format.Write(columns, records));
+    ASSERT_EQ(back.Columns.size(), 1u);
+    EXPECT_EQ(back.Columns[0].Name, "v");
+    EXPECT_TRUE(back.Columns[0].Required);
+    ASSERT_EQ(back.Records.Count(), int(std::size(values)));
+    for (int i = 0; i < back.Records.Count(); ++i) {
+      EXPECT_EQ(back.Records.Values(i)[0].VType(), values[i].VType()) << i;
+      EXPECT_TRUE(SameStoredValue(back.Records.Values(i)[0], values[i])) << i;
+    }
   }
+}
+
+// A dataset saved as XML is XML, and reads back with its field definitions and its rows:
+// Nulls, blobs, dates and decimals among them.
+TEST(RecordsetFile, DataSetsRoundTripThroughXml) {
+  TADODataSet dataSet(nullptr);
+  dataSet.FieldDefs()->Add("name", ftWideString, 20, true);
+  dataSet.FieldDefs()->Add("picture", ftBlob);
+  dataSet.FieldDefs()->Add("made", ftDateTime);
+  dataSet.FieldDefs()->Add("price", ftFMTBcd, 2);
+  dataSet.CreateDataSet();
+  dataSet.Append();
+  dataSet.FieldByName("name")->SetAsString(QString::fromUtf8("r\u00e4d\n\"1\""));
+  dataSet.FieldByName("picture")->SetAsBytes(QByteArray("\x89PNG\0\xff", 7));
+  dataSet.FieldByName("made")->SetAsDateTime(45123.75);
+  dataSet.FieldByName("price")->SetAsString("12.34");
+  dataSet.Post();
+  dataSet.Append();
+  dataSet.FieldByName("name")->SetAsString("empty");
+  dataSet.Post();
+  QTemporaryDir folder;
+  const String file = folder.filePath("parts.xml");
+  dataSet.SaveToFile(file, pfXML);
+  QFile saved(file);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(saved.readAll().startsWith("<?xml")) << "not XML";
+
+  TADODataSet loaded(nullptr);
+  loaded.LoadFromFile(file);
+  ASSERT_EQ(loaded.FieldCount(), 4);
+  const TFieldDef* name = loaded.FieldDefs()->Find("name");
+  EXPECT_EQ(name->DataType(), ftWideString);
+  EXPECT_EQ(name->Size(), 20);
+  EXPECT_TRUE(name->Required());
+  EXPECT_EQ(loaded.FieldDefs()->Find("picture")->DataType(), ftBlob);
+  EXPECT_EQ(loaded.FieldDefs()->Find("made")->DataType(), ftDateTime);
+  EXPECT_EQ(loaded.FieldDefs()->Find("price")->DataType(), ftFMTBcd);
+  ASSERT_EQ(loaded.RecordCount(), 2);
+  EXPECT_EQ(loaded.FieldByName("name")->AsString(), QString::fromUtf8("r\u00e4d\n\"1\""));
+  EXPECT_EQ(loaded.FieldByName("picture")->AsBytes(), QByteArray("\x89PNG\0\xff", 7));
+  EXPECT_EQ(loaded.FieldByName("made")->AsDateTime(), 45123.75);
+  EXPECT_EQ(loaded.FieldByName("price")->AsString(), "12.34");
+  loaded.Next();
+  for (const char* field : {"picture", "made", "price"})
+    EXPECT_TRUE(loaded.FieldByName(field)->IsNull()) << field;
+  // The binary file of the same rows loads as well: the reader tells the formats apart.
+  loaded.SaveToFile(file);
+  TADODataSet again(nullptr);
+  again.LoadFromFile(file);
+  EXPECT_EQ(again.RecordCount(), 2);
+}
+
+TEST(RecordsetFile, DamagedXmlIsRefused) {
+  const char* const cases[] = {
+      "",
+      "<recordset version=\"1\"><columns/>",
+      "<recordset version=\"2\"><columns/><rows/></recordset>",
+      "<other/>",
+      "<recordset version=\"1\"><rows/></recordset>",
+      "<recordset version=\"1\"><columns><column name=\"a\" type=\"ftNothing\" size=\"0\" "
+      "precision=\"0\" required=\"0\" readonly=\"0\"/></columns><rows/></recordset>",
+      "<recordset version=\"1\"><columns><column name=\"a\" type=\"ftInteger\"/></columns>"
+      "<rows/></recordset>",
+      "<recordset version=\"1\"><columns/><rows><row><v t=\"null\"/></row></rows></recordset>",
+      "<recordset version=\"1\"><columns><column name=\"a\" type=\"ftInteger\" size=\"0\" "
+      "precision=\"0\" required=\"0\" readonly=\"0\"/></columns><rows><row><v t=\"byte\">"
+      "256</v></row></rows></recordset>",
+      "<recordset version=\"1\"><columns><column name=\"a\" type=\"ftInteger\" size=\"0\" "
+      "precision=\"0\" required=\"0\" readonly=\"0\"/></columns><rows><row></row></rows>"
+      "</recordset>",
+      "<recordset version=\"1\"><columns><column name=\"a\" type=\"ftBlob\" size=\"0\" "
+      "precision=\"0\" required=\"0\" readonly=\"0\"/></columns><rows><row><v t=\"bytes\">"
+      "!!</v></row></rows></recordset>",
+      "<!DOCTYPE r [<!ENTITY e \"x\">]><recordset version=\"1\"><columns/><rows/></recordset>",
+      "<recordset version=\"1\"><columns/><rows/></recordset><recordset/>",
+      "<recordset version=\"1\"><columns/>text<rows/></recordset>",
+  };
+  for (const char* text : cases)
+    EXPECT_THROW(ReadRecordsetXml(QByteArray(text)), EADOError) << text;
+  EXPECT_EQ(ReadRecordsetXml(QByteArray("<recordset version=\"1\"><columns/><rows/></recordset>"))
+                .Records.Count(),
+            0);
 }
 
 TEST(RecordsetFile, DamagedFilesAreRefused) {
@@ -378,6 +477,68 @@ TEST_P(ADOBatchTest, OpenSchemaListsForeignKeysCatalogsAndSchemata) {
   FConnection->OpenSchema(siSchemata, Variant(), Variant(), &schema);
   EXPECT_EQ(schema.FieldByName("SCHEMA_NAME")->AsString(),
             FDatabase.IsPostgreSQL() ? "public" : "");
+}
+
+// PostgreSQL gives its functions' parameters and its check constraints; SQLite has no
+// procedures, and its check constraints are read from the texts that made its tables.
+TEST_P(ADOBatchTest, OpenSchemaListsProcedureParametersAndCheckConstraints) {
+  Run("create table stock (id integer primary key, qty integer constraint qty_positive "
+      "check (qty > 0))");
+  TADODataSet schema(nullptr);
+  if (!FDatabase.IsPostgreSQL()) {
+    FConnection->OpenSchema(siProcedureParameters, Variant(), Variant(), &schema);
+    EXPECT_TRUE(schema.Active());
+    EXPECT_EQ(schema.RecordCount(), 0);
+    Run("create table \"odd check\" (a text check (a <> 'check (x)' /* check (y) */), "
+        "b integer, [constraint] integer, constraint \"b small\" check ((b) < 10), "
+        "check (b <> [constraint]))");
+    FConnection->OpenSchema(siCheckConstraints, Variant(), Variant(), &schema);
+    QStringList checks;
+    for (; !schema.Eof(); schema.Next())
+      checks << schema.FieldByName("TABLE_NAME")->AsString() + "|" +
+                    schema.FieldByName("CONSTRAINT_NAME")->AsString() + "|" +
+                    schema.FieldByName("CHECK_CLAUSE")->AsString();
+    EXPECT_EQ(checks.join(u','),
+              "odd check||(a <> 'check (x)' /* check (y) */),odd check|b small|((b) < 10),"
+              "odd check||(b <> [constraint]),stock|qty_positive|(qty > 0)");
+    return;
+  }
+  Run("create function scaled(amount integer, inout factor integer, out total integer) "
+      "language sql as 'select factor, amount * factor'");
+  Run("create function twice(integer) returns integer language sql as 'select $1 * 2'");
+  Run("create function doubled(inout amount integer) language sql as 'select amount * 2'");
+  const Variant byName[] = {Variant(), Variant(), Variant("SCALED")};
+  FConnection->OpenSchema(siProcedureParameters, VarArrayOf(std::span<const Variant>(byName)),
+                          Variant(), &schema);
+  QStringList params;
+  for (; !schema.Eof(); schema.Next())
+    params << schema.FieldByName("PARAMETER_NAME")->AsString() + ":" +
+                  schema.FieldByName("ORDINAL_POSITION")->AsString() + ":" +
+                  schema.FieldByName("PARAMETER_TYPE")->AsString() + ":" +
+                  schema.FieldByName("TYPE_NAME")->AsString();
+  EXPECT_EQ(params.join(u','), "amount:1:1:integer,factor:2:2:integer,total:3:3:integer");
+  // A function's result is its parameter of ordinal 0; an unnamed argument has no name.
+  const Variant twice[] = {Variant(), Variant(), Variant("twice")};
+  FConnection->OpenSchema(siProcedureParameters, VarArrayOf(std::span<const Variant>(twice)),
+                          Variant(), &schema);
+  ASSERT_EQ(schema.RecordCount(), 2);
+  EXPECT_EQ(schema.FieldByName("PARAMETER_TYPE")->AsInteger(), 4);
+  EXPECT_EQ(schema.FieldByName("ORDINAL_POSITION")->AsInteger(), 0);
+  schema.Next();
+  EXPECT_TRUE(schema.FieldByName("PARAMETER_NAME")->IsNull());
+  EXPECT_EQ(schema.FieldByName("PARAMETER_TYPE")->AsInteger(), 1);
+  // A result that output parameters make up is theirs alone.
+  const Variant doubled[] = {Variant(), Variant(), Variant("doubled")};
+  FConnection->OpenSchema(siProcedureParameters, VarArrayOf(std::span<const Variant>(doubled)),
+                          Variant(), &schema);
+  ASSERT_EQ(schema.RecordCount(), 1);
+  EXPECT_EQ(schema.FieldByName("PARAMETER_TYPE")->AsInteger(), 2);
+
+  FConnection->OpenSchema(siCheckConstraints, Variant(), Variant(), &schema);
+  ASSERT_TRUE(schema.Locate("CONSTRAINT_NAME", Variant("qty_positive"), {}));
+  EXPECT_EQ(schema.FieldByName("CHECK_CLAUSE")->AsString(), "((qty > 0))");
+  EXPECT_EQ(schema.FieldByName("TABLE_NAME")->AsString(), "stock");
+  EXPECT_EQ(schema.FieldByName("CONSTRAINT_SCHEMA")->AsString(), "public");
 }
 
 TEST(ADOConnectionCommands, CommandsFollowTheirConnection) {

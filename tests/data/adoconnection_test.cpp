@@ -1,6 +1,7 @@
 #include "platform/classes/strings.h"
 #include "platform/data/adodataset.h"
 #include "platform/data/connectionstring.h"
+#include "platform/rtl/scope_guard.h"
 #include "platform/rtl/textcodec.h"
 #include "tests/case_names.h"
 #include "tests/data/test_databases.h"
@@ -9,8 +10,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <thread>
 
 using namespace orv;
 
@@ -327,6 +331,81 @@ TEST_P(ADOConnectionTest, CommandTimeoutStopsALongStatement) {
   int affected = 0;
   EXPECT_THROW(FConnection->Execute("select * from nowhere", affected), EADOError);
   EXPECT_EQ(Count(), 2);
+}
+
+// Cancel from another thread stops the statement of the connection, of a command and of a
+// dataset's open; the connection goes on working, and a Cancel with nothing running does
+// nothing.
+TEST_P(ADOConnectionTest, CancelStopsARunningStatement) {
+  const String endless = EndlessStatement(FDatabase);
+  // A Cancel that stops nothing shows as the timeout instead.
+  FConnection->SetCommandTimeout(20);
+  TADOCommand command(nullptr);
+  command.SetConnection(FConnection.get());
+  command.SetCommandTimeout(20);
+  command.SetCommandText(endless);
+  TADOQuery query(nullptr);
+  query.SetConnection(FConnection.get());
+  query.SetCommandTimeout(20);
+  query.SQL()->SetText(endless);
+  const struct {
+    const char* Runner;
+    std::function<void()> Run, Cancel;
+  } cases[] = {
+      {"connection",
+       [&] {
+         int affected = 0;
+         FConnection->Execute(endless, affected);
+       },
+       [&] { FConnection->Cancel(); }},
+      {"command", [&] { command.Execute(); }, [&] { command.Cancel(); }},
+      {"query", [&] { query.Open(); }, [&] { FConnection->Cancel(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Runner);
+    std::atomic<bool> done{false};
+    std::thread canceller([&] {
+      while (!done) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        c.Cancel();
+      }
+    });
+    const auto stop = ScopeExit([&] {
+      done = true;
+      canceller.join();
+    });
+    ExpectADOError(c.Run, QStringLiteral("Operation was cancelled"));
+  }
+  EXPECT_FALSE(query.Active());
+  FConnection->Cancel();
+  command.Cancel();
+  EXPECT_EQ(Count(), 2);
+  command.SetCommandText("update parts set qty = qty");
+  EXPECT_EQ(command.Execute(), 2);
+}
+
+// A handler the fetch calls may cancel it: the dataset does not open.
+TEST_P(ADOConnectionTest, CancelFromFetchProgressStopsTheFetch) {
+  struct TCanceller : TObject {
+    TADOConnection* Connection = nullptr;
+    int Calls = 0;
+    void Progress(TCustomADODataSet*, int, int, TEventStatus&) {
+      ++Calls;
+      Connection->Cancel();
+    }
+  } canceller;
+  canceller.Connection = FConnection.get();
+  TADOQuery query(nullptr);
+  query.SetConnection(FConnection.get());
+  query.SQL()->SetText("with recursive c(x) as (select 1 union all select x + 1 from c "
+                       "where x < 10000) select x from c");
+  query.OnFetchProgress = Bind<&TCanceller::Progress>(&canceller);
+  ExpectADOError([&] { query.Open(); }, QStringLiteral("Operation was cancelled"));
+  EXPECT_FALSE(query.Active());
+  EXPECT_EQ(canceller.Calls, 1);
+  query.OnFetchProgress = {};
+  query.Open();
+  EXPECT_EQ(query.RecordCount(), 10000);
 }
 
 // Each transaction takes the connection's IsolationLevel, as the store reads it back.
