@@ -20,10 +20,13 @@
 #include "tests/control_input.h"
 #include "tests/ide/window/window_fixture.h"
 
+#include <memory>
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QCoreApplication>
 #include <QTimer>
+#include <QWindow>
 #include <QMenu>  // before menus.h, which keeps QPointer<QMenu>
 
 #include "platform/gui/menus.h"
@@ -181,6 +184,34 @@ TEST_F(IdeWindow, ExecuteShowsTheWindowModallyAndGivesTheEngineBackAfterwards) {
   EXPECT_TRUE(FHost->Enabled());
   EXPECT_EQ(EngineMemo(FEngine.get()), FHostMemo);
   EXPECT_EQ(FEngine->DesignControl(), FHostSurface);
+}
+
+// Without a task bar button of its own the window belongs to the main form, which the window
+// system keeps it over; with one it stands alone.
+TEST_F(IdeWindow, OnlyAWindowWithItsOwnTaskBarButtonHasNoOwner) {
+  std::unique_ptr<TCustomForm> made;
+  if (!Application->MainForm()) made.reset(Application->CreateForm(TForm::StaticClass()));
+  TForm* main = Application->MainForm();
+  ASSERT_NE(main, nullptr);
+  main->Show();
+  const struct {
+    bool ShowInTaskBar;
+    bool Owned;
+  } cases[] = {{false, true}, {true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ShowInTaskBar ? "own button" : "no own button");
+    TIDEDialog dialog;
+    dialog.SetEngine(FEngine.get());
+    dialog.SetIDECloseAction(icaNothing);
+    dialog.SetShowInTaskBar(c.ShowInTaskBar);
+    TIDEEditorForm* window = dialog.Show();
+    ASSERT_NE(window, nullptr);
+    QWindow* owner = window->Widget()->windowHandle()->transientParent();
+    EXPECT_EQ(owner, c.Owned ? main->Widget()->windowHandle() : nullptr);
+    window->Close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+  }
 }
 
 TEST_F(IdeWindow, TheWindowGoesWithItsEngine) {
