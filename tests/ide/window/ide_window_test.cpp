@@ -9,6 +9,7 @@
 #include "ide/ide_tool_palette.h"
 #include "ide/ide_panel_forms.h"
 #include "ide/ide_memo.h"
+#include "ide/ide_property_grid.h"
 #include "ide/ide_scripter.h"
 #include "platform/gui/actions.h"
 #include "platform/gui/comctrls_tree.h"
@@ -338,6 +339,19 @@ TEST_F(IdeWindow, PanesComeBackWhenTheWindowGrowsAndNoDragClosesOne) {
     test::DragSplitter(side.Splitter, side.DX, side.DY);
     EXPECT_GE(size(side), side.Splitter->MinSize());
   }
+  delete window;
+}
+
+// The toolkit always draws with a visual style: the inspector's rows lie on white, not on the
+// panel's face.
+TEST_F(IdeWindow, TheInspectorPanelsRowsLieOnWhite) {
+  auto* window = new TIDEEditorForm(FHost);
+  TIDEInspector* inspector = window->InspectorForm()->IDEInspector;
+  EXPECT_EQ(inspector->Color(), TColor(0xFFFFFF));
+  EXPECT_FALSE(inspector->ParentColor());
+  inspector->SetBounds(0, 0, 200, 120);
+  const QImage image = inspector->Widget()->grab().toImage();
+  EXPECT_EQ(image.pixelColor(150, 100).rgb(), QColor(Qt::white).rgb()) << "below the rows";
   delete window;
 }
 
