@@ -230,7 +230,8 @@ void TIDEEditorForm::ConfigureEditor() {
   settings.UrlStyle.BkColor = 0xFFFFFF;
   settings.UrlStyle.Style = mfsUnderline;
   settings.AutoCompletion.ShowImages = true;
-  settings.AutoCompletion.Width = 400;
+  settings.AutoCompletion.Height = 160;
+  settings.AutoCompletion.MaxWidth = 400;
   settings.AutoCompletion.StartToken = QStringLiteral("(.");
   IDEMemo1->SelColor = clWhite;
   IDEMemo1->SelBkColor = clNavy;

@@ -355,6 +355,17 @@ TEST_F(IdeWindow, TheInspectorPanelsRowsLieOnWhite) {
   delete window;
 }
 
+// The completion list of the window's editor: 160 pixels high, at most 400 wide, with images.
+TEST_F(IdeWindow, TheEditorsCompletionListHasTheWindowsSize) {
+  auto* window = new TIDEEditorForm(FHost);
+  const auto& completion = window->IDEMemo1->Settings().AutoCompletion;
+  EXPECT_EQ(completion.Height, 160);
+  EXPECT_EQ(completion.MaxWidth, 400);
+  EXPECT_TRUE(completion.AutoWidth) << "the width follows the entries up to the bound";
+  EXPECT_TRUE(completion.ShowImages);
+  delete window;
+}
+
 TEST_F(IdeWindow, ForcingTheOldPaletteHidesThePalettePanel) {
   auto* window = new TIDEEditorForm(FHost);
   EXPECT_FALSE(window->IDEPaletteToolbar2->Visible());
