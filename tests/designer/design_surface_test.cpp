@@ -88,7 +88,10 @@ TEST_F(Surface, TheClassicBandTakesTheFramesBrushAndPen) {
                      image.pixelColor(right, 40).rgb() & 0xFFFFFF);
   };
   EXPECT_EQ(bandPixels(), std::pair(0xC0C0C0u, 0x000000u)) << "silver fill, black outline";
+  const TRect placed = Frame()->BoundsRect();
+  Frame()->SetBounds(0, 0, 10, 10);
   Frame()->Brush()->SetColor(clRed);
+  EXPECT_EQ(Frame()->BoundsRect(), placed) << "a change of the brush repositions the frame";
   TPen pen;
   pen.SetColor(clBlue);
   Frame()->SetPen(&pen);
