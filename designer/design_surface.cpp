@@ -35,7 +35,11 @@ constexpr int HTSYSMENU = 3, HTMENU = 5, HTMINBUTTON = 8, HTMAXBUTTON = 9, HTLEF
 
 // ---- TControlDesignerFrame ---------------------------------------------------------------
 
-TControlDesignerFrame::TControlDesignerFrame(TComponent* AOwner) : TCustomControl(AOwner) {
+TControlDesignerFrame::TControlDesignerFrame(TComponent* AOwner)
+    : TCustomControl(AOwner), FBrush(std::make_unique<TBrush>()), FPen(std::make_unique<TPen>()) {
+  FBrush->SetColor(TColor(0xC0C0C0));
+  FBrush->OnChange = Bind<&TControlDesignerFrame::PenBrushChanged>(this);
+  FPen->OnChange = Bind<&TControlDesignerFrame::PenBrushChanged>(this);
   FHintWindow = new THintWindow(this);
   FHintWindow->SetColor(clInfoBk);
   SetVisible(false);
@@ -102,6 +106,12 @@ void TControlDesignerFrame::SetRemovedZones(TRemovedZones Value) {
   UpdatePosition();
 }
 
+void TControlDesignerFrame::SetPen(TPen* Value) { FPen->Assign(Value); }
+
+void TControlDesignerFrame::SetBrush(TBrush* Value) { FBrush->Assign(Value); }
+
+void TControlDesignerFrame::PenBrushChanged(TObject*) { UpdatePosition(); }
+
 void TControlDesignerFrame::SetGrabColor(TColor Value) {
   if (Value == FGrabColor) return;
   FGrabColor = Value;
@@ -161,13 +171,15 @@ void TControlDesignerFrame::Paint() {
     TRect Rect;
   };
   if (FStyle == fsClassicIde) {
-    canvas->Brush()->SetColor(TColor(0xC0C0C0));
-    canvas->Pen()->SetColor(clBlack);
+    canvas->Brush()->Assign(FBrush.get());
+    canvas->Pen()->Assign(FPen.get());
     canvas->Rectangle(TRect{b - fw, b - fw, w - (b - fw), h - (b - fw)});
     canvas->Rectangle(TRect{b - 1, b - 1, w - b + 1, h - b + 1});
   } else {
     canvas->Brush()->SetColor(clWindow);
     canvas->FillRect(TRect{0, 0, w, h});
+    canvas->Brush()->Assign(FBrush.get());
+    canvas->Pen()->Assign(FPen.get());
     canvas->DrawFocusRect(TRect{b - 2, b - 2, w - b + 2, h - b + 2});
   }
   const int o = FStyle == fsClassicIde ? 0 : 1;

@@ -8,12 +8,16 @@
 #include "designer/form_stream_format.h"
 #include "platform/gui/forms.h"
 
+#include <memory>
+
 namespace orv {
 
 class TAdvCustomFormDesigner;
+class TBrush;
 class TDesignOverlay;
 class THintWindow;
 class TIDEFormDesignControl;
+class TPen;
 class TPopupMenu;
 class TStream;
 
@@ -39,6 +43,11 @@ public:
   void SetMinSize(int Value) { FMinSize = Value; }
   bool ShowMoveSizeHint() const { return FShowMoveSizeHint; }
   void SetShowMoveSizeHint(bool Value) { FShowMoveSizeHint = Value; }
+  // The frame band's outline and fill; a change repositions (and so repaints) the frame.
+  TPen* Pen() const { return FPen.get(); }
+  void SetPen(TPen* Value);
+  TBrush* Brush() const { return FBrush.get(); }
+  void SetBrush(TBrush* Value);
   TColor GrabColor() const { return FGrabColor; }
   void SetGrabColor(TColor Value);
   TColor GrabBorderColor() const { return FGrabBorderColor; }
@@ -78,6 +87,7 @@ private:
   void ShowSizeHint(TPoint Screen);
   void HideSizeHint();
   void FocusIfWanted();
+  void PenBrushChanged(TObject* Sender);
   TRect FDragRect;
   TPoint FDragPoint;
   TMouseZone FDragZone = mzNone;
@@ -91,6 +101,8 @@ private:
   bool FEnableKeys = false;
   int FGrabSize = 7;
   int FFrameWidth = 8;
+  std::unique_ptr<TBrush> FBrush;
+  std::unique_ptr<TPen> FPen;
   TFrameStyle FStyle = fsVisualStudio;
   TRemovedZones FRemovedZones;
   TIDEFormDesignControl* FDesignControl = nullptr;

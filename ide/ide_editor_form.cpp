@@ -102,6 +102,9 @@ TIDEEditorForm::TIDEEditorForm(TComponent* AOwner, bool AShowInTaskBar)
     : TForm(AOwner, 0), FShowInTaskBar(AShowInTaskBar) {
   SetBounds(0, 0, 856, 545);
   SetPosition(poScreenCenter);
+  // An owned window gets no task bar button of its own: without one it belongs to the main
+  // form (the popup owner pmExplicit falls back to); with one it stands alone.
+  if (!AShowInTaskBar) SetPopupMode(pmExplicit);
   Font()->SetName(QStringLiteral("MS Sans Serif"));
   OnShow = Bind<&TIDEEditorForm::FormShow>(this);
   OnCloseQuery = Bind<&TIDEEditorForm::FormCloseQuery>(this);
@@ -227,7 +230,8 @@ void TIDEEditorForm::ConfigureEditor() {
   settings.UrlStyle.BkColor = 0xFFFFFF;
   settings.UrlStyle.Style = mfsUnderline;
   settings.AutoCompletion.ShowImages = true;
-  settings.AutoCompletion.Width = 400;
+  settings.AutoCompletion.Height = 160;
+  settings.AutoCompletion.MaxWidth = 400;
   settings.AutoCompletion.StartToken = QStringLiteral("(.");
   IDEMemo1->SelColor = clWhite;
   IDEMemo1->SelBkColor = clNavy;

@@ -9,6 +9,7 @@
 #include "platform/gui/comctrls_tabs.h"
 #include "platform/gui/extctrls.h"
 #include "platform/rtl/scope_guard.h"
+#include "source/memo/control/memo_styles.h"
 
 namespace orv {
 
@@ -37,6 +38,8 @@ TfmObjectInspector::TfmObjectInspector(TComponent* AOwner)
                                                409);
   IDEInspector->SetAlign(alClient);
   IDEInspector->SetParentColor(true);
+  // Under a visual style the panel's face is the style's; the rows stand out on white.
+  if (StyleServices()->Enabled()) IDEInspector->SetColor(TColor(0xFFFFFF));
   IDEInspector->SetPaintStyle(psVeskarn);
   IDEInspector->AddNotification(this);
   IDEComponentCombo->SetComponentInspector(IDEInspector);

@@ -102,6 +102,7 @@ void TMainForm::CreateIDEParts(TPanel* Side) {
   atScriptDebugger1->SetName(QStringLiteral("atScriptDebugger1"));
   IDEDialog1 = new TIDEDialog(this);
   IDEDialog1->SetName(QStringLiteral("IDEDialog1"));
+  IDEDialog1->SetTitle(QStringLiteral("Veskarn Studio Pro IDE - %s"));
 
   // Hidden at start; the form view brings the inspector side and the palette forward.
   for (TControl* hidden : std::initializer_list<TControl*>{

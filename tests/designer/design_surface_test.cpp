@@ -76,6 +76,29 @@ TEST_F(Surface, AttachingPutsTheFormAtFiveFiveInsideARing) {
   EXPECT_TRUE(frame->mask().contains(QPoint(2, 2)));
 }
 
+// The classic frame's band is drawn with the frame's own brush and pen, which a caller may change.
+TEST_F(Surface, TheClassicBandTakesTheFramesBrushAndPen) {
+  Surface_->SetEditForm(Edited);
+  Frame()->SetStyle(fsClassicIde);
+  QApplication::processEvents();
+  const auto bandPixels = [&] {
+    const QImage image = Frame()->Widget()->grab().toImage();
+    const int right = image.width() - 1;
+    return std::pair(image.pixelColor(right - 3, 40).rgb() & 0xFFFFFF,
+                     image.pixelColor(right, 40).rgb() & 0xFFFFFF);
+  };
+  EXPECT_EQ(bandPixels(), std::pair(0xC0C0C0u, 0x000000u)) << "silver fill, black outline";
+  const TRect placed = Frame()->BoundsRect();
+  Frame()->SetBounds(0, 0, 10, 10);
+  Frame()->Brush()->SetColor(clRed);
+  EXPECT_EQ(Frame()->BoundsRect(), placed) << "a change of the brush repositions the frame";
+  TPen pen;
+  pen.SetColor(clBlue);
+  Frame()->SetPen(&pen);
+  EXPECT_EQ(Frame()->Pen()->Color(), clBlue) << "the frame keeps its own pen";
+  EXPECT_EQ(bandPixels(), std::pair(0xFF0000u, 0x0000FFu));
+}
+
 TEST_F(Surface, EditingAnotherFormRestoresTheFirst) {
   auto* oldParent = new TPanel(Host);
   oldParent->SetParent(Host);

@@ -3,6 +3,7 @@
 
 #include "app/gui/main_form.h"
 #include "app/gui/settings_form.h"
+#include "ide/ide_dialog.h"
 #include "ide/ide_engine.h"
 #include "ide/ide_scripter.h"
 #include "designer/property_grid.h"
@@ -71,6 +72,15 @@ TEST_F(MainFormTest, TheFileListPageShowsWhatScriptsWalkAndWhatTheUserPicks) {
   Run("Run Script Once");
   ASSERT_EQ(Results().size(), 1);
   EXPECT_EQ(Results()[0].toStdString(), (Folder + QStringLiteral("list/p9.nc 3")).toStdString());
+}
+
+// The stand-alone IDE dialog stands ready over the window's engine, under the product's title.
+TEST_F(MainFormTest, TheIDEDialogIsSetUpForTheWindowsEngine) {
+  TIDEDialog* dialog = Form->IDEDialog1;
+  EXPECT_EQ(dialog->Engine(), Form->IDEEngine1);
+  EXPECT_EQ(dialog->Title().toStdString(), "Veskarn Studio Pro IDE - %s");
+  EXPECT_EQ(dialog->IDECloseAction(), icaCloseAll);
+  EXPECT_FALSE(dialog->ShowInTaskBar());
 }
 
 TEST_F(MainFormTest, TitleTextsFollowTheActiveUnit) {

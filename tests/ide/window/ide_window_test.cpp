@@ -9,6 +9,7 @@
 #include "ide/ide_tool_palette.h"
 #include "ide/ide_panel_forms.h"
 #include "ide/ide_memo.h"
+#include "ide/ide_property_grid.h"
 #include "ide/ide_scripter.h"
 #include "platform/gui/actions.h"
 #include "platform/gui/comctrls_tree.h"
@@ -20,10 +21,13 @@
 #include "tests/control_input.h"
 #include "tests/ide/window/window_fixture.h"
 
+#include <memory>
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QCoreApplication>
 #include <QTimer>
+#include <QWindow>
 #include <QMenu>  // before menus.h, which keeps QPointer<QMenu>
 
 #include "platform/gui/menus.h"
@@ -183,6 +187,34 @@ TEST_F(IdeWindow, ExecuteShowsTheWindowModallyAndGivesTheEngineBackAfterwards) {
   EXPECT_EQ(FEngine->DesignControl(), FHostSurface);
 }
 
+// Without a task bar button of its own the window belongs to the main form, which the window
+// system keeps it over; with one it stands alone.
+TEST_F(IdeWindow, OnlyAWindowWithItsOwnTaskBarButtonHasNoOwner) {
+  std::unique_ptr<TCustomForm> made;
+  if (!Application->MainForm()) made.reset(Application->CreateForm(TForm::StaticClass()));
+  TForm* main = Application->MainForm();
+  ASSERT_NE(main, nullptr);
+  main->Show();
+  const struct {
+    bool ShowInTaskBar;
+    bool Owned;
+  } cases[] = {{false, true}, {true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ShowInTaskBar ? "own button" : "no own button");
+    TIDEDialog dialog;
+    dialog.SetEngine(FEngine.get());
+    dialog.SetIDECloseAction(icaNothing);
+    dialog.SetShowInTaskBar(c.ShowInTaskBar);
+    TIDEEditorForm* window = dialog.Show();
+    ASSERT_NE(window, nullptr);
+    QWindow* owner = window->Widget()->windowHandle()->transientParent();
+    EXPECT_EQ(owner, c.Owned ? main->Widget()->windowHandle() : nullptr);
+    window->Close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+  }
+}
+
 TEST_F(IdeWindow, TheWindowGoesWithItsEngine) {
   TIDEDialog dialog;
   dialog.SetEngine(FEngine.get());
@@ -307,6 +339,30 @@ TEST_F(IdeWindow, PanesComeBackWhenTheWindowGrowsAndNoDragClosesOne) {
     test::DragSplitter(side.Splitter, side.DX, side.DY);
     EXPECT_GE(size(side), side.Splitter->MinSize());
   }
+  delete window;
+}
+
+// The toolkit always draws with a visual style: the inspector's rows lie on white, not on the
+// panel's face.
+TEST_F(IdeWindow, TheInspectorPanelsRowsLieOnWhite) {
+  auto* window = new TIDEEditorForm(FHost);
+  TIDEInspector* inspector = window->InspectorForm()->IDEInspector;
+  EXPECT_EQ(inspector->Color(), TColor(0xFFFFFF));
+  EXPECT_FALSE(inspector->ParentColor());
+  inspector->SetBounds(0, 0, 200, 120);
+  const QImage image = inspector->Widget()->grab().toImage();
+  EXPECT_EQ(image.pixelColor(150, 100).rgb(), QColor(Qt::white).rgb()) << "below the rows";
+  delete window;
+}
+
+// The completion list of the window's editor: 160 pixels high, at most 400 wide, with images.
+TEST_F(IdeWindow, TheEditorsCompletionListHasTheWindowsSize) {
+  auto* window = new TIDEEditorForm(FHost);
+  const auto& completion = window->IDEMemo1->Settings().AutoCompletion;
+  EXPECT_EQ(completion.Height, 160);
+  EXPECT_EQ(completion.MaxWidth, 400);
+  EXPECT_TRUE(completion.AutoWidth) << "the width follows the entries up to the bound";
+  EXPECT_TRUE(completion.ShowImages);
   delete window;
 }
 
