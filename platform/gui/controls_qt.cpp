@@ -710,6 +710,10 @@ bool TMessageFilter::Translate(TWinControl* control, QWidget* widget, QEvent* ev
       case QEvent::ToolTip:
         // Hints are the application's: a control shows one through its hint window.
         if (!Application) return false;
+        if (Application->HintPauseRunning()) {
+          event->accept();
+          return true;
+        }
         return Application->ShowHintFor(
             control, {static_cast<QHelpEvent*>(event)->globalPos().x(),
                       static_cast<QHelpEvent*>(event)->globalPos().y()});

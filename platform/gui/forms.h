@@ -771,8 +771,12 @@ public:
   // control the mouse moved onto follows after HintShortPause.
   void HintMouseMessage(TControl* Control, const TMessage& Message);
   // Internal: the mouse moved onto Control (nil: onto no control of the application); Hint
-  // becomes the long part of the hint Control or its nearest parent with one carries.
+  // becomes the long part of the hint Control or its nearest parent with one carries, and the
+  // control's hint shows once the mouse has been on it for HintPause.
   void MouseControlChanged(TControl* Control);
+  // Internal: True while the mouse has not yet been on its control for HintPause; the
+  // platform's own request for a hint waits for the end of the pause.
+  bool HintPauseRunning() const;
 
   // Internal: the message loop's look at a message (OnMessage); True takes it away.
   bool DoMessage(TMsg& Msg);
