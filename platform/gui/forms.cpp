@@ -513,6 +513,18 @@ void TCustomForm::Paint() {
   if (OnPaint) OnPaint(this);
 }
 
+TFont* TCustomForm::InheritedFont() const {
+  if (Parent()) return TScrollingWinControl::InheritedFont();
+  return Application ? Application->DefaultFont() : nullptr;
+}
+
+void TApplication::DefaultFontChanged(TObject*) {
+  if (!Screen) return;
+  for (int i = 0; i < Screen->CustomFormCount(); ++i)
+    if (TCustomForm* form = Screen->CustomForms(i); form->ParentFont() && !form->Parent())
+      form->Perform(CM_PARENTFONTCHANGED);
+}
+
 void TCustomForm::Loaded() {
   TScrollingWinControl::Loaded();
   if (FActiveControl && FVisible && HandleAllocated()) FocusControl(FActiveControl);
@@ -1343,6 +1355,7 @@ TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {
   // speak the program's fixed US English, as its format settings do, whatever the machine's.
   QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
   FDefaultFont = new TFont;
+  FDefaultFont->OnChange = Bind<&TApplication::DefaultFontChanged>(this);
   FIcon = new TIcon;
   SetMessageExceptionHandler(&ApplicationExceptionHandler);
   SetApplicationMessageHook(&ApplicationMessageHook);

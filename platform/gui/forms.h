@@ -362,6 +362,8 @@ protected:
   void TextChanged() override;
   void Loaded() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  // A form standing alone with ParentFont takes the application's DefaultFont.
+  TFont* InheritedFont() const override;
   void ApplyPopupOwner();
   void ApplyWindowFlags();
   void PlaceOnFirstShow();
@@ -829,6 +831,7 @@ private:
   int FModalLevel = 0;
   std::vector<TShortCutEvent> FShortCutHandlers;
   int FActionUpdateDelay = 0;
+  void DefaultFontChanged(TObject* Sender);
   HWND FHandle = 0;
   TBiDiMode FBiDiMode = bdLeftToRight;
   bool FAllowTesting = true;

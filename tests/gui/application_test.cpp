@@ -7,6 +7,7 @@
 #include "platform/gui/forms.h"
 #include "platform/gui/glass_frame.h"
 #include "platform/gui/stdctrls.h"
+#include "platform/rtl/scope_guard.h"
 #include "platform/rtl/shell.h"
 
 #include <QApplication>
@@ -207,6 +208,35 @@ TEST(Application, PopupFormsTakeTheLowestFreeSlotAndLeaveWhenFreed) {
   Application->RemovePopupForm(&b);
   Application->RemovePopupForm(&c);
   EXPECT_EQ(Application->PopupFormCount(), 0);
+}
+
+// A form standing alone with ParentFont takes the application's DefaultFont, and follows it,
+// with its own controls that take their parent's font; other forms keep theirs.
+TEST(Application, FormsWithParentFontFollowTheDefaultFont) {
+  TFont saved;
+  saved.Assign(Application->DefaultFont());
+  const auto restore = ScopeExit([&saved] { Application->DefaultFont()->Assign(&saved); });
+  TForm follows(nullptr), keeps(nullptr);
+  auto* label = new TLabel(&follows);
+  label->SetParent(&follows);
+  follows.SetParentFont(true);
+  keeps.Font()->SetSize(9);
+  Application->DefaultFont()->SetSize(17);
+  Application->DefaultFont()->SetName(QStringLiteral("Serif"));
+  EXPECT_EQ(follows.Font()->Size(), 17);
+  EXPECT_EQ(follows.Font()->Name(), "Serif");
+  EXPECT_EQ(label->Font()->Size(), 17);
+  EXPECT_TRUE(follows.ParentFont());
+  EXPECT_EQ(keeps.Font()->Size(), 9);
+  // Made afterwards, a form with ParentFont takes the font as it is now.
+  TForm later(nullptr);
+  later.SetParentFont(true);
+  EXPECT_EQ(later.Font()->Size(), 17);
+  // A font of its own ends the following.
+  follows.Font()->SetSize(11);
+  EXPECT_FALSE(follows.ParentFont());
+  Application->DefaultFont()->SetSize(20);
+  EXPECT_EQ(follows.Font()->Size(), 11);
 }
 
 TEST(Application, HandleEventsMayReplaceTheHandles) {
