@@ -1343,6 +1343,15 @@ ORV_IMPLEMENT_PUBLISHED(TApplication, "Forms",
 
 namespace {
 bool ApplicationMessageHook(TMsg& Msg) { return Application && Application->DoMessage(Msg); }
+// Reached from inside the platform's event handling, where nothing may be thrown.
+void ApplicationSettingChangeHook(int Flag, const String& Section) {
+  if (!Application) return;
+  try {
+    Application->SettingChange(Flag, Section);
+  } catch (...) {
+    Application->HandleException(Application);
+  }
+}
 
 void ApplicationExceptionHandler(TObject* Sender) {
   if (!Application) throw;
@@ -1359,12 +1368,14 @@ TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {
   FIcon = new TIcon;
   SetMessageExceptionHandler(&ApplicationExceptionHandler);
   SetApplicationMessageHook(&ApplicationMessageHook);
+  SetSettingChangeHook(&ApplicationSettingChangeHook);
 }
 
 TApplication::~TApplication() {
   if (Application == this) {
     SetMessageExceptionHandler(nullptr);
     SetApplicationMessageHook(nullptr);
+    SetSettingChangeHook(nullptr);
   }
   delete FDefaultFont;
   delete FIcon;

@@ -30,6 +30,10 @@ namespace {
 class THelpAnswers : public TComponent {
   ORV_CLASS(THelpAnswers, TComponent)
 public:
+  void SettingChanged(TObject*, int Flag, const String& Section, int32_t&) {
+    Settings.push_back({Flag, Section});
+  }
+  std::vector<std::pair<int, String>> Settings;
   bool Answer(uint16_t Command, THelpEventData Data, bool& CallHelp) {
     Asked.push_back({Command, Data});
     CallHelp = CallTheHelp;
@@ -237,6 +241,30 @@ TEST(Application, FormsWithParentFontFollowTheDefaultFont) {
   EXPECT_FALSE(follows.ParentFont());
   Application->DefaultFont()->SetSize(20);
   EXPECT_EQ(follows.Font()->Size(), 11);
+}
+
+// The desktop's font or colours changing reach OnSettingChange, as the system's broadcast.
+TEST(Application, DesktopFontAndColourChangesFireOnSettingChange) {
+  THelpAnswers answers;
+  Application->OnSettingChange = Bind<&THelpAnswers::SettingChanged>(&answers);
+  const QFont font = QApplication::font();
+  const QPalette palette = QApplication::palette();
+  {
+    const auto restore = ScopeExit([&] {
+      QApplication::setFont(font);
+      QApplication::setPalette(palette);
+      Application->OnSettingChange = {};
+    });
+    QFont larger = font;
+    larger.setPointSize(font.pointSize() + 5);
+    QApplication::setFont(larger);
+    QPalette other = palette;
+    other.setColor(QPalette::Window, Qt::darkBlue);
+    QApplication::setPalette(other);
+  }
+  ASSERT_GE(answers.Settings.size(), 2u);
+  EXPECT_EQ(answers.Settings[0], std::make_pair(0x2A, String("WindowMetrics")));
+  EXPECT_EQ(answers.Settings[1], std::make_pair(0, String("ImmersiveColorSet")));
 }
 
 TEST(Application, HandleEventsMayReplaceTheHandles) {
