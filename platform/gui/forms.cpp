@@ -28,6 +28,7 @@
 #include <QImage>
 #include <QLocale>
 #include <QScreen>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -1451,12 +1452,21 @@ void InitiateControlActions(TWinControl* AParent) {
 }  // namespace
 
 bool TApplication::Idle() {
-  if (Screen)
+  // ActionUpdateDelay spaces the updates of the actions: an idle moment that comes sooner
+  // leaves them, and a timer brings the idle moment back when the pause is over.
+  bool update = true;
+  if (FActionUpdateDelay > 0 && FLastActionUpdate.isValid()) {
+    const qint64 left = FActionUpdateDelay - FLastActionUpdate.elapsed();
+    update = left <= 0;
+    if (!update && qApp) QTimer::singleShot(int(left), qApp, [] {});
+  }
+  if (update) FLastActionUpdate.start();
+  if (Screen && update)
     for (int i = 0; i < Screen->CustomFormCount(); ++i)
       if (TCustomForm* form = Screen->CustomForms(i); form->Showing()) UpdateFormActions(form);
   bool done = true;
   if (OnIdle) OnIdle(this, done);
-  for (int i = 0; Screen && i < Screen->CustomFormCount(); ++i)
+  for (int i = 0; Screen && update && i < Screen->CustomFormCount(); ++i)
     if (TCustomForm* form = Screen->CustomForms(i); form->Showing()) InitiateControlActions(form);
   return done;
 }

@@ -7,7 +7,9 @@
 #include "platform/gui/controls.h"
 #include "platform/rtl/exceptions.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
+
 #include <vector>
 
 class QEventLoop;
@@ -831,6 +833,7 @@ private:
   int FModalLevel = 0;
   std::vector<TShortCutEvent> FShortCutHandlers;
   int FActionUpdateDelay = 0;
+  QElapsedTimer FLastActionUpdate;
   void DefaultFontChanged(TObject* Sender);
   HWND FHandle = 0;
   TBiDiMode FBiDiMode = bdLeftToRight;
