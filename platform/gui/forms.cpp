@@ -5,6 +5,7 @@
 #include "platform/classes/streams.h"
 #include "platform/classes/strings.h"
 #include "platform/gui/actions.h"
+#include "platform/gui/dialogs.h"
 #include "platform/gui/drag.h"
 #include "platform/gui/glass_frame.h"
 #include "platform/gui/images.h"
@@ -1133,6 +1134,7 @@ TScreen::TScreen(TComponent* AOwner) : TComponent(AOwner) {
   FMessageFont = new TFont;
   FCaptionFont = new TFont;
   FCaptionFont->SetStyle({fsBold});
+  SetMessageBoxFont(FMessageFont);
 }
 
 TScreen::~TScreen() {
@@ -1144,6 +1146,7 @@ TScreen::~TScreen() {
   delete FHintFont;
   delete FIconFont;
   delete FMenuFont;
+  if (MessageBoxFont() == FMessageFont) SetMessageBoxFont(nullptr);
   delete FMessageFont;
   delete FCaptionFont;
 }
