@@ -23,6 +23,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <set>
+
 using namespace orv;
 using namespace orv::test;
 
@@ -307,6 +309,35 @@ TEST_F(MoreExtControls, ATrayIconKeepsItsStateWithoutATray) {
   if (!TTrayIcon::TrayAvailable()) {
     EXPECT_FALSE(tray.ShowBalloonHint());
   }
+}
+
+// Animate steps the icon through its image list every AnimateInterval while it is visible.
+TEST_F(MoreExtControls, AnAnimatedTrayIconStepsThroughItsIcons) {
+  TTrayIcon tray(Form);
+  auto* icons = new TCustomImageList(Form);
+  icons->SetWidth(16);
+  icons->SetHeight(16);
+  for (int i = 0; i < 3; ++i) {
+    TBitmap bitmap;
+    bitmap.SetSize(16, 16);
+    icons->Add(&bitmap, nullptr);
+  }
+  tray.SetIcons(icons);
+  tray.SetAnimateInterval(20);
+  tray.SetAnimate(true);
+  QTest::qWait(80);
+  EXPECT_EQ(tray.IconIndex(), 0);  // not visible: no steps
+  tray.SetVisible(true);
+  std::set<int> seen;
+  for (int i = 0; i < 100 && seen.size() < 3; ++i) {
+    QTest::qWait(10);
+    seen.insert(tray.IconIndex());
+  }
+  EXPECT_EQ(seen, (std::set<int>{0, 1, 2}));
+  tray.SetAnimate(false);
+  const int stopped = tray.IconIndex();
+  QTest::qWait(80);
+  EXPECT_EQ(tray.IconIndex(), stopped);
 }
 
 }  // namespace
