@@ -17,6 +17,8 @@
 #include "platform/gui/imglist.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QEnterEvent>
 #include <QLineEdit>
 
 #include <QTest>
@@ -170,18 +172,21 @@ TEST_F(MoreExtControls, ButtonedEditButtonsAreActionsOfTheEdit) {
 }
 
 // The button held down shows its pressed image (here yellow over the navy one).
-TEST_F(MoreExtControls, AButtonedEditButtonShowsItsPressedImageWhileHeld) {
+// The pressed image shows while the button is held, the hot one while the mouse is over it.
+TEST_F(MoreExtControls, AButtonedEditButtonShowsItsPressedAndHotImages) {
   auto* edit = Add<TButtonedEdit>("Search", 8, 8, 160, 24);
   TImageList images(Form);
-  TBitmap strip(32, 16);
-  strip.Canvas()->Brush()->SetColor(clNavy);
-  strip.Canvas()->FillRect(Rect(0, 0, 16, 16));
-  strip.Canvas()->Brush()->SetColor(clYellow);
-  strip.Canvas()->FillRect(Rect(16, 0, 32, 16));
+  TBitmap strip(48, 16);
+  const TColor colours[] = {clNavy, clYellow, clLime};
+  for (int i = 0; i < 3; ++i) {
+    strip.Canvas()->Brush()->SetColor(colours[i]);
+    strip.Canvas()->FillRect(Rect(16 * i, 0, 16 * i + 16, 16));
+  }
   images.Add(&strip, nullptr);
   edit->SetImages(&images);
   edit->RightButton()->SetImageIndex(0);
   edit->RightButton()->SetPressedImageIndex(1);
+  edit->RightButton()->SetHotImageIndex(2);
   edit->RightButton()->SetVisible(true);
   Show();
   QList<QToolButton*> buttons = edit->Widget()->findChildren<QToolButton*>();
@@ -200,10 +205,19 @@ TEST_F(MoreExtControls, AButtonedEditButtonShowsItsPressedImageWhileHeld) {
   };
   EXPECT_GT(count(clNavy), 20);
   EXPECT_EQ(count(clYellow), 0);
+  EXPECT_EQ(count(clLime), 0);
   QTest::mousePress(button, Qt::LeftButton, {}, middle);
   EXPECT_GT(count(clYellow), 20) << "pressed";
   QTest::mouseRelease(button, Qt::LeftButton, {}, middle);
   EXPECT_EQ(count(clYellow), 0);
+  QEnterEvent enter(QPointF(middle), button->mapTo(button->window(), QPointF(middle)),
+                    button->mapToGlobal(QPointF(middle)));
+  QApplication::sendEvent(button, &enter);
+  EXPECT_GT(count(clLime), 20) << "hot";
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(button, &leave);
+  EXPECT_EQ(count(clLime), 0);
+  EXPECT_GT(count(clNavy), 20);
 }
 
 struct TBandLog : TObject {
