@@ -375,9 +375,9 @@ void TControl::ReadState(TReader* Reader) {
 
 void TControl::Loaded() {
   TComponent::Loaded();
+  if (FParentFont) Perform(CM_PARENTFONTCHANGED);
   if (FParent) {
     if (FParentColor) Perform(CM_PARENTCOLORCHANGED);
-    if (FParentFont) Perform(CM_PARENTFONTCHANGED);
     if (FParentShowHint) Perform(CM_PARENTSHOWHINTCHANGED);
   }
   UpdateAnchorRules();
@@ -660,7 +660,8 @@ void TControl::SetParentColor(bool Value) {
 void TControl::SetParentFont(bool Value) {
   if (FParentFont == Value) return;
   FParentFont = Value;
-  if (Value && FParent && !ComponentState().Contains(csReading)) Perform(CM_PARENTFONTCHANGED);
+  if (Value && InheritedFont() && !ComponentState().Contains(csReading))
+    Perform(CM_PARENTFONTCHANGED);
 }
 
 void TControl::SetShowHint(bool Value) {
@@ -1153,11 +1154,14 @@ void TControl::CMVisibleChanged(TMessage&) {
 void TControl::CMFontChanged(TMessage&) { Invalidate(); }
 void TControl::CMColorChanged(TMessage&) { Invalidate(); }
 
+TFont* TControl::InheritedFont() const { return FParent ? FParent->Font() : nullptr; }
+
 void TControl::CMParentFontChanged(TMessage&) {
-  if (!FParentFont || !FParent) return;
+  TFont* from = InheritedFont();
+  if (!FParentFont || !from) return;
   FUpdatingFont = true;
   auto updated = ScopeExit([this] { FUpdatingFont = false; });
-  FFont->Assign(FParent->Font());
+  FFont->Assign(from);
 }
 
 void TControl::CMParentColorChanged(TMessage&) {

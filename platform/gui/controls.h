@@ -606,6 +606,8 @@ protected:
   void DoMarginChange(TObject* Sender);
   void FontChanged(TObject* Sender);
   virtual void VisibleChanging() {}
+  // The font a control with ParentFont takes: its parent's (nil: none to take).
+  virtual TFont* InheritedFont() const;
   virtual void RequestAlign();
   // The bounds are new: windowed controls move their widget.
   virtual void BoundsChanged() {}

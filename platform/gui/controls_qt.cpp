@@ -77,6 +77,9 @@ QHash<const QWidget*, QRegion>& Invalidated() {
 }
 
 TMessageHook GMessageHook = nullptr;
+TSettingChangeHook GSettingChangeHook = nullptr;
+// The system's flag for a change of the fonts of window captions, menus and messages.
+constexpr int SpiSetNonClientMetrics = 0x2A;
 TShiftState GInputShift;
 
 // ---- Translated events waiting for DefaultHandler ----
@@ -293,7 +296,14 @@ public:
   bool eventFilter(QObject* watched, QEvent* event) override {
     switch (event->type()) {
       case QEvent::ApplicationPaletteChange:
-        if (watched == QCoreApplication::instance()) BroadcastStyleChanged();
+        if (watched == QCoreApplication::instance()) {
+          BroadcastStyleChanged();
+          if (GSettingChangeHook) GSettingChangeHook(0, QStringLiteral("ImmersiveColorSet"));
+        }
+        return false;
+      case QEvent::ApplicationFontChange:
+        if (watched == QCoreApplication::instance() && GSettingChangeHook)
+          GSettingChangeHook(SpiSetNonClientMetrics, QStringLiteral("WindowMetrics"));
         return false;
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonRelease:
@@ -710,6 +720,10 @@ bool TMessageFilter::Translate(TWinControl* control, QWidget* widget, QEvent* ev
       case QEvent::ToolTip:
         // Hints are the application's: a control shows one through its hint window.
         if (!Application) return false;
+        if (Application->HintPauseRunning()) {
+          event->accept();
+          return true;
+        }
         return Application->ShowHintFor(
             control, {static_cast<QHelpEvent*>(event)->globalPos().x(),
                       static_cast<QHelpEvent*>(event)->globalPos().y()});
@@ -928,6 +942,7 @@ bool KillTimer(HWND Handle, UINT IDEvent) {
 }
 
 void SetApplicationMessageHook(TMessageHook Hook) { GMessageHook = Hook; }
+void SetSettingChangeHook(TSettingChangeHook Hook) { GSettingChangeHook = Hook; }
 
 namespace {
 

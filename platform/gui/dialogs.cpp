@@ -150,6 +150,13 @@ String ButtonCaption(TMsgDlgBtn Button) {
   return QString::fromLatin1(captions[Button]);
 }
 
+namespace {
+const TFont* GMessageBoxFont = nullptr;
+}  // namespace
+
+void SetMessageBoxFont(const TFont* Font) { GMessageBoxFont = Font; }
+const TFont* MessageBoxFont() { return GMessageBoxFont; }
+
 TDialogProvider* DialogProvider() {
   if (!ProviderSlot()) UseQtDialogs();
   return ProviderSlot().get();

@@ -337,6 +337,10 @@ TDialogProvider* DialogProvider();
 std::unique_ptr<TDialogProvider> SetDialogProvider(std::unique_ptr<TDialogProvider> Provider);
 // Installs the provider of real Qt dialogs (dialogs_qt.cpp).
 void UseQtDialogs();
+// The font of the text of message boxes and task dialogs (the screen's MessageFont); nil: the
+// platform's.
+void SetMessageBoxFont(const TFont* Font);
+const TFont* MessageBoxFont();
 
 // Answers from a script of expected dialogs, in order, and keeps a log of what was asked. A
 // dialog nobody scripted raises EInvalidOperation "No scripted answer for the %s dialog" at

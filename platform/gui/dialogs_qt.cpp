@@ -515,6 +515,7 @@ class TQtDialogs : public TDialogProvider {
 public:
   TModalResult MessageDlg(const TMessageRequest& Request) override {
     QMessageBox box(DialogParent(Request.Owner));
+    if (const TFont* font = MessageBoxFont()) box.setFont(font->QtFont());
     box.setWindowTitle(Request.Caption);
     box.setText(Request.Text);
     switch (Request.DlgType) {

@@ -588,6 +588,7 @@ private:
 
 void RunQtTaskDialog(TTaskRequest& Request) {
   TTaskDialogWindow window(Request);
+  if (const TFont* font = MessageBoxFont()) window.setFont(font->QtFont());
   window.Run();
 }
 

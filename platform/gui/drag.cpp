@@ -24,6 +24,11 @@ ORV_IMPLEMENT_CLASS(TMouse, "Controls")
 
 // ---- The drag in progress ------------------------------------------------------------------
 
+namespace {
+// The keys (MK_...) the last mouse message told were held.
+int32_t GLastMouseKeys = 0;
+}  // namespace
+
 // One drag at a time, as there is one mouse. The operation owns the drag object when the
 // platform made it (OnStartDrag left it nil); one that a handler made is the handler's.
 class TDragOperation {
@@ -52,8 +57,11 @@ public:
   TDragDockObject* Docking() const { return Is<TDragDockObject>(Object); }
 
   // The dock site under the mouse: the nearest control there (or a parent) that is a site,
-  // neither the dragged control nor inside it.
+  // neither the dragged control nor inside it. Ctrl held turns the application's
+  // AutoDragDocking over: it keeps a drag from docking, or lets it dock when docking is off.
   TControl* FindDockSite(TPoint Pos) const {
+    const bool autoDock = !Application || Application->AutoDragDocking();
+    if (autoDock == ((GLastMouseKeys & MK_CONTROL) != 0)) return nullptr;
     for (TControl* c = FindDragTarget(Pos, false); c; c = c->Parent()) {
       auto* site = Is<TWinControl>(c);
       if (!site || !site->DockSite()) continue;
@@ -181,9 +189,11 @@ bool IsDragSource(const TControl* Control) { return GDrag && GDrag->Source == Co
 bool DragMessage(TControl* Receiver, TMessage& Message) {
   const bool mouse = Message.Msg >= WM_MOUSEFIRST && Message.Msg <= WM_MOUSELAST &&
                      Message.Msg != WM_MOUSEWHEEL && Message.Msg != WM_MOUSEHWHEEL;
-  if (mouse)
+  if (mouse) {
     GLastMousePos = Receiver->ClientToScreen(
         {int16_t(Message.LParamLo()), int16_t(Message.LParamHi())});
+    GLastMouseKeys = Message.WParam;
+  }
   if (!GDrag) return false;
   switch (Message.Msg) {
     case WM_MOUSEMOVE:

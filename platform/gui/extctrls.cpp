@@ -733,7 +733,7 @@ void TCustomRadioGroup::SetColumns(int Value) {
 void TCustomRadioGroup::SetWordWrap(bool Value) {
   if (FWordWrap == Value) return;
   FWordWrap = Value;
-  UpdateButtons();
+  ArrangeButtons();
 }
 
 void TCustomRadioGroup::ItemsChanged(TObject*) {
@@ -754,10 +754,7 @@ void TCustomRadioGroup::UpdateButtons() {
     button->SetParent(this);
     FButtons.push_back(button);
   }
-  for (size_t i = 0; i < FButtons.size(); ++i) {
-    FButtons[i]->SetCaption(FItems->Strings(int(i)));
-    FButtons[i]->SetEnabled(Enabled());
-  }
+  for (TRadioButton* button : FButtons) button->SetEnabled(Enabled());
   if (FItemIndex >= int(FButtons.size())) FItemIndex = -1;
   for (size_t i = 0; i < FButtons.size(); ++i)
     FButtons[i]->SetChecked(int(i) == FItemIndex);
@@ -765,7 +762,29 @@ void TCustomRadioGroup::UpdateButtons() {
   ArrangeButtons();
 }
 
-// Columns of equal width; the rows share the height below the caption.
+namespace {
+// What a radio button's indicator and the gap after it take of its width.
+constexpr int RadioIndicatorRoom = 24;
+
+// The text broken into lines at spaces so that each line fits Width; a word wider than Width
+// stands on a line of its own.
+String WrapToWidth(TCanvas* Canvas, const String& Text, int Width) {
+  String wrapped, line;
+  for (const String& word : Text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    const String longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+    if (!line.isEmpty() && Canvas->TextWidth(longer) > Width) {
+      wrapped += line + QLatin1Char('\n');
+      line = word;
+    } else {
+      line = longer;
+    }
+  }
+  return wrapped + line;
+}
+}  // namespace
+
+// Columns of equal width; the rows share the height below the caption. With WordWrap a
+// caption wider than its column breaks into lines.
 void TCustomRadioGroup::ArrangeButtons() {
   if (FButtons.empty() || ComponentState().Contains(csLoading)) return;
   TBitmap measure(1, 1);
@@ -778,6 +797,9 @@ void TCustomRadioGroup::ArrangeButtons() {
   const int buttonHeight = std::max(space / perColumn, 1);
   const int topMargin = textHeight + 1 + (space % perColumn) / 2;
   for (int i = 0; i < count; ++i) {
+    const String item = FItems->Strings(i);
+    FButtons[size_t(i)]->SetCaption(
+        FWordWrap ? WrapToWidth(measure.Canvas(), item, buttonWidth - RadioIndicatorRoom) : item);
     const int column = FColumnsFlipped ? FColumns - 1 - i / perColumn : i / perColumn;
     FButtons[size_t(i)]->SetBounds(column * buttonWidth + 8,
                                    (i % perColumn) * buttonHeight + topMargin, buttonWidth,

@@ -61,6 +61,11 @@ void TEditButton::SetDisabledImageIndex(int Value) {
   Changed();
 }
 
+void TEditButton::SetHotImageIndex(int Value) {
+  FHotImageIndex = Value;
+  Changed();
+}
+
 void TEditButton::SetPressedImageIndex(int Value) {
   FPressedImageIndex = Value;
   Changed();

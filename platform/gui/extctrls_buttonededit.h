@@ -30,10 +30,9 @@ public:
   void SetImageIndex(int Value);
   int DisabledImageIndex() const { return FDisabledImageIndex; }
   void SetDisabledImageIndex(int Value);
-  // Qt's buttons of an edit show no image of their own under the mouse: the hot image is kept
-  // for the form file only.
+  // The image while the mouse is over the button.
   int HotImageIndex() const { return FHotImageIndex; }
-  void SetHotImageIndex(int Value) { FHotImageIndex = Value; }
+  void SetHotImageIndex(int Value);
   // The image while the button is held down.
   int PressedImageIndex() const { return FPressedImageIndex; }
   void SetPressedImageIndex(int Value);

@@ -5,9 +5,32 @@
 #include "platform/gui/imglist.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QLineEdit>
+#include <QToolButton>
 
 namespace orv {
+
+namespace {
+
+// The hot image while the mouse is over the button: the action shows it and gives its own
+// picture back when the mouse leaves. It belongs to the action, so that it goes with it.
+class THotImage : public QObject {
+public:
+  THotImage(QAction* Action, const QIcon& Normal, const QIcon& Hot)
+      : QObject(Action), FAction(Action), FNormal(Normal), FHot(Hot) {}
+  bool eventFilter(QObject*, QEvent* Event) override {
+    if (Event->type() == QEvent::Enter) FAction->setIcon(FHot);
+    else if (Event->type() == QEvent::Leave) FAction->setIcon(FNormal);
+    return false;
+  }
+
+private:
+  QAction* FAction;
+  QIcon FNormal, FHot;
+};
+
+}  // namespace
 
 // Each visible button is an action of the line edit, showing its image (the disabled one when
 // it is disabled, the pressed one while held: Qt's active mode).
@@ -31,17 +54,26 @@ void TCustomButtonedEdit::PushButtons() {
     const int index = !b->Enabled() && b->DisabledImageIndex() >= 0 ? b->DisabledImageIndex()
                                                                      : b->ImageIndex();
     auto has = [this](int AIndex) { return FImages && AIndex >= 0 && AIndex < FImages->Count(); };
-    QIcon icon;
-    if (has(index)) {
-      icon.addPixmap(QPixmap::fromImage(FImages->Image(index)), QIcon::Normal);
-      const int pressed = has(b->PressedImageIndex()) ? b->PressedImageIndex() : index;
+    const int pressed = has(b->PressedImageIndex()) ? b->PressedImageIndex() : index;
+    auto iconOf = [&](int AIndex) {
+      QIcon icon;
+      if (!has(AIndex)) return icon;
+      icon.addPixmap(QPixmap::fromImage(FImages->Image(AIndex)), QIcon::Normal);
       icon.addPixmap(QPixmap::fromImage(FImages->Image(pressed)), QIcon::Active);
-    }
+      return icon;
+    };
+    const QIcon icon = iconOf(index);
     action->setIcon(icon);
+    delete action->findChild<THotImage*>(QString(), Qt::FindDirectChildrenOnly);
     action->setToolTip(b->Hint());
     action->setEnabled(b->Enabled());
     w->addAction(action, b->Position() == bpLeft ? QLineEdit::LeadingPosition
                                                  : QLineEdit::TrailingPosition);
+    if (b->Enabled() && has(index) && has(b->HotImageIndex()) && b->HotImageIndex() != index) {
+      auto* hot = new THotImage(action, icon, iconOf(b->HotImageIndex()));
+      for (QToolButton* button : w->findChildren<QToolButton*>())
+        if (button->defaultAction() == action) button->installEventFilter(hot);
+    }
   }
 }
 

@@ -63,4 +63,24 @@ void TCustomTrayIcon::SetVisible(bool Value) {
   PushState();
 }
 
+void TCustomTrayIcon::SetAnimate(bool Value) {
+  FAnimate = Value;
+  PushState();
+}
+
+void TCustomTrayIcon::SetAnimateInterval(int Value) {
+  FAnimateInterval = Value;
+  PushState();
+}
+
+// A tray icon read from a form file shows once its properties are all there.
+void TCustomTrayIcon::Loaded() {
+  TComponent::Loaded();
+  PushState();
+}
+
+void TCustomTrayIcon::AnimateStep() {
+  if (FIcons && FIcons->Count() > 0) SetIconIndex((std::max(FIconIndex, -1) + 1) % FIcons->Count());
+}
+
 }  // namespace orv

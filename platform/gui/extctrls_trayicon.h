@@ -24,9 +24,10 @@ public:
   ~TCustomTrayIcon() override;
 
   bool Animate() const { return FAnimate; }
-  void SetAnimate(bool Value) { FAnimate = Value; }
+  // While Animate and Visible, the icon steps through Icons every AnimateInterval ms.
+  void SetAnimate(bool Value);
   int AnimateInterval() const { return FAnimateInterval; }
-  void SetAnimateInterval(int Value) { FAnimateInterval = Value; }
+  void SetAnimateInterval(int Value);
   String BalloonHint() const { return FBalloonHint; }
   void SetBalloonHint(const String& Value) { FBalloonHint = Value; }
   String BalloonTitle() const { return FBalloonTitle; }
@@ -57,6 +58,7 @@ public:
   // Whether the desktop offers a tray at all.
   static bool TrayAvailable();
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  void Loaded() override;
 
   TNotifyEvent OnClick;
   TNotifyEvent OnDblClick;
@@ -67,6 +69,8 @@ public:
 
 private:
   void PushState();
+  void UpdateAnimation();
+  void AnimateStep();
   bool FAnimate = false, FVisible = false;
   int FAnimateInterval = 1000, FBalloonTimeout = 10000, FIconIndex = 0;
   TBalloonFlags FBalloonFlags = bfNone;
@@ -76,6 +80,8 @@ private:
   TPopupMenu* FPopupMenu = nullptr;
   struct TTray;
   std::unique_ptr<TTray> FTray;
+  struct TAnimation;
+  std::unique_ptr<TAnimation> FAnimation;
 };
 
 class TTrayIcon : public TCustomTrayIcon {

@@ -9,6 +9,9 @@
 #include <QApplication>
 #include <QCursor>
 #include <QSystemTrayIcon>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace orv {
 
@@ -16,9 +19,38 @@ struct TCustomTrayIcon::TTray {
   QSystemTrayIcon Icon;
 };
 
+struct TCustomTrayIcon::TAnimation {
+  QTimer Timer;
+};
+
 TCustomTrayIcon::TCustomTrayIcon(TComponent* AOwner) : TComponent(AOwner), FIcon(new TIcon) {}
 
-TCustomTrayIcon::~TCustomTrayIcon() { delete FIcon; }
+TCustomTrayIcon::~TCustomTrayIcon() {
+  FAnimation.reset();
+  delete FIcon;
+}
+
+// The steps go on whether or not the desktop has a tray: IconIndex is what a script reads.
+void TCustomTrayIcon::UpdateAnimation() {
+  if (!FAnimate || !FVisible || ComponentState().Contains(csDesigning) ||
+      ComponentState().Contains(csLoading)) {
+    FAnimation.reset();
+    return;
+  }
+  if (!FAnimation) {
+    FAnimation = std::make_unique<TAnimation>();
+    QObject::connect(&FAnimation->Timer, &QTimer::timeout, &FAnimation->Timer, [this] {
+      try {
+        AnimateStep();
+      } catch (...) {
+        HandleMessageException(this);
+      }
+    });
+  }
+  const int interval = std::max(FAnimateInterval, 1);
+  if (!FAnimation->Timer.isActive() || FAnimation->Timer.interval() != interval)
+    FAnimation->Timer.start(interval);
+}
 
 void TCustomTrayIcon::SetDefaultIcon() {
   const QIcon icon = QApplication::windowIcon();
@@ -30,6 +62,7 @@ bool TCustomTrayIcon::TrayAvailable() { return QSystemTrayIcon::isSystemTrayAvai
 
 // The tray icon exists only while shown, and only where there is a tray.
 void TCustomTrayIcon::PushState() {
+  UpdateAnimation();
   if (ComponentState().Contains(csDesigning) || ComponentState().Contains(csLoading)) return;
   if (!FVisible || !TrayAvailable()) {
     FTray.reset();

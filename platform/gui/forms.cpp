@@ -5,6 +5,7 @@
 #include "platform/classes/streams.h"
 #include "platform/classes/strings.h"
 #include "platform/gui/actions.h"
+#include "platform/gui/dialogs.h"
 #include "platform/gui/drag.h"
 #include "platform/gui/glass_frame.h"
 #include "platform/gui/images.h"
@@ -28,6 +29,7 @@
 #include <QImage>
 #include <QLocale>
 #include <QScreen>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -511,6 +513,18 @@ void TCustomForm::Deactivate() {
 }
 void TCustomForm::Paint() {
   if (OnPaint) OnPaint(this);
+}
+
+TFont* TCustomForm::InheritedFont() const {
+  if (Parent()) return TScrollingWinControl::InheritedFont();
+  return Application ? Application->DefaultFont() : nullptr;
+}
+
+void TApplication::DefaultFontChanged(TObject*) {
+  if (!Screen) return;
+  for (int i = 0; i < Screen->CustomFormCount(); ++i)
+    if (TCustomForm* form = Screen->CustomForms(i); form->ParentFont() && !form->Parent())
+      form->Perform(CM_PARENTFONTCHANGED);
 }
 
 void TCustomForm::Loaded() {
@@ -1120,6 +1134,7 @@ TScreen::TScreen(TComponent* AOwner) : TComponent(AOwner) {
   FMessageFont = new TFont;
   FCaptionFont = new TFont;
   FCaptionFont->SetStyle({fsBold});
+  SetMessageBoxFont(FMessageFont);
 }
 
 TScreen::~TScreen() {
@@ -1131,6 +1146,7 @@ TScreen::~TScreen() {
   delete FHintFont;
   delete FIconFont;
   delete FMenuFont;
+  if (MessageBoxFont() == FMessageFont) SetMessageBoxFont(nullptr);
   delete FMessageFont;
   delete FCaptionFont;
 }
@@ -1331,6 +1347,15 @@ ORV_IMPLEMENT_PUBLISHED(TApplication, "Forms",
 
 namespace {
 bool ApplicationMessageHook(TMsg& Msg) { return Application && Application->DoMessage(Msg); }
+// Reached from inside the platform's event handling, where nothing may be thrown.
+void ApplicationSettingChangeHook(int Flag, const String& Section) {
+  if (!Application) return;
+  try {
+    Application->SettingChange(Flag, Section);
+  } catch (...) {
+    Application->HandleException(Application);
+  }
+}
 
 void ApplicationExceptionHandler(TObject* Sender) {
   if (!Application) throw;
@@ -1343,15 +1368,18 @@ TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {
   // speak the program's fixed US English, as its format settings do, whatever the machine's.
   QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
   FDefaultFont = new TFont;
+  FDefaultFont->OnChange = Bind<&TApplication::DefaultFontChanged>(this);
   FIcon = new TIcon;
   SetMessageExceptionHandler(&ApplicationExceptionHandler);
   SetApplicationMessageHook(&ApplicationMessageHook);
+  SetSettingChangeHook(&ApplicationSettingChangeHook);
 }
 
 TApplication::~TApplication() {
   if (Application == this) {
     SetMessageExceptionHandler(nullptr);
     SetApplicationMessageHook(nullptr);
+    SetSettingChangeHook(nullptr);
   }
   delete FDefaultFont;
   delete FIcon;
@@ -1427,12 +1455,21 @@ void InitiateControlActions(TWinControl* AParent) {
 }  // namespace
 
 bool TApplication::Idle() {
-  if (Screen)
+  // ActionUpdateDelay spaces the updates of the actions: an idle moment that comes sooner
+  // leaves them, and a timer brings the idle moment back when the pause is over.
+  bool update = true;
+  if (FActionUpdateDelay > 0 && FLastActionUpdate.isValid()) {
+    const qint64 left = FActionUpdateDelay - FLastActionUpdate.elapsed();
+    update = left <= 0;
+    if (!update && qApp) QTimer::singleShot(int(left), qApp, [] {});
+  }
+  if (update) FLastActionUpdate.start();
+  if (Screen && update)
     for (int i = 0; i < Screen->CustomFormCount(); ++i)
       if (TCustomForm* form = Screen->CustomForms(i); form->Showing()) UpdateFormActions(form);
   bool done = true;
   if (OnIdle) OnIdle(this, done);
-  for (int i = 0; Screen && i < Screen->CustomFormCount(); ++i)
+  for (int i = 0; Screen && update && i < Screen->CustomFormCount(); ++i)
     if (TCustomForm* form = Screen->CustomForms(i); form->Showing()) InitiateControlActions(form);
   return done;
 }

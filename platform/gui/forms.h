@@ -7,7 +7,9 @@
 #include "platform/gui/controls.h"
 #include "platform/rtl/exceptions.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
+
 #include <vector>
 
 class QEventLoop;
@@ -362,6 +364,8 @@ protected:
   void TextChanged() override;
   void Loaded() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  // A form standing alone with ParentFont takes the application's DefaultFont.
+  TFont* InheritedFont() const override;
   void ApplyPopupOwner();
   void ApplyWindowFlags();
   void PlaceOnFirstShow();
@@ -771,8 +775,12 @@ public:
   // control the mouse moved onto follows after HintShortPause.
   void HintMouseMessage(TControl* Control, const TMessage& Message);
   // Internal: the mouse moved onto Control (nil: onto no control of the application); Hint
-  // becomes the long part of the hint Control or its nearest parent with one carries.
+  // becomes the long part of the hint Control or its nearest parent with one carries, and the
+  // control's hint shows once the mouse has been on it for HintPause.
   void MouseControlChanged(TControl* Control);
+  // Internal: True while the mouse has not yet been on its control for HintPause; the
+  // platform's own request for a hint waits for the end of the pause.
+  bool HintPauseRunning() const;
 
   // Internal: the message loop's look at a message (OnMessage); True takes it away.
   bool DoMessage(TMsg& Msg);
@@ -825,6 +833,8 @@ private:
   int FModalLevel = 0;
   std::vector<TShortCutEvent> FShortCutHandlers;
   int FActionUpdateDelay = 0;
+  QElapsedTimer FLastActionUpdate;
+  void DefaultFontChanged(TObject* Sender);
   HWND FHandle = 0;
   TBiDiMode FBiDiMode = bdLeftToRight;
   bool FAllowTesting = true;

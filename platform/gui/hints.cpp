@@ -43,6 +43,24 @@ QTimer* ReshowTimer(TPoint** Pos) {
   *Pos = slot;
   return timer;
 }
+
+// Shows the hint of the control the mouse came onto once it has rested there for HintPause.
+// The point is the last the mouse moved to.
+QTimer* WakeTimer(TPoint** Pos) {
+  static TPoint last{};
+  static TPoint* slot = &last;
+  static QTimer* timer = nullptr;
+  if (!timer && QCoreApplication::instance()) {
+    timer = new QTimer(QCoreApplication::instance());
+    timer->setSingleShot(true);
+    QObject::connect(timer, &QTimer::timeout, [] {
+      if (Application && !(Application->HintWindow() && Application->HintWindow()->Active()))
+        Application->ActivateHint(last);
+    });
+  }
+  *Pos = slot;
+  return timer;
+}
 }  // namespace
 
 THintWindow::THintWindow(TComponent* AOwner) : TCustomControl(AOwner) {
@@ -174,13 +192,17 @@ bool TApplication::ShowHintFor(TControl* Control, TPoint CursorPos) {
 }
 
 void TApplication::HintMouseMessage(TControl* Control, const TMessage& Message) {
+  TPoint* last = nullptr;
+  QTimer* wake = WakeTimer(&last);
+  if (Message.Msg == WM_MOUSEMOVE && last)
+    *last = Control->ClientToScreen({int16_t(Message.LParamLo()), int16_t(Message.LParamHi())});
+  if (Message.Msg != WM_MOUSEMOVE && wake) wake->stop();
   if (!FHintWindow || !FHintWindow->Active()) return;
   if (Message.Msg != WM_MOUSEMOVE) {
     HideHint();
     return;
   }
-  const TPoint pos =
-      Control->ClientToScreen({int16_t(Message.LParamLo()), int16_t(Message.LParamHi())});
+  const TPoint pos = *last;
   if (FHintCursorRect.Contains(pos)) return;
   HideHint();
   TPoint* pending = nullptr;
@@ -195,6 +217,17 @@ void TApplication::MouseControlChanged(TControl* Control) {
   if (Control && Control->ComponentState().Contains(csDesigning)) Control = nullptr;
   while (Control && Control->Hint().isEmpty()) Control = Control->Parent();
   SetHint(Control ? GetLongHint(Control->Hint()) : String());
+  TPoint* last = nullptr;
+  if (QTimer* wake = WakeTimer(&last)) {
+    if (Control && FShowHint) wake->start(std::max(FHintPause, 0));
+    else wake->stop();
+  }
+}
+
+bool TApplication::HintPauseRunning() const {
+  TPoint* last = nullptr;
+  const QTimer* wake = WakeTimer(&last);
+  return wake && wake->isActive();
 }
 
 void TApplication::ActivateHint(TPoint CursorPos) {

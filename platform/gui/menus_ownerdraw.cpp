@@ -4,6 +4,7 @@
 #include "platform/gui/menus.h"
 
 #include "platform/gui/controls.h"
+#include "platform/gui/forms.h"
 #include "platform/gui/graphics.h"
 #include "platform/gui/images.h"
 
@@ -17,6 +18,12 @@ namespace {
 
 constexpr int kImageColumn = 24;
 constexpr int kSeparatorHeight = 9;
+
+// An owner-drawn item is measured and drawn with the screen's menu font, as the platform's
+// own items are.
+void UseMenuFont(TCanvas* ACanvas) {
+  if (Screen && ACanvas) ACanvas->Font()->Assign(Screen->MenuFont());
+}
 }  // namespace
 
 bool TMenuItem::IsOwnerDrawn() const {
@@ -25,6 +32,7 @@ bool TMenuItem::IsOwnerDrawn() const {
 }
 
 void TMenuItem::MeasureItem(TCanvas* ACanvas, int& Width, int& Height) {
+  UseMenuFont(ACanvas);
   if (IsLine()) {
     Width = kImageColumn;
     Height = kSeparatorHeight;
@@ -41,6 +49,7 @@ void TMenuItem::MeasureItem(TCanvas* ACanvas, int& Width, int& Height) {
 void TMenuItem::AdvancedDrawItem(TCanvas* ACanvas, const TRect& ARect, TOwnerDrawState State,
                                  bool TopLevel) {
   (void)TopLevel;
+  UseMenuFont(ACanvas);
   if (OnAdvancedDrawItem) OnAdvancedDrawItem(this, ACanvas, ARect, State);
   else if (OnDrawItem) OnDrawItem(this, ACanvas, ARect, State.Contains(odSelected));
   else DrawMenuItem(this, ACanvas, ARect, State);

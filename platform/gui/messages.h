@@ -703,5 +703,9 @@ bool KillTimer(HWND Handle, UINT IDEvent);
 // message loop's OnMessage); returning true takes the message away.
 using TMessageHook = bool (*)(TMsg& Msg);
 void SetApplicationMessageHook(TMessageHook Hook);
+// The desktop's font ("WindowMetrics") or colours ("ImmersiveColorSet") changed: the stand-in
+// of the system's setting-changed broadcast.
+using TSettingChangeHook = void (*)(int Flag, const String& Section);
+void SetSettingChangeHook(TSettingChangeHook Hook);
 
 }  // namespace orv

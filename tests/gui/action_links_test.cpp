@@ -13,6 +13,7 @@
 #include "platform/gui/imglist.h"
 #include "platform/gui/menus.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/scope_guard.h"
 
 #include <QMenu>
 #include <QTest>
@@ -380,3 +381,32 @@ TEST_F(ActionLinks, AFreedActionLeavesItsControlsUnlinked) {
 }
 
 }  // namespace
+
+namespace orv::test {
+namespace {
+
+// ActionUpdateDelay spaces the updates of the actions of the showing forms: idle moments that
+// come sooner leave them, and the update comes by itself once the pause is over.
+TEST_F(ActionLinks, ActionUpdateDelaySpacesTheUpdates) {
+  TRunCounter updates;
+  Action->OnUpdate = Bind<&TRunCounter::Run>(&updates);
+  Show();
+  const int old = Application->ActionUpdateDelay();
+  const auto restore = ScopeExit([old] { Application->SetActionUpdateDelay(old); });
+  Application->SetActionUpdateDelay(0);
+  Application->DoApplicationIdle();
+  Application->DoApplicationIdle();
+  EXPECT_EQ(updates.Runs, 2);
+  Application->SetActionUpdateDelay(300);
+  Application->DoApplicationIdle();
+  const int first = updates.Runs;
+  Application->DoApplicationIdle();
+  Application->DoApplicationIdle();
+  EXPECT_EQ(updates.Runs, first);
+  QTest::qWait(400);
+  Application->DoApplicationIdle();
+  EXPECT_EQ(updates.Runs, first + 1);
+}
+
+}  // namespace
+}  // namespace orv::test

@@ -7,6 +7,7 @@
 #include "platform/gui/forms.h"
 #include "platform/gui/glass_frame.h"
 #include "platform/gui/stdctrls.h"
+#include "platform/rtl/scope_guard.h"
 #include "platform/rtl/shell.h"
 
 #include <QApplication>
@@ -29,6 +30,10 @@ namespace {
 class THelpAnswers : public TComponent {
   ORV_CLASS(THelpAnswers, TComponent)
 public:
+  void SettingChanged(TObject*, int Flag, const String& Section, int32_t&) {
+    Settings.push_back({Flag, Section});
+  }
+  std::vector<std::pair<int, String>> Settings;
   bool Answer(uint16_t Command, THelpEventData Data, bool& CallHelp) {
     Asked.push_back({Command, Data});
     CallHelp = CallTheHelp;
@@ -207,6 +212,59 @@ TEST(Application, PopupFormsTakeTheLowestFreeSlotAndLeaveWhenFreed) {
   Application->RemovePopupForm(&b);
   Application->RemovePopupForm(&c);
   EXPECT_EQ(Application->PopupFormCount(), 0);
+}
+
+// A form standing alone with ParentFont takes the application's DefaultFont, and follows it,
+// with its own controls that take their parent's font; other forms keep theirs.
+TEST(Application, FormsWithParentFontFollowTheDefaultFont) {
+  TFont saved;
+  saved.Assign(Application->DefaultFont());
+  const auto restore = ScopeExit([&saved] { Application->DefaultFont()->Assign(&saved); });
+  TForm follows(nullptr), keeps(nullptr);
+  auto* label = new TLabel(&follows);
+  label->SetParent(&follows);
+  follows.SetParentFont(true);
+  keeps.Font()->SetSize(9);
+  Application->DefaultFont()->SetSize(17);
+  Application->DefaultFont()->SetName(QStringLiteral("Serif"));
+  EXPECT_EQ(follows.Font()->Size(), 17);
+  EXPECT_EQ(follows.Font()->Name(), "Serif");
+  EXPECT_EQ(label->Font()->Size(), 17);
+  EXPECT_TRUE(follows.ParentFont());
+  EXPECT_EQ(keeps.Font()->Size(), 9);
+  // Made afterwards, a form with ParentFont takes the font as it is now.
+  TForm later(nullptr);
+  later.SetParentFont(true);
+  EXPECT_EQ(later.Font()->Size(), 17);
+  // A font of its own ends the following.
+  follows.Font()->SetSize(11);
+  EXPECT_FALSE(follows.ParentFont());
+  Application->DefaultFont()->SetSize(20);
+  EXPECT_EQ(follows.Font()->Size(), 11);
+}
+
+// The desktop's font or colours changing reach OnSettingChange, as the system's broadcast.
+TEST(Application, DesktopFontAndColourChangesFireOnSettingChange) {
+  THelpAnswers answers;
+  Application->OnSettingChange = Bind<&THelpAnswers::SettingChanged>(&answers);
+  const QFont font = QApplication::font();
+  const QPalette palette = QApplication::palette();
+  {
+    const auto restore = ScopeExit([&] {
+      QApplication::setFont(font);
+      QApplication::setPalette(palette);
+      Application->OnSettingChange = {};
+    });
+    QFont larger = font;
+    larger.setPointSize(font.pointSize() + 5);
+    QApplication::setFont(larger);
+    QPalette other = palette;
+    other.setColor(QPalette::Window, Qt::darkBlue);
+    QApplication::setPalette(other);
+  }
+  ASSERT_GE(answers.Settings.size(), 2u);
+  EXPECT_EQ(answers.Settings[0], std::make_pair(0x2A, String("WindowMetrics")));
+  EXPECT_EQ(answers.Settings[1], std::make_pair(0, String("ImmersiveColorSet")));
 }
 
 TEST(Application, HandleEventsMayReplaceTheHandles) {

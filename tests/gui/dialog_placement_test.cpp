@@ -55,6 +55,30 @@ TEST_P(PlacedMessages, StandWhereAsked) {
 INSTANTIATE_TEST_SUITE_P(Routines, PlacedMessages, testing::ValuesIn(PlacedCases),
                          test::CaseName());
 
+// Message boxes and task dialogs show their text in the screen's message font.
+TEST(MessageFont, ReachesTheBoxes) {
+  test::TQtDialogsInUse qt;
+  TFont saved;
+  saved.Assign(Screen->MessageFont());
+  const auto restore = ScopeExit([&saved] { Screen->MessageFont()->Assign(&saved); });
+  Screen->MessageFont()->SetSize(21);
+  const QFont expected = Screen->MessageFont()->QtFont();
+  ASSERT_NE(expected, QApplication::font());
+  for (const auto& show : std::vector<std::function<void()>>{
+           [] { ShowMessage(QStringLiteral("Here")); },
+           [] { TaskMessageDlg(QStringLiteral("Title"), QStringLiteral("Here"), mtInformation,
+                               {mbOK}, 0); }}) {
+    QFont font;
+    test::WatchModalDialog([&](QDialog* shown) {
+      font = shown->font();
+      shown->reject();
+      return true;
+    });
+    show();
+    EXPECT_EQ(font, expected);
+  }
+}
+
 struct THelpLog : TObject {
   QStringList Asked;
   bool Help(uint16_t Command, THelpEventData Data, bool& CallHelp) {

@@ -5,6 +5,7 @@
 
 #include "platform/gui/drag.h"
 #include "platform/gui/extctrls.h"
+#include "platform/rtl/scope_guard.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -56,18 +57,19 @@ protected:
     }
     Tool->OnEndDock = Bind<&TDockLog::EndDock>(&Log);
   }
-  void DragTool(std::initializer_list<QPoint> FormPoints) {
+  void DragTool(std::initializer_list<QPoint> FormPoints,
+                Qt::KeyboardModifiers Keys = Qt::NoModifier) {
     QWidget* w = Tool->Widget();
     const QPoint origin(Tool->Left(), Tool->Top());
-    QTest::mousePress(w, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mousePress(w, Qt::LeftButton, Keys, QPoint(5, 5));
     QPoint last;
     for (QPoint p : FormPoints) {
       last = p - origin;
       QMouseEvent move(QEvent::MouseMove, QPointF(last), w->mapToGlobal(QPointF(last)),
-                       Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+                       Qt::NoButton, Qt::LeftButton, Keys);
       QApplication::sendEvent(w, &move);
     }
-    QTest::mouseRelease(w, Qt::LeftButton, {}, last);
+    QTest::mouseRelease(w, Qt::LeftButton, Keys, last);
   }
   TPanel* Site = nullptr;
   TPanel* Other = nullptr;
@@ -144,6 +146,34 @@ TEST_F(Docking, ADockDragLetGoAwayFromTheSitesFloats) {
   DragTool({QPoint(100, 200), QPoint(110, 210)});
   EXPECT_TRUE(Tool->Floating());
   EXPECT_EQ(Log.Events.back(), "Tool end dock on nil");
+}
+
+// Ctrl held turns AutoDragDocking over: it keeps a drag over a site from docking, or, with
+// AutoDragDocking off, is what lets it dock.
+TEST_F(Docking, CtrlTurnsAutoDragDockingOver) {
+  Tool->SetDragKind(dkDock);
+  Tool->SetDragMode(dmAutomatic);
+  Show();
+  const bool old = Application->AutoDragDocking();
+  const auto restore = ScopeExit([old] { Application->SetAutoDragDocking(old); });
+  struct TCase {
+    bool AutoDock;
+    Qt::KeyboardModifiers Keys;
+    bool Docks;
+  };
+  for (const TCase& c : {TCase{false, Qt::ControlModifier, true},
+                         TCase{true, Qt::NoModifier, true}, TCase{true, Qt::ControlModifier, false},
+                         TCase{false, Qt::NoModifier, false}}) {
+    SCOPED_TRACE(testing::Message() << "auto " << c.AutoDock << " ctrl "
+                                    << (c.Keys == Qt::ControlModifier));
+    Tool->ManualDock(Form, nullptr, alNone);
+    Tool->SetBounds(10, 10, 60, 40);
+    ASSERT_EQ(Tool->Parent(), Form);
+    Application->SetAutoDragDocking(c.AutoDock);
+    DragTool({QPoint(220, 30), QPoint(230, 40)}, c.Keys);
+    EXPECT_EQ(Tool->HostDockSite() == Site, c.Docks);
+    EXPECT_EQ(Tool->Floating(), !c.Docks);
+  }
 }
 
 TEST_F(Docking, FreeingASiteOrAClientLeavesNoStaleLinks) {

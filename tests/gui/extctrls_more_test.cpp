@@ -17,11 +17,15 @@
 #include "platform/gui/imglist.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QEnterEvent>
 #include <QLineEdit>
 
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <set>
 
 using namespace orv;
 using namespace orv::test;
@@ -168,18 +172,21 @@ TEST_F(MoreExtControls, ButtonedEditButtonsAreActionsOfTheEdit) {
 }
 
 // The button held down shows its pressed image (here yellow over the navy one).
-TEST_F(MoreExtControls, AButtonedEditButtonShowsItsPressedImageWhileHeld) {
+// The pressed image shows while the button is held, the hot one while the mouse is over it.
+TEST_F(MoreExtControls, AButtonedEditButtonShowsItsPressedAndHotImages) {
   auto* edit = Add<TButtonedEdit>("Search", 8, 8, 160, 24);
   TImageList images(Form);
-  TBitmap strip(32, 16);
-  strip.Canvas()->Brush()->SetColor(clNavy);
-  strip.Canvas()->FillRect(Rect(0, 0, 16, 16));
-  strip.Canvas()->Brush()->SetColor(clYellow);
-  strip.Canvas()->FillRect(Rect(16, 0, 32, 16));
+  TBitmap strip(48, 16);
+  const TColor colours[] = {clNavy, clYellow, clLime};
+  for (int i = 0; i < 3; ++i) {
+    strip.Canvas()->Brush()->SetColor(colours[i]);
+    strip.Canvas()->FillRect(Rect(16 * i, 0, 16 * i + 16, 16));
+  }
   images.Add(&strip, nullptr);
   edit->SetImages(&images);
   edit->RightButton()->SetImageIndex(0);
   edit->RightButton()->SetPressedImageIndex(1);
+  edit->RightButton()->SetHotImageIndex(2);
   edit->RightButton()->SetVisible(true);
   Show();
   QList<QToolButton*> buttons = edit->Widget()->findChildren<QToolButton*>();
@@ -198,10 +205,19 @@ TEST_F(MoreExtControls, AButtonedEditButtonShowsItsPressedImageWhileHeld) {
   };
   EXPECT_GT(count(clNavy), 20);
   EXPECT_EQ(count(clYellow), 0);
+  EXPECT_EQ(count(clLime), 0);
   QTest::mousePress(button, Qt::LeftButton, {}, middle);
   EXPECT_GT(count(clYellow), 20) << "pressed";
   QTest::mouseRelease(button, Qt::LeftButton, {}, middle);
   EXPECT_EQ(count(clYellow), 0);
+  QEnterEvent enter(QPointF(middle), button->mapTo(button->window(), QPointF(middle)),
+                    button->mapToGlobal(QPointF(middle)));
+  QApplication::sendEvent(button, &enter);
+  EXPECT_GT(count(clLime), 20) << "hot";
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(button, &leave);
+  EXPECT_EQ(count(clLime), 0);
+  EXPECT_GT(count(clNavy), 20);
 }
 
 struct TBandLog : TObject {
@@ -307,6 +323,35 @@ TEST_F(MoreExtControls, ATrayIconKeepsItsStateWithoutATray) {
   if (!TTrayIcon::TrayAvailable()) {
     EXPECT_FALSE(tray.ShowBalloonHint());
   }
+}
+
+// Animate steps the icon through its image list every AnimateInterval while it is visible.
+TEST_F(MoreExtControls, AnAnimatedTrayIconStepsThroughItsIcons) {
+  TTrayIcon tray(Form);
+  auto* icons = new TCustomImageList(Form);
+  icons->SetWidth(16);
+  icons->SetHeight(16);
+  for (int i = 0; i < 3; ++i) {
+    TBitmap bitmap;
+    bitmap.SetSize(16, 16);
+    icons->Add(&bitmap, nullptr);
+  }
+  tray.SetIcons(icons);
+  tray.SetAnimateInterval(20);
+  tray.SetAnimate(true);
+  QTest::qWait(80);
+  EXPECT_EQ(tray.IconIndex(), 0);  // not visible: no steps
+  tray.SetVisible(true);
+  std::set<int> seen;
+  for (int i = 0; i < 100 && seen.size() < 3; ++i) {
+    QTest::qWait(10);
+    seen.insert(tray.IconIndex());
+  }
+  EXPECT_EQ(seen, (std::set<int>{0, 1, 2}));
+  tray.SetAnimate(false);
+  const int stopped = tray.IconIndex();
+  QTest::qWait(80);
+  EXPECT_EQ(tray.IconIndex(), stopped);
 }
 
 }  // namespace

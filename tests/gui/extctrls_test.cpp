@@ -327,6 +327,29 @@ TEST_F(ExtCtrls, RadioGroupsKeepOneButtonPerItemAndReportTheChoice) {
   EXPECT_FALSE(group->Buttons(1)->Checked());
 }
 
+// WordWrap breaks a caption wider than its column into lines that fit; without it the caption
+// stays on one line.
+TEST_F(ExtCtrls, ARadioGroupWrapsItsCaptionsWithWordWrap) {
+  auto* group = Add<TRadioGroup>("Group", 10, 10, 130, 120);
+  group->Items()->Add(QStringLiteral("Feed rate override in percent of the programmed feed"));
+  group->Items()->Add(QStringLiteral("Rapid"));
+  Show();
+  EXPECT_FALSE(group->Buttons(0)->Caption().contains(QLatin1Char('\n')));
+  group->SetWordWrap(true);
+  const QStringList lines = group->Buttons(0)->Caption().split(QLatin1Char('\n'));
+  EXPECT_GT(lines.size(), 2);
+  EXPECT_EQ(lines.join(QLatin1Char(' ')), group->Items()->Strings(0));
+  TBitmap measure(1, 1);
+  measure.Canvas()->Font()->Assign(group->Font());
+  for (const QString& line : lines) EXPECT_LE(measure.Canvas()->TextWidth(line), 130 - 10 - 24);
+  EXPECT_EQ(group->Buttons(1)->Caption(), "Rapid");
+  // The widget shows the lines: the button's text grows taller than one line.
+  const int oneLine = measure.Canvas()->TextHeight(QStringLiteral("0"));
+  EXPECT_GT(group->Buttons(0)->Widget()->sizeHint().height(), 2 * oneLine);
+  group->SetWordWrap(false);
+  EXPECT_EQ(group->Buttons(0)->Caption(), group->Items()->Strings(0));
+}
+
 // ---- Streaming -----------------------------------------------------------------------------
 
 const std::string ExtForm = DialogText("Setup", 240, 360,

@@ -7,6 +7,7 @@
 #include "platform/gui/extctrls.h"
 #include "platform/gui/hints.h"
 #include "platform/gui/shortcuts.h"
+#include "platform/rtl/scope_guard.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -83,6 +84,33 @@ TEST_F(Hints, LeavingForAPlaceWithoutAHintLeavesNone) {
   Second->SetShowHint(false);
   MoveTo(Second, 170, 40);
   QTest::qWait(20);
+  EXPECT_FALSE(Showing());
+}
+
+// The hint of the control the mouse came onto shows once the mouse has been there for
+// HintPause, whether that is shorter or longer than the platform's own pause for a tool-tip.
+TEST_F(Hints, TheHintWaitsForHintPause) {
+  Show();
+  const int old = Application->HintPause();
+  const auto restore = ScopeExit([old] { Application->SetHintPause(old); });
+  Application->SetHintPause(150);
+  MoveTo(First, 30, 30);
+  EXPECT_TRUE(Application->HintPauseRunning());
+  // The platform asking for the tool-tip early shows nothing before the pause is over.
+  QHelpEvent early(QEvent::ToolTip, QPoint(20, 20), First->Widget()->mapToGlobal(QPoint(20, 20)));
+  QApplication::sendEvent(First->Widget(), &early);
+  EXPECT_FALSE(Showing());
+  QTest::qWait(60);
+  EXPECT_FALSE(Showing());
+  for (int i = 0; i < 100 && !Showing(); ++i) QTest::qWait(10);
+  ASSERT_TRUE(Showing());
+  EXPECT_EQ(Shown(), "First panel");
+  // A button going down before the pause is over keeps the hint away.
+  Application->HideHint();
+  MoveTo(Second, 170, 40);
+  QTest::mousePress(Second->Widget(), Qt::LeftButton, {}, QPoint(20, 30));
+  QTest::mouseRelease(Second->Widget(), Qt::LeftButton, {}, QPoint(20, 30));
+  QTest::qWait(250);
   EXPECT_FALSE(Showing());
 }
 

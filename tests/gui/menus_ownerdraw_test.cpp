@@ -4,7 +4,9 @@
 
 #include "tests/gui/control_fixtures.h"
 
+#include "platform/gui/forms.h"
 #include "platform/gui/menus.h"
+#include "platform/rtl/scope_guard.h"
 
 #include <QMenu>
 #include <QTest>
@@ -19,8 +21,10 @@ namespace {
 struct TDrawLog : TObject {
   std::vector<String> Events;
   std::vector<TOwnerDrawState> States;
+  int DrawnFontSize = 0, MeasuredFontSize = 0;
   void Advanced(TObject*, TCanvas* C, const TRect& R, TOwnerDrawState State) {
     States.push_back(State);
+    DrawnFontSize = C->Font()->Size();
     C->Brush()->SetColor(State.Contains(odSelected) ? clRed : clLime);
     C->FillRect(R);
   }
@@ -28,7 +32,8 @@ struct TDrawLog : TObject {
     C->Brush()->SetColor(Selected ? clNavy : clYellow);
     C->FillRect(R);
   }
-  void Measure(TObject*, TCanvas*, int& Width, int& Height) {
+  void Measure(TObject*, TCanvas* C, int& Width, int& Height) {
+    MeasuredFontSize = C->Font()->Size();
     Width = 150;
     Height = 30;
   }
@@ -95,6 +100,20 @@ TEST_F(OwnerDrawnMenus, ItemsAreMeasuredAndPaintedInTheirState) {
   shot = menu->grab().toImage();
   EXPECT_EQ(PixelColor(shot, open.center().x(), open.center().y()), int32_t(clRed));
   EXPECT_TRUE(Log.States.back().Contains(odSelected));
+}
+
+// Items are measured and drawn with the screen's menu font: the handlers' canvas has it, and
+// the default measure makes room for it.
+TEST_F(OwnerDrawnMenus, ItemsTakeTheScreensMenuFont) {
+  TFont saved;
+  saved.Assign(Screen->MenuFont());
+  const auto restore = ScopeExit([&saved] { Screen->MenuFont()->Assign(&saved); });
+  Screen->MenuFont()->SetSize(30);
+  QMenu* menu = Shown();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(Log.MeasuredFontSize, 30);
+  EXPECT_EQ(Log.DrawnFontSize, 30);
+  EXPECT_GT(menu->actionGeometry(ActionAt(menu, 3)).height(), 30);
 }
 
 TEST_F(OwnerDrawnMenus, TheDefaultPaintingShowsTextAndTheSeparatorLine) {
