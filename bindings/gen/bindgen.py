@@ -692,6 +692,8 @@ def generate(table, types, outdir):
                 r.name, KINDS[r.kind], get, setp, pclass, nidx)
             if 'default' in r.options:
                 c.append('  k->SetDefaultProperty(%s);' % stmt)
+            elif reads_no_object(table, r):
+                c.append('  %s->SetReadsNoObject(true);' % stmt)
             else:
                 c.append('  %s;' % stmt)
         else:
@@ -739,6 +741,15 @@ def generate(table, types, outdir):
     write(os.path.join(outdir, table.stem + '_library.cpp'), '\n'.join(c))
 
 
+def reads_no_object(table, r):
+    """A read-only, unindexed property of a class whose getter is written without the object:
+    scripts read it through the class as well as through its instances."""
+    get = r.options.get('get')
+    return (r.cls != table.library and 'ro' in r.options and 'index' not in r.options
+            and 'pending' not in r.options and get is not None
+            and not re.search(r'\bO\b', get))
+
+
 def emit_property(table, r, types, c):
     lib = table.library
     cls = r.cls
@@ -755,7 +766,7 @@ def emit_property(table, r, types, c):
             c.append('}')
             c.append('')
             continue
-        if not is_lib:
+        if not is_lib and not reads_no_object(table, r):
             cc = table.selfas.get(cls, types.cname(cls))
             c.append('  %s* O = binding::Self<%s>(M);' % (cc, cc))
             c.append('  (void)O;')

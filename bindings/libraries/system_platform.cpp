@@ -28,11 +28,18 @@ namespace sys {
 TSystemVars Vars;
 int32_t InOutRes = 0;
 int32_t MinimumBlockAlignment = 1;
-int32_t MultiByteConversionCodePage = 65001;
 
 void Set8087CW(int32_t ANewCW) {
   SetFloatControlWord(uint16_t(ANewCW));
   Vars.Default8087CW = ANewCW & 0xFFFF;
+}
+
+void YieldProcessor() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#elif defined(__aarch64__)
+  asm volatile("yield");
+#endif
 }
 
 void SetCodePage(String& S, int32_t CodePage, bool Convert) {

@@ -66,7 +66,8 @@ extern int32_t InOutRes;
 // follow; it becomes the default control word too.
 void Set8087CW(int32_t ANewCW);
 extern int32_t MinimumBlockAlignment;
-extern int32_t MultiByteConversionCodePage;
+// The processor's hint that the caller spins waiting.
+void YieldProcessor();
 
 // The platform class of the class the script named (the machine's current class).
 TClass HostClass(TatVirtualMachine* M);

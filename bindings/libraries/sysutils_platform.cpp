@@ -891,14 +891,17 @@ int TMBCSEncoding::GetByteCount(const String& S) const {
 bool TMBCSEncoding::IsSingleByte() const { return FCodePage != 65001 && FCodePage != 65000; }
 
 int TUTF7Encoding::GetByteCount(const String& S) const {
-  // Printable ASCII passes; every other run is "+" base64 "-".
+  // Printable ASCII passes, "+" itself as "+-"; every other run is "+" base64 "-".
   int bytes = 0, run = 0;
   auto flush = [&] {
     if (run) bytes += 2 + (run * 16 + 5) / 6;
     run = 0;
   };
   for (QChar c : S) {
-    if (c.unicode() < 128 && c.unicode() != u'+') {
+    if (c.unicode() == u'+') {
+      flush();
+      bytes += 2;
+    } else if (c.unicode() < 128) {
       flush();
       ++bytes;
     } else {

@@ -54,7 +54,7 @@ void TatBasicScript::RealAfter(TNoTerminalNode* ANode) {
 }
 
 void TatBasicScript::HexAfter(TNoTerminalNode* ANode) {
-  Emit(inPushInteger)->valueInt64 = HexLiteralValue(TokenText(ANode), 2);
+  EmitHexLiteral(TokenText(ANode), 2, ANode->InputInitialPos() - 1);
 }
 
 String TatBasicScript::DecodeStringLiteral(const String& AToken) {

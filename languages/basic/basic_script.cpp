@@ -382,7 +382,15 @@ void TatBasicScript::VarListAfter(TNoTerminalNode* ANode) {
         DeclareVariable(NameText(child), -1, child->InputInitialPos(), !CurrentRoutine(), moNone);
     variable->SetVisibility(visibility);
     if (type) SetDeclaredType(variable, SharedText(NameText(type)));
-    if (!initialized) continue;
+    if (!initialized) {
+      // A routine's text variable starts as the empty text each call; a global's is the
+      // machine's to start (its value lasts from run to run).
+      if (!variable->Global() && variable->DeclaredAsText()) {
+        EmitStringLiteral(String());
+        GenerateStoreVar(variable, false);
+      }
+      continue;
+    }
     if (first) {
       TSimplifiedCode* code = Emit(first->Global() ? inPushGlobalVar : inPushVar);
       code->vInteger = first->VarIndex();

@@ -702,11 +702,12 @@ void TatFrontEndScript::EmitRealLiteral(const String& AText, int32_t APos) {
   Emit(inPushDouble)->vDouble = value;
 }
 
-int32_t TatFrontEndScript::HexLiteralValue(const String& AToken, int APrefixLength) {
-  uint32_t value = 0;
+void TatFrontEndScript::EmitHexLiteral(const String& AToken, int APrefixLength, int32_t APos) {
+  uint64_t value = 0;
+  int digits = 0;
   for (int i = APrefixLength; i < AToken.size(); ++i) {
     const char16_t c = AToken[i].unicode();
-    uint32_t digit;
+    uint64_t digit;
     if (c >= u'0' && c <= u'9')
       digit = c - u'0';
     else if (c >= u'a' && c <= u'f')
@@ -715,9 +716,17 @@ int32_t TatFrontEndScript::HexLiteralValue(const String& AToken, int APrefixLeng
       digit = c - u'A' + 10;
     else
       break;
+    if (value || digit) ++digits;
     value = (value << 4) | digit;
   }
-  return int32_t(value);
+  if (digits > 16) {
+    CompileError(QStringLiteral("Invalid number \"%1\"").arg(AToken), APos);
+    return;
+  }
+  // Up to eight digits are the bits of a 32-bit integer ($FFFFFFFF is -1), as scripts write
+  // masks; more are the bits of a 64-bit one.
+  Emit(inPushInteger)->valueInt64 =
+      value <= 0xFFFFFFFFu ? int64_t(int32_t(uint32_t(value))) : int64_t(value);
 }
 
 void TatFrontEndScript::EmitStringLiteral(const String& AValue) {

@@ -375,9 +375,9 @@ class TatFrontEndScript : public TatScript {
   void EmitRealLiteral(const String& AText, int32_t APos);
   // Parses a real literal; False when it is malformed or out of range.
   static bool ParseRealLiteral(const String& AText, double& AValue);
-  // The hexadecimal digits after a literal's prefix ("$", "0x") through a 32-bit accumulator,
-  // sign-extended; the grammars let only hexadecimal digits follow the prefix.
-  static int32_t HexLiteralValue(const String& AToken, int APrefixLength);
+  // The hexadecimal digits after a literal's prefix ("$", "0x"); more than 16 significant
+  // digits are a compile error at APos. The grammars let only hexadecimal digits follow.
+  void EmitHexLiteral(const String& AToken, int APrefixLength, int32_t APos);
   void EmitStringLiteral(const String& AValue);
   void EmitConstant(uint8_t AIndex, const String& AName);
 

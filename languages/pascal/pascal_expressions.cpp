@@ -47,7 +47,7 @@ void TatPascalScript::RealAfter(TNoTerminalNode* ANode) {
 }
 
 void TatPascalScript::HexAfter(TNoTerminalNode* ANode) {
-  Emit(inPushInteger)->valueInt64 = HexLiteralValue(TokenText(ANode), 1);
+  EmitHexLiteral(TokenText(ANode), 1, ANode->InputInitialPos() - 1);
 }
 
 String TatPascalScript::DecodeStringLiteral(const String& AToken, QChar ADelimiter) {

@@ -327,6 +327,12 @@ void TatPascalScript::VarListAfter(TNoTerminalNode* ANode) {
     TatVariableInfo* variable =
         DeclareVariable(NameText(child), -1, child->InputInitialPos(), global, moNone);
     if (type) variable->SetDeclaredType(typeName);
+    // A routine's text variable starts as the empty text each call; a global's is the
+    // machine's to start (its value lasts from run to run).
+    if (!global && !isArray && variable->DeclaredAsText()) {
+      EmitStringLiteral(String());
+      GenerateStoreVar(variable, false);
+    }
     if (isArray) {
       // The upper bound stays on the stack for every name of the list.
       Emit(inInitArray)->vInteger = 1;

@@ -254,6 +254,7 @@ void TatProperty::Assign(const TatProperty& ASource) {
   FPropType = ASource.FPropType;
   FValue = ASource.FValue;
   FIsClassProp = ASource.FIsClassProp;
+  FReadsNoObject = ASource.FReadsNoObject;
   FIndexCount = ASource.FIndexCount;
   FVarAddress = ASource.FVarAddress;
   FVarType = ASource.FVarType;
@@ -642,6 +643,7 @@ TatProperty* TatClass::FillProp(TatProperty* AProp, const String& AName, TatType
   AProp->FSetter = ASetter;
   AProp->FPropertyClass = APropertyClass;
   AProp->FIsClassProp = AIsClassProp;
+  AProp->FReadsNoObject = false;
   AProp->FIndexCount = AIndexCount;
   RecordLibContext(AProp);
   return AProp;

@@ -281,7 +281,10 @@ public:
   PTypeInfo PropType() const { return FPropType; }
   const Variant& Value() const { return FValue; }
   bool IsClassProp() const { return FIsClassProp; }
-  bool IsClassMember() const { return FIsClassProp; }
+  // A property of instances whose getter reads no object is read through the class too.
+  bool IsClassMember() const { return FIsClassProp || FReadsNoObject; }
+  bool ReadsNoObject() const { return FReadsNoObject; }
+  void SetReadsNoObject(bool AValue) { FReadsNoObject = AValue; }
   int IndexCount() const { return FIndexCount; }
   const String& LibContext() const { return FLibContext; }
   // The run-time type's name, else the class name string, else the published type's name.
@@ -306,6 +309,7 @@ public:
   PTypeInfo FPropType = nullptr;
   Variant FValue;
   bool FIsClassProp = false;
+  bool FReadsNoObject = false;
   int FIndexCount = 0;
   String FLibContext;
   // Host variable of AddVariable: its address and type.

@@ -412,6 +412,13 @@ void TatVariableInfo::SetClassOfType(const String& ATypeName, bool ASetTypeDecl)
   });
 }
 
+bool TatVariableInfo::DeclaredAsText() const {
+  switch (SystemType()) {
+    case 4: case 11: case 15: case 17: return true;  // ShortString, AnsiString, WideString, string
+    default: return SameIdentifier(TypeDecl(), QStringLiteral("UnicodeString"));
+  }
+}
+
 bool TatVariableInfo::SameDeclaration(const TatVariableInfo* AOther) const {
   return AOther && SameIdentifier(VarName(), AOther->VarName()) &&
          ArgIndex() == AOther->ArgIndex() && Modifier() == AOther->Modifier() &&

@@ -131,6 +131,8 @@ public:
   void SetTypeFromString(const String& ATypeName);
   // SetTypeDecl and SetTypeFromString of the same name in one step.
   void SetDeclaredType(const String& ATypeName);
+  // Declared as one of the string types: the variable starts as the empty text, not Null.
+  bool DeclaredAsText() const;
   bool SameDeclaration(const TatVariableInfo* AOther) const;
   TatScriptInfo* ScriptInfo() const;
   TatRoutineInfo* Routine() const;

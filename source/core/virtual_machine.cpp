@@ -173,8 +173,15 @@ void TatVirtualMachine::PrepareGlobalSlots() {
   const int globals = FScript && FScript->ScriptInfo()
                           ? std::min(StackSize, FScript->ScriptInfo()->Globals()->Count())
                           : 0;
-  for (int i = 0; i < globals; ++i)
-    if (FProcStack[i].IsEmpty()) FProcStack[i].SetNull();
+  // Nothing has run since Clear: a global declared as text starts as the empty text.
+  for (int i = 0; i < globals; ++i) {
+    Variant& slot = FProcStack[i];
+    if (!slot.IsEmpty() && !slot.IsNull()) continue;
+    if (FScript->ScriptInfo()->Globals()->Items(i)->DeclaredAsText())
+      slot = String();
+    else
+      slot.SetNull();
+  }
 }
 
 void TatVirtualMachine::ClearRegisters() {

@@ -130,7 +130,7 @@ TEST_F(BasicCompile, LargeLiteralsAndHexadecimalNumbers) {
   ASSERT_TRUE(big);
   EXPECT_EQ(big->vByte, 1) << "unsigned";
   EXPECT_EQ(big->valueUInt64, 9223372036854775808ull);
-  EXPECT_EQ(Find(s, inPushInteger, 1)->valueInt64, 0x23456789) << "the last eight digits";
+  EXPECT_EQ(Find(s, inPushInteger, 1)->valueInt64, 0x123456789) << "more than eight digits";
   EXPECT_EQ(Find(s, inPushInteger, 2)->valueInt64, -1) << "sign-extended";
 }
 

@@ -131,3 +131,30 @@ end;
 // expect: True
 // expect: False
 // expect: 401
+// === variables declared as text start as the empty text, so appending to them works; others
+// still start Null
+var G: string; W: WideString; V;
+procedure P;
+var M: string; U: UnicodeString; I: Integer;
+begin
+  M := M + 'm'; U := U + 'u';
+  PrintLn('[' + M + U + '] ' + VarToStr(VarIsNull(I)));
+end;
+begin
+  G := G + 'g'; W := W + 'w';
+  PrintLn('[' + G + W + '] ' + VarToStr(VarIsNull(V)));
+  P;
+  P;
+end.
+// expect: [gw] True
+// expect: [mu] True
+// expect: [mu] True
+// === a global text keeps what one run appended in the next
+// args: --runs 2
+var G: string;
+begin
+  G := G + 'x';
+  PrintLn(G);
+end.
+// expect: x
+// expect: xx

@@ -1,5 +1,5 @@
-// Literals: quoted parts and character codes in one string, hexadecimal through 32 bits,
-// integers beyond the signed 64-bit range read as unsigned, reals with "." and exponent.
+// Literals: quoted parts and character codes in one string, hexadecimal of up to eight digits
+// as 32 bits and of more as 64, integers beyond the signed 64-bit range read as unsigned, reals with "." and exponent.
 begin
   PrintLn('it''s'#65#$42);          // expect: it'sAB
   PrintLn(#$41#66);                 // expect: AB
@@ -9,7 +9,11 @@ begin
   PrintLn($FFFFFFFF);               // expect: -1
   PrintLn($10);                     // expect: 16
   PrintLn($7fffffff);               // expect: 2147483647
-  PrintLn($123456789);              // expect: 591751049
+  PrintLn($123456789);              // expect: 4886718345
+  PrintLn($FFFFFFFFFFFFFFFF);       // expect: -1
+  PrintLn($7FFFFFFFFFFFFFFF);       // expect: 9223372036854775807
+  PrintLn($100000000);              // expect: 4294967296
+  PrintLn($0000000000000000FF);     // expect: 255
   PrintLn(9223372036854775807);     // expect: 9223372036854775807
   PrintLn(9223372036854775808);     // expect: 9223372036854775808
   PrintLn(18446744073709551615);    // expect: 18446744073709551615
@@ -38,3 +42,8 @@ begin
   PrintLn(-9223372036854775809);
 end;
 // expect compile error: Invalid number "-9223372036854775809" at 2,11
+// === a hexadecimal literal beyond 64 bits
+begin
+  PrintLn($10000000000000000);
+end;
+// expect compile error: Invalid number "$10000000000000000" at 2,11

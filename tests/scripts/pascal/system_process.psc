@@ -88,3 +88,13 @@ begin
   SetCodePage(S, 1252, False);
   PrintLn(S);                               // expect: Ã¼
 end.
+// === the multi-byte conversion code page is the one a relabelling reads the bytes in
+uses System;
+var S;
+begin
+  SetMultiByteConversionCodePage(1252);
+  PrintLn(DefaultSystemCodePage);           // expect: 1252
+  S := 'ü';
+  SetCodePage(S, 28591, False);
+  PrintLn(S);                               // expect: ü
+end.
