@@ -977,6 +977,148 @@ void TCoolBar::AlignControls(TControl* AControl, TRect& Rect) {
   FLayingOut = false;
 }
 
+std::vector<std::vector<int>> TCoolBar::Rows() const {
+  const std::vector<TRect> rects = Layout();
+  std::vector<std::vector<int>> rows;
+  int top = 0;
+  for (int i = 0; i < FBands->Count(); ++i) {
+    if (!FBands->Items(i)->Visible()) continue;
+    if (rows.empty() || rects[size_t(i)].Top != top) rows.emplace_back();
+    top = rects[size_t(i)].Top;
+    rows.back().push_back(i);
+  }
+  return rows;
+}
+
+int TCoolBar::GripAt(int X, int Y) const {
+  const std::vector<TRect> rects = Layout();
+  for (int i = 0; i < FBands->Count(); ++i) {
+    const TRect& r = rects[size_t(i)];
+    const TCoolBand* band = FBands->Items(i);
+    if (band->Visible() && !band->FixedSize() && Y >= r.Top && Y < r.Bottom && X >= r.Left &&
+        X < r.Left + HeaderWidth(band))
+      return i;
+  }
+  return -1;
+}
+
+namespace {
+// The row holding Index and the one before it in that row (-1: it starts the row).
+std::pair<size_t, int> RowOf(const std::vector<std::vector<int>>& Rows, int Index) {
+  for (size_t r = 0; r < Rows.size(); ++r)
+    for (size_t k = 0; k < Rows[r].size(); ++k)
+      if (Rows[r][k] == Index) return {r, k > 0 ? Rows[r][k - 1] : -1};
+  return {0, -1};
+}
+}  // namespace
+
+void TCoolBar::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TToolWindow::MouseDown(Button, Shift, X, Y);
+  FDragBand = Button == mbLeft ? GripAt(X, Y) : -1;
+  FGripClicked = FDragBand;
+  FDragMoved = false;
+  if (FDragBand < 0) return;
+  FDragX = X;
+  const int before = RowOf(Rows(), FDragBand).second;
+  FDragWidth = before >= 0 ? BandRect(before).Width() : 0;
+}
+
+void TCoolBar::MouseMove(TShiftState Shift, int X, int Y) {
+  TToolWindow::MouseMove(Shift, X, Y);
+  if (FDragBand < 0) return;
+  if (!FDragMoved && std::abs(X - FDragX) < 3 && !(Y < BandRect(FDragBand).Top) &&
+      Y < BandRect(FDragBand).Bottom)
+    return;
+  FDragMoved = true;
+  const TRect r = BandRect(FDragBand);
+  if (Y < r.Top || Y >= r.Bottom) {
+    TCoolBand* band = FBands->Items(FDragBand);
+    MoveBand(FDragBand, X, Y);
+    FDragBand = band->Index();
+    FDragX = X;
+    const int before = RowOf(Rows(), FDragBand).second;
+    FDragWidth = before >= 0 ? BandRect(before).Width() : 0;
+    return;
+  }
+  const int before = RowOf(Rows(), FDragBand).second;
+  if (before >= 0) FBands->Items(before)->SetWidth(std::max(0, FDragWidth + X - FDragX));
+}
+
+void TCoolBar::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  const int band = FDragBand;
+  FDragBand = -1;
+  if (band >= 0 && !FDragMoved && FBandMaximize == bmClick) MaximizeBand(band);
+  TToolWindow::MouseUp(Button, Shift, X, Y);
+}
+
+void TCoolBar::DblClick() {
+  if (FGripClicked >= 0 && FBandMaximize == bmDblClick) MaximizeBand(FGripClicked);
+  TToolWindow::DblClick();
+}
+
+// The others in the row shrink to their least width; the last band of a row fills the rest.
+void TCoolBar::MaximizeBand(int Index) {
+  const std::vector<std::vector<int>> rows = Rows();
+  const std::vector<int>& row = rows[RowOf(rows, Index).first];
+  TRect area = ClientRect();
+  AdjustClientRect(area);
+  int rest = area.Width();
+  for (int i : row)
+    if (i != Index) {
+      TCoolBand* other = FBands->Items(i);
+      other->SetWidth(0);
+      rest -= other->MinWidth() + HeaderWidth(other);
+    }
+  FBands->Items(Index)->SetWidth(std::max(rest, 0));
+}
+
+void TCoolBar::MoveBand(int Index, int X, int Y) {
+  const std::vector<std::vector<int>> rows = Rows();
+  const std::vector<TRect> rects = Layout();
+  const size_t from = RowOf(rows, Index).first;
+  size_t to = rows.size();
+  for (size_t r = 0; r < rows.size(); ++r)
+    if (Y < rects[size_t(rows[r].front())].Bottom) {
+      to = r;
+      break;
+    }
+  if (to == from || (to == rows.size() && rows[from].size() == 1)) return;
+  TCoolBand* band = FBands->Items(Index);
+  const std::vector<int>& source = rows[from];
+  if (FFixedOrder) {
+    // Only across the edge between two rows, which keeps the order.
+    if (to + 1 == from && source.front() == Index) {
+      band->SetBreak(false);
+      if (source.size() > 1) FBands->Items(source[1])->SetBreak(true);
+    } else if (to == from + 1 && source.back() == Index) {
+      band->SetBreak(true);
+      if (to < rows.size()) FBands->Items(rows[to].front())->SetBreak(false);
+    }
+    return;
+  }
+  // The band after it in its row starts the row it leaves.
+  if (source.front() == Index && source.size() > 1) FBands->Items(source[1])->SetBreak(true);
+  if (to == rows.size()) {
+    band->SetIndex(FBands->Count() - 1);
+    band->SetBreak(true);
+    return;
+  }
+  const std::vector<int>& target = rows[to];
+  auto next = std::find_if(target.begin(), target.end(), [&](int i) {
+    return X < (rects[size_t(i)].Left + rects[size_t(i)].Right) / 2;
+  });
+  if (next != target.end()) {
+    TCoolBand* after = FBands->Items(*next);
+    const bool starts = next == target.begin();
+    band->SetIndex(*next > Index ? *next - 1 : *next);
+    band->SetBreak(starts);
+    if (starts) after->SetBreak(false);
+  } else {
+    band->SetIndex(target.back() >= Index ? target.back() : target.back() + 1);
+    band->SetBreak(false);
+  }
+}
+
 void TCoolBar::Paint() {
   TCanvas* c = Canvas();
   c->Brush()->SetColor(Color());

@@ -375,7 +375,10 @@ public:
   TBorderStyle BandBorderStyle() const { return FBandBorderStyle; }
   void SetBandBorderStyle(TBorderStyle Value);
   TCoolBandMaximize BandMaximize() const { return FBandMaximize; }
+  // Whether a click (bmClick) or double click (bmDblClick) on a band's grip widens it as far
+  // as its row allows.
   void SetBandMaximize(TCoolBandMaximize Value) { FBandMaximize = Value; }
+  // Bands dragged to another row keep their order.
   bool FixedOrder() const { return FFixedOrder; }
   void SetFixedOrder(bool Value) { FFixedOrder = Value; }
   bool FixedSize() const { return FFixedSize; }
@@ -400,11 +403,22 @@ protected:
   void Paint() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void Loaded() override;
+  // A band's grip drags it: sideways it sizes the band before it in the row, up or down it
+  // moves the band to another row (below the last: a row of its own).
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void DblClick() override;
 
 private:
   friend class TCoolBands;
   friend class TCoolBand;
   void BandsChanged();
+  // The visible bands' indexes, row by row.
+  std::vector<std::vector<int>> Rows() const;
+  int GripAt(int X, int Y) const;
+  void MaximizeBand(int Index);
+  void MoveBand(int Index, int X, int Y);
   std::vector<TRect> Layout() const;
   int HeaderWidth(const TCoolBand* Band) const;
   TCoolBands* FBands;
@@ -413,6 +427,9 @@ private:
   bool FFixedOrder = false, FFixedSize = false, FShowText = true, FVertical = false;
   bool FAutoSize = false, FLayingOut = false;
   TCustomImageList* FImages = nullptr;
+  // The band whose grip is held, where the press was and the width of the band before it then.
+  int FDragBand = -1, FDragX = 0, FDragWidth = 0, FGripClicked = -1;
+  bool FDragMoved = false;
 };
 
 void RegisterToolBars();
