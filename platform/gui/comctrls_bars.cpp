@@ -5,6 +5,8 @@
 #include "platform/gui/menus.h"
 
 #include <QFontMetrics>
+#include <QLinearGradient>
+#include <QPainter>
 #include <algorithm>
 
 namespace orv {
@@ -470,12 +472,16 @@ ORV_IMPLEMENT_PUBLISHED(TToolBar, "ComCtrls",
   ORV_PROPERTY(Constraints, Constraints, SetConstraints),
   ORV_PROPERTY(Customizable, Customizable, SetCustomizable).Default(false),
   ORV_PROPERTY(DisabledImages, DisabledImages, SetDisabledImages),
+  ORV_PROPERTY(DrawingStyle, DrawingStyle, SetDrawingStyle).Default(toolbardrawing::dsNormal),
   ORV_PROPERTY(EdgeBorders, EdgeBorders, SetEdgeBorders).Default(TEdgeBorders{ebTop}),
   ORV_PROPERTY(EdgeInner, EdgeInner, SetEdgeInner).Default(esRaised),
   ORV_PROPERTY(EdgeOuter, EdgeOuter, SetEdgeOuter).Default(esLowered),
   ORV_PROPERTY(Enabled, Enabled, SetEnabled).Default(true),
   ORV_PROPERTY(Flat, Flat, SetFlat).Default(true),
   ORV_PROPERTY(Font, Font, SetFont).StoredBy<&TControl::IsFontStored>(),
+  ORV_PROPERTY(GradientEndColor, GradientEndColor, SetGradientEndColor).Default(clBtnFace),
+  ORV_PROPERTY(GradientStartColor, GradientStartColor, SetGradientStartColor)
+      .Default(clWindow),
   ORV_PROPERTY(HotImages, HotImages, SetHotImages),
   ORV_PROPERTY(Images, Images, SetImages),
   ORV_PROPERTY(Indent, Indent, SetIndent).Default(0),
@@ -664,10 +670,28 @@ bool TToolBar::TrackMenu(TToolButton* Button) {
   return true;
 }
 
+#define ORV_TOOLBAR_LOOK(Name, Type, Field)                                                    \
+  void TToolBar::Set##Name(Type Value) {                                                       \
+    if (Field == Value) return;                                                                \
+    Field = Value;                                                                             \
+    Invalidate();                                                                              \
+  }
+ORV_TOOLBAR_LOOK(DrawingStyle, TTBDrawingStyle, FDrawingStyle)
+ORV_TOOLBAR_LOOK(GradientStartColor, TColor, FGradientStartColor)
+ORV_TOOLBAR_LOOK(GradientEndColor, TColor, FGradientEndColor)
+#undef ORV_TOOLBAR_LOOK
+
 void TToolBar::Paint() {
   TCanvas* c = Canvas();
   c->Brush()->SetColor(Color());
   c->FillRect(ClientRect());
+  if (FDrawingStyle == dsGradient) {
+    const QRect area = ToQRect(ClientRect());
+    QLinearGradient gradient(area.topLeft(), area.bottomLeft());
+    gradient.setColorAt(0, ColorToQColor(FGradientStartColor));
+    gradient.setColorAt(1, ColorToQColor(FGradientEndColor));
+    c->Painter()->fillRect(area, gradient);
+  }
   if (OnCustomDraw) OnCustomDraw(this);
   PaintEdges();
 }

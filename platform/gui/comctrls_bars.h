@@ -41,6 +41,13 @@ ORV_ENUM(TTBCustomDrawFlag, tbNoEdges, tbHiliteHotTrack, tbNoOffset, tbNoMark, t
 using TTBCustomDrawFlags = TSet<TTBCustomDrawFlag>;
 ORV_SET_TYPEINFO(TTBCustomDrawFlags, TTBCustomDrawFlag)
 ORV_ENUM(TCoolBandMaximize, bmNone, bmClick, bmDblClick)
+// The tool bar's drawing style shares dsNormal with the image lists' one; it lives in its own
+// namespace, its gradient value brought in by name.
+namespace toolbardrawing {
+ORV_ENUM(TTBDrawingStyle, dsNormal, dsGradient)
+}
+using toolbardrawing::TTBDrawingStyle;
+using toolbardrawing::dsGradient;
 
 ORV_EVENT(TTBCustomDrawBtnEvent, void(TToolBar* Sender, TToolButton* Button,
                                       TCustomDrawState State, bool& DefaultDraw))
@@ -215,6 +222,13 @@ public:
   void SetShowCaptions(bool Value);
   bool Transparent() const { return FTransparent; }
   void SetTransparent(bool Value);
+  // dsGradient fills the bar from GradientStartColor at the top to GradientEndColor.
+  TTBDrawingStyle DrawingStyle() const { return FDrawingStyle; }
+  void SetDrawingStyle(TTBDrawingStyle Value);
+  TColor GradientStartColor() const { return FGradientStartColor; }
+  void SetGradientStartColor(TColor Value);
+  TColor GradientEndColor() const { return FGradientEndColor; }
+  void SetGradientEndColor(TColor Value);
   bool Wrapable() const { return FWrapable; }
   void SetWrapable(bool Value);
   bool Customizable() const { return FCustomizable; }
@@ -287,6 +301,8 @@ private:
   TCustomImageList* FImages = nullptr;
   TCustomImageList* FDisabledImages = nullptr;
   TCustomImageList* FHotImages = nullptr;
+  TTBDrawingStyle FDrawingStyle = toolbardrawing::dsNormal;
+  TColor FGradientStartColor = clWindow, FGradientEndColor = clBtnFace;
 };
 
 // ---- Cool bars -----------------------------------------------------------------------------

@@ -115,6 +115,29 @@ TEST_F(Bars, ACoolBarPutsEachBandsControlBesideItsGrip) {
   EXPECT_EQ(second->Control(), nullptr);
 }
 
+TEST_F(Bars, AToolBarWithTheGradientStyleRunsFromItsStartColourDownToItsEndColour) {
+  struct TCase {
+    TTBDrawingStyle Style;
+    int32_t Top, Bottom;
+  };
+  for (const TCase& c : {TCase{toolbardrawing::dsNormal, clYellow, clYellow},
+                         TCase{dsGradient, clRed, clBlue}}) {
+    SCOPED_TRACE(int(c.Style));
+    auto* bar = Add<TToolBar>("Tools", 0, 0);
+    bar->SetEdgeBorders({});
+    bar->SetColor(clYellow);
+    bar->SetHeight(60);
+    bar->SetDrawingStyle(c.Style);
+    bar->SetGradientStartColor(clRed);
+    bar->SetGradientEndColor(clBlue);
+    Show();
+    const QImage image = Snapshot(bar);
+    EXPECT_EQ(PixelColor(image, 150, 0) & 0xF0F0F0, c.Top & 0xF0F0F0);
+    EXPECT_EQ(PixelColor(image, 150, 59) & 0xF0F0F0, c.Bottom & 0xF0F0F0);
+    bar->Free();
+  }
+}
+
 // Three bands, A and B in the first row, C in the second, dragged by their grips.
 class CoolBarGrips : public Bars {
 protected:
