@@ -179,7 +179,10 @@ constexpr int ProtectedProperty = QTextFormat::UserProperty + 1;
 bool TTextAttributes::Protected() const {
   QTextEdit* edit = EditOf(FRichEdit);
   if (!edit || FType == atDefaultText) return FProtected;
-  return SelectionFormat(edit).boolProperty(ProtectedProperty);
+  const QTextCharFormat f = SelectionFormat(edit);
+  // Characters never marked either way are as protected as the default text.
+  if (!f.hasProperty(ProtectedProperty)) return FRichEdit->DefAttributes()->Protected();
+  return f.boolProperty(ProtectedProperty);
 }
 
 void TTextAttributes::SetProtected(bool Value) {
@@ -561,7 +564,9 @@ private:
     if (Position < 0 || Position >= document()->characterCount() - 1) return false;
     QTextCursor c(document());
     c.setPosition(Position + 1);
-    return c.charFormat().boolProperty(ProtectedProperty);
+    const QTextCharFormat f = c.charFormat();
+    if (!f.hasProperty(ProtectedProperty)) return FRichEdit->DefAttributes()->Protected();
+    return f.boolProperty(ProtectedProperty);
   }
 
   // A range holding a protected character, or an insertion point inside protected text.

@@ -128,6 +128,34 @@ TEST_F(RichEdits, TypedTextReachesTextAndLines) {
   EXPECT_TRUE(edit->Modified());
 }
 
+TEST_F(RichEdits, ProtectedDefaultTextGuardsWhatIsNotMarkedOtherwise) {
+  struct TCase {
+    bool DefaultProtected;
+    bool FirstWordFree;  // its characters marked unprotected
+    const char* Line;    // after typing "x" at 8 and then at 1
+  };
+  for (const TCase& c : {TCase{false, false, "Gx01 X10 xfeed F200"},
+                         TCase{true, false, "G01 X10 feed F200"},
+                         TCase{true, true, "Gx01 X10 feed F200"}}) {
+    SCOPED_TRACE(testing::Message() << c.DefaultProtected << c.FirstWordFree);
+    edit->Lines()->SetText(QStringLiteral("G01 X10 feed F200"));
+    edit->DefAttributes()->SetProtected(c.DefaultProtected);
+    if (c.FirstWordFree) {
+      Select(0, 3);
+      edit->SelAttributes()->SetProtected(false);
+    }
+    Select(1, 0);
+    EXPECT_EQ(edit->SelAttributes()->Protected(), c.DefaultProtected && !c.FirstWordFree);
+    Show();
+    edit->SetFocus();
+    Select(8, 0);
+    QTest::keyClick(edit->Widget(), Qt::Key_X);
+    Select(1, 0);
+    QTest::keyClick(edit->Widget(), Qt::Key_X);
+    EXPECT_EQ(edit->Lines()->Strings(0), QString::fromLatin1(c.Line));
+  }
+}
+
 TEST_F(RichEdits, TheDocumentTravelsThroughRtf) {
   Select(4, 3);
   edit->SelAttributes()->SetStyle(TFontStyles{fsBold, fsItalic});
