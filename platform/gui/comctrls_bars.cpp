@@ -945,6 +945,11 @@ std::vector<TRect> TCoolBar::Layout() const {
   // In 64 bits and held as control positions are: bands of any size a form file gives.
   int64_t x = area.Left, y = area.Top, rowHeight = 0;
   int lastInRow = -1;
+  // FixedSize: every row is as high as the highest band.
+  int64_t fixedHeight = 0;
+  for (int i = 0; FFixedSize && i < FBands->Count(); ++i)
+    if (FBands->Items(i)->Visible())
+      fixedHeight = std::max(fixedHeight, int64_t(FBands->Items(i)->Height()));
   for (int i = 0; i < FBands->Count(); ++i) {
     TCoolBand* band = FBands->Items(i);
     if (!band->Visible()) continue;
@@ -956,7 +961,7 @@ std::vector<TRect> TCoolBar::Layout() const {
     }
     const int64_t header = HeaderWidth(band);
     const int64_t w = std::max({int64_t(band->Width()), band->MinWidth() + header, header});
-    const int64_t height = ClampedExtent(band->Height());
+    const int64_t height = ClampedExtent(FFixedSize ? fixedHeight : band->Height());
     rects[size_t(i)] = Rect(ClampedPosition(x), ClampedPosition(y), ClampedPosition(x + w),
                             ClampedPosition(y + height));
     rowHeight = std::max(rowHeight, height);

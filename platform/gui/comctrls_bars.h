@@ -397,8 +397,12 @@ public:
   // Bands dragged to another row keep their order.
   bool FixedOrder() const { return FFixedOrder; }
   void SetFixedOrder(bool Value) { FFixedOrder = Value; }
+  // Every row as high as the highest band.
   bool FixedSize() const { return FFixedSize; }
-  void SetFixedSize(bool Value) { FFixedSize = Value; }
+  void SetFixedSize(bool Value) {
+    FFixedSize = Value;
+    BandsChanged();
+  }
   TCustomImageList* Images() const { return FImages; }
   void SetImages(TCustomImageList* Value);
   bool ShowText() const { return FShowText; }

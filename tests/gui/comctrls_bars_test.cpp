@@ -194,6 +194,15 @@ TEST_F(CoolBarGrips, AGripDraggedSidewaysSizesTheBandBeforeIt) {
   EXPECT_EQ(cool->BandRect(0), before);
 }
 
+TEST_F(CoolBarGrips, AFixedSizeBarMakesEveryRowAsHighAsTheHighestBand) {
+  cool->Bands()->Items(0)->SetMinHeight(40);
+  for (bool fixed : {false, true}) {
+    cool->SetFixedSize(fixed);
+    EXPECT_EQ(cool->BandRect(0).Height(), 44);
+    EXPECT_EQ(cool->BandRect(2).Height(), fixed ? 44 : 29);
+  }
+}
+
 TEST_F(CoolBarGrips, AClickOrDoubleClickOnAGripMaximizesItsBandAsBandMaximizeSays) {
   struct TCase {
     TCoolBandMaximize Mode;
