@@ -26,7 +26,9 @@ protected:
     const int key = static_cast<QKeyEvent*>(Event)->key();
     const TAutoCompleteOptions options = FControl->AutoCompleteOptions();
     QCompleter* completer = FCombo->completer();
-    if (Watched == FCombo->lineEdit() && (key == Qt::Key_Down || key == Qt::Key_Up) &&
+    // The box has the focus and takes the arrow keys before its edit would.
+    if ((Watched == FCombo || Watched == FCombo->lineEdit()) &&
+        (key == Qt::Key_Down || key == Qt::Key_Up) &&
         options.Contains(acoUpDownKeyDropsList) && !FCombo->view()->isVisible()) {
       FCombo->showPopup();
       return true;
@@ -77,9 +79,9 @@ void TCustomComboBoxEx::PushOptions() {
       }
     }
   }
-  if (QLineEdit* edit = combo->lineEdit(); edit && !edit->property("orvKeys").toBool()) {
-    edit->setProperty("orvKeys", true);
-    edit->installEventFilter(new TCompletionKeys(this, combo));
+  if (!combo->property("orvKeys").toBool()) {
+    combo->setProperty("orvKeys", true);
+    combo->installEventFilter(new TCompletionKeys(this, combo));
   }
   if (FImages) {
     const QSize images(FImages->Width(), FImages->Height());

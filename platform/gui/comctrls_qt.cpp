@@ -3,6 +3,8 @@
 
 #include "platform/gui/comctrls.h"
 
+#include "platform/gui/visible_part_style_qt.h"
+
 #include <QPointer>
 #include <QPainter>
 #include <QProgressBar>
@@ -101,10 +103,12 @@ void TProgressBar::PushState() {
 }
 
 namespace {
-// The thumb's length across the groove is the track bar's ThumbLength, not the style's.
+// The thumb's length across the groove is the track bar's ThumbLength, not the style's. Over
+// the style of huge widgets, which a track bar with a style of its own would not get.
 class TThumbStyle : public QProxyStyle {
 public:
   static constexpr const char* Property = "orvThumbLength";
+  TThumbStyle() : QProxyStyle(ws::VisiblePartStyle()) {}
   int pixelMetric(PixelMetric Metric, const QStyleOption* Option,
                   const QWidget* Widget) const override {
     const QObject* slider = Widget ? Widget : Option ? Option->styleObject : nullptr;

@@ -226,7 +226,7 @@ TEST_F(ComboBoxEx, UpDownDropsTheListAndTabTakesTheSuggestionWhenAsked) {
                                       : TAutoCompleteOptions{acoAutoSuggest});
     Show();
     box->SetFocus();
-    QTest::keyClick(Widget(box)->lineEdit(), Qt::Key_Down);
+    QTest::keyClick(Widget(box), Qt::Key_Down);
     EXPECT_EQ(box->DroppedDown(), asked);
     EXPECT_EQ(box->ItemIndex(), asked ? -1 : 0) << "without the option Down steps the items";
     box->SetDroppedDown(false);

@@ -333,8 +333,8 @@ ORV_EXHIBIT(comctrls_rich_edit) {
   return form->Widget();
 }
 
-// A tool bar with image buttons, a separator, a grouped pair of check buttons (one down) and a
-// drop-down button; a cool bar with two bands; a date picker, a time picker, a month calendar,
+// A tool bar in gradient style with image buttons, a separator, a grouped pair of check buttons
+// (one down) and a drop-down button; a cool bar with two bands; a date picker, a time picker, a month calendar,
 // a hot key and an animation on its second frame.
 ORV_EXHIBIT(comctrls_bars_dates) {
   using namespace orv;
@@ -345,6 +345,7 @@ ORV_EXHIBIT(comctrls_bars_dates) {
   bar->SetParent(form);
   bar->SetImages(SquareImages(Scope, 16));
   bar->SetFlat(false);
+  bar->SetDrawingStyle(dsGradient);
   int left = 0;
   auto button = [&](TToolButtonStyle Style, int Image) {
     auto* b = new TToolButton(form);
