@@ -3,7 +3,8 @@
 // shown with pictures from an image list. The items' captions are also reachable as strings
 // through Items, which reads and writes the collection.
 //
-// StyleEx: csExCaseSensitive makes completion and the typed text's match of an item heed case,
+// Style csExSimple keeps the list open below the edit, in the control's height. StyleEx:
+// csExCaseSensitive makes completion and the typed text's match of an item heed case,
 // csExNoEditImage leaves the picture out of the edit part. AutoCompleteOptions: acoAutoAppend
 // completes the typed text in place, acoAutoSuggest lists the matches below the edit instead,
 // acoUpDownKeyDropsList lets Up and Down open the list, acoUseTab lets Tab take the suggestion,

@@ -10,6 +10,10 @@
 #include <QCompleter>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListView>
+#include <QPointer>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 
 namespace orv {
 
@@ -29,7 +33,8 @@ protected:
     // The box has the focus and takes the arrow keys before its edit would.
     if ((Watched == FCombo || Watched == FCombo->lineEdit()) &&
         (key == Qt::Key_Down || key == Qt::Key_Up) &&
-        options.Contains(acoUpDownKeyDropsList) && !FCombo->view()->isVisible()) {
+        options.Contains(acoUpDownKeyDropsList) && FControl->Style() != csExSimple &&
+        !FCombo->view()->isVisible()) {
       FCombo->showPopup();
       return true;
     }
@@ -51,6 +56,80 @@ protected:
 private:
   TCustomComboBoxEx* FControl;
   QComboBox* FCombo;
+};
+// csExSimple: the list stands open below the edit, in the control's own height, and the box
+// draws no button.
+class TSimpleList : public QObject {
+public:
+  static constexpr const char* Name = "orvSimpleList";
+  TSimpleList(TCustomComboBoxEx* Control, QComboBox* Combo)
+      : QObject(Combo), FControl(Control), FCombo(Combo), FList(new QListView(Combo)) {
+    setObjectName(QLatin1String(Name));
+    FList->setModel(Combo->model());
+    FList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FList->setCurrentIndex(Combo->model()->index(Combo->currentIndex(), 0));
+    // A click, or Enter on the current row, chooses.
+    for (auto signal : {&QListView::clicked, &QListView::activated})
+      connect(FList, signal, this, [this](const QModelIndex& Index) {
+        if (Index.row() == FCombo->currentIndex()) return;
+        FCombo->setCurrentIndex(Index.row());
+        ReportToControl(FControl, [&]() { FControl->WidgetItemChosen(Index.row()); });
+      });
+    connect(Combo, &QComboBox::currentIndexChanged, this, [this](int Row) {
+      FList->setCurrentIndex(FCombo->model()->index(Row, 0));
+    });
+    Combo->installEventFilter(this);
+    if (QLineEdit* edit = Combo->lineEdit()) edit->installEventFilter(this);
+    FList->show();
+    Place();
+  }
+  // Its filters go with it; the list too, unless the box took it down first.
+  ~TSimpleList() override { delete FList.data(); }
+
+protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    const QEvent::Type type = Event->type();
+    if (Watched == FCombo && type == QEvent::Paint) {
+      QStylePainter painter(FCombo);
+      const QStyleOptionComboBox option = EditOption();
+      painter.drawComplexControl(QStyle::CC_ComboBox, option);
+      return true;
+    }
+    if (Watched == FCombo && type == QEvent::MouseButtonPress) return true;
+    // Qt places the edit over the whole box; it belongs in the top part.
+    if (type == QEvent::Resize || type == QEvent::Move || type == QEvent::Show)
+      QMetaObject::invokeMethod(this, [this]() { Place(); }, Qt::QueuedConnection);
+    return false;
+  }
+
+private:
+  int EditHeight() const {
+    return std::min(FCombo->sizeHint().height(), FCombo->height());
+  }
+  QStyleOptionComboBox EditOption() const {
+    QStyleOptionComboBox option;
+    option.initFrom(FCombo);
+    option.editable = FCombo->isEditable();
+    option.frame = true;
+    option.rect = QRect(0, 0, FCombo->width(), EditHeight());
+    option.subControls = QStyle::SC_ComboBoxFrame | QStyle::SC_ComboBoxEditField;
+    option.currentText = FCombo->currentText();
+    return option;
+  }
+  void Place() {
+    const int top = EditHeight();
+    FList->setGeometry(0, top, FCombo->width(), std::max(FCombo->height() - top, 0));
+    if (QLineEdit* edit = FCombo->lineEdit()) {
+      const QStyleOptionComboBox option = EditOption();
+      const QRect field = FCombo->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                          QStyle::SC_ComboBoxEditField, FCombo);
+      if (edit->geometry() != field) edit->setGeometry(field);
+    }
+  }
+
+  TCustomComboBoxEx* FControl;
+  QComboBox* FCombo;
+  QPointer<QListView> FList;
 };
 }  // namespace
 
@@ -83,6 +162,11 @@ void TCustomComboBoxEx::PushOptions() {
     combo->setProperty("orvKeys", true);
     combo->installEventFilter(new TCompletionKeys(this, combo));
   }
+  QObject* simple =
+      combo->findChild<QObject*>(QLatin1String(TSimpleList::Name), Qt::FindDirectChildrenOnly);
+  if (FStyle == csExSimple && !simple) new TSimpleList(this, combo);
+  else if (FStyle != csExSimple) delete simple;
+  combo->update();
   if (FImages) {
     const QSize images(FImages->Width(), FImages->Height());
     combo->setIconSize(FStyleEx.Contains(csExNoEditImage) ? QSize(0, 0) : images);

@@ -15,6 +15,7 @@
 #include <QCompleter>
 #include <QIcon>
 #include <QLineEdit>
+#include <QListView>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -239,6 +240,30 @@ TEST_F(ComboBoxEx, UpDownDropsTheListAndTabTakesTheSuggestionWhenAsked) {
     EXPECT_EQ(box->ItemIndex(), asked ? 2 : -1);
     box->Free();
   }
+}
+
+TEST_F(ComboBoxEx, ASimpleBoxShowsItsListBelowTheEditAndAClickThereChooses) {
+  TComboBoxEx* box = ToolBox();
+  box->SetHeight(120);
+  box->SetStyle(csExSimple);
+  box->OnSelect = Bind<&TEventLog::Selected>(&Log);
+  Show();
+  auto* list = Widget(box)->findChild<QListView*>(QString(), Qt::FindDirectChildrenOnly);
+  ASSERT_NE(list, nullptr);
+  QTest::qWait(20);
+  EXPECT_TRUE(list->isVisible());
+  EXPECT_GE(list->y(), Widget(box)->lineEdit()->geometry().bottom());
+  EXPECT_EQ(list->y() + list->height(), 120);
+  const QRect third = list->visualRect(list->model()->index(2, 0));
+  ASSERT_FALSE(third.isEmpty());
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, third.center());
+  EXPECT_EQ(box->ItemIndex(), 2);
+  EXPECT_EQ(box->Text(), QStringLiteral("T2 end mill"));
+  EXPECT_EQ(Widget(box)->lineEdit()->text(), QStringLiteral("T2 end mill"));
+  EXPECT_EQ(Log.Count(QStringLiteral("Tools select")), 1);
+  // Another style closes it.
+  box->SetStyle(csExDropDown);
+  EXPECT_EQ(Widget(box)->findChild<QListView*>(QString(), Qt::FindDirectChildrenOnly), nullptr);
 }
 
 struct TStyleCase {
