@@ -77,6 +77,8 @@ public:
       });
     connect(Combo, &QComboBox::currentIndexChanged, this, [this](int Row) {
       FList->setCurrentIndex(FCombo->model()->index(Row, 0));
+      Place();  // the edit makes room for the chosen item's picture, or takes it back
+      FCombo->update();
     });
     Combo->installEventFilter(this);
     if (QLineEdit* edit = Combo->lineEdit()) edit->installEventFilter(this);
@@ -93,6 +95,10 @@ protected:
       QStylePainter painter(FCombo);
       const QStyleOptionComboBox option = EditOption();
       painter.drawComplexControl(QStyle::CC_ComboBox, option);
+      // The chosen item's picture; its text is the edit's.
+      QStyleOptionComboBox label = option;
+      label.currentText.clear();
+      painter.drawControl(QStyle::CE_ComboBoxLabel, label);
       return true;
     }
     if (Watched == FCombo && type == QEvent::MouseButtonPress) return true;
@@ -114,6 +120,8 @@ private:
     option.rect = QRect(0, 0, FCombo->width(), EditHeight());
     option.subControls = QStyle::SC_ComboBoxFrame | QStyle::SC_ComboBoxEditField;
     option.currentText = FCombo->currentText();
+    option.currentIcon = FCombo->itemIcon(FCombo->currentIndex());
+    option.iconSize = FCombo->iconSize();
     return option;
   }
   void Place() {
@@ -121,8 +129,10 @@ private:
     FList->setGeometry(0, top, FCombo->width(), std::max(FCombo->height() - top, 0));
     if (QLineEdit* edit = FCombo->lineEdit()) {
       const QStyleOptionComboBox option = EditOption();
-      const QRect field = FCombo->style()->subControlRect(QStyle::CC_ComboBox, &option,
-                                                          QStyle::SC_ComboBoxEditField, FCombo);
+      QRect field = FCombo->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                    QStyle::SC_ComboBoxEditField, FCombo);
+      if (!option.currentIcon.isNull() && option.iconSize.width() > 0)
+        field.setLeft(field.left() + option.iconSize.width() + 4);
       if (edit->geometry() != field) edit->setGeometry(field);
     }
   }
