@@ -81,6 +81,11 @@ void TProgressBar::StepIt() {
   SetPosition(next);
 }
 
+void TProgressBar::SetSmooth(bool Value) {
+  FSmooth = Value;
+  PushState();
+}
+
 void TProgressBar::SetState(TProgressBarState Value) {
   FState = Value;
   PushState();
@@ -196,6 +201,11 @@ void TTrackBar::SetSelStart(int Value) {
 void TTrackBar::SetSelEnd(int Value) {
   FSelEnd = Value;
   Invalidate();
+}
+
+void TTrackBar::SetThumbLength(int Value) {
+  FThumbLength = Value;
+  PushRange();
 }
 
 void TTrackBar::SetSliderVisible(bool Value) {

@@ -3,8 +3,8 @@
 // by keys as the platform's are) and up-down buttons (painted here) that step a number shown
 // in an associated control.
 //
-// Members that mean nothing here: a progress bar's BarColor and BackgroundColor (the style
-// draws the bar) and a track bar's ThumbLength; they are kept for scripts.
+// A progress bar's MarqueeInterval means nothing here (Qt's busy bar runs at its style's pace);
+// it is kept for scripts.
 
 #include "platform/gui/stdctrls.h"
 
@@ -51,7 +51,8 @@ public:
   TProgressBarOrientation Orientation() const { return FOrientation; }
   void SetOrientation(TProgressBarOrientation Value);
   bool Smooth() const { return FSmooth; }
-  void SetSmooth(bool Value) { FSmooth = Value; }
+  // Off, the bar's filled part is a row of blocks.
+  void SetSmooth(bool Value);
   TProgressBarStyle Style() const { return FStyle; }
   void SetStyle(TProgressBarStyle Value);
   TProgressBarState State() const { return FState; }
@@ -119,7 +120,8 @@ public:
   bool SliderVisible() const { return FSliderVisible; }
   void SetSliderVisible(bool Value);
   int ThumbLength() const { return FThumbLength; }
-  void SetThumbLength(int Value) { FThumbLength = Value; }
+  // The thumb's extent across the groove, in pixels.
+  void SetThumbLength(int Value);
   // A tick at Value besides those at Min and Max, shown with tsManual; a value outside the
   // range or one that has a tick already adds none.
   void SetTick(int Value);

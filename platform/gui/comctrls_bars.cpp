@@ -5,6 +5,8 @@
 #include "platform/gui/menus.h"
 
 #include <QFontMetrics>
+#include <QLinearGradient>
+#include <QPainter>
 #include <algorithm>
 
 namespace orv {
@@ -470,12 +472,16 @@ ORV_IMPLEMENT_PUBLISHED(TToolBar, "ComCtrls",
   ORV_PROPERTY(Constraints, Constraints, SetConstraints),
   ORV_PROPERTY(Customizable, Customizable, SetCustomizable).Default(false),
   ORV_PROPERTY(DisabledImages, DisabledImages, SetDisabledImages),
+  ORV_PROPERTY(DrawingStyle, DrawingStyle, SetDrawingStyle).Default(toolbardrawing::dsNormal),
   ORV_PROPERTY(EdgeBorders, EdgeBorders, SetEdgeBorders).Default(TEdgeBorders{ebTop}),
   ORV_PROPERTY(EdgeInner, EdgeInner, SetEdgeInner).Default(esRaised),
   ORV_PROPERTY(EdgeOuter, EdgeOuter, SetEdgeOuter).Default(esLowered),
   ORV_PROPERTY(Enabled, Enabled, SetEnabled).Default(true),
   ORV_PROPERTY(Flat, Flat, SetFlat).Default(true),
   ORV_PROPERTY(Font, Font, SetFont).StoredBy<&TControl::IsFontStored>(),
+  ORV_PROPERTY(GradientEndColor, GradientEndColor, SetGradientEndColor).Default(clBtnFace),
+  ORV_PROPERTY(GradientStartColor, GradientStartColor, SetGradientStartColor)
+      .Default(clWindow),
   ORV_PROPERTY(HotImages, HotImages, SetHotImages),
   ORV_PROPERTY(Images, Images, SetImages),
   ORV_PROPERTY(Indent, Indent, SetIndent).Default(0),
@@ -664,10 +670,28 @@ bool TToolBar::TrackMenu(TToolButton* Button) {
   return true;
 }
 
+#define ORV_TOOLBAR_LOOK(Name, Type, Field)                                                    \
+  void TToolBar::Set##Name(Type Value) {                                                       \
+    if (Field == Value) return;                                                                \
+    Field = Value;                                                                             \
+    Invalidate();                                                                              \
+  }
+ORV_TOOLBAR_LOOK(DrawingStyle, TTBDrawingStyle, FDrawingStyle)
+ORV_TOOLBAR_LOOK(GradientStartColor, TColor, FGradientStartColor)
+ORV_TOOLBAR_LOOK(GradientEndColor, TColor, FGradientEndColor)
+#undef ORV_TOOLBAR_LOOK
+
 void TToolBar::Paint() {
   TCanvas* c = Canvas();
   c->Brush()->SetColor(Color());
   c->FillRect(ClientRect());
+  if (FDrawingStyle == dsGradient) {
+    const QRect area = ToQRect(ClientRect());
+    QLinearGradient gradient(area.topLeft(), area.bottomLeft());
+    gradient.setColorAt(0, ColorToQColor(FGradientStartColor));
+    gradient.setColorAt(1, ColorToQColor(FGradientEndColor));
+    c->Painter()->fillRect(area, gradient);
+  }
   if (OnCustomDraw) OnCustomDraw(this);
   PaintEdges();
 }
@@ -921,6 +945,11 @@ std::vector<TRect> TCoolBar::Layout() const {
   // In 64 bits and held as control positions are: bands of any size a form file gives.
   int64_t x = area.Left, y = area.Top, rowHeight = 0;
   int lastInRow = -1;
+  // FixedSize: every row is as high as the highest band.
+  int64_t fixedHeight = 0;
+  for (int i = 0; FFixedSize && i < FBands->Count(); ++i)
+    if (FBands->Items(i)->Visible())
+      fixedHeight = std::max(fixedHeight, int64_t(FBands->Items(i)->Height()));
   for (int i = 0; i < FBands->Count(); ++i) {
     TCoolBand* band = FBands->Items(i);
     if (!band->Visible()) continue;
@@ -932,7 +961,7 @@ std::vector<TRect> TCoolBar::Layout() const {
     }
     const int64_t header = HeaderWidth(band);
     const int64_t w = std::max({int64_t(band->Width()), band->MinWidth() + header, header});
-    const int64_t height = ClampedExtent(band->Height());
+    const int64_t height = ClampedExtent(FFixedSize ? fixedHeight : band->Height());
     rects[size_t(i)] = Rect(ClampedPosition(x), ClampedPosition(y), ClampedPosition(x + w),
                             ClampedPosition(y + height));
     rowHeight = std::max(rowHeight, height);
@@ -975,6 +1004,148 @@ void TCoolBar::AlignControls(TControl* AControl, TRect& Rect) {
     if (wanted != Height()) SetHeight(wanted);
   }
   FLayingOut = false;
+}
+
+std::vector<std::vector<int>> TCoolBar::Rows() const {
+  const std::vector<TRect> rects = Layout();
+  std::vector<std::vector<int>> rows;
+  int top = 0;
+  for (int i = 0; i < FBands->Count(); ++i) {
+    if (!FBands->Items(i)->Visible()) continue;
+    if (rows.empty() || rects[size_t(i)].Top != top) rows.emplace_back();
+    top = rects[size_t(i)].Top;
+    rows.back().push_back(i);
+  }
+  return rows;
+}
+
+int TCoolBar::GripAt(int X, int Y) const {
+  const std::vector<TRect> rects = Layout();
+  for (int i = 0; i < FBands->Count(); ++i) {
+    const TRect& r = rects[size_t(i)];
+    const TCoolBand* band = FBands->Items(i);
+    if (band->Visible() && !band->FixedSize() && Y >= r.Top && Y < r.Bottom && X >= r.Left &&
+        X < r.Left + HeaderWidth(band))
+      return i;
+  }
+  return -1;
+}
+
+namespace {
+// The row holding Index and the one before it in that row (-1: it starts the row).
+std::pair<size_t, int> RowOf(const std::vector<std::vector<int>>& Rows, int Index) {
+  for (size_t r = 0; r < Rows.size(); ++r)
+    for (size_t k = 0; k < Rows[r].size(); ++k)
+      if (Rows[r][k] == Index) return {r, k > 0 ? Rows[r][k - 1] : -1};
+  return {0, -1};
+}
+}  // namespace
+
+void TCoolBar::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TToolWindow::MouseDown(Button, Shift, X, Y);
+  FDragBand = Button == mbLeft ? GripAt(X, Y) : -1;
+  FGripClicked = FDragBand;
+  FDragMoved = false;
+  if (FDragBand < 0) return;
+  FDragX = X;
+  const int before = RowOf(Rows(), FDragBand).second;
+  FDragWidth = before >= 0 ? BandRect(before).Width() : 0;
+}
+
+void TCoolBar::MouseMove(TShiftState Shift, int X, int Y) {
+  TToolWindow::MouseMove(Shift, X, Y);
+  if (FDragBand < 0) return;
+  if (!FDragMoved && std::abs(X - FDragX) < 3 && !(Y < BandRect(FDragBand).Top) &&
+      Y < BandRect(FDragBand).Bottom)
+    return;
+  FDragMoved = true;
+  const TRect r = BandRect(FDragBand);
+  if (Y < r.Top || Y >= r.Bottom) {
+    TCoolBand* band = FBands->Items(FDragBand);
+    MoveBand(FDragBand, X, Y);
+    FDragBand = band->Index();
+    FDragX = X;
+    const int before = RowOf(Rows(), FDragBand).second;
+    FDragWidth = before >= 0 ? BandRect(before).Width() : 0;
+    return;
+  }
+  const int before = RowOf(Rows(), FDragBand).second;
+  if (before >= 0) FBands->Items(before)->SetWidth(std::max(0, FDragWidth + X - FDragX));
+}
+
+void TCoolBar::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  const int band = FDragBand;
+  FDragBand = -1;
+  if (band >= 0 && !FDragMoved && FBandMaximize == bmClick) MaximizeBand(band);
+  TToolWindow::MouseUp(Button, Shift, X, Y);
+}
+
+void TCoolBar::DblClick() {
+  if (FGripClicked >= 0 && FBandMaximize == bmDblClick) MaximizeBand(FGripClicked);
+  TToolWindow::DblClick();
+}
+
+// The others in the row shrink to their least width; the last band of a row fills the rest.
+void TCoolBar::MaximizeBand(int Index) {
+  const std::vector<std::vector<int>> rows = Rows();
+  const std::vector<int>& row = rows[RowOf(rows, Index).first];
+  TRect area = ClientRect();
+  AdjustClientRect(area);
+  int rest = area.Width();
+  for (int i : row)
+    if (i != Index) {
+      TCoolBand* other = FBands->Items(i);
+      other->SetWidth(0);
+      rest -= other->MinWidth() + HeaderWidth(other);
+    }
+  FBands->Items(Index)->SetWidth(std::max(rest, 0));
+}
+
+void TCoolBar::MoveBand(int Index, int X, int Y) {
+  const std::vector<std::vector<int>> rows = Rows();
+  const std::vector<TRect> rects = Layout();
+  const size_t from = RowOf(rows, Index).first;
+  size_t to = rows.size();
+  for (size_t r = 0; r < rows.size(); ++r)
+    if (Y < rects[size_t(rows[r].front())].Bottom) {
+      to = r;
+      break;
+    }
+  if (to == from || (to == rows.size() && rows[from].size() == 1)) return;
+  TCoolBand* band = FBands->Items(Index);
+  const std::vector<int>& source = rows[from];
+  if (FFixedOrder) {
+    // Only across the edge between two rows, which keeps the order.
+    if (to + 1 == from && source.front() == Index) {
+      band->SetBreak(false);
+      if (source.size() > 1) FBands->Items(source[1])->SetBreak(true);
+    } else if (to == from + 1 && source.back() == Index) {
+      band->SetBreak(true);
+      if (to < rows.size()) FBands->Items(rows[to].front())->SetBreak(false);
+    }
+    return;
+  }
+  // The band after it in its row starts the row it leaves.
+  if (source.front() == Index && source.size() > 1) FBands->Items(source[1])->SetBreak(true);
+  if (to == rows.size()) {
+    band->SetIndex(FBands->Count() - 1);
+    band->SetBreak(true);
+    return;
+  }
+  const std::vector<int>& target = rows[to];
+  auto next = std::find_if(target.begin(), target.end(), [&](int i) {
+    return X < (rects[size_t(i)].Left + rects[size_t(i)].Right) / 2;
+  });
+  if (next != target.end()) {
+    TCoolBand* after = FBands->Items(*next);
+    const bool starts = next == target.begin();
+    band->SetIndex(*next > Index ? *next - 1 : *next);
+    band->SetBreak(starts);
+    if (starts) after->SetBreak(false);
+  } else {
+    band->SetIndex(target.back() >= Index ? target.back() : target.back() + 1);
+    band->SetBreak(false);
+  }
 }
 
 void TCoolBar::Paint() {

@@ -41,6 +41,13 @@ ORV_ENUM(TTBCustomDrawFlag, tbNoEdges, tbHiliteHotTrack, tbNoOffset, tbNoMark, t
 using TTBCustomDrawFlags = TSet<TTBCustomDrawFlag>;
 ORV_SET_TYPEINFO(TTBCustomDrawFlags, TTBCustomDrawFlag)
 ORV_ENUM(TCoolBandMaximize, bmNone, bmClick, bmDblClick)
+// The tool bar's drawing style shares dsNormal with the image lists' one; it lives in its own
+// namespace, its gradient value brought in by name.
+namespace toolbardrawing {
+ORV_ENUM(TTBDrawingStyle, dsNormal, dsGradient)
+}
+using toolbardrawing::TTBDrawingStyle;
+using toolbardrawing::dsGradient;
 
 ORV_EVENT(TTBCustomDrawBtnEvent, void(TToolBar* Sender, TToolButton* Button,
                                       TCustomDrawState State, bool& DefaultDraw))
@@ -215,6 +222,13 @@ public:
   void SetShowCaptions(bool Value);
   bool Transparent() const { return FTransparent; }
   void SetTransparent(bool Value);
+  // dsGradient fills the bar from GradientStartColor at the top to GradientEndColor.
+  TTBDrawingStyle DrawingStyle() const { return FDrawingStyle; }
+  void SetDrawingStyle(TTBDrawingStyle Value);
+  TColor GradientStartColor() const { return FGradientStartColor; }
+  void SetGradientStartColor(TColor Value);
+  TColor GradientEndColor() const { return FGradientEndColor; }
+  void SetGradientEndColor(TColor Value);
   bool Wrapable() const { return FWrapable; }
   void SetWrapable(bool Value);
   bool Customizable() const { return FCustomizable; }
@@ -287,6 +301,8 @@ private:
   TCustomImageList* FImages = nullptr;
   TCustomImageList* FDisabledImages = nullptr;
   TCustomImageList* FHotImages = nullptr;
+  TTBDrawingStyle FDrawingStyle = toolbardrawing::dsNormal;
+  TColor FGradientStartColor = clWindow, FGradientEndColor = clBtnFace;
 };
 
 // ---- Cool bars -----------------------------------------------------------------------------
@@ -375,11 +391,18 @@ public:
   TBorderStyle BandBorderStyle() const { return FBandBorderStyle; }
   void SetBandBorderStyle(TBorderStyle Value);
   TCoolBandMaximize BandMaximize() const { return FBandMaximize; }
+  // Whether a click (bmClick) or double click (bmDblClick) on a band's grip widens it as far
+  // as its row allows.
   void SetBandMaximize(TCoolBandMaximize Value) { FBandMaximize = Value; }
+  // Bands dragged to another row keep their order.
   bool FixedOrder() const { return FFixedOrder; }
   void SetFixedOrder(bool Value) { FFixedOrder = Value; }
+  // Every row as high as the highest band.
   bool FixedSize() const { return FFixedSize; }
-  void SetFixedSize(bool Value) { FFixedSize = Value; }
+  void SetFixedSize(bool Value) {
+    FFixedSize = Value;
+    BandsChanged();
+  }
   TCustomImageList* Images() const { return FImages; }
   void SetImages(TCustomImageList* Value);
   bool ShowText() const { return FShowText; }
@@ -400,11 +423,22 @@ protected:
   void Paint() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void Loaded() override;
+  // A band's grip drags it: sideways it sizes the band before it in the row, up or down it
+  // moves the band to another row (below the last: a row of its own).
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void DblClick() override;
 
 private:
   friend class TCoolBands;
   friend class TCoolBand;
   void BandsChanged();
+  // The visible bands' indexes, row by row.
+  std::vector<std::vector<int>> Rows() const;
+  int GripAt(int X, int Y) const;
+  void MaximizeBand(int Index);
+  void MoveBand(int Index, int X, int Y);
   std::vector<TRect> Layout() const;
   int HeaderWidth(const TCoolBand* Band) const;
   TCoolBands* FBands;
@@ -413,6 +447,9 @@ private:
   bool FFixedOrder = false, FFixedSize = false, FShowText = true, FVertical = false;
   bool FAutoSize = false, FLayingOut = false;
   TCustomImageList* FImages = nullptr;
+  // The band whose grip is held, where the press was and the width of the band before it then.
+  int FDragBand = -1, FDragX = 0, FDragWidth = 0, FGripClicked = -1;
+  bool FDragMoved = false;
 };
 
 void RegisterToolBars();

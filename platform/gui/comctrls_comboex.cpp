@@ -2,6 +2,7 @@
 
 #include "platform/gui/control_actions.h"
 #include "platform/gui/imglist.h"
+#include "platform/rtl/sysutils.h"
 
 #include <QImage>
 #include <algorithm>
@@ -121,6 +122,12 @@ ORV_IMPLEMENT_CLASS(TComboBoxExStrings, "ComCtrls")
 
 TComboBoxExStrings::TComboBoxExStrings(TCustomComboBoxEx* Owner)
     : TCustomComboBoxStrings(Owner), FItemsEx(new TComboExItems(Owner)) {}
+
+int TComboBoxExStrings::CompareStrings(const String& S1, const String& S2) const {
+  auto* box = static_cast<TCustomComboBoxEx*>(Control());
+  if (box && box->StyleEx().Contains(csExCaseSensitive)) return AnsiCompareStr(S1, S2);
+  return TCustomComboBoxStrings::CompareStrings(S1, S2);
+}
 
 TComboBoxExStrings::~TComboBoxExStrings() {
   FItemsEx->Clear();

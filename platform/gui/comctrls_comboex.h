@@ -3,10 +3,16 @@
 // shown with pictures from an image list. The items' captions are also reachable as strings
 // through Items, which reads and writes the collection.
 //
-// Members kept without effect here: the extended styles (StyleEx; Qt's combo box has no case
-// or word-break modes and always pictures the edit part), the auto-complete options other than
-// acoAutoAppend and acoAutoSuggest (either turns completion on), and OverlayImageIndex (stored
-// and streamed, not drawn).
+// Style csExSimple keeps the list open below the edit, in the control's height. StyleEx:
+// csExCaseSensitive makes completion and the typed text's match of an item heed case,
+// csExNoEditImage leaves the picture out of the edit part. AutoCompleteOptions: acoAutoAppend
+// completes the typed text in place, acoAutoSuggest lists the matches below the edit instead,
+// acoUpDownKeyDropsList lets Up and Down open the list, acoUseTab lets Tab take the suggestion,
+// acoRtlReading lists suggestions right to left.
+//
+// Members kept without effect here: csExNoEditImageIndent, csExNoSizeLimit and
+// csExPathWordBreak (Qt's combo box has no such modes), acoSearch and acoFilterPrefixes (the
+// shell's web-address completion), and OverlayImageIndex (stored and streamed, not drawn).
 
 #include "platform/classes/collections.h"
 #include "platform/gui/comctrls_tree.h"
@@ -127,6 +133,8 @@ public:
   TObject* GetObject(int Index) const override;
 
 protected:
+  // With csExCaseSensitive an item's caption matches only in the same case.
+  int CompareStrings(const String& S1, const String& S2) const override;
   void Put(int Index, const String& S) override;
   void PutObject(int Index, TObject* AObject) override;
   void SetUpdateState(bool Updating) override;

@@ -3,7 +3,13 @@
 
 #include "platform/gui/comctrls.h"
 
+#include "platform/gui/visible_part_style_qt.h"
+
+#include <QPointer>
+#include <QPainter>
 #include <QProgressBar>
+#include <QStyleOptionProgressBar>
+#include <QProxyStyle>
 #include <QSlider>
 #include <QStyleOptionSlider>
 #include <QStylePainter>
@@ -23,9 +29,37 @@ public:
     update();
   }
   QString text() const override { return FCaption; }
+  void SetBlocks(bool Value) {
+    if (Value == FBlocks) return;
+    FBlocks = Value;
+    update();
+  }
+
+protected:
+  // Blocks: gaps of the background cut the filled part (not a busy bar's).
+  void paintEvent(QPaintEvent* Event) override {
+    QProgressBar::paintEvent(Event);
+    if (!FBlocks || maximum() <= minimum() || value() <= minimum()) return;
+    QStyleOptionProgressBar option;
+    initStyleOption(&option);
+    const QRect contents = style()->subElementRect(QStyle::SE_ProgressBarContents, &option, this);
+    const bool horizontal = orientation() == Qt::Horizontal;
+    const int extent = horizontal ? contents.width() : contents.height();
+    const int filled = int(int64_t(extent) * (value() - minimum()) / (maximum() - minimum()));
+    const int block = std::max((horizontal ? contents.height() : contents.width()) * 2 / 3, 4);
+    QPainter painter(this);
+    const QColor gap = palette().color(QPalette::Base);
+    for (int at = block; at < filled; at += block + 2) {
+      if (horizontal)
+        painter.fillRect(contents.left() + at, contents.top(), 2, contents.height(), gap);
+      else
+        painter.fillRect(contents.left(), contents.bottom() - at - 1, contents.width(), 2, gap);
+    }
+  }
 
 private:
   QString FCaption;
+  bool FBlocks = false;
 };
 }  // namespace
 
@@ -62,10 +96,34 @@ void TProgressBar::PushState() {
     palette.setColor(QPalette::Window, ColorToQColor(FBackgroundColor));
   }
   w->setPalette(palette);
-  if (auto* captioned = dynamic_cast<TCaptionedProgressBar*>(w)) captioned->SetCaption(Caption());
+  if (auto* captioned = dynamic_cast<TCaptionedProgressBar*>(w)) {
+    captioned->SetCaption(Caption());
+    captioned->SetBlocks(!FSmooth);
+  }
 }
 
 namespace {
+// The thumb's length across the groove is the track bar's ThumbLength, not the style's. Over
+// the style of huge widgets, which a track bar with a style of its own would not get.
+class TThumbStyle : public QProxyStyle {
+public:
+  static constexpr const char* Property = "orvThumbLength";
+  TThumbStyle() : QProxyStyle(ws::VisiblePartStyle()) {}
+  int pixelMetric(PixelMetric Metric, const QStyleOption* Option,
+                  const QWidget* Widget) const override {
+    const QObject* slider = Widget ? Widget : Option ? Option->styleObject : nullptr;
+    if (Metric == PM_SliderThickness && slider && slider->property(Property).isValid())
+      return slider->property(Property).toInt();
+    return QProxyStyle::pixelMetric(Metric, Option, Widget);
+  }
+};
+
+QStyle* ThumbStyle() {
+  static QPointer<QStyle> style;
+  if (!style) style = new TThumbStyle;
+  return style;
+}
+
 // A slider that draws the track bar's manual ticks itself (Qt's own ticks are evenly spaced).
 class TTrackSlider : public QSlider {
 public:
@@ -174,6 +232,10 @@ void TTrackBar::PushRange() {
     else ticks = QSlider::TicksBelow;
   }
   w->setTickPosition(ticks);
+  w->setProperty(TThumbStyle::Property, std::max(FThumbLength, 1));
+  if (w->style() != ThumbStyle()) w->setStyle(ThumbStyle());
+  w->updateGeometry();
+  w->update();
   FPushing = false;
 }
 

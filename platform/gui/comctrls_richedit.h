@@ -12,8 +12,8 @@
 // changes them freely. OnResizeRequest reports the size the text needs whenever that changes;
 // OnSaveClipboard asks, as the control goes, whether what it put on the clipboard stays there.
 //
-// Members that mean nothing here: Charset and Pitch are kept as given; PageRect is kept for
-// Print.
+// Members that mean nothing here: Charset and Pitch are kept as given. Print lays the pages
+// out in PageRect (printer pixels) when it is not empty.
 
 #include "platform/gui/graphics.h"
 #include "platform/gui/stdctrls.h"

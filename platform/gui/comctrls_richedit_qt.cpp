@@ -9,6 +9,7 @@
 #include "platform/gui/printers.h"
 #include "platform/gui/rtf.h"
 #include "platform/gui/text_edit_qt.h"
+#include "platform/rtl/scope_guard.h"
 #include "platform/rtl/textcodec.h"
 
 #include <QClipboard>
@@ -19,6 +20,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QPagedPaintDevice>
+#include <QPainter>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextList>
@@ -177,7 +179,10 @@ constexpr int ProtectedProperty = QTextFormat::UserProperty + 1;
 bool TTextAttributes::Protected() const {
   QTextEdit* edit = EditOf(FRichEdit);
   if (!edit || FType == atDefaultText) return FProtected;
-  return SelectionFormat(edit).boolProperty(ProtectedProperty);
+  const QTextCharFormat f = SelectionFormat(edit);
+  // Characters never marked either way are as protected as the default text.
+  if (!f.hasProperty(ProtectedProperty)) return FRichEdit->DefAttributes()->Protected();
+  return f.boolProperty(ProtectedProperty);
 }
 
 void TTextAttributes::SetProtected(bool Value) {
@@ -559,7 +564,9 @@ private:
     if (Position < 0 || Position >= document()->characterCount() - 1) return false;
     QTextCursor c(document());
     c.setPosition(Position + 1);
-    return c.charFormat().boolProperty(ProtectedProperty);
+    const QTextCharFormat f = c.charFormat();
+    if (!f.hasProperty(ProtectedProperty)) return FRichEdit->DefAttributes()->Protected();
+    return f.boolProperty(ProtectedProperty);
   }
 
   // A range holding a protected character, or an insertion point inside protected text.
@@ -726,9 +733,35 @@ int TCustomRichEdit::FindText(const String& SearchStr, int StartPos, int Length,
 }
 
 void TCustomRichEdit::Print(const String& Caption) {
+  HandleNeeded();
+  QTextEdit* w = EditOf(this);
+  if (!w) return;
   TPrinter* printer = Printer();
   printer->SetTitle(Caption);
-  if (QTextEdit* w = EditOf(this)) w->document()->print(printer->PageDevice());
+  printer->BeginDoc();
+  // A failed drawing drops the job rather than leave the printer inside it.
+  auto failed = ScopeExit([printer] { printer->Abort(); });
+  // PageRect is in printer pixels; an empty one stands for the printable page.
+  TRect area = FPageRect;
+  if (area.Width() <= 0 || area.Height() <= 0)
+    area = TRect{0, 0, printer->PageWidth(), printer->PageHeight()};
+  // Laid out as on screen, then scaled to the printer's resolution.
+  const double scale = double(printer->Resolution()) / w->logicalDpiY();
+  const QSizeF page(area.Width() / scale, area.Height() / scale);
+  const std::unique_ptr<QTextDocument> pages(w->document()->clone());
+  pages->setPageSize(page);
+  QPainter* painter = printer->Canvas()->Painter();
+  for (int index = 0; index < pages->pageCount(); ++index) {
+    if (index > 0) printer->NewPage();
+    painter->save();
+    painter->translate(area.Left, area.Top);
+    painter->scale(scale, scale);
+    painter->translate(0, -index * page.height());
+    pages->drawContents(painter, QRectF(QPointF(0, index * page.height()), page));
+    painter->restore();
+  }
+  failed.Dismiss();
+  printer->EndDoc();
 }
 
 int TCustomRichEdit::GetSelTextBuf(String& Buffer, int BufSize) {

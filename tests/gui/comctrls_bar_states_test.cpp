@@ -10,6 +10,9 @@
 #include "platform/rtl/dateutils.h"
 
 #include <QProgressBar>
+#include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <gtest/gtest.h>
 
 using namespace orv;
@@ -98,6 +101,48 @@ TEST_F(BarStates, ATrackBarDrawsItsSelectionAndHidesItsThumb) {
   EXPECT_NE(bar->GrabImage(), withThumb);
   bar->SetSliderVisible(true);
   EXPECT_EQ(bar->GrabImage(), withThumb);
+}
+
+TEST_F(BarStates, AProgressBarThatIsNotSmoothShowsBlocks) {
+  for (bool smooth : {true, false}) {
+    SCOPED_TRACE(smooth);
+    auto* bar = Add<TProgressBar>("Progress", 8, 8, 200, 20);
+    bar->SetBarColor(clRed);
+    bar->SetPosition(100);
+    bar->SetSmooth(smooth);
+    Show();
+    const QImage image = bar->GrabImage();
+    // Along the middle, between the ends: background gaps only between blocks.
+    int gaps = 0;
+    for (int x = 10; x < 190; ++x) {
+      const QColor c = image.pixelColor(x, 10);
+      if (!(c.red() > 150 && c.green() < 80 && c.blue() < 80)) ++gaps;
+    }
+    EXPECT_EQ(gaps > 10, !smooth) << gaps;
+    bar->Free();
+  }
+}
+
+TEST_F(BarStates, ATrackBarsThumbIsThumbLengthAcrossTheGroove) {
+  for (int length : {10, 30}) {
+    SCOPED_TRACE(length);
+    auto* bar = Add<TTrackBar>("Track", 8, 8, 200, 45);
+    bar->SetThumbLength(length);
+    Show();
+    auto* slider = static_cast<QSlider*>(bar->Widget());
+    QStyleOptionSlider option;
+    option.initFrom(slider);
+    option.orientation = Qt::Horizontal;
+    option.minimum = 0;
+    option.maximum = 10;
+    option.rect = slider->rect();
+    option.styleObject = slider;
+    EXPECT_EQ(slider->style()
+                  ->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider)
+                  .height(),
+              length);
+    bar->Free();
+  }
 }
 
 }  // namespace

@@ -115,6 +115,145 @@ TEST_F(Bars, ACoolBarPutsEachBandsControlBesideItsGrip) {
   EXPECT_EQ(second->Control(), nullptr);
 }
 
+TEST_F(Bars, AToolBarWithTheGradientStyleRunsFromItsStartColourDownToItsEndColour) {
+  struct TCase {
+    TTBDrawingStyle Style;
+    int32_t Top, Bottom;
+  };
+  for (const TCase& c : {TCase{toolbardrawing::dsNormal, clYellow, clYellow},
+                         TCase{dsGradient, clRed, clBlue}}) {
+    SCOPED_TRACE(int(c.Style));
+    auto* bar = Add<TToolBar>("Tools", 0, 0);
+    bar->SetEdgeBorders({});
+    bar->SetColor(clYellow);
+    bar->SetHeight(60);
+    bar->SetDrawingStyle(c.Style);
+    bar->SetGradientStartColor(clRed);
+    bar->SetGradientEndColor(clBlue);
+    Show();
+    const QImage image = Snapshot(bar);
+    EXPECT_EQ(PixelColor(image, 150, 0) & 0xF0F0F0, c.Top & 0xF0F0F0);
+    EXPECT_EQ(PixelColor(image, 150, 59) & 0xF0F0F0, c.Bottom & 0xF0F0F0);
+    bar->Free();
+  }
+}
+
+// Three bands, A and B in the first row, C in the second, dragged by their grips.
+class CoolBarGrips : public Bars {
+protected:
+  void SetUp() override {
+    Bars::SetUp();
+    cool = Add<TCoolBar>("Cool", 0, 0);
+    cool->SetAlign(alNone);
+    cool->SetBounds(0, 0, 300, 80);
+    for (const char* text : {"A", "B", "C"}) {
+      TCoolBand* band = cool->Bands()->Add();
+      band->SetText(QString::fromLatin1(text));
+      band->SetWidth(90);
+    }
+    cool->Bands()->Items(1)->SetBreak(false);
+    Show();
+  }
+  QString Order() const {
+    QString rows;
+    int top = cool->BandRect(0).Top;
+    for (int i = 0; i < cool->Bands()->Count(); ++i) {
+      if (cool->BandRect(i).Top != top) rows += u'|';
+      top = cool->BandRect(i).Top;
+      rows += cool->Bands()->Items(i)->Text();
+    }
+    return rows;
+  }
+  QPoint Grip(int Index) const {
+    const TRect r = cool->BandRect(Index);
+    return {r.Left + 4, (r.Top + r.Bottom) / 2};
+  }
+  void Drag(int Index, QPoint To) {
+    QWidget* w = cool->Widget();
+    const QPoint from = Grip(Index);
+    QTest::mousePress(w, Qt::LeftButton, {}, from);
+    QTest::mouseMove(w, (from + To) / 2);
+    QTest::mouseMove(w, To);
+    QTest::mouseRelease(w, Qt::LeftButton, {}, To);
+  }
+  TCoolBar* cool = nullptr;
+};
+
+TEST_F(CoolBarGrips, AGripDraggedSidewaysSizesTheBandBeforeIt) {
+  ASSERT_EQ(Order(), QStringLiteral("AB|C"));
+  Drag(1, Grip(1) + QPoint(40, 0));
+  EXPECT_EQ(cool->BandRect(0).Width(), 130);
+  EXPECT_EQ(cool->BandRect(1).Left, cool->BandRect(0).Right);
+  Drag(1, Grip(1) - QPoint(200, 0));
+  EXPECT_GT(cool->BandRect(0).Width(), 8) << "no less than its grip and text";
+  EXPECT_LT(cool->BandRect(0).Width(), 40);
+  // A band of fixed size has no grip to hold.
+  cool->Bands()->Items(1)->SetFixedSize(true);
+  const TRect before = cool->BandRect(0);
+  Drag(1, Grip(1) + QPoint(60, 0));
+  EXPECT_EQ(cool->BandRect(0), before);
+}
+
+TEST_F(CoolBarGrips, AFixedSizeBarMakesEveryRowAsHighAsTheHighestBand) {
+  cool->Bands()->Items(0)->SetMinHeight(40);
+  for (bool fixed : {false, true}) {
+    cool->SetFixedSize(fixed);
+    EXPECT_EQ(cool->BandRect(0).Height(), 44);
+    EXPECT_EQ(cool->BandRect(2).Height(), fixed ? 44 : 29);
+  }
+}
+
+TEST_F(CoolBarGrips, AClickOrDoubleClickOnAGripMaximizesItsBandAsBandMaximizeSays) {
+  struct TCase {
+    TCoolBandMaximize Mode;
+    bool Double;
+    bool Widened;
+  };
+  for (const TCase& c : {TCase{bmClick, false, true},
+                         TCase{bmDblClick, false, false}, TCase{bmDblClick, true, true},
+                         TCase{bmNone, false, false}, TCase{bmNone, true, false}}) {
+    SCOPED_TRACE(testing::Message() << int(c.Mode) << " double " << c.Double);
+    cool->Bands()->Items(0)->SetWidth(90);
+    cool->Bands()->Items(1)->SetWidth(90);
+    cool->SetBandMaximize(c.Mode);
+    if (c.Double) QTest::mouseDClick(cool->Widget(), Qt::LeftButton, {}, Grip(0));
+    else QTest::mouseClick(cool->Widget(), Qt::LeftButton, {}, Grip(0));
+    // B keeps only its grip and text.
+    const int widest = cool->BandRect(1).Right - cool->BandRect(1).Left;
+    EXPECT_EQ(widest < 90, c.Widened) << widest;
+    EXPECT_EQ(cool->BandRect(0).Width() > 200, c.Widened);
+  }
+}
+
+TEST_F(CoolBarGrips, AGripDraggedUpOrDownMovesTheBandToAnotherRow) {
+  struct TCase {
+    bool FixedOrder;
+    int Band;
+    int ToBand;  // -1: below the last row
+    int DX;
+    const char* Result;
+  };
+  const TCase cases[] = {
+      {false, 2, 0, 2, "CAB"},    // onto A's left half: before A
+      {false, 2, 1, 150, "ABC"},  // past B's middle: after B, one row
+      {false, 0, 2, 60, "B|AC"},  // A down before C; B starts the first row
+      {false, 1, -1, 0, "A|C|B"},
+      {true, 2, 0, 2, "ABC"},     // C starts its row: up joins the row above, order kept
+      {true, 1, 2, 0, "A|BC"},    // B ends its row: down joins the next row
+      {true, 0, 2, 0, "AB|C"},    // A does not end its row: stays
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Band << " to " << c.ToBand << " fixed " << c.FixedOrder);
+    TearDown();
+    SetUp();
+    cool->SetFixedOrder(c.FixedOrder);
+    const QPoint to = c.ToBand >= 0 ? Grip(c.ToBand) + QPoint(c.DX, 0)
+                                    : QPoint(Grip(0).x(), cool->BandRect(2).Bottom + 5);
+    Drag(c.Band, to);
+    EXPECT_EQ(Order(), QString::fromLatin1(c.Result));
+  }
+}
+
 TEST_F(Bars, DatePickersKeepTheirRangeAndReportTheUsersChange) {
   auto* picker = Add<TDateTimePicker>("Due", 8, 8);
   picker->SetDate(EncodeDate(2026, 3, 15));

@@ -12,8 +12,10 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QCompleter>
 #include <QIcon>
 #include <QLineEdit>
+#include <QListView>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -143,6 +145,125 @@ TEST_F(ComboBoxEx, ChoosingByKeysAndTypingFireTheEventsOnceInOrder) {
   EXPECT_EQ(box->ItemIndex(), 2) << "typed text naming an item chooses it";
   EXPECT_EQ(Log.Count(QStringLiteral("Tools change")), 11);
   EXPECT_EQ(Log.Count(QStringLiteral("Tools click")), 0);
+}
+
+TEST_F(ComboBoxEx, NoEditImageLeavesThePictureOutOfTheEditPartOnly) {
+  for (bool noImage : {false, true}) {
+    SCOPED_TRACE(noImage);
+    TComboBoxEx* box = ToolBox();
+    box->SetImages(SolidImages({clRed, clBlue, clLime}));
+    box->SetStyleEx(noImage ? TComboBoxExStyles{csExNoEditImage} : TComboBoxExStyles{});
+    box->SetItemIndex(2);
+    Show();
+    const QImage shot = Snapshot(Form);
+    bool blue = false;
+    for (int x = 8; x < 60 && !blue; ++x) blue = PixelColor(shot, x, 20) == clBlue;
+    EXPECT_EQ(blue, !noImage);
+    EXPECT_EQ(Widget(box)->view()->iconSize(), QSize(16, 16)) << "the list keeps its pictures";
+    box->Free();
+  }
+}
+
+TEST_F(ComboBoxEx, CaseSensitiveTypedTextChoosesOnlyAnItemOfTheSameCase) {
+  struct TCase {
+    bool CaseSensitive;
+    const char* Typed;
+    int Chosen;
+  };
+  for (const TCase& c : {TCase{false, "mills", 0}, TCase{true, "mills", -1},
+                         TCase{true, "Mills", 0}}) {
+    SCOPED_TRACE(testing::Message() << c.CaseSensitive << " " << c.Typed);
+    TComboBoxEx* box = ToolBox();
+    box->SetAutoCompleteOptions({});
+    if (c.CaseSensitive) box->SetStyleEx({csExCaseSensitive});
+    Show();
+    box->SetFocus();
+    QTest::keyClicks(Widget(box)->lineEdit(), QString::fromLatin1(c.Typed));
+    EXPECT_EQ(box->ItemIndex(), c.Chosen);
+    EXPECT_EQ(box->Items()->IndexOf(QString::fromLatin1(c.Typed)), c.Chosen);
+    box->Free();
+  }
+}
+
+TEST_F(ComboBoxEx, TheAutoCompleteOptionsChooseHowTypingIsCompleted) {
+  struct TCase {
+    const char* Name;
+    TAutoCompleteOptions Options;
+    TComboBoxExStyles Style;
+    const char* Typed;
+    const char* Text;  // the edit's text after typing
+    bool Suggested;    // a list of matches shows
+  };
+  const TCase cases[] = {
+      {"append", {acoAutoAppend}, {}, "t2", "t2 end mill", false},
+      {"append, case", {acoAutoAppend}, {csExCaseSensitive}, "t2", "t2", false},
+      {"suggest", {acoAutoSuggest}, {}, "T", "T", true},
+      {"none", {}, {}, "T2", "T2", false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TComboBoxEx* box = ToolBox();
+    box->SetAutoCompleteOptions(c.Options);
+    box->SetStyleEx(c.Style);
+    Show();
+    box->SetFocus();
+    QTest::keyClicks(Widget(box)->lineEdit(), QString::fromLatin1(c.Typed));
+    EXPECT_EQ(Widget(box)->lineEdit()->text(), QString::fromLatin1(c.Text));
+    QCompleter* completer = Widget(box)->completer();
+    // An inline completer has no list.
+    EXPECT_EQ(completer && completer->completionMode() != QCompleter::InlineCompletion &&
+                  completer->popup()->isVisible(),
+              c.Suggested);
+    box->Free();
+  }
+}
+
+TEST_F(ComboBoxEx, UpDownDropsTheListAndTabTakesTheSuggestionWhenAsked) {
+  for (bool asked : {false, true}) {
+    SCOPED_TRACE(asked);
+    TComboBoxEx* box = ToolBox();
+    box->SetAutoCompleteOptions(asked ? TAutoCompleteOptions{acoAutoSuggest, acoUseTab,
+                                                             acoUpDownKeyDropsList}
+                                      : TAutoCompleteOptions{acoAutoSuggest});
+    Show();
+    box->SetFocus();
+    QTest::keyClick(Widget(box), Qt::Key_Down);
+    EXPECT_EQ(box->DroppedDown(), asked);
+    EXPECT_EQ(box->ItemIndex(), asked ? -1 : 0) << "without the option Down steps the items";
+    box->SetDroppedDown(false);
+    Widget(box)->lineEdit()->clear();
+    QTest::keyClicks(Widget(box)->lineEdit(), QStringLiteral("T2"));
+    QCompleter* completer = Widget(box)->completer();
+    ASSERT_TRUE(completer->popup()->isVisible());
+    QTest::keyClick(completer->popup(), Qt::Key_Tab);
+    EXPECT_EQ(box->Text(), asked ? QStringLiteral("T2 end mill") : QStringLiteral("T2"));
+    EXPECT_EQ(box->ItemIndex(), asked ? 2 : -1);
+    box->Free();
+  }
+}
+
+TEST_F(ComboBoxEx, ASimpleBoxShowsItsListBelowTheEditAndAClickThereChooses) {
+  TComboBoxEx* box = ToolBox();
+  box->SetHeight(120);
+  box->SetStyle(csExSimple);
+  box->OnSelect = Bind<&TEventLog::Selected>(&Log);
+  Show();
+  auto* list = Widget(box)->findChild<QListView*>(QString(), Qt::FindDirectChildrenOnly);
+  ASSERT_NE(list, nullptr);
+  QTest::qWait(20);
+  EXPECT_TRUE(list->isVisible());
+  EXPECT_GE(list->y(), Widget(box)->lineEdit()->geometry().bottom());
+  EXPECT_EQ(list->y() + list->height(), 120);
+  const QRect third = list->visualRect(list->model()->index(2, 0));
+  ASSERT_FALSE(third.isEmpty());
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, third.center());
+  EXPECT_EQ(box->ItemIndex(), 2);
+  EXPECT_EQ(box->Text(), QStringLiteral("T2 end mill"));
+  EXPECT_EQ(Widget(box)->lineEdit()->text(), QStringLiteral("T2 end mill"));
+  EXPECT_EQ(Log.Count(QStringLiteral("Tools select")), 1);
+  // Another style closes it.
+  box->SetStyle(csExDropDown);
+  EXPECT_EQ(Widget(box)->findChild<QListView*>(QString(), Qt::FindDirectChildrenOnly), nullptr);
 }
 
 struct TStyleCase {

@@ -8,9 +8,13 @@
 #include "platform/classes/strings.h"
 #include "platform/gui/comctrls.h"
 #include "platform/gui/comctrls_richedit.h"
+#include "platform/gui/printers.h"
 #include "platform/gui/rtf.h"
 #include "platform/rtl/exceptions.h"
 
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -124,6 +128,34 @@ TEST_F(RichEdits, TypedTextReachesTextAndLines) {
   EXPECT_TRUE(edit->Modified());
 }
 
+TEST_F(RichEdits, ProtectedDefaultTextGuardsWhatIsNotMarkedOtherwise) {
+  struct TCase {
+    bool DefaultProtected;
+    bool FirstWordFree;  // its characters marked unprotected
+    const char* Line;    // after typing "x" at 8 and then at 1
+  };
+  for (const TCase& c : {TCase{false, false, "Gx01 X10 xfeed F200"},
+                         TCase{true, false, "G01 X10 feed F200"},
+                         TCase{true, true, "Gx01 X10 feed F200"}}) {
+    SCOPED_TRACE(testing::Message() << c.DefaultProtected << c.FirstWordFree);
+    edit->Lines()->SetText(QStringLiteral("G01 X10 feed F200"));
+    edit->DefAttributes()->SetProtected(c.DefaultProtected);
+    if (c.FirstWordFree) {
+      Select(0, 3);
+      edit->SelAttributes()->SetProtected(false);
+    }
+    Select(1, 0);
+    EXPECT_EQ(edit->SelAttributes()->Protected(), c.DefaultProtected && !c.FirstWordFree);
+    Show();
+    edit->SetFocus();
+    Select(8, 0);
+    QTest::keyClick(edit->Widget(), Qt::Key_X);
+    Select(1, 0);
+    QTest::keyClick(edit->Widget(), Qt::Key_X);
+    EXPECT_EQ(edit->Lines()->Strings(0), QString::fromLatin1(c.Line));
+  }
+}
+
 TEST_F(RichEdits, TheDocumentTravelsThroughRtf) {
   Select(4, 3);
   edit->SelAttributes()->SetStyle(TFontStyles{fsBold, fsItalic});
@@ -171,6 +203,66 @@ TEST(Rtf, ReadsTheCommonControlWords) {
   QTextCursor b(doc.begin());
   b.setPosition(7);
   EXPECT_EQ(b.charFormat().fontWeight(), QFont::Bold);
+}
+
+// Printing to the PDF printer; each page's words with their left edges (points) from pdftotext.
+class RichEditPrint : public RichEdits {
+protected:
+  void SetUp() override {
+    RichEdits::SetUp();
+    Saved = SetPrinter(new TPrinter);
+    Printer()->SetPrinterIndex(int(Printer()->Printers().size()) - 1);
+    Printer()->SetOutputFileName(File);
+    QStringList lines;
+    for (int i = 1; i <= 40; ++i) lines << QStringLiteral("line%1").arg(i);
+    edit->Lines()->SetText(lines.join(QStringLiteral("\r\n")));
+  }
+  void TearDown() override {
+    delete SetPrinter(Saved);
+    RichEdits::TearDown();
+  }
+  struct TWord {
+    QString Text;
+    double Left;
+  };
+  QList<QList<TWord>> Pages() {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), File, QStringLiteral("-")});
+    EXPECT_TRUE(p.waitForFinished(30000));
+    static const QRegularExpression tag(
+        QStringLiteral("<page |<word xMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
+    QList<QList<TWord>> pages;
+    for (const auto& m : tag.globalMatch(QString::fromUtf8(p.readAllStandardOutput()))) {
+      if (m.captured(2).isEmpty() && m.captured(1).isEmpty()) pages.append(QList<TWord>());
+      else if (!pages.isEmpty()) pages.last().append({m.captured(2), m.captured(1).toDouble()});
+    }
+    return pages;
+  }
+  TPrinter* Saved = nullptr;
+  QTemporaryDir Dir;
+  String File = Dir.filePath(QStringLiteral("notes.pdf"));
+};
+
+TEST_F(RichEditPrint, PagesAreLaidOutInPageRect) {
+  edit->Print(QStringLiteral("Notes"));
+  const auto whole = Pages();
+  ASSERT_EQ(whole.size(), 1);
+  ASSERT_EQ(whole[0].size(), 40);
+  EXPECT_EQ(whole[0][0].Text, QStringLiteral("line1"));
+  // An inch high, starting two inches in (600 dpi): a few lines a page, moved right.
+  edit->SetPageRect(TRect{1200, 0, 3000, 600});
+  edit->Print(QStringLiteral("Notes"));
+  const auto narrow = Pages();
+  ASSERT_GT(narrow.size(), 3);
+  int words = 0;
+  for (const auto& page : narrow) {
+    ASSERT_FALSE(page.isEmpty());
+    EXPECT_LT(page.size(), 10);
+    for (const TWord& w : page) EXPECT_GE(w.Left - whole[0][0].Left, 143) << w.Text.toStdString();
+    words += int(page.size());
+  }
+  EXPECT_EQ(words, 40);
+  EXPECT_EQ(narrow.last().last().Text, QStringLiteral("line40"));
 }
 
 TEST(Rtf, RefusesWhatIsNotRtfAndSkipsWhatItDoesNotShow) {

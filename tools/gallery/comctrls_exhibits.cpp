@@ -333,8 +333,8 @@ ORV_EXHIBIT(comctrls_rich_edit) {
   return form->Widget();
 }
 
-// A tool bar with image buttons, a separator, a grouped pair of check buttons (one down) and a
-// drop-down button; a cool bar with two bands; a date picker, a time picker, a month calendar,
+// A tool bar in gradient style with image buttons, a separator, a grouped pair of check buttons
+// (one down) and a drop-down button; a cool bar with two bands; a date picker, a time picker, a month calendar,
 // a hot key and an animation on its second frame.
 ORV_EXHIBIT(comctrls_bars_dates) {
   using namespace orv;
@@ -345,6 +345,7 @@ ORV_EXHIBIT(comctrls_bars_dates) {
   bar->SetParent(form);
   bar->SetImages(SquareImages(Scope, 16));
   bar->SetFlat(false);
+  bar->SetDrawingStyle(dsGradient);
   int left = 0;
   auto button = [&](TToolButtonStyle Style, int Image) {
     auto* b = new TToolButton(form);
@@ -423,19 +424,20 @@ ORV_EXHIBIT(comctrls_bars_dates) {
   return form->Widget();
 }
 
-// Extended combo boxes of each style: pictures from an image list, indented items, the chosen
-// item's selected image in the edit part.
+// Extended combo boxes of each style (the simple one with its list open below the edit):
+// pictures from an image list, indented items, the chosen item's selected image in the edit part.
 ORV_EXHIBIT(comctrls_comboex) {
   using namespace orv;
   auto* form = Scope.Own(new TForm(nullptr, 0));
   form->SetCaption(QStringLiteral("Extended combo boxes"));
-  form->SetBounds(0, 0, 300, 160);
+  form->SetBounds(0, 0, 300, 220);
   TImageList* images = SquareImages(Scope, 16);
   int top = 12;
   for (TComboBoxExStyle style : {csExDropDown, csExSimple, csExDropDownList}) {
     auto* combo = new TComboBoxEx(form);
     combo->SetParent(form);
-    combo->SetBounds(12, top, 260, 24);
+    const int height = style == csExSimple ? 84 : 24;
+    combo->SetBounds(12, top, 260, height);
     combo->SetStyle(style);
     combo->SetImages(images);
     TComboExItems* items = combo->ItemsEx();
@@ -444,7 +446,7 @@ ORV_EXHIBIT(comctrls_comboex) {
     items->AddItem(QStringLiteral("T2 drill 8.5"), 2, 3, -1, 1, nullptr);
     items->AddItem(QStringLiteral("Offsets"), 1, -1, -1, 0, nullptr);
     combo->SetItemIndex(style == csExDropDownList ? 1 : style == csExSimple ? 3 : 0);
-    top += 36;
+    top += height + 12;
   }
   return form->Widget();
 }
