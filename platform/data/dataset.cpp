@@ -810,10 +810,20 @@ bool TDataSet::IsLinkedTo(TDataSource* Source) const {
   return false;
 }
 
-void TDataSet::Resync() {
+void TDataSet::Resync(TResyncMode Mode) {
   CheckBrowseMode();
-  Rebuild(FCursor >= 0 && FCursor < int(FVisible.size()) ? FVisible[FCursor] : -1);
-  Notify(deDataSetChange);
+  const int record = FCursor >= 0 && FCursor < int(FVisible.size()) ? FVisible[FCursor] : -1;
+  const TResyncInfo info{FCursor, Mode.Contains(rmCenter)};
+  Rebuild(record);
+  const bool lost = record >= 0 && (FCursor < 0 || FVisible[size_t(FCursor)] != record);
+  if (lost && !FVisible.empty()) {
+    // The shown records keep the store's order.
+    const auto next = std::lower_bound(FVisible.begin(), FVisible.end(), record);
+    FCursor = next != FVisible.end() ? int(next - FVisible.begin()) : int(FVisible.size()) - 1;
+    FBof = FCursor <= 0;
+  }
+  Notify(deDataSetChange, reinterpret_cast<intptr_t>(&info));
+  if (lost && Mode.Contains(rmExact)) RaiseDatabaseError("Record not found");
 }
 
 void TDataSet::ClearFields() {

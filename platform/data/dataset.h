@@ -29,6 +29,9 @@ ORV_ENUM(TDataSetState, dsInactive, dsBrowse, dsEdit, dsInsert, dsSetKey, dsCalc
 ORV_ENUM(TLocateOption, loCaseInsensitive, loPartialKey)
 using TLocateOptions = TSet<TLocateOption>;
 ORV_SET_TYPEINFO(TLocateOptions, TLocateOption)
+ORV_ENUM(TResyncModeItem, rmExact, rmCenter)
+using TResyncMode = TSet<TResyncModeItem>;
+ORV_SET_TYPEINFO(TResyncMode, TResyncModeItem)
 ORV_ENUM(TUpdateStatus, usUnmodified, usModified, usInserted, usDeleted)
 ORV_ENUM(TBlobStreamMode, bmRead, bmWrite, bmReadWrite)
 ORV_ENUM(TFilterOption, foCaseInsensitive, foNoPartialCompare)
@@ -103,8 +106,11 @@ public:
   void Delete();
   void CheckBrowseMode();
   // Reads which records show again (after their range or filter changed), keeping the
-  // current one when it still shows.
-  void Resync();
+  // current one when it still shows, else taking the next one that does (the last at the end).
+  // The data links' windows keep the current record at its place in them, or with rmCenter put
+  // it in their middle. With rmExact a current record that no longer shows raises
+  // EDatabaseError "Record not found" (the links show the records that do).
+  void Resync(TResyncMode Mode = {});
   void ClearFields();
   void Refresh();
   bool Modified() const { return FModified; }
