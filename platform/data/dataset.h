@@ -241,9 +241,13 @@ public:
   // 0 ends it and the sources show the current record. An edit in progress is posted first.
   int BlockReadSize() const { return FBlockReadSize; }
   void SetBlockReadSize(int Value);
-  // Whether object fields keep their child fields under them; only while closed.
+  // Whether object fields keep their child fields under them (Fields lists only the top level,
+  // the members are in their object field's Fields); without it Fields lists each object or
+  // array field's members after it. Only while closed.
   bool ObjectView() const { return FObjectView; }
   void SetObjectView(bool Value);
+  // Whether array fields go without a field per element (their elements are read and written
+  // through FieldValues); only while closed.
   bool SparseArrays() const { return FSparseArrays; }
   void SetSparseArrays(bool Value);
   // The bytes of one record's data fields in a fixed layout (FieldDataSize), at most 65535.
@@ -354,6 +358,9 @@ private:
   void ForgetCalculated() { FCalcRow = NoCalcRow; }
   void StartInsert(bool AtEnd);
   void DestroyDefaultFields();
+  // Lists the members of object fields in Fields after their parents, or takes them out.
+  void ListMembersFlat();
+  void UnlistMembersFlat();
   void Rebuild(int KeepRecord);
   bool Accepts(int Record);
   // Runs the check with the fields reading the record (in state dsFilter).
@@ -417,6 +424,8 @@ private:
   bool FFound = false;
   bool FObjectView = false;
   bool FSparseArrays = false;
+  // The members of object fields that Fields lists beside them (ObjectView False).
+  std::vector<TField*> FFlatMembers;
   int FBlockReadSize = 0;
   TField* FDataSetField = nullptr;
   TDataSetDesigner* FDesigner = nullptr;

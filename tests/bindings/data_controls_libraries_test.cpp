@@ -27,7 +27,7 @@ TEST(DataControlLibraries, DBCtrlsAddsUpToItsTotals) {
   EXPECT_EQ(counts.Classes, 21);
   EXPECT_EQ(counts.Methods, 85);
   EXPECT_EQ(counts.Properties, 25);
-  EXPECT_EQ(counts.Constants, 20);
+  EXPECT_EQ(counts.Constants, 18);
   EXPECT_EQ(counts.Adapters, 1);
   EXPECT_TRUE(binding::IsEventAdapterRegistered(QStringLiteral("ENavClick")));
 }

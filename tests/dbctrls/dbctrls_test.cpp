@@ -11,6 +11,7 @@
 #include "platform/classes/streams.h"
 #include "platform/data/fielddefs.h"
 #include "platform/data/fields.h"
+#include "platform/data/fields_object.h"
 #include "platform/dbctrls/dbctrls.h"
 #include "platform/dbctrls/dbgrids.h"
 #include "platform/dbctrls/dbimage.h"
@@ -2615,6 +2616,61 @@ TEST_F(DBControls, RadioGroupFrameAndCheckBoxWrapShowAsSet) {
   EXPECT_EQ(Table->State(), dsEdit);
   Table->Post();
   EXPECT_EQ(Stored("active", 1), QStringLiteral("no"));
+}
+
+// The columns of object fields: an object or array field with members is expandable, and a
+// column of a member has the column of its object before it as its parent, one level deeper.
+TEST_F(DBControls, ColumnsOfObjectFieldsKnowTheirParentsAndDepth) {
+  for (const bool objectView : {false, true}) {
+    SCOPED_TRACE(objectView ? "object view" : "flat");
+    auto* people = new TADODataSet(Form);
+    TFieldDefs* defs = people->FieldDefs();
+    defs->Add("name", ftWideString, 20);
+    defs->Add("address", ftADT);
+    TFieldDef* address = defs->Find("address");
+    address->ChildDefs()->Add("street", ftWideString, 30);
+    address->ChildDefs()->Add("geo", ftADT);
+    address->ChildDefs()->Find("geo")->ChildDefs()->Add("lat", ftFloat);
+    defs->Add("phones", ftArray, 2);
+    defs->Find("phones")->ChildDefs()->Add("phone", ftWideString, 12);
+    people->SetObjectView(objectView);
+    people->CreateDataSet();
+    Source->SetDataSet(people);
+    auto* grid = Add<TDBGrid>(objectView ? "ObjectGrid" : "FlatGrid", 8, 8, 380, 200);
+    grid->SetDataSource(Source);
+    // Each column as name:depth:parent's name, "+" when expandable.
+    QStringList shown;
+    for (int i = 0; i < grid->Columns()->Count(); ++i) {
+      const TColumn* column = grid->Columns()->Items(i);
+      const TColumn* parent = column->ParentColumn();
+      shown << QStringLiteral("%1:%2:%3%4")
+                   .arg(column->FieldName())
+                   .arg(column->Depth())
+                   .arg(parent ? parent->FieldName() : QString())
+                   .arg(column->Expandable() ? "+" : "");
+    }
+    EXPECT_EQ(shown.join(u' '),
+              objectView ? "name:0: address:0:+ phones:0:+"
+                         : "name:0: address:0:+ address.street:1:address "
+                           "address.geo:1:address+ address.geo.lat:2:address.geo "
+                           "phones:0:+ phones[0]:1:phones phones[1]:1:phones");
+    if (objectView) {
+      // The user's columns: the object's own, then its member's.
+      grid->Columns()->Clear();
+      grid->Columns()->Add()->SetFieldName("address");
+      grid->Columns()->Add()->SetFieldName("address.street");
+      grid->Columns()->Add()->SetFieldName("address.geo.lat");
+      grid->Columns()->Add()->SetFieldName("name");
+      EXPECT_TRUE(grid->Columns()->Items(0)->Expandable());
+      EXPECT_EQ(grid->Columns()->Items(1)->ParentColumn(), grid->Columns()->Items(0));
+      EXPECT_EQ(grid->Columns()->Items(1)->Depth(), 1);
+      // Without a column of "address.geo" between, the nearest ancestor's is none.
+      EXPECT_EQ(grid->Columns()->Items(2)->ParentColumn(), nullptr);
+      EXPECT_EQ(grid->Columns()->Items(2)->Depth(), 0);
+      EXPECT_EQ(grid->Columns()->Items(3)->ParentColumn(), nullptr);
+    }
+    Source->SetDataSet(Table);
+  }
 }
 
 // Numbers and dates keep their own alignment; other fields may take any.
