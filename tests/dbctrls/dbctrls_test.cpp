@@ -94,6 +94,15 @@ protected:
     ASSERT_TRUE(grid->EditorMode());
     QTest::keyClicks(grid->InplaceEditor()->Widget(), Text.mid(1));
   }
+  // The suppliers table (closed) and a source showing it, for lookup lists.
+  std::pair<TADOTable*, TDataSource*> SupplierList() {
+    auto* suppliers = new TADOTable(Form);
+    suppliers->SetConnection(FConnection.get());
+    suppliers->SetTableName("suppliers");
+    auto* source = new TDataSource(Form);
+    source->SetDataSet(suppliers);
+    return {suppliers, source};
+  }
   template <class T>
   T* Bound(const char* name, const char* field, int top) {
     auto* control = Add<T>(name, 8, top);
@@ -964,11 +973,7 @@ TEST_F(DBGridEditing, ACellOpenAtAPostShowsTheStoredValueAlignedAsItsColumn) {
 // (the navigator's Post and Cancel enable at once); the navigator's Post stores its value, and
 // its Cancel shows the stored value again, which leaving the control does not undo.
 TEST_F(DBControls, BoundControlsEditAtTheirFirstChangeAndFollowThePostAndCancel) {
-  auto* suppliers = new TADOTable(Form);
-  suppliers->SetConnection(FConnection.get());
-  suppliers->SetTableName("suppliers");
-  auto* listSource = new TDataSource(Form);
-  listSource->SetDataSet(suppliers);
+  auto [suppliers, listSource] = SupplierList();
   suppliers->Open();
   auto* nav = Add<TDBNavigator>("Nav", 8, 260, 240, 25);
   nav->SetDataSource(Source);
@@ -1339,11 +1344,7 @@ TEST_F(DBControls, BoundControlsShowAnInsertedRecord) {
     void NewRecord(TDataSet* D) { D->FieldByName("qty")->SetAsInteger(1); }
   } defaults;
   Table->OnNewRecord = Bind<&TDefaults::NewRecord>(&defaults);
-  auto* suppliers = new TADOTable(Form);
-  suppliers->SetConnection(FConnection.get());
-  suppliers->SetTableName("suppliers");
-  auto* listSource = new TDataSource(Form);
-  listSource->SetDataSet(suppliers);
+  auto [suppliers, listSource] = SupplierList();
   auto* edit = Bound<TDBEdit>("NameEdit", "name", 8);
   auto* qty = Bound<TDBText>("QtyText", "qty", 40);
   auto* active = Bound<TDBCheckBox>("ActiveBox", "active", 70);
@@ -1371,11 +1372,7 @@ TEST_F(DBControls, BoundControlsShowAnInsertedRecord) {
 }
 
 TEST_F(DBControls, LookupComboShowsTheLookedUpTextAndWritesTheKey) {
-  auto* suppliers = new TADOTable(Form);
-  suppliers->SetConnection(FConnection.get());
-  suppliers->SetTableName("suppliers");
-  auto* listSource = new TDataSource(Form);
-  listSource->SetDataSet(suppliers);
+  auto [suppliers, listSource] = SupplierList();
   auto* lookup = Bound<TDBLookupComboBox>("SupplierLookup", "supplier", 8);
   lookup->SetListSource(listSource);
   lookup->SetKeyField("id");
@@ -1979,11 +1976,7 @@ TEST_F(DBControls, RichEditShowsRtfOrTextAndWritesItBack) {
 }
 
 TEST_F(DBControls, LookupListBoxShowsTheListAndWritesTheChosenKey) {
-  auto* suppliers = new TADOTable(Form);
-  suppliers->SetConnection(FConnection.get());
-  suppliers->SetTableName("suppliers");
-  auto* listSource = new TDataSource(Form);
-  listSource->SetDataSet(suppliers);
+  auto [suppliers, listSource] = SupplierList();
   auto* list = Add<TDBLookupListBox>("Suppliers", 8, 8, 150, 0);
   list->SetDataSource(Source);
   list->SetDataField("supplier");
@@ -2510,11 +2503,7 @@ TEST_F(DBControls, NavigatorApplyUpdatesStopsAfterMaxErrors) {
 // Each ListField name is a column of the lookup list, its field's DisplayWidth wide; the text
 // chosen is the one at ListFieldIndex.
 TEST_F(DBControls, LookupControlsShowEveryListFieldAsAColumn) {
-  auto* suppliers = new TADOTable(Form);
-  suppliers->SetConnection(FConnection.get());
-  suppliers->SetTableName("suppliers");
-  auto* listSource = new TDataSource(Form);
-  listSource->SetDataSet(suppliers);
+  auto [suppliers, listSource] = SupplierList();
   suppliers->Open();
   suppliers->FieldByName("company")->SetDisplayWidth(6);
   auto* list = Add<TDBLookupListBox>("Suppliers", 8, 8, 200, 0);
