@@ -60,39 +60,32 @@ TNavButton::TNavButton(TComponent* AOwner) : TSpeedButton(AOwner) {
   SetControlStyle(style);
 }
 
-TNavButton::~TNavButton() { StopRepeat(); }
+TNavButton::~TNavButton() = default;
 
 void TNavButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   if (Button == mbLeft && Enabled())
     if (auto* nav = Is<TDBNavigator>(Parent())) nav->ButtonPressed(this);
   TSpeedButton::MouseDown(Button, Shift, X, Y);
   if (Button != mbLeft || !Enabled() || !FNavStyle.Contains(nsAllowTimer)) return;
-  StopRepeat();
-  FRepeatTimer = new TTimer(nullptr);
+  if (!FRepeatTimer) {
+    FRepeatTimer = std::make_unique<TTimer>(nullptr);
+    FRepeatTimer->SetOnTimer(Bind<&TNavButton::RepeatClick>(this));
+  }
   FRepeatTimer->SetInterval(kInitRepeatPause);
-  FRepeatTimer->SetOnTimer(Bind<&TNavButton::RepeatClick>(this));
   FRepeatTimer->SetEnabled(true);
 }
 
 void TNavButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  StopRepeat();
+  if (FRepeatTimer) FRepeatTimer->SetEnabled(false);
   TSpeedButton::MouseUp(Button, Shift, X, Y);
-}
-
-void TNavButton::StopRepeat() {
-  delete FRepeatTimer;
-  FRepeatTimer = nullptr;
 }
 
 // Only while the pointer stays on the pressed button; one that went off (its action can no
 // longer run) stops.
 void TNavButton::RepeatClick(TObject*) {
   FRepeatTimer->SetInterval(kRepeatPause);
-  if (!Enabled()) {
-    StopRepeat();
-    return;
-  }
-  if (State() == bsDown) Click();
+  if (!Enabled()) FRepeatTimer->SetEnabled(false);
+  else if (State() == bsDown) Click();
 }
 
 void TNavButton::Paint() {

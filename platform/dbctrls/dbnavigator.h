@@ -38,7 +38,9 @@ public:
   TNavButtonStyle NavStyle() const { return FNavStyle; }
   void SetNavStyle(TNavButtonStyle Value) { FNavStyle = Value; }
   // What repeats the click while the button is held; nil while it is not.
-  TTimer* RepeatTimer() const { return FRepeatTimer; }
+  TTimer* RepeatTimer() const {
+    return FRepeatTimer && FRepeatTimer->Enabled() ? FRepeatTimer.get() : nullptr;
+  }
 
 protected:
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
@@ -47,10 +49,9 @@ protected:
 
 private:
   void RepeatClick(TObject* Sender);
-  void StopRepeat();
   TNavigateBtn FIndex = nbFirst;
   TNavButtonStyle FNavStyle;
-  TTimer* FRepeatTimer = nullptr;
+  std::unique_ptr<TTimer> FRepeatTimer;
 };
 
 // The navigator's link: every change of the dataset's state or position updates the buttons.

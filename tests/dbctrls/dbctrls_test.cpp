@@ -2402,9 +2402,9 @@ TEST_F(DBControls, NavigatorPriorAndNextRepeatWhileHeld) {
   QTest::mouseRelease(nav->Widget(), Qt::LeftButton, {}, centre(next));
   EXPECT_EQ(Table->RecNo(), 4) << "the release clicks once more";
   EXPECT_EQ(next->RepeatTimer(), nullptr);
-  // Held on the clock: at least one repeat before the release's click.
+  // Held on the clock: it repeats by itself before the release's click.
   QTest::mousePress(nav->Widget(), Qt::LeftButton, {}, centre(next));
-  QTest::qWait(1000);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Table->RecNo() >= 5; }, 10000));
   QTest::mouseRelease(nav->Widget(), Qt::LeftButton, {}, centre(next));
   EXPECT_GE(Table->RecNo(), 6);
   // Without nsAllowTimer a held button waits for its release.
