@@ -13,7 +13,9 @@
 
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QAbstractTextDocumentLayout>
 #include <QGuiApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -477,6 +479,23 @@ public:
   // The height of the text last reported through RequestResize.
   int RequestedHeight = -1;
 
+  // The text is laid out (and so drawn, hit and scrolled) for a device of Percent times the
+  // screen's resolution: its point sizes come out that much larger.
+  void SetZoom(int Percent) {
+    QAbstractTextDocumentLayout* layout = document()->documentLayout();
+    if (Percent == 100) {
+      layout->setPaintDevice(nullptr);
+    } else {
+      const double dpi = logicalDpiY() * Percent / 100.0;
+      FZoomDevice = QImage(1, 1, QImage::Format_RGB32);
+      FZoomDevice.setDotsPerMeterX(qRound(logicalDpiX() * Percent / 100.0 / 0.0254));
+      FZoomDevice.setDotsPerMeterY(qRound(dpi / 0.0254));
+      layout->setPaintDevice(&FZoomDevice);
+    }
+    document()->markContentsDirty(0, document()->characterCount());
+    viewport()->update();
+  }
+
   // The characters it copied, while they are still what the clipboard holds; else -1.
   int ClipboardChars() const {
     const QMimeData* now = QGuiApplication::clipboard()->mimeData();
@@ -520,6 +539,7 @@ protected:
   }
 
 private:
+  QImage FZoomDevice;
   struct TRange {
     int Start, End;  // widget positions; Start == End: an insertion point
   };
@@ -628,6 +648,17 @@ QWidget* TCustomRichEdit::CreateWidget(QWidget* ParentWidget) {
 void TCustomRichEdit::InitializeWidget() {
   TCustomMemo::InitializeWidget();
   ApplyDocumentFont();
+  PushZoom();
+}
+
+void TCustomRichEdit::SetZoomPercent(int Percent) {
+  if (FZoomPercent == Percent) return;
+  FZoomPercent = Percent;
+  PushZoom();
+}
+
+void TCustomRichEdit::PushZoom() {
+  if (auto* w = dynamic_cast<TRichTextWidget*>(WidgetIfAllocated())) w->SetZoom(FZoomPercent);
 }
 
 void TCustomRichEdit::ApplyDocumentFont() {

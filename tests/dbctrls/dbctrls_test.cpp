@@ -2662,6 +2662,56 @@ TEST_F(DBControls, ColumnsOfObjectFieldsKnowTheirParentsAndDepth) {
   }
 }
 
+// Zoom magnifies the rich edit's text on screen, a caret placed by the mouse lands in the text
+// as drawn, and the field's text stays as it was.
+TEST_F(DBControls, RichEditZoomMagnifiesTheTextShown) {
+  Run("update parts set note = "
+      "'{\\rtf1\\ansi{\\fonttbl{\\f0 Sans;}}\\f0\\fs20 zinc}' where id = 1");
+  auto* rich = Bound<TDBRichEdit>("NoteRich", "note", 8);
+  rich->SetBounds(8, 8, 300, 120);
+  Show();
+  Table->Open();
+  // The rows and columns that hold text: {height, width}.
+  const auto inked = [&] {
+    const QImage shot = Snapshot(rich);
+    int top = -1, bottom = -1, left = shot.width(), right = -1;
+    for (int y = 0; y < shot.height(); ++y)
+      for (int x = 4; x < shot.width() - 20; ++x)
+        if (qAlpha(shot.pixel(x, y)) > 128 && qGray(shot.pixel(x, y)) < 128) {
+          if (top < 0) top = y;
+          bottom = y;
+          left = std::min(left, x);
+          right = std::max(right, x);
+        }
+    return std::pair{bottom - top, right - left};
+  };
+  const auto [height, width] = inked();
+  ASSERT_GT(width, 0);
+  EXPECT_EQ(rich->Zoom(), 100);
+  rich->SetZoom(200);
+  EXPECT_EQ(rich->Zoom(), 200);
+  const auto [zoomedHeight, zoomedWidth] = inked();
+  EXPECT_GT(zoomedWidth, width * 17 / 10);
+  EXPECT_GT(zoomedHeight, height * 15 / 10);
+  EXPECT_EQ(rich->Text().trimmed(), QStringLiteral("zinc"));
+  // A click right of the magnified word puts the caret after it.
+  rich->SetFocus();
+  QTest::mouseClick(static_cast<QWidget*>(rich->Widget()->findChild<QWidget*>(
+                        QStringLiteral("qt_scrollarea_viewport"))),
+                    Qt::LeftButton, {}, QPoint(zoomedWidth + 20, 10));
+  EXPECT_EQ(rich->SelStart(), 4);
+  rich->SetZoom(1000);
+  EXPECT_EQ(rich->Zoom(), 500) << "kept within 10 to 500";
+  rich->SetZoom(100);
+  EXPECT_EQ(inked().second, width);
+  EXPECT_EQ(Table->State(), dsBrowse) << "zooming edits nothing";
+  // Plain text in the control's font grows as well.
+  Table->Last();
+  const int plainWidth = inked().second;
+  rich->SetZoom(200);
+  EXPECT_GT(inked().second, plainWidth * 17 / 10);
+}
+
 // Numbers and dates keep their own alignment; other fields may take any.
 TEST_F(DBControls, OkToChangeFieldAlignmentKnowsNumbersAndDates) {
   const struct {
