@@ -658,12 +658,21 @@ void TCustomRichEdit::SetZoomPercent(int Percent) {
 }
 
 void TCustomRichEdit::PushZoom() {
-  if (auto* w = dynamic_cast<TRichTextWidget*>(WidgetIfAllocated())) w->SetZoom(FZoomPercent);
+  auto* w = dynamic_cast<TRichTextWidget*>(WidgetIfAllocated());
+  if (!w) return;
+  ApplyDocumentFont();
+  w->SetZoom(FZoomPercent);
 }
 
 void TCustomRichEdit::ApplyDocumentFont() {
-  if (auto* w = qobject_cast<QTextEdit*>(WidgetIfAllocated()))
-    w->document()->setDefaultFont(Font()->QtFont());
+  auto* w = qobject_cast<QTextEdit*>(WidgetIfAllocated());
+  if (!w) return;
+  QFont font = Font()->QtFont();
+  // A size in pixels ignores the resolution the text is laid out for: zoomed, the same size
+  // is given in points.
+  if (FZoomPercent != 100 && font.pixelSize() > 0)
+    font.setPointSizeF(font.pixelSize() * 72.0 / w->logicalDpiY());
+  w->document()->setDefaultFont(font);
 }
 
 void TCustomRichEdit::PushText() {

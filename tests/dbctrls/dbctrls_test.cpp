@@ -2669,11 +2669,15 @@ TEST_F(DBControls, RichEditZoomMagnifiesTheTextShown) {
       "'{\\rtf1\\ansi{\\fonttbl{\\f0 Sans;}}\\f0\\fs20 zinc}' where id = 1");
   auto* rich = Bound<TDBRichEdit>("NoteRich", "note", 8);
   rich->SetBounds(8, 8, 300, 120);
+  // One zoomed before it shows, as a form file makes it.
+  auto* zoomed = Bound<TDBRichEdit>("ZoomedRich", "note", 140);
+  zoomed->SetBounds(8, 140, 300, 120);
+  zoomed->SetZoom(200);
   Show();
   Table->Open();
   // The rows and columns that hold text: {height, width}.
-  const auto inked = [&] {
-    const QImage shot = Snapshot(rich);
+  const auto inked = [&](TDBRichEdit* Edit = nullptr) {
+    const QImage shot = Snapshot(Edit ? Edit : rich);
     int top = -1, bottom = -1, left = shot.width(), right = -1;
     for (int y = 0; y < shot.height(); ++y)
       for (int x = 4; x < shot.width() - 20; ++x)
@@ -2685,6 +2689,16 @@ TEST_F(DBControls, RichEditZoomMagnifiesTheTextShown) {
         }
     return std::pair{bottom - top, right - left};
   };
+  // Plain text in the control's font (its size in pixels).
+  Table->Last();
+  const int plainWidth = inked().second;
+  EXPECT_GT(inked(zoomed).second, plainWidth * 17 / 10);
+  rich->SetZoom(200);
+  EXPECT_GT(inked().second, plainWidth * 17 / 10);
+  rich->SetZoom(100);
+  EXPECT_EQ(inked().second, plainWidth);
+  // Text in point sizes.
+  Table->First();
   const auto [height, width] = inked();
   ASSERT_GT(width, 0);
   EXPECT_EQ(rich->Zoom(), 100);
@@ -2705,11 +2719,6 @@ TEST_F(DBControls, RichEditZoomMagnifiesTheTextShown) {
   rich->SetZoom(100);
   EXPECT_EQ(inked().second, width);
   EXPECT_EQ(Table->State(), dsBrowse) << "zooming edits nothing";
-  // Plain text in the control's font grows as well.
-  Table->Last();
-  const int plainWidth = inked().second;
-  rich->SetZoom(200);
-  EXPECT_GT(inked().second, plainWidth * 17 / 10);
 }
 
 // Numbers and dates keep their own alignment; other fields may take any.
