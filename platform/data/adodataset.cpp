@@ -15,6 +15,8 @@
 #include "platform/rtl/identifiers.h"
 
 #include <QDateTime>
+#include <exception>
+#include <functional>
 #include <QRegularExpression>
 
 namespace orv {
@@ -1063,7 +1065,7 @@ std::vector<int> TCustomADODataSet::PendingRows(TAffectRecords AffectRecords) {
   return rows;
 }
 
-void TCustomADODataSet::UpdateBatch(TAffectRecords AffectRecords) {
+void TCustomADODataSet::UpdateBatch(TAffectRecords AffectRecords, int MaxErrors) {
   CheckBrowseMode();
   const bool all = AffectRecords == arAll || AffectRecords == arAllChapters;
   const std::vector<int> rows = PendingRows(AffectRecords);
@@ -1074,22 +1076,50 @@ void TCustomADODataSet::UpdateBatch(TAffectRecords AffectRecords) {
   const bool ownTransaction = !FConnection->InTransaction();
   if (ownTransaction) FConnection->BeginTrans();
   std::vector<std::pair<int, Variant>> keys;  // keys the store gave new records, by row
-  int writing = -1;
+  std::vector<bool> deleteFailed(all ? FDeleted.size() : 0, false);
+  std::vector<bool> rowFailed(rows.size(), false);
+  std::exception_ptr firstError;
+  int errors = 0;
+  // Past a failed write the batch goes on from a savepoint: a failed statement spoils the
+  // whole transaction on some stores. Returns whether the write went through.
+  const auto write = [&](int row, const std::function<void()>& Do) {
+    if (MaxErrors == 0) {
+      FConflict = row;
+      Do();
+      FConflict = -1;
+      return true;
+    }
+    RunBound(FConnection, QStringLiteral("savepoint orv_batch_row"), {}, false);
+    try {
+      Do();
+    } catch (const EDatabaseError&) {
+      RunBound(FConnection, QStringLiteral("rollback to savepoint orv_batch_row"), {}, false);
+      if (!firstError) {
+        firstError = std::current_exception();
+        FConflict = row;
+      }
+      if (MaxErrors >= 0 && ++errors > MaxErrors) std::rethrow_exception(firstError);
+      return false;
+    }
+    RunBound(FConnection, QStringLiteral("release savepoint orv_batch_row"), {}, false);
+    return true;
+  };
   try {
     if (all)
-      for (const TRecordValues& values : FDeleted) WriteDelete(values);
-    for (int row : rows) {
-      writing = row;
+      for (size_t i = 0; i < FDeleted.size(); ++i)
+        deleteFailed[i] = !write(-1, [&] { WriteDelete(FDeleted[i]); });
+    for (size_t i = 0; i < rows.size(); ++i) {
+      const int row = rows[i];
       TRecordValues values = Records().Copy(Records().RecordOfRow(row));
       const TPending& pending = FPending[row];
-      WriteRecord(pending.Inserted ? nullptr : &pending.Original, values);
-      if (pending.Inserted && FTarget->AutoKey >= 0)
+      rowFailed[i] = !write(row, [&] {
+        WriteRecord(pending.Inserted ? nullptr : &pending.Original, values);
+      });
+      if (!rowFailed[i] && pending.Inserted && FTarget->AutoKey >= 0)
         keys.emplace_back(row, values[size_t(FTarget->AutoKey)]);
     }
-    writing = -1;
     if (ownTransaction) FConnection->CommitTrans();
   } catch (...) {
-    FConflict = writing;
     // The write's own error is the one to report; a failed rollback ends the transaction all
     // the same (RollbackTrans), and the changes stay held.
     if (ownTransaction && FConnection->InTransaction()) {
@@ -1102,12 +1132,21 @@ void TCustomADODataSet::UpdateBatch(TAffectRecords AffectRecords) {
   }
   for (const auto& [row, key] : keys)
     Records().Values(Records().RecordOfRow(row))[FTarget->AutoKey] = key;
-  for (int row : rows) {
-    FPending.erase(row);
-    FAffected.insert(row);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (rowFailed[i]) continue;
+    FPending.erase(rows[i]);
+    FAffected.insert(rows[i]);
   }
-  if (all) FDeleted.clear();
+  if (all) {
+    std::vector<TRecordValues> kept;
+    for (size_t i = 0; i < FDeleted.size(); ++i)
+      if (deleteFailed[i]) kept.push_back(std::move(FDeleted[i]));
+    FDeleted = std::move(kept);
+  }
   RecordsChanged(CurrentRecordId());
+  // The records written stay written; those that failed stay held, and the first failure is
+  // reported.
+  if (firstError) std::rethrow_exception(firstError);
 }
 
 void TCustomADODataSet::CancelBatch(TAffectRecords AffectRecords) {

@@ -164,9 +164,11 @@ public:
   void SetLockType(TADOLockType Value);
   // Writes the held changes of the current record (arCurrent), of the records that show
   // (arFiltered) or of all (arAll, arAllChapters, deletes included) in one transaction (unless
-  // the connection is in one): all are written or none, and a record that fails stays pending
-  // and becomes the conflicting one (fgConflictingRecords).
-  void UpdateBatch(TAffectRecords AffectRecords = arAll);
+  // the connection is in one). With MaxErrors 0 all are written or none; otherwise a change
+  // that fails is passed over until more than MaxErrors have failed (-1: no limit), when none
+  // is written. A record that fails stays pending, the first becomes the conflicting one
+  // (fgConflictingRecords) and its error is raised.
+  void UpdateBatch(TAffectRecords AffectRecords = arAll, int MaxErrors = 0);
   // Gives the held records back their values as read (a new one goes, a deleted one comes back
   // at the end), and cancels an edit in progress.
   void CancelBatch(TAffectRecords AffectRecords = arAll);

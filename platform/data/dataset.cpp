@@ -6,6 +6,7 @@
 #include "platform/data/datasetdesigner.h"
 #include "platform/data/fielddefs.h"
 #include "platform/data/fieldlists.h"
+#include "platform/data/fields_object.h"
 #include "platform/data/filterexpr.h"
 
 #include "platform/classes/lists.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 namespace orv {
 
@@ -218,6 +220,7 @@ void TDataSet::FillFieldDefs(const std::vector<TColumnInfo>& Columns) {
 // Persistent data fields take their columns by name; without any, a default field is made
 // from each definition. Lookup and calculated fields stay as they are, after the defaults.
 void TDataSet::BindFields() {
+  UnlistMembersFlat();
   bool persistentData = false;
   for (int i = 0; i < FFields->Count(); ++i)
     if (FFields->Fields(i)->FieldKind() == fkData) persistentData = true;
@@ -248,9 +251,35 @@ void TDataSet::BindFields() {
     field->FCalcSlot = field->Calculated() ? int(FCalcFields.size()) : -1;
     if (field->Calculated()) FCalcFields.push_back(field);
   }
+  if (!FObjectView) ListMembersFlat();
+}
+
+// A nested dataset's columns stay in it.
+void TDataSet::ListMembersFlat() {
+  std::vector<TField*> listed;
+  const std::function<void(TField*)> add = [&](TField* Field) {
+    listed.push_back(Field);
+    auto* object = Is<TObjectField>(Field);
+    if (!object || Is<TDataSetField>(Field)) return;
+    for (int i = 0; i < object->FieldCount(); ++i) {
+      TField* member = object->Fields()->Fields(i);
+      FFlatMembers.push_back(member);
+      add(member);
+    }
+  };
+  for (int i = 0; i < FFields->Count(); ++i) add(FFields->Fields(i));
+  if (FFlatMembers.empty()) return;
+  FFields->Clear();
+  for (TField* field : listed) FFields->Add(field);
+}
+
+void TDataSet::UnlistMembersFlat() {
+  for (TField* member : FFlatMembers) FFields->Remove(member);
+  FFlatMembers.clear();
 }
 
 void TDataSet::DestroyDefaultFields() {
+  UnlistMembersFlat();
   for (TField* field : FDefaultFields) {
     FFields->Remove(field);
     field->FDataSet = nullptr;
@@ -810,10 +839,20 @@ bool TDataSet::IsLinkedTo(TDataSource* Source) const {
   return false;
 }
 
-void TDataSet::Resync() {
+void TDataSet::Resync(TResyncMode Mode) {
   CheckBrowseMode();
-  Rebuild(FCursor >= 0 && FCursor < int(FVisible.size()) ? FVisible[FCursor] : -1);
-  Notify(deDataSetChange);
+  const int record = FCursor >= 0 && FCursor < int(FVisible.size()) ? FVisible[FCursor] : -1;
+  const TResyncInfo info{FCursor, Mode.Contains(rmCenter)};
+  Rebuild(record);
+  const bool lost = record >= 0 && (FCursor < 0 || FVisible[size_t(FCursor)] != record);
+  if (lost && !FVisible.empty()) {
+    // The shown records keep the store's order.
+    const auto next = std::lower_bound(FVisible.begin(), FVisible.end(), record);
+    FCursor = next != FVisible.end() ? int(next - FVisible.begin()) : int(FVisible.size()) - 1;
+    FBof = FCursor <= 0;
+  }
+  Notify(deDataSetChange, reinterpret_cast<intptr_t>(&info));
+  if (lost && Mode.Contains(rmExact)) RaiseDatabaseError("Record not found");
 }
 
 void TDataSet::ClearFields() {

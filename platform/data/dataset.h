@@ -29,6 +29,9 @@ ORV_ENUM(TDataSetState, dsInactive, dsBrowse, dsEdit, dsInsert, dsSetKey, dsCalc
 ORV_ENUM(TLocateOption, loCaseInsensitive, loPartialKey)
 using TLocateOptions = TSet<TLocateOption>;
 ORV_SET_TYPEINFO(TLocateOptions, TLocateOption)
+ORV_ENUM(TResyncModeItem, rmExact, rmCenter)
+using TResyncMode = TSet<TResyncModeItem>;
+ORV_SET_TYPEINFO(TResyncMode, TResyncModeItem)
 ORV_ENUM(TUpdateStatus, usUnmodified, usModified, usInserted, usDeleted)
 ORV_ENUM(TBlobStreamMode, bmRead, bmWrite, bmReadWrite)
 ORV_ENUM(TFilterOption, foCaseInsensitive, foNoPartialCompare)
@@ -103,8 +106,11 @@ public:
   void Delete();
   void CheckBrowseMode();
   // Reads which records show again (after their range or filter changed), keeping the
-  // current one when it still shows.
-  void Resync();
+  // current one when it still shows, else taking the next one that does (the last at the end).
+  // The data links' windows keep the current record at its place in them, or with rmCenter put
+  // it in their middle. With rmExact a current record that no longer shows raises
+  // EDatabaseError "Record not found" (the links show the records that do).
+  void Resync(TResyncMode Mode = {});
   void ClearFields();
   void Refresh();
   bool Modified() const { return FModified; }
@@ -235,9 +241,13 @@ public:
   // 0 ends it and the sources show the current record. An edit in progress is posted first.
   int BlockReadSize() const { return FBlockReadSize; }
   void SetBlockReadSize(int Value);
-  // Whether object fields keep their child fields under them; only while closed.
+  // Whether object fields keep their child fields under them (Fields lists only the top level,
+  // the members are in their object field's Fields); without it Fields lists each object or
+  // array field's members after it. Only while closed.
   bool ObjectView() const { return FObjectView; }
   void SetObjectView(bool Value);
+  // Whether array fields go without a field per element (their elements are read and written
+  // through FieldValues); only while closed.
   bool SparseArrays() const { return FSparseArrays; }
   void SetSparseArrays(bool Value);
   // The bytes of one record's data fields in a fixed layout (FieldDataSize), at most 65535.
@@ -348,6 +358,9 @@ private:
   void ForgetCalculated() { FCalcRow = NoCalcRow; }
   void StartInsert(bool AtEnd);
   void DestroyDefaultFields();
+  // Lists the members of object fields in Fields after their parents, or takes them out.
+  void ListMembersFlat();
+  void UnlistMembersFlat();
   void Rebuild(int KeepRecord);
   bool Accepts(int Record);
   // Runs the check with the fields reading the record (in state dsFilter).
@@ -411,6 +424,8 @@ private:
   bool FFound = false;
   bool FObjectView = false;
   bool FSparseArrays = false;
+  // The members of object fields that Fields lists beside them (ObjectView False).
+  std::vector<TField*> FFlatMembers;
   int FBlockReadSize = 0;
   TField* FDataSetField = nullptr;
   TDataSetDesigner* FDesigner = nullptr;

@@ -67,10 +67,14 @@ void TDataLink::SetBufferCount(int Value) {
   if (FActive) UpdateRange();
 }
 
-int TDataLink::UpdateRange() {
+int TDataLink::UpdateRange(const TResyncInfo* Resync) {
   const TDataSet* dataSet = DataSet();
   const int first = FFirstRecord;
   const int current = dataSet->DisplayCurrentRow();
+  if (Resync && current >= 0) {
+    const int place = std::clamp(Resync->FormerRow - FFirstRecord, 0, FBufferCount - 1);
+    FFirstRecord = std::max(current - (Resync->Center ? (FBufferCount - 1) / 2 : place), 0);
+  }
   if (current < FFirstRecord) FFirstRecord = std::max(current, 0);
   else if (current >= FFirstRecord + FBufferCount) FFirstRecord = current - FBufferCount + 1;
   // Records that left the end are made up for from above.
@@ -122,7 +126,7 @@ void TDataLink::DataEvent(TDataEvent Event, intptr_t Info) {
       if (!FUpdating) RecordChanged(reinterpret_cast<TField*>(Info));
       break;
     case deDataSetChange:
-      UpdateRange();
+      UpdateRange(reinterpret_cast<const TResyncInfo*>(Info));
       DataSetChanged();
       break;
     case deDataSetScroll:

@@ -20,6 +20,13 @@ ORV_ENUM(TDataEvent, deFieldChange, deRecordChange, deDataSetChange, deDataSetSc
          deFieldListChange, deFocusControl, deParentScroll, deConnectChange, deReconcileError,
          deDisabledStateChange)
 
+// What a dataset's Resync gives its links with deDataSetChange (through Info): the current
+// record's display row before, and whether it goes to the middle of their windows.
+struct TResyncInfo {
+  int FormerRow = -1;
+  bool Center = false;
+};
+
 // A link's view of its source's dataset. Subclasses follow it through the virtual methods.
 class TDataLink : public TPersistent {
   ORV_CLASS(TDataLink, TPersistent)
@@ -75,8 +82,9 @@ private:
   void DataEvent(TDataEvent Event, intptr_t Info);
   // Brings Active and Editing in step with the source.
   void UpdateState();
-  // Moves the window to hold the current record; how far it moved.
-  int UpdateRange();
+  // Moves the window to hold the current record; how far it moved. After a Resync (Info) the
+  // record keeps its place in the window or goes to its middle.
+  int UpdateRange(const TResyncInfo* Resync = nullptr);
 
   TDataSource* FDataSource = nullptr;
   int FBufferCount = 1;

@@ -163,6 +163,10 @@ void TFieldDef::CreateMembers(TField* Field) {
   auto* object = Is<TObjectField>(Field);
   if (!object || !HasChildDefs()) return;
   if (Is<TArrayField>(object)) {
+    // A dataset with sparse arrays keeps the elements in the array's value only.
+    TField* top = Field;
+    while (top->ParentField()) top = top->ParentField();
+    if (top->DataSet() && top->DataSet()->SparseArrays()) return;
     TFieldDef* element = FChildDefs->Items(0);
     for (int i = 0; i < FSize; ++i)
       element->CreateField(Field->Owner(), object, QStringLiteral("%1[%2]").arg(Name()).arg(i));

@@ -163,9 +163,8 @@ public:
   void SetValueChecked(const String& Value);
   const String& ValueUnchecked() const { return FValueUnchecked; }
   void SetValueUnchecked(const String& Value);
-  // Kept for form files; the caption shows on one line.
-  bool WordWrap() const { return FWordWrap; }
-  void SetWordWrap(bool Value) { FWordWrap = Value; }
+  bool WordWrap() const { return WrapsCaption(); }
+  void SetWordWrap(bool Value) { SetWrapsCaption(Value); }
   void WidgetClicked() override;
 
 private:
@@ -174,7 +173,6 @@ private:
   TCheckBoxState FieldState() const;
   String FValueChecked = QStringLiteral("True");
   String FValueUnchecked = QStringLiteral("False");
-  bool FWordWrap = false;
 };
 
 // What a data-aware memo (plain or rich) knows of its field's text between data changes.
@@ -268,9 +266,8 @@ public:
   // Chooses the item with the value (none when no item has it).
   void SetValue(const String& Value);
   void Click() override;
-  // Kept for form files; the group's frame always shows.
-  bool ShowFrame() const { return FShowFrame; }
-  void SetShowFrame(bool Value) { FShowFrame = Value; }
+  bool ShowFrame() const { return FrameShown(); }
+  void SetShowFrame(bool Value) { SetFrameShown(Value); }
 
   TNotifyEvent OnChange;
 
@@ -282,7 +279,6 @@ private:
   String FValue;
   bool FShowing = false;
   bool FKeepText = false;
-  bool FShowFrame = true;
 };
 
 // The link of a lookup control to its list source: the list follows every change there.

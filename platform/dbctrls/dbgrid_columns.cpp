@@ -4,6 +4,7 @@
 #include "platform/data/dataset.h"
 #include "platform/data/fielddefs.h"
 #include "platform/data/fields.h"
+#include "platform/data/fields_object.h"
 #include "platform/data/sqltimst.h"
 #include "platform/dbctrls/dbgrids.h"
 #include "platform/rtl/dateutils.h"
@@ -212,7 +213,27 @@ TField* TColumn::Field() const {
   return grid->DataLink()->DataSet()->FindField(FFieldName);
 }
 
-void TColumn::SetField(TField* Value) { SetFieldName(Value ? Value->FieldName() : String()); }
+TColumn* TColumn::ParentColumn() const {
+  const TField* field = Field();
+  auto* columns = Is<TDBGridColumns>(Collection());
+  if (!field || !field->ParentField() || !columns) return nullptr;
+  for (int i = Index() - 1; i >= 0; --i)
+    if (columns->Items(i)->Field() == field->ParentField()) return columns->Items(i);
+  return nullptr;
+}
+
+int TColumn::Depth() const {
+  int depth = 0;
+  for (const TColumn* parent = ParentColumn(); parent; parent = parent->ParentColumn()) ++depth;
+  return depth;
+}
+
+bool TColumn::Expandable() const {
+  auto* object = Is<TObjectField>(Field());
+  return object && !Is<TDataSetField>(object) && object->FieldCount() > 0;
+}
+
+void TColumn::SetField(TField* Value) { SetFieldName(Value ? Value->FullName() : String()); }
 
 int TColumn::Width() const { return FAssigned.Contains(cvWidth) ? FWidth : DefaultWidth(); }
 
@@ -424,7 +445,7 @@ void TDBGridColumns::MakeDefaultColumns() {
         if (!fields->Fields(i)->Visible()) continue;
         TColumn* column = Add();
         column->SetStored(false);
-        column->SetFieldName(fields->Fields(i)->FieldName());
+        column->SetFieldName(fields->Fields(i)->FullName());
       }
     }
   });
@@ -435,7 +456,7 @@ void TDBGridColumns::RebuildColumns() {
     Clear();
     if (FGrid && FGrid->DataLink()->Active()) {
       TFields* fields = FGrid->DataLink()->DataSet()->Fields();
-      for (int i = 0; i < fields->Count(); ++i) Add()->SetFieldName(fields->Fields(i)->FieldName());
+      for (int i = 0; i < fields->Count(); ++i) Add()->SetFieldName(fields->Fields(i)->FullName());
     }
   });
 }

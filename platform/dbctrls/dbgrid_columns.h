@@ -127,10 +127,12 @@ public:
   String DefaultImeName() const { return {}; }
   bool DefaultReadOnly() const;
   int DefaultWidth() const;
-  // Columns here are never nested: depth 0, no parent, not expandable.
-  int Depth() const { return 0; }
-  bool Expandable() const { return false; }
-  TColumn* ParentColumn() const { return nullptr; }
+  // A column of a member of an object (or array) field has the nearest column before it of
+  // that object field as its parent; Depth counts the parents up to a column without one.
+  int Depth() const;
+  TColumn* ParentColumn() const;
+  // Whether the column's field is an object or array field with member fields.
+  bool Expandable() const;
   bool Showing() const { return FVisible; }
   // Forgets every assigned value; the field name stays.
   void RestoreDefaults();

@@ -96,9 +96,9 @@ public:
   void SetAutoDisplay(bool Value);
   // Loads the field's contents (a rich edit not auto-displaying shows them only when asked).
   virtual void LoadMemo();
-  // The magnification in percent the text is meant to show at; kept for form files.
-  int Zoom() const { return FZoom; }
-  void SetZoom(int Value) { FZoom = std::clamp(Value, 10, 500); }
+  // The magnification in percent the text shows at.
+  int Zoom() const { return ZoomPercent(); }
+  void SetZoom(int Value) { SetZoomPercent(std::clamp(Value, 10, 500)); }
 
 protected:
   void Change() override;
@@ -108,7 +108,6 @@ private:
   void DataChange(TObject* Sender);
   void UpdateData(TObject* Sender);
   TMemoFieldState FState;
-  int FZoom = 100;
 };
 
 }  // namespace orv

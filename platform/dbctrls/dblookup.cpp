@@ -154,11 +154,13 @@ void TDBLookupControl::ListLinkChanged(TObject*) { FillList(); }
 
 namespace {
 
-// The ListField name shown: the one at Index of several separated by semicolons (the first for
-// an index past them), or KeyField when there is none.
-String LookupShownField(const String& ListField, int Index, const String& KeyField) {
-  const QStringList names = ListField.split(u';', Qt::SkipEmptyParts);
-  return names.isEmpty() ? KeyField : names.value(Index, names.first()).trimmed();
+// The ListField names (KeyField when there are none) and the index of the one shown (the first
+// for an index past them).
+QStringList LookupListFields(const String& ListField, const String& KeyField) {
+  QStringList names = ListField.split(u';', Qt::SkipEmptyParts);
+  for (String& name : names) name = name.trimmed();
+  names.removeAll(String());
+  return names.isEmpty() ? QStringList{KeyField} : names;
 }
 
 }  // namespace
@@ -167,15 +169,24 @@ String LookupShownField(const String& ListField, int Index, const String& KeyFie
 void TDBLookupControl::FillList() {
   FKeys.clear();
   FTexts.clear();
+  FColumnTexts.clear();
+  FColumnChars.clear();
   TDataSet* list = FListLink->Active() ? FListLink->DataSet() : nullptr;
   if (list && !FKeyFieldName.isEmpty()) {
     TField* key = list->FieldByName(FKeyFieldName);
-    TField* shown =
-        list->FieldByName(LookupShownField(FListFieldName, FListFieldIndex, FKeyFieldName));
+    std::vector<TField*> columns;
+    for (const String& name : LookupListFields(FListFieldName, FKeyFieldName)) {
+      columns.push_back(list->FieldByName(name));
+      FColumnChars.push_back(columns.back()->DisplayWidth());
+    }
+    const size_t shown = FListFieldIndex < int(columns.size()) ? size_t(FListFieldIndex) : 0;
     for (int row = 0; row < list->DisplayRowCount(); ++row) {
       const TDataSet::TDisplayRowScope shownRow(list, row);
       FKeys.push_back(key->Value());
-      FTexts << shown->DisplayText();
+      QStringList texts;
+      for (TField* column : columns) texts << column->DisplayText();
+      FTexts << texts[qsizetype(shown)];
+      FColumnTexts.push_back(std::move(texts));
     }
   }
   ListChanged();
@@ -258,6 +269,8 @@ void TDBLookupListBox::KeyValueChanged() {
   Invalidate();
 }
 
+// Each ListField a column, its field's DisplayWidth wide, a line between them; the last
+// column takes what is left.
 void TDBLookupListBox::Paint() {
   TCanvas* c = Canvas();
   c->Font()->Assign(Font());
@@ -266,6 +279,7 @@ void TDBLookupListBox::Paint() {
   c->FillRect(ClientRect());
   const int rowHeight = ItemHeight();
   const int chosen = KeyIndex();
+  const int charWidth = c->TextWidth(QStringLiteral("0"));
   for (int row = 0; row < FRowCount && FTopIndex + row < ListCount(); ++row) {
     const int index = FTopIndex + row;
     const TRect r{2, 2 + row * rowHeight, ClientWidth() - 2, 2 + (row + 1) * rowHeight};
@@ -273,8 +287,21 @@ void TDBLookupListBox::Paint() {
     c->Brush()->SetColor(index == chosen ? clHighlight : Color());
     c->Font()->SetColor(index == chosen ? clHighlightText : Font()->Color());
     c->FillRect(r);
-    c->Brush()->SetStyle(bsClear);
-    c->TextRect(r, r.Left + 2, r.Top + 1, ListText(index));
+    int left = r.Left;
+    for (int column = 0; column < ListColumnCount() && left < r.Right; ++column) {
+      const bool last = column == ListColumnCount() - 1;
+      const int right = last ? r.Right
+                             : std::min(r.Right, left + ListColumnChars(column) * charWidth + 4);
+      const TRect cell{left, r.Top, right, r.Bottom};
+      c->Brush()->SetStyle(bsClear);
+      c->TextRect(cell, cell.Left + 2, cell.Top + 1, ListColumnText(index, column));
+      if (!last) {
+        c->Pen()->SetColor(clBtnFace);
+        c->MoveTo(right - 1, r.Top);
+        c->LineTo(right - 1, r.Bottom);
+      }
+      left = right;
+    }
   }
   c->Brush()->SetStyle(bsClear);
   c->Pen()->SetColor(clBtnShadow);

@@ -49,7 +49,8 @@ public:
   void SetListSource(TDataSource* Value);
   const String& KeyField() const { return FKeyFieldName; }
   void SetKeyField(const String& Value);
-  // Several names separated by semicolons: the list shows the field at ListFieldIndex.
+  // Several names separated by semicolons: the list shows each as a column; the box's text and
+  // SelectedItem are the field at ListFieldIndex.
   const String& ListField() const { return FListFieldName; }
   void SetListField(const String& Value);
   int ListFieldIndex() const { return FListFieldIndex; }
@@ -67,6 +68,13 @@ public:
   int ListCount() const { return int(FKeys.size()); }
   const String& ListText(int Index) const { return FTexts[Index]; }
   const Variant& ListKey(int Index) const { return FKeys[size_t(Index)]; }
+  // The columns: one per ListField name, each the DisplayWidth of its field wide (in
+  // characters).
+  int ListColumnCount() const { return int(FColumnChars.size()); }
+  const String& ListColumnText(int Index, int Column) const {
+    return FColumnTexts[size_t(Index)][Column];
+  }
+  int ListColumnChars(int Column) const { return FColumnChars[size_t(Column)]; }
   // The row of the chosen key, -1 when none.
   int KeyIndex() const;
 
@@ -91,6 +99,8 @@ private:
   TField* FDataField = nullptr;
   std::vector<Variant> FKeys;
   QStringList FTexts;
+  std::vector<QStringList> FColumnTexts;
+  std::vector<int> FColumnChars;
   Variant FKeyValue;
   int FListFieldIndex = 0;
   int FNullValueKey = 0;

@@ -11,6 +11,7 @@ namespace orv {
 ORV_IMPLEMENT_EVENT(ENavClick, "Sender", "Button")
 ORV_IMPLEMENT_CLASS(TNavButton, "DBCtrls")
 ORV_IMPLEMENT_CLASS(TNavDataLink, "DBCtrls")
+ORV_MESSAGE_MAP(TDBNavigator, TCustomPanel, ORV_MESSAGE(WM_GETDLGCODE, WMGetDlgCode))
 ORV_IMPLEMENT_PUBLISHED(TDBNavigator, "DBCtrls",
   ORV_PROPERTY(Align, Align, SetAlign).Default(alNone),
   ORV_PROPERTY(Anchors, Anchors, SetAnchors).StoredBy<&TControl::IsAnchorsStored>(),
@@ -43,6 +44,9 @@ constexpr TButtonLook kLooks[12] = {
     {u"\u21BB", "Refresh data"},   {u"\u2714\u2714", "Apply updates"},
     {u"\u2718\u2718", "Cancel updates"}};
 
+constexpr unsigned kInitRepeatPause = 400;
+constexpr unsigned kRepeatPause = 100;
+
 constexpr TNavButtonSet kDefaultButtons = {nbFirst, nbPrior,  nbNext, nbLast,   nbInsert,
                                            nbDelete, nbEdit, nbPost, nbCancel, nbRefresh};
 
@@ -54,6 +58,45 @@ TNavButton::TNavButton(TComponent* AOwner) : TSpeedButton(AOwner) {
   TControlStyle style = ControlStyle();
   style.Include(csNoDesignVisible);
   SetControlStyle(style);
+}
+
+TNavButton::~TNavButton() = default;
+
+void TNavButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  if (Button == mbLeft && Enabled())
+    if (auto* nav = Is<TDBNavigator>(Parent())) nav->ButtonPressed(this);
+  TSpeedButton::MouseDown(Button, Shift, X, Y);
+  if (Button != mbLeft || !Enabled() || !FNavStyle.Contains(nsAllowTimer)) return;
+  if (!FRepeatTimer) {
+    FRepeatTimer = std::make_unique<TTimer>(nullptr);
+    FRepeatTimer->SetOnTimer(Bind<&TNavButton::RepeatClick>(this));
+  }
+  FRepeatTimer->SetInterval(kInitRepeatPause);
+  FRepeatTimer->SetEnabled(true);
+}
+
+void TNavButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  if (FRepeatTimer) FRepeatTimer->SetEnabled(false);
+  TSpeedButton::MouseUp(Button, Shift, X, Y);
+}
+
+// Only while the pointer stays on the pressed button; one that went off (its action can no
+// longer run) stops.
+void TNavButton::RepeatClick(TObject*) {
+  FRepeatTimer->SetInterval(kRepeatPause);
+  if (!Enabled()) FRepeatTimer->SetEnabled(false);
+  else if (State() == bsDown) Click();
+}
+
+void TNavButton::Paint() {
+  TSpeedButton::Paint();
+  if (!FNavStyle.Contains(nsFocusRect)) return;
+  const int shift = State() == bsDown ? 1 : 0;
+  const TRect r{3 + shift, 3 + shift, Width() - 3 + shift, Height() - 3 + shift};
+  Canvas()->Brush()->SetStyle(bsSolid);
+  Canvas()->Brush()->SetColor(clBtnFace);
+  Canvas()->Font()->SetColor(clBtnText);
+  Canvas()->DrawFocusRect(r);
 }
 
 void TNavDataLink::ActiveChanged() { FNavigator->UpdateButtons(); }
@@ -72,6 +115,7 @@ TDBNavigator::TDBNavigator(TComponent* AOwner)
     button->SetCaption(QString::fromUtf16(kLooks[i].Caption));
     button->SetHint(QString::fromLatin1(kLooks[i].Hint));
     button->OnClick = Bind<&TDBNavigator::ButtonClicked>(this);
+    if (i == nbPrior || i == nbNext) button->SetNavStyle({nsAllowTimer});
     button->SetVisible(FVisibleButtons.Contains(TNavigateBtn(i)));
     button->SetParent(this);
     FButtons[size_t(i)] = button;
@@ -176,6 +220,67 @@ void TDBNavigator::UpdateButtons() {
   for (int i = 0; i < 12; ++i) FButtons[size_t(i)]->SetEnabled(enabled[i]);
 }
 
+void TDBNavigator::WMGetDlgCode(TMessage& Message) { Message.Result = DLGC_WANTARROWS; }
+
+void TDBNavigator::ButtonPressed(TNavButton* Button) {
+  SetFocusedButton(Button->Index());
+  if (TabStop() && !Focused() && CanFocus()) SetFocus();
+}
+
+void TDBNavigator::SetFocusedButton(TNavigateBtn Value) {
+  if (Focused()) {
+    TNavButton* old = FButtons[size_t(FFocusedButton)];
+    old->SetNavStyle(old->NavStyle() - TNavButtonStyle{nsFocusRect});
+    old->Invalidate();
+  }
+  FFocusedButton = Value;
+  if (Focused()) {
+    TNavButton* now = FButtons[size_t(Value)];
+    now->SetNavStyle(now->NavStyle() + TNavButtonStyle{nsFocusRect});
+    now->Invalidate();
+  }
+}
+
+void TDBNavigator::DoEnter() {
+  // A hidden button cannot hold the focus: the first visible one takes it.
+  if (!FButtons[size_t(FFocusedButton)]->Visible())
+    for (TNavButton* button : FButtons)
+      if (button->Visible()) {
+        FFocusedButton = button->Index();
+        break;
+      }
+  TNavButton* button = FButtons[size_t(FFocusedButton)];
+  button->SetNavStyle(button->NavStyle() + TNavButtonStyle{nsFocusRect});
+  button->Invalidate();
+  TCustomPanel::DoEnter();
+}
+
+void TDBNavigator::DoExit() {
+  TNavButton* button = FButtons[size_t(FFocusedButton)];
+  button->SetNavStyle(button->NavStyle() - TNavButtonStyle{nsFocusRect});
+  button->Invalidate();
+  TCustomPanel::DoExit();
+}
+
+void TDBNavigator::KeyDown(uint16_t& Key, TShiftState Shift) {
+  TCustomPanel::KeyDown(Key, Shift);
+  const bool across = FKind == dbnHorizontal;
+  int step = 0;
+  if (Key == (across ? VK_RIGHT : VK_DOWN)) step = 1;
+  else if (Key == (across ? VK_LEFT : VK_UP)) step = -1;
+  if (step != 0) {
+    Key = 0;
+    for (int i = int(FFocusedButton) + step; i >= 0 && i < 12; i += step)
+      if (FButtons[size_t(i)]->Visible()) {
+        SetFocusedButton(TNavigateBtn(i));
+        break;
+      }
+  } else if (Key == VK_SPACE) {
+    Key = 0;
+    if (FButtons[size_t(FFocusedButton)]->Enabled()) BtnClick(FFocusedButton);
+  }
+}
+
 void TDBNavigator::ButtonClicked(TObject* Sender) {
   BtnClick(static_cast<TNavButton*>(Sender)->Index());
 }
@@ -197,9 +302,8 @@ void TDBNavigator::BtnClick(TNavigateBtn Index) {
       case nbPost: data->Post(); break;
       case nbCancel: data->Cancel(); break;
       case nbRefresh: data->Refresh(); break;
-      // The batch is written all or none: the first error stops it, whatever MaxErrors allows.
       case nbApplyUpdates:
-        if (auto* ado = Is<TCustomADODataSet>(data)) ado->UpdateBatch();
+        if (auto* ado = Is<TCustomADODataSet>(data)) ado->UpdateBatch(arAll, FMaxErrors);
         break;
       case nbCancelUpdates:
         if (auto* ado = Is<TCustomADODataSet>(data)) ado->CancelBatch();

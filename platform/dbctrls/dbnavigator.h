@@ -5,6 +5,7 @@
 #include "platform/data/datasource.h"
 #include "platform/gui/buttons.h"
 #include "platform/gui/extctrls.h"
+#include "platform/gui/timer.h"
 
 #include <array>
 #include <memory>
@@ -24,19 +25,33 @@ class TDBNavigator;
 class TStrings;
 class TStringList;
 
-// One button of a navigator; its Index is the action it runs.
+// One button of a navigator; its Index is the action it runs. With nsAllowTimer a button held
+// down clicks again after InitRepeatPause milliseconds and then every RepeatPause; with
+// nsFocusRect it shows the focus rectangle.
 class TNavButton : public TSpeedButton {
   ORV_CLASS(TNavButton, TSpeedButton)
 public:
   explicit TNavButton(TComponent* AOwner);
+  ~TNavButton() override;
   TNavigateBtn Index() const { return FIndex; }
   void SetIndex(TNavigateBtn Value) { FIndex = Value; }
   TNavButtonStyle NavStyle() const { return FNavStyle; }
   void SetNavStyle(TNavButtonStyle Value) { FNavStyle = Value; }
+  // What repeats the click while the button is held; nil while it is not.
+  TTimer* RepeatTimer() const {
+    return FRepeatTimer && FRepeatTimer->Enabled() ? FRepeatTimer.get() : nullptr;
+  }
+
+protected:
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void Paint() override;
 
 private:
+  void RepeatClick(TObject* Sender);
   TNavigateBtn FIndex = nbFirst;
   TNavButtonStyle FNavStyle;
+  std::unique_ptr<TTimer> FRepeatTimer;
 };
 
 // The navigator's link: every change of the dataset's state or position updates the buttons.
@@ -76,6 +91,9 @@ public:
   int MaxErrors() const { return FMaxErrors; }
   void SetMaxErrors(int Value) { FMaxErrors = Value; }
   TNavButton* Buttons(TNavigateBtn Index) const { return FButtons[size_t(Index)]; }
+  // The button the keys act on while the navigator has the focus: Left and Right (Up and Down
+  // when vertical) move it over the visible buttons, Space clicks it.
+  TNavigateBtn FocusedButton() const { return FFocusedButton; }
 
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
   // Runs the button's action on the dataset: BeforeAction first, OnClick after.
@@ -86,10 +104,20 @@ public:
   ENavClick BeforeAction;
   ENavClick OnClick;
 
+  // For the buttons: one was pressed; it becomes the focused one and the navigator takes the
+  // focus when it is a tab stop.
+  void ButtonPressed(TNavButton* Button);
+
 protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  void KeyDown(uint16_t& Key, TShiftState Shift) override;
+  void DoEnter() override;
+  void DoExit() override;
 
 private:
+  ORV_MESSAGES
+  void WMGetDlgCode(TMessage& Message);
+  void SetFocusedButton(TNavigateBtn Value);
   void ButtonClicked(TObject* Sender);
   void HintsChanged(TObject* Sender);
   void LayoutButtons();
@@ -102,6 +130,7 @@ private:
   bool FConfirmDelete = true;
   bool FFlat = false;
   int FMaxErrors = -1;
+  TNavigateBtn FFocusedButton = nbFirst;
 };
 
 }  // namespace orv

@@ -162,6 +162,10 @@ protected:
   QWidget* CreateWidget(QWidget* ParentWidget) override;
   void InitializeWidget() override;
   void DestroyWnd() override;
+  // The text shows magnified by Percent (for the classes that offer it); what the document
+  // holds stays as it is.
+  int ZoomPercent() const { return FZoomPercent; }
+  void SetZoomPercent(int Percent);
   void PushText() override;
   void PushOptions() override;
   virtual void SelectionChange();
@@ -179,6 +183,8 @@ private:
   TParaAttributes* FParagraph;
   bool FHideScrollBars = true, FPlainText = false;
   TRect FPageRect;
+  int FZoomPercent = 100;
+  void PushZoom();
 
 public:
   // Internal to the backend.

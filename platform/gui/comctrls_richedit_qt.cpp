@@ -14,7 +14,9 @@
 
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QAbstractTextDocumentLayout>
 #include <QGuiApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -482,6 +484,23 @@ public:
   // The height of the text last reported through RequestResize.
   int RequestedHeight = -1;
 
+  // The text is laid out (and so drawn, hit and scrolled) for a device of Percent times the
+  // screen's resolution: its point sizes come out that much larger.
+  void SetZoom(int Percent) {
+    QAbstractTextDocumentLayout* layout = document()->documentLayout();
+    if (Percent == 100) {
+      layout->setPaintDevice(nullptr);
+    } else {
+      const double dpi = logicalDpiY() * Percent / 100.0;
+      FZoomDevice = QImage(1, 1, QImage::Format_RGB32);
+      FZoomDevice.setDotsPerMeterX(qRound(logicalDpiX() * Percent / 100.0 / 0.0254));
+      FZoomDevice.setDotsPerMeterY(qRound(dpi / 0.0254));
+      layout->setPaintDevice(&FZoomDevice);
+    }
+    document()->markContentsDirty(0, document()->characterCount());
+    viewport()->update();
+  }
+
   // The characters it copied, while they are still what the clipboard holds; else -1.
   int ClipboardChars() const {
     const QMimeData* now = QGuiApplication::clipboard()->mimeData();
@@ -525,6 +544,7 @@ protected:
   }
 
 private:
+  QImage FZoomDevice;
   struct TRange {
     int Start, End;  // widget positions; Start == End: an insertion point
   };
@@ -635,11 +655,31 @@ QWidget* TCustomRichEdit::CreateWidget(QWidget* ParentWidget) {
 void TCustomRichEdit::InitializeWidget() {
   TCustomMemo::InitializeWidget();
   ApplyDocumentFont();
+  PushZoom();
+}
+
+void TCustomRichEdit::SetZoomPercent(int Percent) {
+  if (FZoomPercent == Percent) return;
+  FZoomPercent = Percent;
+  PushZoom();
+}
+
+void TCustomRichEdit::PushZoom() {
+  auto* w = dynamic_cast<TRichTextWidget*>(WidgetIfAllocated());
+  if (!w) return;
+  ApplyDocumentFont();
+  w->SetZoom(FZoomPercent);
 }
 
 void TCustomRichEdit::ApplyDocumentFont() {
-  if (auto* w = qobject_cast<QTextEdit*>(WidgetIfAllocated()))
-    w->document()->setDefaultFont(Font()->QtFont());
+  auto* w = qobject_cast<QTextEdit*>(WidgetIfAllocated());
+  if (!w) return;
+  QFont font = Font()->QtFont();
+  // A size in pixels ignores the resolution the text is laid out for: zoomed, the same size
+  // is given in points.
+  if (FZoomPercent != 100 && font.pixelSize() > 0)
+    font.setPointSizeF(font.pixelSize() * 72.0 / w->logicalDpiY());
+  w->document()->setDefaultFont(font);
 }
 
 void TCustomRichEdit::PushText() {

@@ -448,9 +448,15 @@ public:
 
 protected:
   QWidget* CreateWidget(QWidget* ParentWidget) override;
+  void InitializeWidget() override;
+  // The caption breaks into lines at the box's width (for the classes that offer it).
+  bool WrapsCaption() const { return FWrapsCaption; }
+  void SetWrapsCaption(bool Value);
 
 private:
+  void PushWrap();
   bool FAllowGrayed = false;
+  bool FWrapsCaption = false;
 };
 
 class TCheckBox : public TCustomCheckBox {
@@ -489,6 +495,13 @@ protected:
   void CMFontChangedGroup(TMessage& Message);
   // The caption as the widget shows it.
   void PushCaption();
+  // Without the frame neither the frame nor the caption is drawn (for the classes that offer
+  // it); the children stay where they are.
+  bool FrameShown() const { return FFrameShown; }
+  void SetFrameShown(bool Value);
+
+private:
+  bool FFrameShown = true;
 };
 
 class TGroupBox : public TCustomGroupBox {

@@ -23,6 +23,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
@@ -378,10 +380,71 @@ void TCustomButton::SetDefault(bool Value) {
   if (auto* w = qobject_cast<QPushButton*>(FWidget)) w->setDefault(Value);
 }
 
+namespace {
+// Qt's check box lays its caption out on one line; a wrapping one draws the box and breaks the
+// caption into lines beside it, and takes a click anywhere on it.
+class TCheckBoxWidget : public QCheckBox {
+public:
+  using QCheckBox::QCheckBox;
+  bool Wrap = false;
+
+protected:
+  bool hitButton(const QPoint& Pos) const override {
+    return Wrap ? rect().contains(Pos) : QCheckBox::hitButton(Pos);
+  }
+  void paintEvent(QPaintEvent* Event) override {
+    if (!Wrap) {
+      QCheckBox::paintEvent(Event);
+      return;
+    }
+    QPainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const QRect box = style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, this);
+    QStyleOptionButton indicator = option;
+    indicator.rect = QStyle::visualRect(option.direction, rect(),
+                                        QRect(0, (height() - box.height()) / 2, box.width(),
+                                              box.height()));
+    style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &indicator, &painter, this);
+    const int gap = box.width() + style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing);
+    const QRect text =
+        QStyle::visualRect(option.direction, rect(), rect().adjusted(gap, 0, 0, 0));
+    style()->drawItemText(&painter, text,
+                          int(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap |
+                              Qt::TextShowMnemonic),
+                          option.palette, isEnabled(), this->text(), QPalette::WindowText);
+    if (hasFocus()) {
+      QStyleOptionFocusRect focus;
+      focus.initFrom(this);
+      focus.rect = text;
+      style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    }
+  }
+};
+}  // namespace
+
 QWidget* TCustomCheckBox::CreateWidget(QWidget* ParentWidget) {
-  auto* w = MakeButton<QCheckBox>(this, ParentWidget);
+  auto* w = MakeButton<TCheckBoxWidget>(this, ParentWidget);
   w->setTristate(true);
   return w;
+}
+
+void TCustomCheckBox::InitializeWidget() {
+  TButtonControl::InitializeWidget();
+  PushWrap();
+}
+
+void TCustomCheckBox::SetWrapsCaption(bool Value) {
+  if (FWrapsCaption == Value) return;
+  FWrapsCaption = Value;
+  PushWrap();
+}
+
+void TCustomCheckBox::PushWrap() {
+  if (auto* w = dynamic_cast<TCheckBoxWidget*>(WidgetIfAllocated())) {
+    w->Wrap = FWrapsCaption;
+    w->update();
+  }
 }
 
 QWidget* TRadioButton::CreateWidget(QWidget* ParentWidget) {
@@ -395,10 +458,11 @@ namespace {
 class TGroupBoxWidget : public QGroupBox {
 public:
   TGroupBoxWidget(TWinControl* Control, QWidget* Parent) : QGroupBox(Parent), FControl(Control) {}
+  bool Framed = true;
 
 protected:
   void paintEvent(QPaintEvent* Event) override {
-    QGroupBox::paintEvent(Event);
+    if (Framed) QGroupBox::paintEvent(Event);
     DispatchPaint(FControl, this, Event->region(), false);
   }
 
@@ -414,6 +478,15 @@ QWidget* TCustomGroupBox::CreateWidget(QWidget* ParentWidget) {
 void TCustomGroupBox::InitializeWidget() {
   TCustomControl::InitializeWidget();
   PushCaption();
+  SetFrameShown(FFrameShown);
+}
+
+void TCustomGroupBox::SetFrameShown(bool Value) {
+  FFrameShown = Value;
+  if (auto* w = dynamic_cast<TGroupBoxWidget*>(WidgetIfAllocated())) {
+    w->Framed = Value;
+    w->update();
+  }
 }
 
 void TCustomGroupBox::PushCaption() {

@@ -46,6 +46,7 @@ TEST(DataControlLibraries, ConstantsCarryTheirValuesAndTypes) {
       {"DBCtrls", "InitRepeatPause", varWord, 400}, {"DBCtrls", "RepeatPause", varByte, 100},
       {"DBCtrls", "nbRefresh", varByte, 9},         {"DBCtrls", "daCenter", varByte, 2},
       {"DBCtrls", "SpaceSize", varByte, 5},         {"DBCtrls", "ngDisabled", varByte, 1},
+      {"DBCtrls", "nbApplyUpdates", varByte, 10},   {"DBCtrls", "nbCancelUpdates", varByte, 11},
       {"DBGrids", "ColumnTitleValues", varInteger, 480},
       {"DBGrids", "cm_DeferLayout", varWord, 1124}, {"DBGrids", "IndicatorWidth", varByte, 11},
       {"DBGrids", "dgTitleHotTrack", varByte, 14},  {"DBGrids", "cvImeName", varByte, 10},

@@ -98,6 +98,14 @@ const TDataCase DataCases[] = {
      " Q.Filtered := True; Result := IntToStr(Q.RecordCount) + Q.FieldByName('name').AsString;"
      " Q.Filtered := False; Result := Result + IntToStr(Q.RecordCount); end.",
      "2nut3"},
+    {"ResyncTakesItsModeAsAMask", slPascal,
+     "procedure Small(DataSet: TDataSet; var Accept: Boolean);\nbegin\n"
+     "  Accept := DataSet.FieldByName('qty').AsInteger > N;\nend;\n"
+     "begin N := 0; Q := Query('select * from parts order by id'); Q.OnFilterRecord := 'Small';"
+     " Q.Filtered := True; Q.First; N := 6; Q.Resync(0); Result := Q['name']; Q.First;"
+     " N := 8; try Q.Resync(1); except Result := Result + ' ' + LastExceptionMessage; end;"
+     " Result := Result + ' ' + Q['name']; end.",
+     "nut Record not found washer"},
     {"PostErrorRetriedByTheRoutine", slPascal,
      "procedure PostFailed(DataSet: TDataSet; E: EDatabaseError; var Action: Integer);\n"
      "begin\n  if E is EUpdateError then N := N + 'update;';\n"

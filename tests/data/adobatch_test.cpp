@@ -150,6 +150,56 @@ TEST_P(ADOBatchTest, UpdateBatchWritesAllOrNothing) {
   EXPECT_EQ(Stored(), "bolt=50,Nut=7,washer=,clip=9");
 }
 
+// MaxErrors lets the batch pass over changes the table refuses: those stay held, the others are
+// written, and the first refusal is raised; past MaxErrors refusals nothing is written.
+TEST_P(ADOBatchTest, UpdateBatchPassesOverRefusedChangesUpToMaxErrors) {
+  const struct {
+    int MaxErrors;
+    const char* Stored;  // the table after the batch
+    int Held;            // records still held back
+  } cases[] = {
+      {0, "bolt=5,Nut=7,washer=", 3},
+      {1, "bolt=5,Nut=7,washer=", 3},
+      {2, "bolt=50,Nut=7,washer=", 2},
+      {-1, "bolt=50,Nut=7,washer=", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.MaxErrors);
+    Run("delete from parts where name <> 'washer' and name <> 'bolt' and name <> 'Nut'");
+    Run("update parts set qty = 5 where name = 'bolt'");
+    auto query = BatchQuery();
+    query->First();
+    query->Edit();
+    query->FieldByName("qty")->SetAsInteger(50);
+    query->Post();
+    for (int qty : {8, 9}) {  // name is not null in the table
+      query->Append();
+      query->FieldByName("qty")->SetAsInteger(qty);
+      query->Post();
+    }
+    EXPECT_THROW(query->UpdateBatch(arAll, c.MaxErrors), EUpdateError);
+    EXPECT_FALSE(FConnection->InTransaction());
+    EXPECT_EQ(Stored(), c.Stored);
+    query->SetFilterGroup(fgPendingRecords);
+    query->SetFiltered(true);
+    EXPECT_EQ(query->RecordCount(), c.Held);
+    query->SetFilterGroup(fgConflictingRecords);
+    EXPECT_EQ(query->RecordCount(), 1);
+    EXPECT_EQ(query->FieldByName("qty")->AsInteger(), 8) << "the first refused is the conflict";
+  }
+}
+
+// Without a refusal MaxErrors changes nothing: the whole batch is written.
+TEST_P(ADOBatchTest, UpdateBatchWithMaxErrorsWritesAWholeGoodBatch) {
+  auto query = BatchQuery();
+  ChangeThree(query.get());
+  query->UpdateBatch(arAll, -1);
+  EXPECT_EQ(Stored(), "bolt=50,Nut=7,pin=1");
+  query->SetFilterGroup(fgPendingRecords);
+  query->SetFiltered(true);
+  EXPECT_EQ(query->RecordCount(), 0);
+}
+
 // A clone's rows read again (Refresh) keep their held changes with them.
 TEST_P(ADOBatchTest, HeldChangesOfAClonesRowsSurviveARefresh) {
   auto source = Query("select * from parts order by id");

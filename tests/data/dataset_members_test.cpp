@@ -185,6 +185,60 @@ TEST(DataLinkBuffer, TheWindowKeepsFullAndFollowsItsSize) {
   EXPECT_EQ(grid.RecordCount(), 0);
 }
 
+// Resync after the shown records changed (here by a filter routine that changed its mind): the
+// current record keeps its place in a link's window, or goes to its middle with rmCenter; a
+// current record that went gives way to the next one, or with rmExact raises.
+TEST(DataLinkBuffer, ResyncKeepsOrCentresTheCurrentRecordAndRmExactWantsIt) {
+  struct TFilter : TObject {
+    QStringList Hidden;
+    void Accept(TDataSet* DataSet, bool& Accept) {
+      Accept = !Hidden.contains(DataSet->FieldByName("name")->AsString());
+    }
+  };
+  const struct {
+    const char* Name;
+    QStringList Hidden;  // after the first Resync's filter
+    TResyncMode Mode;
+    const char* Rows;    // the window after it
+    bool Raises;
+  } cases[] = {
+      {"kept in place", {"a"}, {}, "b,c,d,e,f*", false},
+      {"centred", {"a", "b"}, {rmCenter}, "d,e,f*,g,h", false},
+      {"centred near the end", {}, {rmCenter}, "f,g,h*,i,j", false},
+      {"gone: the next one", {"f"}, {}, "b,c,d,e,g*", false},
+      {"gone at the end: the last one", {"f", "g", "h", "i", "j"}, {}, "a,b,c,d,e*", false},
+      {"gone, exact", {"f"}, {rmExact}, "b,c,d,e,g*", true},
+      {"kept, exact", {"a"}, {rmExact}, "b,c,d,e,f*", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto parts = MemoryParts({"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"});
+    TFilter filter;
+    parts->OnFilterRecord = Bind<&TFilter::Accept>(&filter);
+    parts->SetFiltered(true);
+    TDataSource source(nullptr);
+    source.SetDataSet(parts.get());
+    TGridLink grid;
+    grid.SetBufferCount(5);
+    grid.SetDataSource(&source);
+    parts->SetRecNo(6);
+    ASSERT_EQ(grid.Rows(), "b,c,d,e,f*") << "before";
+    if (std::string(c.Name) == "centred near the end") parts->SetRecNo(8);
+    filter.Hidden = c.Hidden;
+    if (c.Raises) {
+      try {
+        parts->Resync(c.Mode);
+        ADD_FAILURE() << "no error";
+      } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.Message(), "Record not found");
+      }
+    } else {
+      parts->Resync(c.Mode);
+    }
+    EXPECT_EQ(grid.Rows(), c.Rows);
+  }
+}
+
 TEST(DataSetBlockRead, MovesTellNoOneUntilItEnds) {
   auto parts = MemoryParts({"bolt", "nut", "washer"});
   TDataSource source(nullptr);

@@ -358,8 +358,10 @@ TEST(FieldMembers, LookupListCachesTheLookupDataSet) {
 
 // Addresses (an ADT of street and zip), phone numbers (an array of three texts) and orders
 // (a nested table of item and quantity).
-std::unique_ptr<TADODataSet> People() {
+std::unique_ptr<TADODataSet> People(bool ObjectView = false, bool SparseArrays = false) {
   auto dataSet = std::make_unique<TADODataSet>(nullptr);
+  dataSet->SetObjectView(ObjectView);
+  dataSet->SetSparseArrays(SparseArrays);
   TFieldDefs* defs = dataSet->FieldDefs();
   defs->Add("name", ftWideString, 20);
   defs->Add("address", ftADT);
@@ -397,6 +399,54 @@ TEST(ObjectFields, AdtMembersAreFlattenedByTheirFullNames) {
       people->FieldList()->Text().remove(u'\r').split(u'\n', Qt::SkipEmptyParts);
   EXPECT_TRUE(names.contains("address.zip")) << names.join(',').toStdString();
   EXPECT_TRUE(names.contains("phones[2]")) << names.join(',').toStdString();
+}
+
+// ObjectView decides whether Fields lists the members of object and array fields after them;
+// SparseArrays leaves an array without element fields, its elements kept in its value.
+TEST(ObjectFields, ObjectViewAndSparseArraysShapeTheFields) {
+  const struct {
+    const char* Name;
+    bool ObjectView, SparseArrays;
+    const char* Fields;  // the full names Fields lists
+  } cases[] = {
+      {"flat", false, false,
+       "name,address,address.street,address.zip,phones,phones[0],phones[1],phones[2],orders"},
+      {"object view", true, false, "name,address,phones,orders"},
+      {"flat, sparse", false, true, "name,address,address.street,address.zip,phones,orders"},
+      {"object view, sparse", true, true, "name,address,phones,orders"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto people = People(c.ObjectView, c.SparseArrays);
+    const auto listed = [&] {
+      QStringList names;
+      for (int i = 0; i < people->Fields()->Count(); ++i)
+        names << people->Fields()->Fields(i)->FullName();
+      return names.join(u',');
+    };
+    EXPECT_EQ(listed(), c.Fields);
+    auto* address = Is<TADTField>(people->FieldByName("address"));
+    auto* phones = Is<TArrayField>(people->FieldByName("phones"));
+    ASSERT_TRUE(address && phones);
+    EXPECT_EQ(address->FieldCount(), 2);
+    EXPECT_EQ(phones->FieldCount(), c.SparseArrays ? 0 : 3);
+    EXPECT_EQ(people->FindField("phones[1]") != nullptr, !c.SparseArrays);
+    // Every shape reads and writes the same values.
+    people->Append();
+    people->FieldByName("address.street")->SetAsString("Elm 1");
+    phones->SetFieldValues(2, Variant(String("555")));
+    people->Post();
+    EXPECT_EQ(address->FieldValues(0).AsString(), "Elm 1");
+    EXPECT_EQ(phones->FieldValues(2).AsString(), "555");
+    EXPECT_TRUE(phones->FieldValues(0).IsNull());
+    EXPECT_THROW(phones->FieldValues(3), EListError);
+    // Both only while closed; opening again lists the fields once.
+    EXPECT_THROW(people->SetObjectView(!c.ObjectView), EDatabaseError);
+    EXPECT_THROW(people->SetSparseArrays(!c.SparseArrays), EDatabaseError);
+    people->Close();
+    people->CreateDataSet();
+    EXPECT_EQ(listed(), c.Fields);
+  }
 }
 
 TEST(ObjectFields, ArrayElementsRangeCheckedThroughTheirType) {

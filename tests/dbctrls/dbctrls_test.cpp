@@ -11,6 +11,7 @@
 #include "platform/classes/streams.h"
 #include "platform/data/fielddefs.h"
 #include "platform/data/fields.h"
+#include "platform/data/fields_object.h"
 #include "platform/dbctrls/dbctrls.h"
 #include "platform/dbctrls/dbgrids.h"
 #include "platform/dbctrls/dbimage.h"
@@ -92,6 +93,15 @@ protected:
     QTest::keyClicks(grid->Widget(), Text.left(1));
     ASSERT_TRUE(grid->EditorMode());
     QTest::keyClicks(grid->InplaceEditor()->Widget(), Text.mid(1));
+  }
+  // The suppliers table (closed) and a source showing it, for lookup lists.
+  std::pair<TADOTable*, TDataSource*> SupplierList() {
+    auto* suppliers = new TADOTable(Form);
+    suppliers->SetConnection(FConnection.get());
+    suppliers->SetTableName("suppliers");
+    auto* source = new TDataSource(Form);
+    source->SetDataSet(suppliers);
+    return {suppliers, source};
   }
   template <class T>
   T* Bound(const char* name, const char* field, int top) {
@@ -963,11 +973,7 @@ TEST_F(DBGridEditing, ACellOpenAtAPostShowsTheStoredValueAlignedAsItsColumn) {
 // (the navigator's Post and Cancel enable at once); the navigator's Post stores its value, and
 // its Cancel shows the stored value again, which leaving the control does not undo.
 TEST_F(DBControls, BoundControlsEditAtTheirFirstChangeAndFollowThePostAndCancel) {
-  auto* suppliers = new TADOTable(Form);
-  suppliers->SetConnection(FConnection.get());
-  suppliers->SetTableName("suppliers");
-  auto* listSource = new TDataSource(Form);
-  listSource->SetDataSet(suppliers);
+  auto [suppliers, listSource] = SupplierList();
   suppliers->Open();
   auto* nav = Add<TDBNavigator>("Nav", 8, 260, 240, 25);
   nav->SetDataSource(Source);
@@ -1338,11 +1344,7 @@ TEST_F(DBControls, BoundControlsShowAnInsertedRecord) {
     void NewRecord(TDataSet* D) { D->FieldByName("qty")->SetAsInteger(1); }
   } defaults;
   Table->OnNewRecord = Bind<&TDefaults::NewRecord>(&defaults);
-  auto* suppliers = new TADOTable(Form);
-  suppliers->SetConnection(FConnection.get());
-  suppliers->SetTableName("suppliers");
-  auto* listSource = new TDataSource(Form);
-  listSource->SetDataSet(suppliers);
+  auto [suppliers, listSource] = SupplierList();
   auto* edit = Bound<TDBEdit>("NameEdit", "name", 8);
   auto* qty = Bound<TDBText>("QtyText", "qty", 40);
   auto* active = Bound<TDBCheckBox>("ActiveBox", "active", 70);
@@ -1370,11 +1372,7 @@ TEST_F(DBControls, BoundControlsShowAnInsertedRecord) {
 }
 
 TEST_F(DBControls, LookupComboShowsTheLookedUpTextAndWritesTheKey) {
-  auto* suppliers = new TADOTable(Form);
-  suppliers->SetConnection(FConnection.get());
-  suppliers->SetTableName("suppliers");
-  auto* listSource = new TDataSource(Form);
-  listSource->SetDataSet(suppliers);
+  auto [suppliers, listSource] = SupplierList();
   auto* lookup = Bound<TDBLookupComboBox>("SupplierLookup", "supplier", 8);
   lookup->SetListSource(listSource);
   lookup->SetKeyField("id");
@@ -1978,11 +1976,7 @@ TEST_F(DBControls, RichEditShowsRtfOrTextAndWritesItBack) {
 }
 
 TEST_F(DBControls, LookupListBoxShowsTheListAndWritesTheChosenKey) {
-  auto* suppliers = new TADOTable(Form);
-  suppliers->SetConnection(FConnection.get());
-  suppliers->SetTableName("suppliers");
-  auto* listSource = new TDataSource(Form);
-  listSource->SetDataSet(suppliers);
+  auto [suppliers, listSource] = SupplierList();
   auto* list = Add<TDBLookupListBox>("Suppliers", 8, 8, 150, 0);
   list->SetDataSource(Source);
   list->SetDataField("supplier");
@@ -2376,6 +2370,355 @@ TEST_F(DBControls, NavigatorAppliesAndCancelsABatchOfChanges) {
   EXPECT_EQ(Table->FieldByName("name")->AsString(), QStringLiteral("rivet"));
   nav->BtnClick(nbApplyUpdates);
   EXPECT_EQ(Stored("name", 1), QStringLiteral("rivet"));
+}
+
+// Prior and Next click again while held: after InitRepeatPause, then every RepeatPause; the
+// release clicks once more. A button without nsAllowTimer clicks once.
+TEST_F(DBControls, NavigatorPriorAndNextRepeatWhileHeld) {
+  Run("insert into parts (id, name) values (4, 'clip'), (5, 'peg'), (6, 'rod'), (7, 'cam')");
+  auto* nav = Add<TDBNavigator>("Nav", 8, 8, 240, 25);
+  nav->SetDataSource(Source);
+  Show();
+  Table->Open();
+  for (int i = 0; i < 12; ++i) {
+    const bool repeats = i == nbPrior || i == nbNext;
+    EXPECT_EQ(nav->Buttons(TNavigateBtn(i))->NavStyle(),
+              repeats ? TNavButtonStyle{nsAllowTimer} : TNavButtonStyle{})
+        << i;
+  }
+  TNavButton* next = nav->Buttons(nbNext);
+  const auto centre = [](TNavButton* b) {
+    return QPoint(b->Left() + b->Width() / 2, b->Top() + b->Height() / 2);
+  };
+  QTest::mousePress(nav->Widget(), Qt::LeftButton, {}, centre(next));
+  ASSERT_NE(next->RepeatTimer(), nullptr);
+  EXPECT_EQ(next->RepeatTimer()->Interval(), 400u);
+  EXPECT_EQ(Table->RecNo(), 1) << "the press alone moves nothing";
+  next->RepeatTimer()->OnTimer()(next->RepeatTimer());
+  EXPECT_EQ(Table->RecNo(), 2);
+  EXPECT_EQ(next->RepeatTimer()->Interval(), 100u);
+  next->RepeatTimer()->OnTimer()(next->RepeatTimer());
+  EXPECT_EQ(Table->RecNo(), 3);
+  QTest::mouseRelease(nav->Widget(), Qt::LeftButton, {}, centre(next));
+  EXPECT_EQ(Table->RecNo(), 4) << "the release clicks once more";
+  EXPECT_EQ(next->RepeatTimer(), nullptr);
+  // Held on the clock: it repeats by itself before the release's click.
+  QTest::mousePress(nav->Widget(), Qt::LeftButton, {}, centre(next));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Table->RecNo() >= 5; }, 10000));
+  QTest::mouseRelease(nav->Widget(), Qt::LeftButton, {}, centre(next));
+  EXPECT_GE(Table->RecNo(), 6);
+  // Without nsAllowTimer a held button waits for its release.
+  TNavButton* prior = nav->Buttons(nbPrior);
+  prior->SetNavStyle({});
+  const int at = Table->RecNo();
+  QTest::mousePress(nav->Widget(), Qt::LeftButton, {}, centre(prior));
+  EXPECT_EQ(prior->RepeatTimer(), nullptr);
+  QTest::mouseRelease(nav->Widget(), Qt::LeftButton, {}, centre(prior));
+  EXPECT_EQ(Table->RecNo(), at - 1);
+}
+
+// A focused navigator marks one button with a focus rectangle; Left and Right move it over the
+// visible buttons, Space clicks it, a click on a button moves it there.
+TEST_F(DBControls, NavigatorKeysMoveAFocusRectangleAndSpaceClicks) {
+  auto* edit = Bound<TDBEdit>("NameEdit", "name", 40);
+  auto* nav = Add<TDBNavigator>("Nav", 8, 8, 240, 25);
+  nav->SetDataSource(Source);
+  nav->SetTabStop(true);
+  Show();
+  Table->Open();
+  const auto focusRects = [&] {
+    QStringList marked;
+    for (int i = 0; i < 12; ++i)
+      if (nav->Buttons(TNavigateBtn(i))->NavStyle().Contains(nsFocusRect))
+        marked << QString::number(i);
+    return marked.join(u' ');
+  };
+  const auto face = [&](TNavigateBtn Button) {
+    const TNavButton* b = nav->Buttons(Button);
+    return Snapshot(nav).copy(b->Left(), b->Top(), b->Width(), b->Height());
+  };
+  const QImage plainPrior = face(nbPrior);
+  EXPECT_EQ(focusRects(), QString());
+  nav->SetFocus();
+  EXPECT_EQ(nav->FocusedButton(), nbFirst);
+  EXPECT_EQ(focusRects(), QStringLiteral("0"));
+  QTest::keyClick(nav->Widget(), Qt::Key_Right);
+  EXPECT_EQ(nav->FocusedButton(), nbPrior);
+  EXPECT_EQ(focusRects(), QStringLiteral("1"));
+  EXPECT_NE(face(nbPrior), plainPrior) << "the rectangle shows";
+  QTest::keyClick(nav->Widget(), Qt::Key_Right);
+  QTest::keyClick(nav->Widget(), Qt::Key_Space);
+  EXPECT_EQ(edit->Text(), QStringLiteral("nut"));
+  for (int i = 0; i < 4; ++i) QTest::keyClick(nav->Widget(), Qt::Key_Left);
+  EXPECT_EQ(nav->FocusedButton(), nbFirst) << "it stops at the first";
+  // Hidden buttons are passed over.
+  nav->SetVisibleButtons({nbFirst, nbLast, nbRefresh});
+  QTest::keyClick(nav->Widget(), Qt::Key_Right);
+  EXPECT_EQ(nav->FocusedButton(), nbLast);
+  QTest::keyClick(nav->Widget(), Qt::Key_Space);
+  EXPECT_EQ(edit->Text(), QStringLiteral("pin"));
+  ClickButton(nav, nbFirst);
+  EXPECT_EQ(nav->FocusedButton(), nbFirst);
+  EXPECT_EQ(edit->Text(), QStringLiteral("bolt"));
+  // Leaving the navigator takes the rectangle away.
+  edit->SetFocus();
+  EXPECT_EQ(focusRects(), QString());
+  ClickButton(nav, nbRefresh);
+  EXPECT_TRUE(nav->Focused()) << "a click on a button focuses a tab-stop navigator";
+  EXPECT_EQ(focusRects(), QStringLiteral("9"));
+}
+
+// The navigator's Apply Updates passes over what the table refuses up to its MaxErrors.
+TEST_F(DBControls, NavigatorApplyUpdatesStopsAfterMaxErrors) {
+  auto* tools =
+      ShownTable("tools", "create table tools (id integer primary key, name text not null)");
+  Run("insert into tools values (1, 'drill')");
+  tools->SetLockType(ltBatchOptimistic);
+  auto* nav = Add<TDBNavigator>("Nav", 8, 8, 300, 25);
+  nav->SetDataSource(Source);
+  Show();
+  tools->Open();
+  tools->Edit();
+  tools->FieldByName("name")->SetAsString("reamer");
+  tools->Post();
+  tools->Append();  // no name: the table refuses it
+  tools->Post();
+  nav->SetMaxErrors(0);
+  EXPECT_THROW(nav->BtnClick(nbApplyUpdates), EDatabaseError);
+  const auto stored = [&] {
+    TADOQuery query(nullptr);
+    query.SetConnection(FConnection.get());
+    query.SQL()->SetText("select name from tools where id = 1");
+    query.Open();
+    return query.Fields()->Fields(0)->AsString();
+  };
+  EXPECT_EQ(stored(), QStringLiteral("drill")) << "nothing written";
+  nav->SetMaxErrors(-1);
+  EXPECT_THROW(nav->BtnClick(nbApplyUpdates), EDatabaseError);
+  EXPECT_EQ(stored(), QStringLiteral("reamer")) << "the good change is written";
+  nav->BtnClick(nbCancelUpdates);
+  EXPECT_EQ(tools->RecordCount(), 1);
+}
+
+// Each ListField name is a column of the lookup list, its field's DisplayWidth wide; the text
+// chosen is the one at ListFieldIndex.
+TEST_F(DBControls, LookupControlsShowEveryListFieldAsAColumn) {
+  auto [suppliers, listSource] = SupplierList();
+  suppliers->Open();
+  suppliers->FieldByName("company")->SetDisplayWidth(6);
+  auto* list = Add<TDBLookupListBox>("Suppliers", 8, 8, 200, 0);
+  auto* combo = Add<TDBLookupComboBox>("Supplier", 8, 150, 200);
+  for (TDBLookupControl* control : {static_cast<TDBLookupControl*>(list),
+                                    static_cast<TDBLookupControl*>(combo)}) {
+    control->SetDataSource(Source);
+    control->SetDataField("supplier");
+    control->SetListSource(listSource);
+    control->SetKeyField("id");
+    control->SetListField("company; id");
+  }
+  list->SetRowCount(3);
+  Show();
+  Table->Open();
+  ASSERT_EQ(list->ListColumnCount(), 2);
+  EXPECT_EQ(list->ListColumnText(0, 0), QStringLiteral("Acme"));
+  EXPECT_EQ(list->ListColumnText(0, 1), QStringLiteral("10"));
+  EXPECT_EQ(list->ListColumnChars(0), 6);
+  EXPECT_EQ(list->SelectedItem(), QStringLiteral("Brill"));
+  EXPECT_EQ(combo->Text(), QStringLiteral("Brill"));
+
+  // A line parts the columns after the first one's width; the second shows its text.
+  TBitmap measure(1, 1);
+  measure.Canvas()->Font()->Assign(list->Font());
+  const int line = 2 + 6 * measure.Canvas()->TextWidth(QStringLiteral("0")) + 4 - 1;
+  const QImage shot = Snapshot(list);
+  const int middle = 2 + list->ItemHeight() / 2;  // of the first row, not the chosen one
+  EXPECT_EQ(PixelColor(shot, line, middle), ColorToRGB(clBtnFace));
+  const auto [first, last] = InkColumns(shot.copy(line + 1, 2, 60, list->ItemHeight()));
+  EXPECT_GE(first, 0) << "the key column shows";
+  const auto [before, end] = InkColumns(shot.copy(2, 2, line - 2, list->ItemHeight()));
+  EXPECT_GE(before, 0) << "the company column shows";
+
+  // The other field as the text; the combo box's drop-down list has the columns too.
+  list->SetListFieldIndex(1);
+  combo->SetListFieldIndex(1);
+  EXPECT_EQ(list->SelectedItem(), QStringLiteral("20"));
+  EXPECT_EQ(combo->Text(), QStringLiteral("20"));
+  combo->DropDown();
+  EXPECT_EQ(combo->DataList()->ListColumnCount(), 2);
+  EXPECT_EQ(combo->DataList()->ListColumnText(2, 0), QStringLiteral("Corde"));
+  combo->CloseUp(false);
+}
+
+// ShowFrame False leaves the radio group's frame and caption undrawn; WordWrap breaks a check
+// box's caption into lines, and a click on any of them toggles it.
+TEST_F(DBControls, RadioGroupFrameAndCheckBoxWrapShowAsSet) {
+  auto* group = Bound<TDBRadioGroup>("Group", "active", 8);
+  group->SetBounds(8, 8, 150, 80);
+  group->SetCaption("Choice");
+  group->Items()->SetText("yes\nno");
+  auto* check = Bound<TDBCheckBox>("Check", "active", 100);
+  check->SetBounds(8, 100, 90, 60);
+  check->SetCaption("A caption far too long for one line");
+  check->SetValueChecked("yes");
+  check->SetValueUnchecked("no");
+  Show();
+  Table->Open();
+  // Whether a strip of the group (left edge, top edge) holds more than one colour.
+  const auto drawn = [&](const QRect& Strip) {
+    const QImage shot = Snapshot(group).copy(Strip);
+    for (int y = 0; y < shot.height(); ++y)
+      for (int x = 0; x < shot.width(); ++x)
+        if (shot.pixel(x, y) != shot.pixel(0, 0)) return true;
+    return false;
+  };
+  const QRect leftEdge(0, 20, 6, 50), titleRow(0, 0, 150, 12);
+  EXPECT_TRUE(drawn(leftEdge));
+  EXPECT_TRUE(drawn(titleRow));
+  group->SetShowFrame(false);
+  EXPECT_FALSE(drawn(leftEdge));
+  EXPECT_FALSE(drawn(titleRow));
+  EXPECT_EQ(group->Buttons(0)->Caption(), QStringLiteral("yes")) << "the buttons stay";
+
+  // The rows of the check box that hold text right of the box: {first, last}.
+  const auto inkRows = [&] {
+    const QImage shot = Snapshot(check);
+    int first = -1, last = -1;
+    for (int y = 0; y < shot.height(); ++y)
+      for (int x = 24; x < shot.width(); ++x)
+        if (qAlpha(shot.pixel(x, y)) > 128 && qGray(shot.pixel(x, y)) < 128) {
+          if (first < 0) first = y;
+          last = y;
+          break;
+        }
+    return std::pair{first, last};
+  };
+  const int lineHeight = check->Font()->Metrics().height();
+  const auto [oneFirst, oneLast] = inkRows();
+  ASSERT_GE(oneFirst, 0);
+  EXPECT_LT(oneLast - oneFirst, lineHeight) << "one line";
+  check->SetWordWrap(true);
+  const auto [wrapFirst, wrapLast] = inkRows();
+  EXPECT_GT(wrapLast - wrapFirst, lineHeight) << "two lines or more";
+  EXPECT_TRUE(check->Checked());
+  QTest::mouseClick(check->Widget(), Qt::LeftButton, {}, QPoint(60, wrapLast - 2));
+  EXPECT_FALSE(check->Checked());
+  EXPECT_EQ(Table->State(), dsEdit);
+  Table->Post();
+  EXPECT_EQ(Stored("active", 1), QStringLiteral("no"));
+}
+
+// The columns of object fields: an object or array field with members is expandable, and a
+// column of a member has the column of its object before it as its parent, one level deeper.
+TEST_F(DBControls, ColumnsOfObjectFieldsKnowTheirParentsAndDepth) {
+  for (const bool objectView : {false, true}) {
+    SCOPED_TRACE(objectView ? "object view" : "flat");
+    auto* people = new TADODataSet(Form);
+    TFieldDefs* defs = people->FieldDefs();
+    defs->Add("name", ftWideString, 20);
+    defs->Add("address", ftADT);
+    TFieldDef* address = defs->Find("address");
+    address->ChildDefs()->Add("street", ftWideString, 30);
+    address->ChildDefs()->Add("geo", ftADT);
+    address->ChildDefs()->Find("geo")->ChildDefs()->Add("lat", ftFloat);
+    defs->Add("phones", ftArray, 2);
+    defs->Find("phones")->ChildDefs()->Add("phone", ftWideString, 12);
+    people->SetObjectView(objectView);
+    people->CreateDataSet();
+    Source->SetDataSet(people);
+    auto* grid = Add<TDBGrid>(objectView ? "ObjectGrid" : "FlatGrid", 8, 8, 380, 200);
+    grid->SetDataSource(Source);
+    // Each column as name:depth:parent's name, "+" when expandable.
+    QStringList shown;
+    for (int i = 0; i < grid->Columns()->Count(); ++i) {
+      const TColumn* column = grid->Columns()->Items(i);
+      const TColumn* parent = column->ParentColumn();
+      shown << QStringLiteral("%1:%2:%3%4")
+                   .arg(column->FieldName())
+                   .arg(column->Depth())
+                   .arg(parent ? parent->FieldName() : QString())
+                   .arg(column->Expandable() ? "+" : "");
+    }
+    EXPECT_EQ(shown.join(u' '),
+              objectView ? "name:0: address:0:+ phones:0:+"
+                         : "name:0: address:0:+ address.street:1:address "
+                           "address.geo:1:address+ address.geo.lat:2:address.geo "
+                           "phones:0:+ phones[0]:1:phones phones[1]:1:phones");
+    if (objectView) {
+      // The user's columns: the object's own, then its member's.
+      grid->Columns()->Clear();
+      grid->Columns()->Add()->SetFieldName("address");
+      grid->Columns()->Add()->SetFieldName("address.street");
+      grid->Columns()->Add()->SetFieldName("address.geo.lat");
+      grid->Columns()->Add()->SetFieldName("name");
+      EXPECT_TRUE(grid->Columns()->Items(0)->Expandable());
+      EXPECT_EQ(grid->Columns()->Items(1)->ParentColumn(), grid->Columns()->Items(0));
+      EXPECT_EQ(grid->Columns()->Items(1)->Depth(), 1);
+      // Without a column of "address.geo" between, the nearest ancestor's is none.
+      EXPECT_EQ(grid->Columns()->Items(2)->ParentColumn(), nullptr);
+      EXPECT_EQ(grid->Columns()->Items(2)->Depth(), 0);
+      EXPECT_EQ(grid->Columns()->Items(3)->ParentColumn(), nullptr);
+    }
+    Source->SetDataSet(Table);
+  }
+}
+
+// Zoom magnifies the rich edit's text on screen, a caret placed by the mouse lands in the text
+// as drawn, and the field's text stays as it was.
+TEST_F(DBControls, RichEditZoomMagnifiesTheTextShown) {
+  Run("update parts set note = "
+      "'{\\rtf1\\ansi{\\fonttbl{\\f0 Sans;}}\\f0\\fs20 zinc}' where id = 1");
+  auto* rich = Bound<TDBRichEdit>("NoteRich", "note", 8);
+  rich->SetBounds(8, 8, 300, 120);
+  // One zoomed before it shows, as a form file makes it.
+  auto* zoomed = Bound<TDBRichEdit>("ZoomedRich", "note", 140);
+  zoomed->SetBounds(8, 140, 300, 120);
+  zoomed->SetZoom(200);
+  Show();
+  Table->Open();
+  // The rows and columns that hold text: {height, width}.
+  const auto inked = [&](TDBRichEdit* Edit = nullptr) {
+    const QImage shot = Snapshot(Edit ? Edit : rich);
+    int top = -1, bottom = -1, left = shot.width(), right = -1;
+    for (int y = 0; y < shot.height(); ++y)
+      for (int x = 4; x < shot.width() - 20; ++x)
+        if (qAlpha(shot.pixel(x, y)) > 128 && qGray(shot.pixel(x, y)) < 128) {
+          if (top < 0) top = y;
+          bottom = y;
+          left = std::min(left, x);
+          right = std::max(right, x);
+        }
+    return std::pair{bottom - top, right - left};
+  };
+  // Plain text in the control's font (its size in pixels).
+  Table->Last();
+  const int plainWidth = inked().second;
+  EXPECT_GT(inked(zoomed).second, plainWidth * 17 / 10);
+  rich->SetZoom(200);
+  EXPECT_GT(inked().second, plainWidth * 17 / 10);
+  rich->SetZoom(100);
+  EXPECT_EQ(inked().second, plainWidth);
+  // Text in point sizes.
+  Table->First();
+  const auto [height, width] = inked();
+  ASSERT_GT(width, 0);
+  EXPECT_EQ(rich->Zoom(), 100);
+  rich->SetZoom(200);
+  EXPECT_EQ(rich->Zoom(), 200);
+  const auto [zoomedHeight, zoomedWidth] = inked();
+  EXPECT_GT(zoomedWidth, width * 17 / 10);
+  EXPECT_GT(zoomedHeight, height * 15 / 10);
+  EXPECT_EQ(rich->Text().trimmed(), QStringLiteral("zinc"));
+  // A click right of the magnified word puts the caret after it.
+  rich->SetFocus();
+  QTest::mouseClick(static_cast<QWidget*>(rich->Widget()->findChild<QWidget*>(
+                        QStringLiteral("qt_scrollarea_viewport"))),
+                    Qt::LeftButton, {}, QPoint(zoomedWidth + 20, 10));
+  EXPECT_EQ(rich->SelStart(), 4);
+  rich->SetZoom(1000);
+  EXPECT_EQ(rich->Zoom(), 500) << "kept within 10 to 500";
+  rich->SetZoom(100);
+  EXPECT_EQ(inked().second, width);
+  EXPECT_EQ(Table->State(), dsBrowse) << "zooming edits nothing";
 }
 
 // Numbers and dates keep their own alignment; other fields may take any.

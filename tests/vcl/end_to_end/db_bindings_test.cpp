@@ -70,8 +70,8 @@ TEST_F(DataScripts, NavigatorMovesTheGridAndTheEditAndPostWritesTheTable) {
             "10 20 200 25\nbolt bolt\nnut nut\npin pin\n1 peg\npeg\npeg\n3 0 True False\n");
 }
 
-// BeforeAction and OnClick both reach an ENavClick routine with the button's ordinal; 10
-// (nbApplyUpdates, which has no constant) reaches it too.
+// BeforeAction and OnClick both reach an ENavClick routine with the button's ordinal;
+// nbApplyUpdates (10) reaches it too.
 TEST_F(DataScripts, NavigatorEventsGiveTheButtonsOrdinal) {
   const TGuiScriptRun run = Run(
       "DBCtrls", "",
@@ -81,7 +81,7 @@ TEST_F(DataScripts, NavigatorEventsGiveTheButtonsOrdinal) {
       "begin PrintLn('click ' + IntToStr(Button) + ' ' + T.FieldByName('name').AsString); end;",
       "  N := TDBNavigator.Create(F); N.Parent := F; N.DataSource := S;\n"
       "  N.BeforeAction := 'Before'; N.OnClick := 'Clicked';\n"
-      "  N.BtnClick(nbNext); N.BtnClick(10); F.Free;");
+      "  N.BtnClick(nbNext); N.BtnClick(nbApplyUpdates); F.Free;");
   EXPECT_EQ(run.Error.toStdString(), "");
   EXPECT_EQ(run.Output.toStdString(), "before 2\nclick 2 nut\nbefore 10\nclick 10 nut\n");
 }
