@@ -3,8 +3,10 @@
 #include "platform/classes/strings.h"
 #include "platform/gui/actions.h"
 #include "platform/gui/comctrls_common.h"
+#include "platform/gui/forms.h"
 #include "platform/gui/imglist.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/scope_guard.h"
 
 #include <QFontMetrics>
 #include <algorithm>
@@ -872,11 +874,15 @@ ORV_IMPLEMENT_PUBLISHED(TStatusBar, "ComCtrls",
   ORV_PROPERTY(OnResize, OnResize, OnResize),
   ORV_POINTER_EVENTS)
 
+ORV_MESSAGE_MAP(TCustomStatusBar, TCustomControl,
+  ORV_MESSAGE(CM_FONTCHANGED, CMFontChangedStatus))
+
 TCustomStatusBar::TCustomStatusBar(TComponent* AOwner)
     : TCustomControl(AOwner), FPanels(new TStatusPanels(this)) {
   FControlStyle = TControlStyle{csCaptureMouse, csClickEvents, csDoubleClicks, csOpaque};
   InitColor(clBtnFace, false);
   SetParentFont(false);
+  SyncToSystemFont();
   SetBounds(0, 0, 200, 19);
   SetAlign(alBottom);
 }
@@ -887,6 +893,25 @@ TCustomStatusBar::~TCustomStatusBar() {
 }
 
 void TCustomStatusBar::SetPanels(TStatusPanels* Value) { FPanels->Assign(Value); }
+
+void TCustomStatusBar::SetUseSystemFont(bool Value) {
+  if (FUseSystemFont == Value) return;
+  FUseSystemFont = Value;
+  SyncToSystemFont();
+}
+
+void TCustomStatusBar::SyncToSystemFont() {
+  if (!FUseSystemFont || !Screen) return;
+  FSyncingFont = true;
+  auto synced = ScopeExit([this] { FSyncingFont = false; });
+  SetParentFont(false);
+  Font()->Assign(Screen->MessageFont());
+}
+
+void TCustomStatusBar::CMFontChangedStatus(TMessage& Message) {
+  if (!FSyncingFont) FUseSystemFont = false;
+  DispatchInherited(TCustomControl::OrvMessageMap, Message);
+}
 
 void TCustomStatusBar::SetSimplePanel(bool Value) {
   if (FSimplePanel == Value) return;

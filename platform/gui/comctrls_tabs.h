@@ -328,6 +328,7 @@ private:
 // panels) one text across the bar instead. AutoHint shows the application's hints in it.
 class TCustomStatusBar : public TCustomControl {
   ORV_CLASS(TCustomStatusBar, TCustomControl)
+  ORV_MESSAGES
 public:
   explicit TCustomStatusBar(TComponent* AOwner);
   ~TCustomStatusBar() override;
@@ -342,8 +343,10 @@ public:
   void SetSizeGrip(bool Value);
   bool AutoHint() const { return FAutoHint; }
   void SetAutoHint(bool Value) { FAutoHint = Value; }
+  // On, the bar shows the screen's message font; a font set (or taken from the parent)
+  // turns it off.
   bool UseSystemFont() const { return FUseSystemFont; }
-  void SetUseSystemFont(bool Value) { FUseSystemFont = Value; }
+  void SetUseSystemFont(bool Value);
   // The system's status font is not written.
   bool IsFontStored() const { return !FUseSystemFont && !ParentFont(); }
   // The rectangle of the panel at Index.
@@ -362,11 +365,14 @@ protected:
   virtual void DrawPanel(TStatusPanel* Panel, const TRect& Rect);
   // OnHint, when there is one (it then shows the hint itself).
   virtual bool DoHint();
+  void CMFontChangedStatus(TMessage& Message);
 
 private:
   friend class TStatusPanels;
+  void SyncToSystemFont();
   TStatusPanels* FPanels;
   bool FSimplePanel = false, FSizeGrip = true, FAutoHint = false, FUseSystemFont = true;
+  bool FSyncingFont = false;
   String FSimpleText;
 };
 

@@ -7,7 +7,9 @@
 #include "platform/gui/actions.h"
 #include "platform/gui/comctrls.h"
 #include "platform/gui/comctrls_tabs.h"
+#include "platform/gui/forms.h"
 #include "platform/gui/stdctrls.h"
+#include "platform/rtl/scope_guard.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -233,6 +235,29 @@ TEST_F(TabControls, StatusPanelsSitSideBySideAndTheLastTakesTheRest) {
   bar->SetSimplePanel(true);
   bar->SetSimpleText(QStringLiteral("Ready"));
   EXPECT_EQ(bar->SimpleText(), QStringLiteral("Ready"));
+}
+
+// The bar shows the screen's message font until a font is set or taken from its parent.
+TEST_F(TabControls, AStatusBarUsesTheSystemFontUntilItIsGivenItsOwn) {
+  const auto kept = std::make_unique<TFont>();
+  kept->Assign(Screen->MessageFont());
+  auto restore = ScopeExit([&] { Screen->MessageFont()->Assign(kept.get()); });
+  Screen->MessageFont()->SetSize(15);
+  Screen->MessageFont()->SetStyle({fsItalic});
+  auto* bar = Add<TStatusBar>("Status", 0, 0);
+  bar->SetSimplePanel(true);
+  EXPECT_TRUE(bar->UseSystemFont());
+  EXPECT_EQ(bar->Font()->Size(), 15);
+  EXPECT_EQ(bar->Font()->Style(), TFontStyles{fsItalic});
+  bar->Font()->SetSize(8);
+  EXPECT_FALSE(bar->UseSystemFont());
+  bar->SetUseSystemFont(true);
+  EXPECT_EQ(bar->Font()->Size(), 15);
+  EXPECT_FALSE(bar->ParentFont());
+  Form->Font()->SetSize(11);
+  bar->SetParentFont(true);
+  EXPECT_FALSE(bar->UseSystemFont());
+  EXPECT_EQ(bar->Font()->Size(), 11);
 }
 
 // A form with a status bar showing the application's hints, and two panels to point at: one
