@@ -285,11 +285,29 @@ const TCustomTabControl::TTabLayout& TCustomTabControl::Layout() const {
     x += w;
   }
   l.Rows = count ? row + 1 : 0;
+  // Rows of several lines fill the width unless RaggedRight: each tab takes a share of the
+  // room its row leaves.
+  std::vector<int> widths(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) widths[size_t(i)] = TabExtent(i);
+  if (FMultiLine && !FRaggedRight && l.Rows > 1)
+    for (int first = 0; first < count;) {
+      int last = first;
+      while (last + 1 < count && rowOf[size_t(last + 1)] == rowOf[size_t(first)]) ++last;
+      const int n = last - first + 1;
+      const int room = std::max(limit - (xs[size_t(last)] + widths[size_t(last)]), 0);
+      for (int i = first, added = 0; i <= last; ++i) {
+        const int share = room * (i - first + 1) / n - room * (i - first) / n;
+        xs[size_t(i)] += added;
+        widths[size_t(i)] += share;
+        added += share;
+      }
+      first = last + 1;
+    }
   const int shift = !FMultiLine && FFirstTab < count ? xs[size_t(FFirstTab)] - kRaise : 0;
   l.StripSize = l.Rows * rowHeight + (count ? kRaise : 0);
   for (int i = 0; i < count; ++i) {
     const int left = xs[size_t(i)] - shift;
-    const int right = left + TabExtent(i);
+    const int right = left + widths[size_t(i)];
     const int r = rowOf[size_t(i)];
     const int top = FTabPosition == tpTop ? kRaise + (l.Rows - 1 - r) * rowHeight
                                           : Height() - l.StripSize + r * rowHeight;
@@ -369,7 +387,8 @@ void TCustomTabControl::DrawTab(int TabIndex, const TRect& Rect, bool Active) {
   }
   TCanvas* c = Canvas();
   TRect r = Rect;
-  c->Brush()->SetColor(Color());
+  const bool highlighted = IsTabHighlighted(TabIndex);
+  c->Brush()->SetColor(highlighted ? clHighlight : Color());
   c->FillRect(r);
   if (FStyle == tsTabs) {
     // Three sides: highlight on the outer edge and left, shadow on the right.
@@ -400,6 +419,7 @@ void TCustomTabControl::DrawTab(int TabIndex, const TRect& Rect, bool Active) {
   c->Font()->Assign(Font());
   if (!Enabled()) c->Font()->SetColor(clGrayText);
   else if (FHotTrack && TabIndex == FHotTab) c->Font()->SetColor(clHotLight);
+  else if (highlighted) c->Font()->SetColor(clHighlightText);
   DrawAlignedText(c, text, GetTabText(TabIndex), taCenter);
   if (Active && Focused()) {
     TRect focus = Rect;
@@ -686,6 +706,11 @@ TTabSheet* TPageControl::PageForTab(int TabIndex) const {
 String TPageControl::GetTabText(int Index) const {
   TTabSheet* page = PageForTab(Index);
   return page ? page->Caption() : String();
+}
+
+bool TPageControl::IsTabHighlighted(int Index) const {
+  TTabSheet* page = PageForTab(Index);
+  return page && page->Highlighted();
 }
 
 int TPageControl::GetImageIndex(int TabIndex) {

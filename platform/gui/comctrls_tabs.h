@@ -126,6 +126,8 @@ protected:
   // (Not pure: the base constructor and destructor lay tabs out too.)
   virtual int GetTabCount() const { return 0; }
   virtual String GetTabText(int Index) const { return QString::number(Index); }
+  // A highlighted tab is filled with the highlight colour.
+  virtual bool IsTabHighlighted(int) const { return false; }
   virtual int GetImageIndex(int TabIndex);
   virtual bool CanChange();
   virtual void Change();
@@ -257,6 +259,7 @@ public:
 protected:
   int GetTabCount() const override;
   String GetTabText(int Index) const override;
+  bool IsTabHighlighted(int Index) const override;
   int GetImageIndex(int TabIndex) override;
   void Change() override;
   void ShowControl(TControl* AControl);

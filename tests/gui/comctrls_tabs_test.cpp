@@ -179,6 +179,54 @@ TEST_F(TabControls, TabWidthsFollowCaptionsAndFont) {
   EXPECT_EQ(tabs->TabRect(0).Width(), wide);
 }
 
+// Rows of a multi-line strip fill the width unless RaggedRight leaves them as wide as their
+// tabs.
+TEST_F(TabControls, MultiLineRowsFillTheWidthUnlessRaggedRight) {
+  auto* tabs = Add<TTabControl>("Axes", 8, 8, 200, 120);
+  for (const char* t : {"X", "Spindle", "Feed", "Coolant", "Tool", "Z"})
+    tabs->Tabs()->Add(QString::fromLatin1(t));
+  std::vector<int> natural;
+  for (int i = 0; i < tabs->TabCount(); ++i) natural.push_back(tabs->TabRect(i).Width());
+  tabs->SetMultiLine(true);
+  ASSERT_GT(tabs->RowCount(), 1);
+  const int left = tabs->TabRect(0).Left, right = tabs->Width() - left;
+  for (bool ragged : {false, true}) {
+    tabs->SetRaggedRight(ragged);
+    bool shortRow = false;
+    for (int i = 0; i < tabs->TabCount(); ++i) {
+      const TRect r = tabs->TabRect(i);
+      const bool endsRow = i + 1 == tabs->TabCount() || tabs->TabRect(i + 1).Top != r.Top;
+      if (i > 0 && tabs->TabRect(i - 1).Top == r.Top)
+        EXPECT_EQ(tabs->TabRect(i - 1).Right, r.Left) << "tab " << i;
+      if (ragged) EXPECT_EQ(r.Width(), natural[size_t(i)]) << "tab " << i;
+      else EXPECT_GE(r.Width(), natural[size_t(i)]) << "tab " << i;
+      if (endsRow && !ragged) EXPECT_EQ(r.Right, right) << "tab " << i;
+      if (endsRow && r.Right < right) shortRow = true;
+    }
+    EXPECT_EQ(shortRow, ragged);
+  }
+}
+
+// A highlighted page's tab is filled with the highlight colour.
+TEST_F(TabControls, AHighlightedPagesTabIsFilledWithTheHighlightColour) {
+  TPageControl* pages = ThreePages();
+  Show();
+  const QColor highlight = ColorToQColor(clHighlight);
+  const auto highlighted = [&] {
+    const QImage image = pages->GrabImage();
+    const TRect r = pages->TabRect(2);
+    int n = 0;
+    for (int y = r.Top + 1; y < r.Bottom - 1; ++y)
+      for (int x = r.Left + 1; x < r.Right - 1; ++x) n += image.pixelColor(x, y) == highlight;
+    return n;
+  };
+  EXPECT_EQ(highlighted(), 0);
+  pages->Pages(2)->SetHighlighted(true);
+  EXPECT_GT(highlighted(), pages->TabRect(2).Width() * pages->TabRect(2).Height() / 3);
+  pages->Pages(2)->SetHighlighted(false);
+  EXPECT_EQ(highlighted(), 0);
+}
+
 TEST_F(TabControls, FreeingTheActivePageActivatesTheNext) {
   TPageControl* pages = ThreePages();
   pages->SetActivePageIndex(1);
