@@ -615,6 +615,23 @@ bool TOpenDialog::DoExecute(bool Save) {
              return canClose;
            }));
   };
+  if (OnFolderChange)
+    request.FolderChanging = [this](const String&) {
+      OnFolderChange(this);
+      return true;
+    };
+  if (OnSelectionChange)
+    request.SelectionChanged = [this](const QStringList& Names) {
+      AskOnFileChoice(FFileName, FFiles, Names, [this] {
+        OnSelectionChange(this);
+        return false;
+      });
+    };
+  if (OnTypeChange)
+    request.TypeChanged = [this](int Index) {
+      FFilterIndex = Index;
+      OnTypeChange(this);
+    };
   DoShow();
   const bool accepted = AskProvider(this, FHandle, [&] {
     return DialogProvider()->SelectFile(request) && !request.FileNames.isEmpty();

@@ -106,6 +106,10 @@ struct TFileRequest {
   // goes to another folder: false keeps the folder. Either may be empty.
   std::function<bool(TFileRequest& Request)> Accept;
   std::function<bool(const String& Folder)> FolderChanging;
+  // Told while the dialog is up: the user selected other names (the list's current one), or
+  // picked another file type (FilterIndex counts from 1). Either may be empty.
+  std::function<void(const QStringList& Names)> SelectionChanged;
+  std::function<void(int FilterIndex)> TypeChanged;
 };
 
 ORV_ENUM(TFileDialogOverwriteResponse, forDefault, forAccept, forRefuse)
@@ -584,6 +588,8 @@ public:
   void SetHistoryList(TStrings* Value);
 
   TCloseQueryEvent OnCanClose;
+  // While the dialog is up: FileName and Files are the names selected, FilterIndex the type
+  // picked.
   TNotifyEvent OnSelectionChange;
   TNotifyEvent OnFolderChange;
   TNotifyEvent OnTypeChange;

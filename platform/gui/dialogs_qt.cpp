@@ -299,6 +299,26 @@ public:
     }
     if (ARequest.Options.Contains(ofNoDereferenceLinks)) setOption(DontResolveSymlinks);
     if (ARequest.Accept || ARequest.FolderChanging) setOption(DontUseNativeDialog);
+    if (ARequest.TypeChanged) {
+      setOption(DontUseNativeDialog);
+      connect(this, &QFileDialog::filterSelected, this, [this](const QString& Filter) {
+        if (!FStarted) return;
+        // The box shows the names without their masks.
+        auto* types = findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        const int index = (types ? types->currentIndex() : int(nameFilters().indexOf(Filter))) + 1;
+        Guarded(nullptr, [&] { FRequest.TypeChanged(index); });
+      });
+    }
+    if (ARequest.SelectionChanged) {
+      setOption(DontUseNativeDialog);
+      connect(this, &QFileDialog::currentChanged, this, [this](const QString& Path) {
+        if (!FStarted || FGoingBack || Path.isEmpty() || QFileInfo(Path).isDir()) return;
+        // The name box follows the list only after this.
+        QStringList names = selectedFiles();
+        if (!names.contains(Path)) names = QStringList{Path};
+        Guarded(nullptr, [&] { FRequest.SelectionChanged(names); });
+      });
+    }
     if (!ARequest.Save && !ARequest.Options.Contains(ofHideReadOnly)) {
       setOption(DontUseNativeDialog);
       FReadOnly = new QCheckBox(QStringLiteral("Open as &read-only"), this);
@@ -318,7 +338,10 @@ public:
       });
   }
   // The folder the dialog shows once it is set up is where the user starts.
-  void Started() { FFolder = directory().absolutePath(); }
+  void Started() {
+    FFolder = directory().absolutePath();
+    FStarted = true;
+  }
   bool ReadOnlyTicked() const { return FReadOnly ? FReadOnly->isChecked() : FRequest.ReadOnly; }
 
   void accept() override {
@@ -353,7 +376,7 @@ private:
   TFileRequest& FRequest;
   QCheckBox* FReadOnly = nullptr;
   String FFolder;
-  bool FGoingBack = false;
+  bool FGoingBack = false, FStarted = false;
 };
 
 // Qt's font dialog that asks the request while it is up: as the user presses OK (a refusal
