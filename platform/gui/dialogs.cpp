@@ -576,6 +576,10 @@ void TCommonDialog::DoClose() {
   if (OnClose) OnClose(this);
 }
 
+void TCommonDialog::AskHelp() {
+  if (Application) Application->HelpContext(FHelpContext);
+}
+
 TOpenDialog::TOpenDialog(TComponent* AOwner)
     : TCommonDialog(AOwner), FFiles(new TStringList), FHistoryList(new TStringList) {}
 TOpenDialog::~TOpenDialog() {
@@ -632,6 +636,7 @@ bool TOpenDialog::DoExecute(bool Save) {
       FFilterIndex = Index;
       OnTypeChange(this);
     };
+  if (FOptions.Contains(ofShowHelp)) request.Help = [this] { AskHelp(); };
   DoShow();
   const bool accepted = AskProvider(this, FHandle, [&] {
     return DialogProvider()->SelectFile(request) && !request.FileNames.isEmpty();
@@ -806,6 +811,7 @@ bool TFontDialog::Execute() {
       FFont->Assign(&font);
       if (OnApply) OnApply(this, int32_t(FHandle));
     };
+  if (FOptions.Contains(fdShowHelp)) request.Help = [this] { AskHelp(); };
   DoShow();
   const bool accepted = AskProvider(this, FHandle, [&] {
     return DialogProvider()->SelectFont(request);

@@ -110,6 +110,8 @@ struct TFileRequest {
   // picked another file type (FilterIndex counts from 1). Either may be empty.
   std::function<void(const QStringList& Names)> SelectionChanged;
   std::function<void(int FilterIndex)> TypeChanged;
+  // The Help button (ofShowHelp) asks this; the dialog stays up. Empty: no Help button.
+  std::function<void()> Help;
 };
 
 ORV_ENUM(TFileDialogOverwriteResponse, forDefault, forAccept, forRefuse)
@@ -158,6 +160,8 @@ struct TFontRequest {
   // shows; the dialog stays up. Either may be empty.
   std::function<bool()> Accept;
   std::function<void()> Apply;
+  // The Help button (fdShowHelp) asks this; the dialog stays up. Empty: no Help button.
+  std::function<void()> Help;
 };
 
 // What a font dialog checks as the user presses OK, a refusal (a message box) keeping it open:
@@ -542,6 +546,10 @@ public:
 
   TNotifyEvent OnShow;
   TNotifyEvent OnClose;
+
+  // The dialog's Help button (its options' show-help bit): the application's help for
+  // HelpContext.
+  void AskHelp();
 
 protected:
   void DoShow();
