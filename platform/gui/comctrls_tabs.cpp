@@ -127,6 +127,18 @@ void TCustomTabControl::SetMultiLine(bool Value) {
   TabsChanged();
 }
 
+void TCustomTabControl::SetMultiSelect(bool Value) {
+  FMultiSelect = Value;
+  if (!Value && !FPressed.empty()) {
+    FPressed.clear();
+    Invalidate();
+  }
+}
+
+bool TCustomTabControl::IsTabPressed(int Index) const {
+  return std::find(FPressed.begin(), FPressed.end(), Index) != FPressed.end();
+}
+
 void TCustomTabControl::SetOwnerDraw(bool Value) {
   FOwnerDraw = Value;
   Invalidate();
@@ -174,6 +186,7 @@ void TCustomTabControl::Resize() {
 // The tabs moved or changed: lay them out again, realign the pages and repaint.
 void TCustomTabControl::TabsChanged() {
   FLayoutValid = false;
+  std::erase_if(FPressed, [this](int Index) { return Index >= TabCount(); });
   FFirstTab = std::clamp(FFirstTab, 0, std::max(TabCount() - 1, 0));
   if (ComponentState().Contains(csLoading)) return;
   Realign();
@@ -405,9 +418,8 @@ void TCustomTabControl::DrawTab(int TabIndex, const TRect& Rect, bool Active) {
     }
     c->MoveTo(r.Right - 1, outer);
     c->LineTo(r.Right - 1, top ? r.Bottom : r.Top);
-  } else if (FStyle == tsButtons || Active) {
-    Frame3D(c, r, Active ? clBtnShadow : clBtnHighlight, Active ? clBtnHighlight : clBtnShadow,
-            1);
+  } else if (const bool down = Active || IsTabPressed(TabIndex); FStyle == tsButtons || down) {
+    Frame3D(c, r, down ? clBtnShadow : clBtnHighlight, down ? clBtnHighlight : clBtnShadow, 1);
   }
   TRect text = Rect;
   if (FImages) {
@@ -479,6 +491,17 @@ void TCustomTabControl::MouseDown(TMouseButton Button, TShiftState Shift, int X,
   const int index = IndexOfTabAt(X, Y);
   if (index < 0) return;
   if (TabStop() && CanFocus()) SetFocus();
+  if (FMultiSelect && FStyle != tsTabs && Shift.Contains(ssCtrl)) {
+    if (index == FTabIndex) return;
+    if (IsTabPressed(index)) std::erase(FPressed, index);
+    else FPressed.push_back(index);
+    Invalidate();
+    return;
+  }
+  if (!FPressed.empty()) {
+    FPressed.clear();
+    Invalidate();
+  }
   SelectTab(index);
 }
 

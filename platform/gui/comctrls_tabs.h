@@ -4,7 +4,10 @@
 // the control itself, so hit tests (IndexOfTabAt, TabRect, a section's Left and Right) answer
 // exactly what is drawn.
 //
-// Members that mean nothing here: a tab control's MultiSelect and ScrollOpposite, a status
+// With MultiSelect and a button style, Ctrl+click presses buttons besides the selected one; a
+// plain click lets them go.
+//
+// Members that mean nothing here: a tab control's ScrollOpposite, a status
 // panel's BiDiMode, a header's FullDrag (sections always follow the mouse); they are kept for
 // scripts.
 
@@ -83,7 +86,7 @@ public:
   bool MultiLine() const { return FMultiLine; }
   void SetMultiLine(bool Value);
   bool MultiSelect() const { return FMultiSelect; }
-  void SetMultiSelect(bool Value) { FMultiSelect = Value; }
+  void SetMultiSelect(bool Value);
   bool OwnerDraw() const { return FOwnerDraw; }
   void SetOwnerDraw(bool Value);
   bool RaggedRight() const { return FRaggedRight; }
@@ -161,7 +164,9 @@ private:
   int RowHeight() const;
 
   void SetHotTab(int Value);
+  bool IsTabPressed(int Index) const;
   int FHotTab = -1;
+  std::vector<int> FPressed;  // pressed by Ctrl+click (MultiSelect), besides the selected
   bool FHotTrack = false, FMultiLine = false, FMultiSelect = false, FOwnerDraw = false;
   bool FRaggedRight = false, FScrollOpposite = false;
   TTabStyle FStyle = tsTabs;

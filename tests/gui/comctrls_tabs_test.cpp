@@ -265,6 +265,40 @@ TEST_F(TabControls, ATabControlSelectsItsTabsAndMayBeRefused) {
   EXPECT_EQ(tabs->TabIndex(), -1);
 }
 
+// With MultiSelect, Ctrl+click presses a button besides the selected one (drawn down, the
+// selection staying); a plain click lets it go. Without MultiSelect Ctrl+click selects.
+TEST_F(TabControls, MultiSelectButtonsArePressedByCtrlClick) {
+  auto* tabs = Add<TTabControl>("Axes", 8, 8, 200, 100);
+  tabs->SetStyle(tsButtons);
+  for (const char* t : {"X", "Y", "Z"}) tabs->Tabs()->Add(QString::fromLatin1(t));
+  tabs->SetTabIndex(0);
+  Show();
+  const auto look = [&](int Index) {
+    const TRect r = tabs->TabRect(Index);
+    return tabs->GrabImage().copy(r.Left, r.Top, r.Width(), r.Height());
+  };
+  const QImage up = look(2), down = look(0);
+  const auto ctrlClick = [&](int Index) {
+    const TRect r = tabs->TabRect(Index);
+    QTest::mouseClick(tabs->Widget(), Qt::LeftButton, Qt::ControlModifier,
+                      QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+  };
+  tabs->SetMultiSelect(true);
+  ctrlClick(2);
+  EXPECT_EQ(tabs->TabIndex(), 0);
+  EXPECT_NE(look(2), up);
+  EXPECT_EQ(look(2).pixel(0, 0), down.pixel(0, 0)) << "its frame is drawn down";
+  ctrlClick(2);
+  EXPECT_EQ(look(2), up) << "a second Ctrl+click lets it go";
+  ctrlClick(2);
+  Click(tabs, tabs->TabRect(1));
+  EXPECT_EQ(tabs->TabIndex(), 1);
+  EXPECT_EQ(look(2), up) << "a plain click lets it go";
+  tabs->SetMultiSelect(false);
+  ctrlClick(2);
+  EXPECT_EQ(tabs->TabIndex(), 2);
+}
+
 TEST_F(TabControls, StatusPanelsSitSideBySideAndTheLastTakesTheRest) {
   auto* bar = Add<TStatusBar>("Status", 0, 0);
   EXPECT_EQ(bar->Align(), alBottom);
