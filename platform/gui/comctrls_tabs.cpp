@@ -1328,7 +1328,12 @@ void TCustomHeaderControl::MouseMove(TShiftState Shift, int X, int Y) {
   THeaderSection* section = FSections->Items(FTracking);
   int width = std::clamp(X - section->Left(), section->MinWidth(), section->MaxWidth());
   SectionTrack(section, width, tsTrackMove);
-  section->SetWidth(width);
+  if (FFullDrag) {
+    section->SetWidth(width);
+    return;
+  }
+  FTrackX = section->Left() + width;
+  Invalidate();
 }
 
 void TCustomHeaderControl::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
@@ -1337,6 +1342,8 @@ void TCustomHeaderControl::MouseUp(TMouseButton Button, TShiftState Shift, int X
   if (FTracking >= 0) {
     THeaderSection* section = FSections->Items(FTracking);
     FTracking = -1;
+    FTrackX = -1;
+    Invalidate();
     int width = std::clamp(X - section->Left(), section->MinWidth(), section->MaxWidth());
     SectionTrack(section, width, tsTrackEnd);
     section->SetWidth(width);
@@ -1412,6 +1419,11 @@ void TCustomHeaderControl::Paint() {
   if (left < Width() && FStyle == hsButtons) {
     TRect rest = Rect(left, 0, Width() + 2, Height());
     Frame3D(c, rest, clBtnHighlight, clBtnShadow, 1);
+  }
+  // Without FullDrag: where the edge of the section being sized would go.
+  if (FTrackX >= 0) {
+    c->Brush()->SetColor(clWindowText);
+    c->FillRect(Rect(FTrackX - 1, 0, FTrackX + 1, Height()));
   }
 }
 

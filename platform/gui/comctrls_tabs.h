@@ -7,9 +7,8 @@
 // With MultiSelect and a button style, Ctrl+click presses buttons besides the selected one; a
 // plain click lets them go.
 //
-// Members that mean nothing here: a tab control's ScrollOpposite, a status
-// panel's BiDiMode, a header's FullDrag (sections always follow the mouse); they are kept for
-// scripts.
+// Members that mean nothing here: a tab control's ScrollOpposite and a status panel's BiDiMode;
+// they are kept for scripts.
 
 #include "platform/classes/collections.h"
 #include "platform/gui/controls.h"
@@ -481,6 +480,8 @@ public:
   int DraggedSection() const { return FDragging ? FPressed : -1; }
   bool DragReorder() const { return FDragReorder; }
   void SetDragReorder(bool Value) { FDragReorder = Value; }
+  // Off, a section being sized keeps its width until the mouse is let go; a line shows where
+  // its edge would be.
   bool FullDrag() const { return FFullDrag; }
   void SetFullDrag(bool Value) { FFullDrag = Value; }
   TCustomImageList* Images() const { return FImages; }
@@ -533,7 +534,7 @@ private:
   THeaderStyle FStyle = hsButtons;
   bool FHotTrack = false, FDragReorder = false, FFullDrag = true;
   TCustomImageList* FImages = nullptr;
-  int FTracking = -1, FPressed = -1, FHot = -1, FPressX = 0, FDragX = 0;
+  int FTracking = -1, FPressed = -1, FHot = -1, FPressX = 0, FDragX = 0, FTrackX = -1;
   bool FDragging = false;
 };
 

@@ -555,6 +555,31 @@ TEST_F(TabControls, HeaderSectionsAreClickedAndResizedByTheMouse) {
   EXPECT_EQ(header->SectionAt(500), -1);
 }
 
+// Without FullDrag the section keeps its width while it is sized; a line shows where its edge
+// would go, and letting go gives it the width. With FullDrag it follows the mouse.
+TEST_F(TabControls, WithoutFullDragASectionIsSizedWhenTheMouseIsLetGo) {
+  auto* header = Add<THeaderControl>("Header", 0, 0);
+  for (const char* text : {"Name", "Size"}) {
+    THeaderSection* s = header->Sections()->Add();
+    s->SetText(QString::fromLatin1(text));
+    s->SetWidth(100);
+  }
+  Show();
+  QWidget* w = header->Widget();
+  const QColor line = ColorToQColor(clWindowText);
+  for (bool fullDrag : {true, false}) {
+    header->SetFullDrag(fullDrag);
+    header->Sections()->Items(0)->SetWidth(100);
+    QTest::mousePress(w, Qt::LeftButton, {}, QPoint(100, 8));
+    QTest::mouseMove(w, QPoint(160, 8));
+    EXPECT_EQ(header->Sections()->Items(0)->Width(), fullDrag ? 160 : 100);
+    EXPECT_EQ(header->GrabImage().pixelColor(160, header->Height() - 3) == line, !fullDrag);
+    QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(160, 8));
+    EXPECT_EQ(header->Sections()->Items(0)->Width(), 160);
+    EXPECT_NE(header->GrabImage().pixelColor(160, header->Height() - 3), line);
+  }
+}
+
 const std::string TabsForm = DialogText("Tabs", 200, 300,
     "  object Pages: TPageControl\r\n"
     "    Left = 8\r\n"
