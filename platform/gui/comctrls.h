@@ -18,6 +18,7 @@ ORV_ENUM(TProgressBarState, pbsNormal, pbsError, pbsPaused)
 ORV_ENUM(TTrackBarOrientation, trHorizontal, trVertical)
 ORV_ENUM(TTickMark, tmBottomRight, tmTopLeft, tmBoth)
 ORV_ENUM(TTickStyle, tsNone, tsAuto, tsManual)
+ORV_ENUM(TPositionToolTip, ptNone, ptTop, ptLeft, ptBottom, ptRight)
 ORV_ENUM(TUDAlignButton, udLeft, udRight)
 ORV_ENUM(TUDOrientation, udHorizontal, udVertical)
 ORV_ENUM(TUDBtnType, btNext, btPrev)
@@ -122,6 +123,9 @@ public:
   int ThumbLength() const { return FThumbLength; }
   // The thumb's extent across the groove, in pixels.
   void SetThumbLength(int Value);
+  // While the thumb is dragged, a tip on this side of it shows the position.
+  TPositionToolTip PositionToolTip() const { return FPositionToolTip; }
+  void SetPositionToolTip(TPositionToolTip Value) { FPositionToolTip = Value; }
   // A tick at Value besides those at Min and Max, shown with tsManual; a value outside the
   // range or one that has a tick already adds none.
   void SetTick(int Value);
@@ -155,6 +159,7 @@ private:
   int FSelStart = 0, FSelEnd = 0;
   bool FSliderVisible = true;
   int FThumbLength = 20;
+  TPositionToolTip FPositionToolTip = ptNone;
   std::vector<int> FTicks;  // sorted
   bool FPushing = false;
 };

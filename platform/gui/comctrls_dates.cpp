@@ -262,6 +262,14 @@ void TDateTimePicker::SetTime(TDateTime Value) {
   SetDateTime(std::floor(FDateTime) + (Value - std::floor(Value)));
 }
 
+void TDateTimePicker::UserInput(const String& Text) {
+  TDateTime value = FDateTime;
+  bool allow = bool(OnUserInput);
+  if (OnUserInput) OnUserInput(this, Text, value, allow);
+  if (allow) SetDateTime(value);
+  PushState();
+}
+
 void TDateTimePicker::SetChecked(bool Value) {
   FChecked = Value;
   PushState();

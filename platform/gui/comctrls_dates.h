@@ -6,8 +6,10 @@
 // A month calendar asks OnGetMonthBoldInfo (or, without it, OnGetMonthInfo) which days of each
 // month it shows are bold, whenever it shows another month, and draws them bold.
 //
-// Members that mean nothing here: a calendar's colours other than the background and text; the
-// picker's CalAlignment; an
+// A picker with ParseInput takes free text: F2 opens an edit over its text, and Enter or leaving
+// it asks OnUserInput for the date the text means.
+//
+// Members that mean nothing here: a calendar's colours other than the background and text; an
 // animation's resources (ResHandle, ResId, ResName and CommonAVI: the platform's AVI
 // resources do not exist here) and Timers. They are kept for scripts.
 
@@ -203,6 +205,9 @@ public:
   bool ParseInput() const { return FParseInput; }
   void SetParseInput(bool Value) { FParseInput = Value; }
   bool DroppedDown() const;
+  // Free text the user typed: OnUserInput gives its date (starting from the current one) and
+  // may refuse it; without a handler the text changes nothing.
+  void UserInput(const String& Text);
 
   TNotifyEvent OnCloseUp;
   TNotifyEvent OnDropDown;

@@ -1,16 +1,21 @@
 // The Qt widgets behind month calendars (QCalendarWidget) and date-time pickers
-// (QDateTimeEdit with its drop-down calendar).
+// (QDateTimeEdit with its drop-down calendar, and a plain edit for free text).
 
 #include "platform/gui/comctrls_dates.h"
 
 #include "platform/rtl/dateutils.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
+#include <QDateTimeEdit>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
-#include <QDateTimeEdit>
+#include <QLineEdit>
+#include <QScreen>
 #include <QTextCharFormat>
 #include <cmath>
+#include <utility>
 
 namespace orv {
 
@@ -116,8 +121,90 @@ void TMonthCalendar::PushState() {
   UpdateBoldDays();
 }
 
+namespace {
+// The picker's edit: with ParseInput, F2 opens a plain edit over the text for free text, which
+// Enter or leaving it hands to the picker (Escape drops it). The drop-down calendar reports its
+// showing and hiding, and takes the picker's right edge with dtaRight.
+class TPickerEdit : public QDateTimeEdit {
+public:
+  TPickerEdit(TDateTimePicker* Picker, QWidget* Parent) : QDateTimeEdit(Parent), FPicker(Picker) {}
+
+  void WatchCalendar() {
+    if (QCalendarWidget* calendar = calendarWidget()) calendar->window()->installEventFilter(this);
+  }
+
+protected:
+  void keyPressEvent(QKeyEvent* Event) override {
+    if (Event->key() == Qt::Key_F2 && Event->modifiers() == Qt::NoModifier &&
+        FPicker->ParseInput() && isEnabled()) {
+      StartUserInput();
+      return;
+    }
+    QDateTimeEdit::keyPressEvent(Event);
+  }
+
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    auto* watched = qobject_cast<QWidget*>(Watched);
+    if (Event->type() == QEvent::KeyPress && Watched == FUserInput &&
+        static_cast<QKeyEvent*>(Event)->key() == Qt::Key_Escape) {
+      EndUserInput(false);
+      return true;
+    }
+    if (watched && calendarWidget() && watched == calendarWidget()->window()) {
+      if (Event->type() == QEvent::Show) {
+        if (FPicker->CalAlignment() == dtaRight) AlignRight(watched);
+        ReportToControl(FPicker, [&] {
+          if (FPicker->OnDropDown) FPicker->OnDropDown(FPicker);
+        });
+      } else if (Event->type() == QEvent::Hide) {
+        ReportToControl(FPicker, [&] {
+          if (FPicker->OnCloseUp) FPicker->OnCloseUp(FPicker);
+        });
+      }
+    }
+    return QDateTimeEdit::eventFilter(Watched, Event);
+  }
+
+private:
+  // The calendar's right edge under the picker's, kept on the screen.
+  void AlignRight(QWidget* Popup) {
+    int left = mapToGlobal(QPoint(width(), 0)).x() - Popup->width();
+    if (QScreen* screen = this->screen()) left = std::max(left, screen->geometry().left());
+    Popup->move(left, Popup->y());
+  }
+
+  void StartUserInput() {
+    if (FUserInput) return;
+    FUserInput = new QLineEdit(this);
+    FUserInput->setObjectName(QStringLiteral("userInput"));
+    FUserInput->setGeometry(lineEdit()->geometry());
+    FUserInput->setText(lineEdit()->text());
+    FUserInput->selectAll();
+    FUserInput->installEventFilter(this);
+    QObject::connect(FUserInput, &QLineEdit::editingFinished, this,
+                     [this] { EndUserInput(true); });
+    FUserInput->show();
+    FUserInput->setFocus();
+  }
+
+  void EndUserInput(bool Take) {
+    if (!FUserInput) return;
+    QLineEdit* edit = std::exchange(FUserInput, nullptr);
+    const String text = edit->text();
+    edit->disconnect(this);
+    edit->hide();
+    edit->deleteLater();
+    if (edit->hasFocus() || !QApplication::focusWidget()) setFocus();
+    if (Take) ReportToControl(FPicker, [&] { FPicker->UserInput(text); });
+  }
+
+  TDateTimePicker* FPicker;
+  QLineEdit* FUserInput = nullptr;
+};
+}  // namespace
+
 QWidget* TDateTimePicker::CreateWidget(QWidget* ParentWidget) {
-  auto* w = new QDateTimeEdit(ParentWidget);
+  auto* w = new TPickerEdit(this, ParentWidget);
   QObject::connect(w, &QDateTimeEdit::dateTimeChanged, w, [this](const QDateTime& value) {
     ReportToControl(this, [&] { WidgetChanged(QDateTimeToDateTime(value)); });
   });
@@ -147,6 +234,7 @@ void TDateTimePicker::PushState() {
   w->setDateTime(DateTimeToQDateTime(FDateTime));
   if (QCalendarWidget* calendar = w->calendarWidget())
     calendar->setFirstDayOfWeek(QtDay(FFirstDayOfWeek));
+  if (auto* edit = dynamic_cast<TPickerEdit*>(w)) edit->WatchCalendar();
   w->setEnabled(Enabled() && (!FShowCheckbox || FChecked));
   FPushing = false;
 }

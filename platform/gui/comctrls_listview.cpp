@@ -785,6 +785,11 @@ void TIconOptions::SetAutoArrange(bool Value) {
   if (FOwner) FOwner->ItemsChanged();
 }
 
+void TIconOptions::SetArrangement(TIconArrangement Value) {
+  FArrangement = Value;
+  if (FOwner) FOwner->ItemsChanged();
+}
+
 void TIconOptions::SetWrapText(bool Value) {
   FWrapText = Value;
   if (FOwner) FOwner->ItemsChanged();
@@ -1044,11 +1049,23 @@ int TCustomListView::ItemsPerRow() const {
   return std::max(ClientArea().Width() / kIconCellWidth, 1);
 }
 
+bool TCustomListView::InColumns() const {
+  return FViewStyle == vsIcon && FIconOptions->Arrangement() == iaLeft && !Arranged();
+}
+
+int TCustomListView::ItemsPerColumn() const { return VisibleRowCount(); }
+
+int TCustomListView::ColumnCount() const {
+  const int perColumn = ItemsPerColumn();
+  return (FItems->Count() + perColumn - 1) / perColumn;
+}
+
 int TCustomListView::RowCount() const {
   if (Arranged()) {
     const TListViewLayout& layout = Layout();
     return layout.Sorted ? int(layout.Rows.size()) : 0;
   }
+  if (InColumns()) return std::min(FItems->Count(), ItemsPerColumn());
   const int perRow = ItemsPerRow();
   return (FItems->Count() + perRow - 1) / perRow;
 }
@@ -1312,6 +1329,12 @@ TRect TCustomListView::ItemRect(int Index) const {
     const int right = FViewStyle == vsReport ? reportRight : left + r.CellWidth;
     return Rect(left, top, right, top + r.Height);
   }
+  if (InColumns()) {
+    const int perColumn = ItemsPerColumn();
+    const int left = area.Left - FLeftOffset + Index / perColumn * kIconCellWidth;
+    const int top = area.Top + Index % perColumn * RowHeight();
+    return Rect(left, top, left + kIconCellWidth, top + RowHeight());
+  }
   const int perRow = ItemsPerRow();
   const int row = Index / perRow, col = Index % perRow;
   const int top = area.Top + HeaderHeight() + (row - FTopRow) * RowHeight();
@@ -1339,6 +1362,12 @@ int TCustomListView::ItemAt(int X, int Y) const {
     const int col = FViewStyle == vsReport ? 0 : (X - r.Left) / std::max(r.CellWidth, 1);
     if (col >= r.Count) return -1;
     const int index = Layout().Order[size_t(r.First + col)];
+    return PtInRect(ItemRect(index), Point(X, Y)) ? index : -1;
+  }
+  if (InColumns()) {
+    const int row = y / RowHeight(), col = (X - area.Left + FLeftOffset) / kIconCellWidth;
+    const int index = col * ItemsPerColumn() + row;
+    if (row >= ItemsPerColumn() || index >= FItems->Count()) return -1;
     return PtInRect(ItemRect(index), Point(X, Y)) ? index : -1;
   }
   const int row = FTopRow + y / RowHeight();
@@ -1414,12 +1443,13 @@ void TCustomListView::UpdateItems(int FirstIndex, int LastIndex) {
 void TCustomListView::UpdateScrollBar() {
   SetRowScrollBar(this, RowCount(), VisibleRowCount(), FTopRow);
   if (!HandleAllocated()) return;
-  // A report wider than the view scrolls sideways, by pixels.
-  const bool wide = FViewStyle == vsReport && MaxLeftOffset() > 0;
+  // A report wider than the view, or icons in more columns than it shows, scroll sideways, by
+  // pixels.
+  const bool wide = MaxLeftOffset() > 0;
   TScrollInfo info;
   info.fMask = SIF_ALL;
   info.nMin = 0;
-  info.nMax = wide ? ReportWidth() - 1 : 0;
+  info.nMax = wide ? MaxLeftOffset() + ClientArea().Width() - 1 : 0;
   info.nPage = uint32_t(ClientArea().Width());
   info.nPos = FLeftOffset;
   SetScrollInfo(Handle(), SB_HORZ, info, true);
@@ -1427,6 +1457,7 @@ void TCustomListView::UpdateScrollBar() {
 }
 
 int TCustomListView::MaxLeftOffset() const {
+  if (InColumns()) return std::max(ColumnCount() * kIconCellWidth - ClientArea().Width(), 0);
   if (FViewStyle != vsReport) return 0;
   return std::max(ReportWidth() - ClientArea().Width(), 0);
 }
@@ -1514,6 +1545,13 @@ void TCustomListView::ScrollIntoView(int Index) {
     SetTopRow(top);
     return;
   }
+  if (InColumns()) {
+    const int left = Index / ItemsPerColumn() * kIconCellWidth;
+    if (left < FLeftOffset) SetLeftOffset(left);
+    else if (left + kIconCellWidth > FLeftOffset + ClientArea().Width())
+      SetLeftOffset(left + kIconCellWidth - ClientArea().Width());
+    return;
+  }
   const int row = Index / ItemsPerRow();
   const int page = VisibleRowCount();
   if (row < FTopRow) SetTopRow(row);
@@ -1528,7 +1566,9 @@ TListItem* TCustomListView::TopItem() const {
         return FItems->Item(layout.Order[size_t(layout.Rows[r].First)]);
     return nullptr;
   }
-  const int index = FTopRow * ItemsPerRow();
+  const int index = InColumns() ? (FLeftOffset + kIconCellWidth - 1) / kIconCellWidth *
+                                      ItemsPerColumn()
+                                : FTopRow * ItemsPerRow();
   return index < FItems->Count() ? FItems->Item(index) : nullptr;
 }
 
@@ -1538,6 +1578,10 @@ void TCustomListView::WMVScroll(TMessage& Message) {
 
 bool TCustomListView::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
   if (TCustomMultiSelectListControl::DoMouseWheel(Shift, WheelDelta, MousePos)) return true;
+  if (InColumns()) {
+    SetLeftOffset(FLeftOffset - WheelDelta / 120 * kIconCellWidth);
+    return true;
+  }
   SetTopRow(FTopRow - WheelDelta / 120 * 3);
   return true;
 }
@@ -2054,6 +2098,22 @@ void TCustomListView::FinishEdit(bool Cancel) {
   item->SetCaption(text);
 }
 
+// Icons in columns: the arrows go down a column and sideways to the next.
+bool TCustomListView::ColumnKeyTarget(uint16_t Key, int At, int Shown, int& Next) const {
+  const int perColumn = ItemsPerColumn();
+  const int page = std::max(ClientArea().Width() / kIconCellWidth, 1) * perColumn;
+  const auto sideways = [&](int To) { return To >= 0 && To < Shown ? To : At; };
+  switch (Key) {
+    case VK_UP: Next = At - 1; return true;
+    case VK_DOWN: Next = At + 1; return true;
+    case VK_LEFT: Next = sideways(At - perColumn); return true;
+    case VK_RIGHT: Next = At < 0 ? 0 : sideways(At + perColumn); return true;
+    case VK_PRIOR: Next = At - page; return true;
+    case VK_NEXT: Next = std::max(At, 0) + page; return true;
+    default: return false;
+  }
+}
+
 void TCustomListView::KeyDown(uint16_t& Key, TShiftState Shift) {
   TCustomMultiSelectListControl::KeyDown(Key, Shift);
   const int count = FItems->Count();
@@ -2069,20 +2129,22 @@ void TCustomListView::KeyDown(uint16_t& Key, TShiftState Shift) {
   if (shown == 0) return;
   const int at = PositionOf(FFocusedIndex);
   int next;
-  switch (Key) {
-    case VK_UP: next = at - perRow; break;
-    case VK_DOWN: next = at < 0 ? 0 : at + perRow; break;
-    case VK_LEFT: next = FViewStyle == vsIcon ? at - 1 : at; break;
-    case VK_RIGHT: next = FViewStyle == vsIcon ? at + 1 : at; break;
-    case VK_HOME: next = 0; break;
-    case VK_END: next = shown - 1; break;
-    case VK_PRIOR: next = at - VisibleRowCount() * perRow; break;
-    case VK_NEXT: next = std::max(at, 0) + VisibleRowCount() * perRow; break;
-    case VK_SPACE:
-      if (FCheckboxes && at >= 0) FItems->Item(at)->SetChecked(!FItems->Item(at)->Checked());
-      Key = 0;
-      return;
-    default: return;
+  if (!InColumns() || !ColumnKeyTarget(Key, at, shown, next)) {
+    switch (Key) {
+      case VK_UP: next = at - perRow; break;
+      case VK_DOWN: next = at < 0 ? 0 : at + perRow; break;
+      case VK_LEFT: next = FViewStyle == vsIcon ? at - 1 : at; break;
+      case VK_RIGHT: next = FViewStyle == vsIcon ? at + 1 : at; break;
+      case VK_HOME: next = 0; break;
+      case VK_END: next = shown - 1; break;
+      case VK_PRIOR: next = at - VisibleRowCount() * perRow; break;
+      case VK_NEXT: next = std::max(at, 0) + VisibleRowCount() * perRow; break;
+      case VK_SPACE:
+        if (FCheckboxes && at >= 0) FItems->Item(at)->SetChecked(!FItems->Item(at)->Checked());
+        Key = 0;
+        return;
+      default: return;
+    }
   }
   Key = 0;
   next = std::clamp(next, 0, shown - 1);
@@ -2451,9 +2513,17 @@ void TCustomListView::Paint() {
         if (index < FItems->Count()) DrawItem(index);
       if (workAreas && FShowWorkAreas) DrawWorkAreas();
     } else {
-      const int perRow = ItemsPerRow();
-      const int first = FTopRow * perRow;
-      const int last = std::min(FItems->Count(), (FTopRow + VisibleRowCount() + 1) * perRow);
+      int first, last;
+      if (InColumns()) {
+        const int perColumn = ItemsPerColumn(), column = FLeftOffset / kIconCellWidth;
+        const int columns = ClientArea().Width() / kIconCellWidth + 2;
+        first = column * perColumn;
+        last = std::min(FItems->Count(), (column + columns) * perColumn);
+      } else {
+        const int perRow = ItemsPerRow();
+        first = FTopRow * perRow;
+        last = std::min(FItems->Count(), (FTopRow + VisibleRowCount() + 1) * perRow);
+      }
       if (FOwnerData && OnDataHint && last > first) OnDataHint(this, first, last - 1);
       for (int i = first; i < last; ++i)
         if (FPlacedCount == 0 || !ShowsPlace(FItems->Item(i))) DrawItem(i);

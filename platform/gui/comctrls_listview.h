@@ -415,7 +415,7 @@ class TIconOptions : public TPersistent {
 public:
   explicit TIconOptions(TCustomListView* AOwner) : FOwner(AOwner) {}
   TIconArrangement Arrangement() const { return FArrangement; }
-  void SetArrangement(TIconArrangement Value) { FArrangement = Value; }
+  void SetArrangement(TIconArrangement Value);
   // On, the items keep to their places in the rows: SetPosition moves none.
   bool AutoArrange() const { return FAutoArrange; }
   void SetAutoArrange(bool Value);
@@ -564,6 +564,11 @@ public:
   int RowHeight() const;
   int HeaderHeight() const;
   int ItemsPerRow() const;
+  // Icons in columns from the left (iaLeft): filled top to bottom, scrolled sideways.
+  bool InColumns() const;
+  int ItemsPerColumn() const;
+  int ColumnCount() const;
+  bool ColumnKeyTarget(uint16_t Key, int At, int Shown, int& Next) const;
   int TopRow() const { return FTopRow; }
   void SetTopRow(int Value);
   int ItemAt(int X, int Y) const;

@@ -5,8 +5,9 @@
 
 #include "platform/gui/visible_part_style_qt.h"
 
-#include <QPointer>
+#include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QProgressBar>
 #include <QStyleOptionProgressBar>
 #include <QProxyStyle>
@@ -195,20 +196,61 @@ private:
     }
   }
 
+public:
+  // The position beside the thumb, on the side the track bar names (ptNone hides it).
+  void ShowPositionTip(TPositionToolTip Side, int Position) {
+    auto* tip = findChild<QLabel*>(QStringLiteral("positionTip"));
+    if (Side == ptNone) {
+      if (tip) tip->hide();
+      return;
+    }
+    if (!tip) {
+      tip = new QLabel(this, Qt::ToolTip);
+      tip->setObjectName(QStringLiteral("positionTip"));
+      tip->setForegroundRole(QPalette::ToolTipText);
+      tip->setBackgroundRole(QPalette::ToolTipBase);
+      tip->setAutoFillBackground(true);
+      tip->setFrameStyle(QFrame::Box | QFrame::Plain);
+      tip->setMargin(2);
+    }
+    tip->setText(QString::number(Position));
+    tip->adjustSize();
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    const QRect thumb =
+        style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+    constexpr int Gap = 2;
+    const int w = tip->width(), h = tip->height();
+    const int midX = thumb.center().x() - w / 2, midY = thumb.center().y() - h / 2;
+    QPoint at;
+    switch (Side) {
+      case ptTop: at = {midX, thumb.top() - Gap - h}; break;
+      case ptBottom: at = {midX, thumb.bottom() + 1 + Gap}; break;
+      case ptLeft: at = {thumb.left() - Gap - w, midY}; break;
+      default: at = {thumb.right() + 1 + Gap, midY}; break;
+    }
+    tip->move(mapToGlobal(at));
+    tip->show();
+  }
+
+private:
   TTrackBar* FTrackBar;
 };
 }  // namespace
 
 QWidget* TTrackBar::CreateWidget(QWidget* ParentWidget) {
   auto* w = new TTrackSlider(this, ParentWidget);
-  QObject::connect(w, &QAbstractSlider::sliderMoved, w, [this](int value) {
+  QObject::connect(w, &QAbstractSlider::sliderMoved, w, [this, w](int value) {
     if (FPushing) return;
     try {
       WidgetMoved(value);
+      w->ShowPositionTip(FPositionToolTip, FPosition);
     } catch (...) {
       HandleMessageException(this);
     }
   });
+  QObject::connect(w, &QAbstractSlider::sliderReleased, w,
+                   [w] { w->ShowPositionTip(ptNone, 0); });
   return w;
 }
 

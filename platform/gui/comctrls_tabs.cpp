@@ -3,8 +3,10 @@
 #include "platform/classes/strings.h"
 #include "platform/gui/actions.h"
 #include "platform/gui/comctrls_common.h"
+#include "platform/gui/forms.h"
 #include "platform/gui/imglist.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/scope_guard.h"
 
 #include <QFontMetrics>
 #include <algorithm>
@@ -125,6 +127,18 @@ void TCustomTabControl::SetMultiLine(bool Value) {
   TabsChanged();
 }
 
+void TCustomTabControl::SetMultiSelect(bool Value) {
+  FMultiSelect = Value;
+  if (!Value && !FPressed.empty()) {
+    FPressed.clear();
+    Invalidate();
+  }
+}
+
+bool TCustomTabControl::IsTabPressed(int Index) const {
+  return std::find(FPressed.begin(), FPressed.end(), Index) != FPressed.end();
+}
+
 void TCustomTabControl::SetOwnerDraw(bool Value) {
   FOwnerDraw = Value;
   Invalidate();
@@ -172,6 +186,7 @@ void TCustomTabControl::Resize() {
 // The tabs moved or changed: lay them out again, realign the pages and repaint.
 void TCustomTabControl::TabsChanged() {
   FLayoutValid = false;
+  std::erase_if(FPressed, [this](int Index) { return Index >= TabCount(); });
   FFirstTab = std::clamp(FFirstTab, 0, std::max(TabCount() - 1, 0));
   if (ComponentState().Contains(csLoading)) return;
   Realign();
@@ -283,11 +298,29 @@ const TCustomTabControl::TTabLayout& TCustomTabControl::Layout() const {
     x += w;
   }
   l.Rows = count ? row + 1 : 0;
+  // Rows of several lines fill the width unless RaggedRight: each tab takes a share of the
+  // room its row leaves.
+  std::vector<int> widths(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) widths[size_t(i)] = TabExtent(i);
+  if (FMultiLine && !FRaggedRight && l.Rows > 1)
+    for (int first = 0; first < count;) {
+      int last = first;
+      while (last + 1 < count && rowOf[size_t(last + 1)] == rowOf[size_t(first)]) ++last;
+      const int n = last - first + 1;
+      const int room = std::max(limit - (xs[size_t(last)] + widths[size_t(last)]), 0);
+      for (int i = first, added = 0; i <= last; ++i) {
+        const int share = room * (i - first + 1) / n - room * (i - first) / n;
+        xs[size_t(i)] += added;
+        widths[size_t(i)] += share;
+        added += share;
+      }
+      first = last + 1;
+    }
   const int shift = !FMultiLine && FFirstTab < count ? xs[size_t(FFirstTab)] - kRaise : 0;
   l.StripSize = l.Rows * rowHeight + (count ? kRaise : 0);
   for (int i = 0; i < count; ++i) {
     const int left = xs[size_t(i)] - shift;
-    const int right = left + TabExtent(i);
+    const int right = left + widths[size_t(i)];
     const int r = rowOf[size_t(i)];
     const int top = FTabPosition == tpTop ? kRaise + (l.Rows - 1 - r) * rowHeight
                                           : Height() - l.StripSize + r * rowHeight;
@@ -367,7 +400,8 @@ void TCustomTabControl::DrawTab(int TabIndex, const TRect& Rect, bool Active) {
   }
   TCanvas* c = Canvas();
   TRect r = Rect;
-  c->Brush()->SetColor(Color());
+  const bool highlighted = IsTabHighlighted(TabIndex);
+  c->Brush()->SetColor(highlighted ? clHighlight : Color());
   c->FillRect(r);
   if (FStyle == tsTabs) {
     // Three sides: highlight on the outer edge and left, shadow on the right.
@@ -384,9 +418,8 @@ void TCustomTabControl::DrawTab(int TabIndex, const TRect& Rect, bool Active) {
     }
     c->MoveTo(r.Right - 1, outer);
     c->LineTo(r.Right - 1, top ? r.Bottom : r.Top);
-  } else if (FStyle == tsButtons || Active) {
-    Frame3D(c, r, Active ? clBtnShadow : clBtnHighlight, Active ? clBtnHighlight : clBtnShadow,
-            1);
+  } else if (const bool down = Active || IsTabPressed(TabIndex); FStyle == tsButtons || down) {
+    Frame3D(c, r, down ? clBtnShadow : clBtnHighlight, down ? clBtnHighlight : clBtnShadow, 1);
   }
   TRect text = Rect;
   if (FImages) {
@@ -398,6 +431,7 @@ void TCustomTabControl::DrawTab(int TabIndex, const TRect& Rect, bool Active) {
   c->Font()->Assign(Font());
   if (!Enabled()) c->Font()->SetColor(clGrayText);
   else if (FHotTrack && TabIndex == FHotTab) c->Font()->SetColor(clHotLight);
+  else if (highlighted) c->Font()->SetColor(clHighlightText);
   DrawAlignedText(c, text, GetTabText(TabIndex), taCenter);
   if (Active && Focused()) {
     TRect focus = Rect;
@@ -457,6 +491,17 @@ void TCustomTabControl::MouseDown(TMouseButton Button, TShiftState Shift, int X,
   const int index = IndexOfTabAt(X, Y);
   if (index < 0) return;
   if (TabStop() && CanFocus()) SetFocus();
+  if (FMultiSelect && FStyle != tsTabs && Shift.Contains(ssCtrl)) {
+    if (index == FTabIndex) return;
+    if (IsTabPressed(index)) std::erase(FPressed, index);
+    else FPressed.push_back(index);
+    Invalidate();
+    return;
+  }
+  if (!FPressed.empty()) {
+    FPressed.clear();
+    Invalidate();
+  }
   SelectTab(index);
 }
 
@@ -686,6 +731,11 @@ String TPageControl::GetTabText(int Index) const {
   return page ? page->Caption() : String();
 }
 
+bool TPageControl::IsTabHighlighted(int Index) const {
+  TTabSheet* page = PageForTab(Index);
+  return page && page->Highlighted();
+}
+
 int TPageControl::GetImageIndex(int TabIndex) {
   TTabSheet* page = PageForTab(TabIndex);
   int index = page ? page->ImageIndex() : TabIndex;
@@ -872,11 +922,15 @@ ORV_IMPLEMENT_PUBLISHED(TStatusBar, "ComCtrls",
   ORV_PROPERTY(OnResize, OnResize, OnResize),
   ORV_POINTER_EVENTS)
 
+ORV_MESSAGE_MAP(TCustomStatusBar, TCustomControl,
+  ORV_MESSAGE(CM_FONTCHANGED, CMFontChangedStatus))
+
 TCustomStatusBar::TCustomStatusBar(TComponent* AOwner)
     : TCustomControl(AOwner), FPanels(new TStatusPanels(this)) {
   FControlStyle = TControlStyle{csCaptureMouse, csClickEvents, csDoubleClicks, csOpaque};
   InitColor(clBtnFace, false);
   SetParentFont(false);
+  SyncToSystemFont();
   SetBounds(0, 0, 200, 19);
   SetAlign(alBottom);
 }
@@ -887,6 +941,25 @@ TCustomStatusBar::~TCustomStatusBar() {
 }
 
 void TCustomStatusBar::SetPanels(TStatusPanels* Value) { FPanels->Assign(Value); }
+
+void TCustomStatusBar::SetUseSystemFont(bool Value) {
+  if (FUseSystemFont == Value) return;
+  FUseSystemFont = Value;
+  SyncToSystemFont();
+}
+
+void TCustomStatusBar::SyncToSystemFont() {
+  if (!FUseSystemFont || !Screen) return;
+  FSyncingFont = true;
+  auto synced = ScopeExit([this] { FSyncingFont = false; });
+  SetParentFont(false);
+  Font()->Assign(Screen->MessageFont());
+}
+
+void TCustomStatusBar::CMFontChangedStatus(TMessage& Message) {
+  if (!FSyncingFont) FUseSystemFont = false;
+  DispatchInherited(TCustomControl::OrvMessageMap, Message);
+}
 
 void TCustomStatusBar::SetSimplePanel(bool Value) {
   if (FSimplePanel == Value) return;
@@ -1255,7 +1328,12 @@ void TCustomHeaderControl::MouseMove(TShiftState Shift, int X, int Y) {
   THeaderSection* section = FSections->Items(FTracking);
   int width = std::clamp(X - section->Left(), section->MinWidth(), section->MaxWidth());
   SectionTrack(section, width, tsTrackMove);
-  section->SetWidth(width);
+  if (FFullDrag) {
+    section->SetWidth(width);
+    return;
+  }
+  FTrackX = section->Left() + width;
+  Invalidate();
 }
 
 void TCustomHeaderControl::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
@@ -1264,6 +1342,8 @@ void TCustomHeaderControl::MouseUp(TMouseButton Button, TShiftState Shift, int X
   if (FTracking >= 0) {
     THeaderSection* section = FSections->Items(FTracking);
     FTracking = -1;
+    FTrackX = -1;
+    Invalidate();
     int width = std::clamp(X - section->Left(), section->MinWidth(), section->MaxWidth());
     SectionTrack(section, width, tsTrackEnd);
     section->SetWidth(width);
@@ -1339,6 +1419,11 @@ void TCustomHeaderControl::Paint() {
   if (left < Width() && FStyle == hsButtons) {
     TRect rest = Rect(left, 0, Width() + 2, Height());
     Frame3D(c, rest, clBtnHighlight, clBtnShadow, 1);
+  }
+  // Without FullDrag: where the edge of the section being sized would go.
+  if (FTrackX >= 0) {
+    c->Brush()->SetColor(clWindowText);
+    c->FillRect(Rect(FTrackX - 1, 0, FTrackX + 1, Height()));
   }
 }
 

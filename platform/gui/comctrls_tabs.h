@@ -4,9 +4,11 @@
 // the control itself, so hit tests (IndexOfTabAt, TabRect, a section's Left and Right) answer
 // exactly what is drawn.
 //
-// Members that mean nothing here: a tab control's MultiSelect and ScrollOpposite, a status
-// panel's BiDiMode, a header's FullDrag (sections always follow the mouse); they are kept for
-// scripts.
+// With MultiSelect and a button style, Ctrl+click presses buttons besides the selected one; a
+// plain click lets them go.
+//
+// Members that mean nothing here: a tab control's ScrollOpposite and a status panel's BiDiMode;
+// they are kept for scripts.
 
 #include "platform/classes/collections.h"
 #include "platform/gui/controls.h"
@@ -83,7 +85,7 @@ public:
   bool MultiLine() const { return FMultiLine; }
   void SetMultiLine(bool Value);
   bool MultiSelect() const { return FMultiSelect; }
-  void SetMultiSelect(bool Value) { FMultiSelect = Value; }
+  void SetMultiSelect(bool Value);
   bool OwnerDraw() const { return FOwnerDraw; }
   void SetOwnerDraw(bool Value);
   bool RaggedRight() const { return FRaggedRight; }
@@ -126,6 +128,8 @@ protected:
   // (Not pure: the base constructor and destructor lay tabs out too.)
   virtual int GetTabCount() const { return 0; }
   virtual String GetTabText(int Index) const { return QString::number(Index); }
+  // A highlighted tab is filled with the highlight colour.
+  virtual bool IsTabHighlighted(int) const { return false; }
   virtual int GetImageIndex(int TabIndex);
   virtual bool CanChange();
   virtual void Change();
@@ -159,7 +163,9 @@ private:
   int RowHeight() const;
 
   void SetHotTab(int Value);
+  bool IsTabPressed(int Index) const;
   int FHotTab = -1;
+  std::vector<int> FPressed;  // pressed by Ctrl+click (MultiSelect), besides the selected
   bool FHotTrack = false, FMultiLine = false, FMultiSelect = false, FOwnerDraw = false;
   bool FRaggedRight = false, FScrollOpposite = false;
   TTabStyle FStyle = tsTabs;
@@ -257,6 +263,7 @@ public:
 protected:
   int GetTabCount() const override;
   String GetTabText(int Index) const override;
+  bool IsTabHighlighted(int Index) const override;
   int GetImageIndex(int TabIndex) override;
   void Change() override;
   void ShowControl(TControl* AControl);
@@ -328,6 +335,7 @@ private:
 // panels) one text across the bar instead. AutoHint shows the application's hints in it.
 class TCustomStatusBar : public TCustomControl {
   ORV_CLASS(TCustomStatusBar, TCustomControl)
+  ORV_MESSAGES
 public:
   explicit TCustomStatusBar(TComponent* AOwner);
   ~TCustomStatusBar() override;
@@ -342,8 +350,10 @@ public:
   void SetSizeGrip(bool Value);
   bool AutoHint() const { return FAutoHint; }
   void SetAutoHint(bool Value) { FAutoHint = Value; }
+  // On, the bar shows the screen's message font; a font set (or taken from the parent)
+  // turns it off.
   bool UseSystemFont() const { return FUseSystemFont; }
-  void SetUseSystemFont(bool Value) { FUseSystemFont = Value; }
+  void SetUseSystemFont(bool Value);
   // The system's status font is not written.
   bool IsFontStored() const { return !FUseSystemFont && !ParentFont(); }
   // The rectangle of the panel at Index.
@@ -362,11 +372,14 @@ protected:
   virtual void DrawPanel(TStatusPanel* Panel, const TRect& Rect);
   // OnHint, when there is one (it then shows the hint itself).
   virtual bool DoHint();
+  void CMFontChangedStatus(TMessage& Message);
 
 private:
   friend class TStatusPanels;
+  void SyncToSystemFont();
   TStatusPanels* FPanels;
   bool FSimplePanel = false, FSizeGrip = true, FAutoHint = false, FUseSystemFont = true;
+  bool FSyncingFont = false;
   String FSimpleText;
 };
 
@@ -467,6 +480,8 @@ public:
   int DraggedSection() const { return FDragging ? FPressed : -1; }
   bool DragReorder() const { return FDragReorder; }
   void SetDragReorder(bool Value) { FDragReorder = Value; }
+  // Off, a section being sized keeps its width until the mouse is let go; a line shows where
+  // its edge would be.
   bool FullDrag() const { return FFullDrag; }
   void SetFullDrag(bool Value) { FFullDrag = Value; }
   TCustomImageList* Images() const { return FImages; }
@@ -519,7 +534,7 @@ private:
   THeaderStyle FStyle = hsButtons;
   bool FHotTrack = false, FDragReorder = false, FFullDrag = true;
   TCustomImageList* FImages = nullptr;
-  int FTracking = -1, FPressed = -1, FHot = -1, FPressX = 0, FDragX = 0;
+  int FTracking = -1, FPressed = -1, FHot = -1, FPressX = 0, FDragX = 0, FTrackX = -1;
   bool FDragging = false;
 };
 

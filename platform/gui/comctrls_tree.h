@@ -118,6 +118,8 @@ public:
 
   int Count() const { return int(FChildren.size()); }
   TTreeNode* Item(int Index) const;
+  // The child at Index takes Value's text, images and state.
+  void SetItem(int Index, TTreeNode* Value) { Item(Index)->Assign(Value); }
   int Index() const { return FIndex; }
   int Level() const;
   // Position in tree order among all nodes.

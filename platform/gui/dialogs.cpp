@@ -583,6 +583,10 @@ void TCommonDialog::DoClose() {
   if (OnClose) OnClose(this);
 }
 
+void TCommonDialog::AskHelp() {
+  if (Application) Application->HelpContext(FHelpContext);
+}
+
 TOpenDialog::TOpenDialog(TComponent* AOwner)
     : TCommonDialog(AOwner), FFiles(new TStringList), FHistoryList(new TStringList) {}
 TOpenDialog::~TOpenDialog() {
@@ -622,6 +626,24 @@ bool TOpenDialog::DoExecute(bool Save) {
              return canClose;
            }));
   };
+  if (OnFolderChange)
+    request.FolderChanging = [this](const String&) {
+      OnFolderChange(this);
+      return true;
+    };
+  if (OnSelectionChange)
+    request.SelectionChanged = [this](const QStringList& Names) {
+      AskOnFileChoice(FFileName, FFiles, Names, [this] {
+        OnSelectionChange(this);
+        return false;
+      });
+    };
+  if (OnTypeChange)
+    request.TypeChanged = [this](int Index) {
+      FFilterIndex = Index;
+      OnTypeChange(this);
+    };
+  if (FOptions.Contains(ofShowHelp)) request.Help = [this] { AskHelp(); };
   DoShow();
   const bool accepted = AskProvider(this, FHandle, [&] {
     return DialogProvider()->SelectFile(request) && !request.FileNames.isEmpty();
@@ -796,6 +818,7 @@ bool TFontDialog::Execute() {
       FFont->Assign(&font);
       if (OnApply) OnApply(this, int32_t(FHandle));
     };
+  if (FOptions.Contains(fdShowHelp)) request.Help = [this] { AskHelp(); };
   DoShow();
   const bool accepted = AskProvider(this, FHandle, [&] {
     return DialogProvider()->SelectFont(request);

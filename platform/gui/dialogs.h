@@ -106,6 +106,12 @@ struct TFileRequest {
   // goes to another folder: false keeps the folder. Either may be empty.
   std::function<bool(TFileRequest& Request)> Accept;
   std::function<bool(const String& Folder)> FolderChanging;
+  // Told while the dialog is up: the user selected other names (the list's current one), or
+  // picked another file type (FilterIndex counts from 1). Either may be empty.
+  std::function<void(const QStringList& Names)> SelectionChanged;
+  std::function<void(int FilterIndex)> TypeChanged;
+  // The Help button (ofShowHelp) asks this; the dialog stays up. Empty: no Help button.
+  std::function<void()> Help;
 };
 
 ORV_ENUM(TFileDialogOverwriteResponse, forDefault, forAccept, forRefuse)
@@ -154,6 +160,8 @@ struct TFontRequest {
   // shows; the dialog stays up. Either may be empty.
   std::function<bool()> Accept;
   std::function<void()> Apply;
+  // The Help button (fdShowHelp) asks this; the dialog stays up. Empty: no Help button.
+  std::function<void()> Help;
 };
 
 // What a font dialog checks as the user presses OK, a refusal (a message box) keeping it open:
@@ -543,6 +551,10 @@ public:
   TNotifyEvent OnShow;
   TNotifyEvent OnClose;
 
+  // The dialog's Help button (its options' show-help bit): the application's help for
+  // HelpContext.
+  void AskHelp();
+
 protected:
   void DoShow();
   void DoClose();
@@ -588,6 +600,8 @@ public:
   void SetHistoryList(TStrings* Value);
 
   TCloseQueryEvent OnCanClose;
+  // While the dialog is up: FileName and Files are the names selected, FilterIndex the type
+  // picked.
   TNotifyEvent OnSelectionChange;
   TNotifyEvent OnFolderChange;
   TNotifyEvent OnTypeChange;

@@ -119,6 +119,13 @@ public:
     }
     auto* cancel = new QPushButton(QStringLiteral("Cancel"));
     buttons->addWidget(cancel);
+    if (options.Contains(frShowHelp)) {
+      auto* help = new QPushButton(QStringLiteral("&Help"));
+      buttons->addWidget(help);
+      connect(help, &QPushButton::clicked, this, [this] {
+        if (TFindDialog* shown = Dialog()) Guarded(shown, [shown] { shown->AskHelp(); });
+      });
+    }
     buttons->addStretch();
     connect(cancel, &QPushButton::clicked, this, &QDialog::close);
     grid->addLayout(buttons, 0, 2, 5, 1);
@@ -272,6 +279,14 @@ void KeepRoomForTheTitle(QMessageBox& Box) {
 // Qt's file dialog that asks the request while it is up: as the user presses OK (a refusal
 // keeps it open) and as the user goes to another folder (a refusal goes back). The desktop's
 // own dialog cannot be asked, so a request that asks is Qt's own.
+// A Help button beside the dialog's own: it asks for help and leaves the dialog up.
+void AddHelpButton(QDialog* Dialog, const std::function<void()>& Help) {
+  auto* buttons = Help ? Dialog->findChild<QDialogButtonBox*>() : nullptr;
+  if (!buttons) return;
+  QPushButton* help = buttons->addButton(QDialogButtonBox::Help);
+  QObject::connect(help, &QPushButton::clicked, Dialog, [Help] { Guarded(nullptr, Help); });
+}
+
 class TFileWindow : public QFileDialog {
 public:
   TFileWindow(TFileRequest& ARequest, const String& AFolder)
@@ -299,6 +314,30 @@ public:
     }
     if (ARequest.Options.Contains(ofNoDereferenceLinks)) setOption(DontResolveSymlinks);
     if (ARequest.Accept || ARequest.FolderChanging) setOption(DontUseNativeDialog);
+    if (ARequest.Help) {
+      setOption(DontUseNativeDialog);
+      AddHelpButton(this, ARequest.Help);
+    }
+    if (ARequest.TypeChanged) {
+      setOption(DontUseNativeDialog);
+      connect(this, &QFileDialog::filterSelected, this, [this](const QString& Filter) {
+        if (!FStarted) return;
+        // The box shows the names without their masks.
+        auto* types = findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        const int index = (types ? types->currentIndex() : int(nameFilters().indexOf(Filter))) + 1;
+        Guarded(nullptr, [&] { FRequest.TypeChanged(index); });
+      });
+    }
+    if (ARequest.SelectionChanged) {
+      setOption(DontUseNativeDialog);
+      connect(this, &QFileDialog::currentChanged, this, [this](const QString& Path) {
+        if (!FStarted || FGoingBack || Path.isEmpty() || QFileInfo(Path).isDir()) return;
+        // The name box follows the list only after this.
+        QStringList names = selectedFiles();
+        if (!names.contains(Path)) names = QStringList{Path};
+        Guarded(nullptr, [&] { FRequest.SelectionChanged(names); });
+      });
+    }
     if (!ARequest.Save && !ARequest.Options.Contains(ofHideReadOnly)) {
       setOption(DontUseNativeDialog);
       FReadOnly = new QCheckBox(QStringLiteral("Open as &read-only"), this);
@@ -318,7 +357,10 @@ public:
       });
   }
   // The folder the dialog shows once it is set up is where the user starts.
-  void Started() { FFolder = directory().absolutePath(); }
+  void Started() {
+    FFolder = directory().absolutePath();
+    FStarted = true;
+  }
   bool ReadOnlyTicked() const { return FReadOnly ? FReadOnly->isChecked() : FRequest.ReadOnly; }
 
   void accept() override {
@@ -353,7 +395,7 @@ private:
   TFileRequest& FRequest;
   QCheckBox* FReadOnly = nullptr;
   String FFolder;
-  bool FGoingBack = false;
+  bool FGoingBack = false, FStarted = false;
 };
 
 // Qt's font dialog that asks the request while it is up: as the user presses OK (a refusal
@@ -388,6 +430,7 @@ public:
       lists[i]->setCurrentIndex(QModelIndex());
       boxes[i]->clear();
     }
+    AddHelpButton(this, ARequest.Help);
     if (ARequest.Apply)
       if (auto* buttons = findChild<QDialogButtonBox*>()) {
         QPushButton* apply = buttons->addButton(QDialogButtonBox::Apply);

@@ -690,6 +690,18 @@ bool TCustomFileDialog::Execute() {
       return canClose;
     });
   };
+  if (OnSelectionChange)
+    request.SelectionChanged = [this](const QStringList& Names) {
+      AskOnFileChoice(FFileName, FFiles, Names, [this] {
+        OnSelectionChange(this);
+        return false;
+      });
+    };
+  if (OnTypeChange)
+    request.TypeChanged = [this](int Index) {
+      FFileTypeIndex = Index;
+      OnTypeChange(this);
+    };
   if (OnExecute) OnExecute(this);
   const bool chose = AskProvider(this, FHandle, [&] {
     return DialogProvider()->SelectFile(request);

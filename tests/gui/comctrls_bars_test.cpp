@@ -12,7 +12,9 @@
 
 #include <QCalendarWidget>
 #include <QDateTimeEdit>
+#include <QApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -288,6 +290,91 @@ TEST_F(Bars, CalendarsSpeakUSEnglishWhateverTheMachinesLocale) {
   auto* w = static_cast<QCalendarWidget*>(calendar->Widget());
   EXPECT_EQ(w->firstDayOfWeek(), Qt::Sunday);
   EXPECT_EQ(w->locale().monthName(5), QStringLiteral("May"));
+}
+
+// What a script's OnUserInput does with the text typed: gives a date, or refuses.
+struct TUserInput : TObject {
+  std::vector<String> Texts;
+  TDateTime Gives = 0;
+  bool Refuse = false;
+  void Parse(TObject*, const String& UserString, TDateTime& DateAndTime, bool& AllowChange) {
+    Texts.push_back(UserString);
+    if (Gives != 0) DateAndTime = Gives;
+    if (Refuse) AllowChange = false;
+  }
+};
+
+struct TParseCase {
+  const char* Name;
+  bool ParseInput, Handler, Refuse;
+  Qt::Key Ends;  // the key that ends the typing
+  bool Asked;    // OnUserInput saw the text
+  bool Taken;    // the date became the handler's
+};
+ORV_CASE_PRINTS_ITS_NAME(TParseCase)
+
+class FreeText : public Bars, public testing::WithParamInterface<TParseCase> {};
+
+// F2 opens an edit for free text; what Enter ends goes to OnUserInput, which gives the date.
+TEST_P(FreeText, TypedTextIsParsedByOnUserInput) {
+  const TParseCase& c = GetParam();
+  auto* picker = Add<TDateTimePicker>("Due", 8, 8);
+  picker->SetDate(EncodeDate(2026, 3, 15));
+  picker->SetParseInput(c.ParseInput);
+  TUserInput parser;
+  parser.Gives = EncodeDate(2026, 12, 24);
+  parser.Refuse = c.Refuse;
+  if (c.Handler) picker->OnUserInput = Bind<&TUserInput::Parse>(&parser);
+  picker->OnChange = Bind<&TEventLog::Changed>(&Log);
+  Show();
+  picker->SetFocus();
+  auto* w = static_cast<QDateTimeEdit*>(picker->Widget());
+  QTest::keyClick(w, Qt::Key_F2);
+  auto* edit = w->findChild<QLineEdit*>(QStringLiteral("userInput"));
+  ASSERT_EQ(edit != nullptr, c.ParseInput);
+  if (edit) {
+    EXPECT_EQ(edit->text(), QStringLiteral("3/15/2026"));
+    QTest::keyClicks(edit, QStringLiteral("christmas"));
+    QTest::keyClick(edit, c.Ends);
+    QApplication::processEvents();
+    EXPECT_TRUE(edit->isHidden());
+  }
+  EXPECT_EQ(parser.Texts, c.Asked ? std::vector<String>{QStringLiteral("christmas")}
+                                  : std::vector<String>{});
+  const TDateTime expected = c.Taken ? EncodeDate(2026, 12, 24) : EncodeDate(2026, 3, 15);
+  EXPECT_EQ(picker->Date(), expected);
+  EXPECT_EQ(w->date(), DateTimeToQDateTime(expected).date());
+  EXPECT_EQ(Log.Count(QStringLiteral("Due change")), c.Taken ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FreeText,
+    testing::Values(TParseCase{"Taken", true, true, false, Qt::Key_Return, true, true},
+                    TParseCase{"Refused", true, true, true, Qt::Key_Return, true, false},
+                    TParseCase{"NoHandler", true, false, false, Qt::Key_Return, false, false},
+                    TParseCase{"Escaped", true, true, false, Qt::Key_Escape, false, false},
+                    TParseCase{"NoParseInput", false, true, false, Qt::Key_Return, false, false}),
+    test::CaseName());
+
+// The drop-down calendar lies under the picker's left or right edge and reports its showing and
+// hiding.
+TEST_F(Bars, ThePickersCalendarTakesTheEdgeCalAlignmentNames) {
+  auto* picker = Add<TDateTimePicker>("Due", 60, 8, 220, 24);
+  picker->OnDropDown = Bind<&TEventLog::DroppedDown>(&Log);
+  picker->OnCloseUp = Bind<&TEventLog::ClosedUp>(&Log);
+  Show();
+  auto* w = static_cast<QDateTimeEdit*>(picker->Widget());
+  for (TDTCalAlignment align : {dtaLeft, dtaRight}) {
+    picker->SetCalAlignment(align);
+    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() - 6, w->height() / 2));
+    ASSERT_TRUE(picker->DroppedDown());
+    const QWidget* popup = w->calendarWidget()->window();
+    if (align == dtaLeft) EXPECT_NEAR(popup->x(), w->mapToGlobal(QPoint(0, 0)).x(), 4);
+    else EXPECT_EQ(popup->geometry().right(), w->mapToGlobal(QPoint(w->width() - 1, 0)).x());
+    EXPECT_EQ(Log.Count(QStringLiteral("Due dropdown")), align == dtaLeft ? 1 : 2);
+    const_cast<QWidget*>(popup)->hide();
+    EXPECT_EQ(Log.Count(QStringLiteral("Due closeup")), align == dtaLeft ? 1 : 2);
+  }
 }
 
 // Answers for the calendar's bold days: the 1st and 15th of May, the 3rd of June.

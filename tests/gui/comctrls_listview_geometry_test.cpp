@@ -179,6 +179,49 @@ TEST_F(ListViewGeometry, IconOptionsAndArrangeActOnThePlaces) {
   EXPECT_EQ(wrapped - view->RowHeight(), QFontMetrics(view->Font()->QtFont()).height());
 }
 
+// iaLeft fills columns from the left, top to bottom, and scrolls them sideways.
+TEST_F(ListViewGeometry, IconsArrangedLeftFillColumnsAndScrollSideways) {
+  view->SetViewStyle(vsIcon);
+  view->IconOptions()->SetArrangement(iaLeft);
+  for (int i = 0; i < 40; ++i) Item("Icon", "");
+  Show();
+  const int perColumn = view->VisibleRowCount();
+  ASSERT_GE(perColumn, 2);
+  const auto rect = [&](int Index) { return view->Items()->Item(Index)->DisplayRect(drBounds); };
+  const TRect first = rect(0);
+  EXPECT_EQ(rect(1).Left, first.Left);
+  EXPECT_EQ(rect(1).Top, first.Bottom);
+  EXPECT_EQ(rect(perColumn).Top, first.Top);
+  EXPECT_EQ(rect(perColumn).Left, first.Right);
+  const TRect second = rect(perColumn + 1);
+  EXPECT_EQ(view->GetItemAt((second.Left + second.Right) / 2, (second.Top + second.Bottom) / 2),
+            view->Items()->Item(perColumn + 1));
+  // No rows below to scroll to; the columns past the right edge are reached sideways.
+  EXPECT_EQ(view->TopRow(), 0);
+  const int columns = (40 + perColumn - 1) / perColumn;
+  int minPos = 0, maxPos = 0;
+  ASSERT_TRUE(GetScrollRange(view->Handle(), SB_HORZ, minPos, maxPos));
+  EXPECT_EQ(maxPos, columns * 76 - 1);
+  view->Scroll(76, 0);
+  EXPECT_EQ(rect(0).Left, first.Left - 76);
+  EXPECT_EQ(view->TopItem(), view->Items()->Item(perColumn));
+  view->Scroll(-76, 0);
+  // The arrows go down a column and across to the next; the view follows the focus.
+  view->SetFocus();
+  view->SetItemFocused(view->Items()->Item(0));
+  QTest::keyClick(view->Widget(), Qt::Key_Down);
+  EXPECT_EQ(view->ItemFocused(), view->Items()->Item(1));
+  QTest::keyClick(view->Widget(), Qt::Key_Right);
+  EXPECT_EQ(view->ItemFocused(), view->Items()->Item(perColumn + 1));
+  QTest::keyClick(view->Widget(), Qt::Key_End);
+  EXPECT_EQ(view->ItemFocused(), view->Items()->Item(39));
+  EXPECT_GE(view->ClientWidth(), rect(39).Right);
+  // Back to iaTop: rows again.
+  view->IconOptions()->SetArrangement(iaTop);
+  view->Scroll(-10000, 0);
+  EXPECT_EQ(rect(1).Top, rect(0).Top);
+}
+
 TEST_F(ListViewGeometry, HotTrackDrawsTheItemUnderTheMouseHot) {
   Column("Name", 200);
   Item("Speed", "");

@@ -7,7 +7,9 @@
 #include "platform/gui/actions.h"
 #include "platform/gui/comctrls.h"
 #include "platform/gui/comctrls_tabs.h"
+#include "platform/gui/forms.h"
 #include "platform/gui/stdctrls.h"
+#include "platform/rtl/scope_guard.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -177,6 +179,54 @@ TEST_F(TabControls, TabWidthsFollowCaptionsAndFont) {
   EXPECT_EQ(tabs->TabRect(0).Width(), wide);
 }
 
+// Rows of a multi-line strip fill the width unless RaggedRight leaves them as wide as their
+// tabs.
+TEST_F(TabControls, MultiLineRowsFillTheWidthUnlessRaggedRight) {
+  auto* tabs = Add<TTabControl>("Axes", 8, 8, 200, 120);
+  for (const char* t : {"X", "Spindle", "Feed", "Coolant", "Tool", "Z"})
+    tabs->Tabs()->Add(QString::fromLatin1(t));
+  std::vector<int> natural;
+  for (int i = 0; i < tabs->TabCount(); ++i) natural.push_back(tabs->TabRect(i).Width());
+  tabs->SetMultiLine(true);
+  ASSERT_GT(tabs->RowCount(), 1);
+  const int left = tabs->TabRect(0).Left, right = tabs->Width() - left;
+  for (bool ragged : {false, true}) {
+    tabs->SetRaggedRight(ragged);
+    bool shortRow = false;
+    for (int i = 0; i < tabs->TabCount(); ++i) {
+      const TRect r = tabs->TabRect(i);
+      const bool endsRow = i + 1 == tabs->TabCount() || tabs->TabRect(i + 1).Top != r.Top;
+      if (i > 0 && tabs->TabRect(i - 1).Top == r.Top)
+        EXPECT_EQ(tabs->TabRect(i - 1).Right, r.Left) << "tab " << i;
+      if (ragged) EXPECT_EQ(r.Width(), natural[size_t(i)]) << "tab " << i;
+      else EXPECT_GE(r.Width(), natural[size_t(i)]) << "tab " << i;
+      if (endsRow && !ragged) EXPECT_EQ(r.Right, right) << "tab " << i;
+      if (endsRow && r.Right < right) shortRow = true;
+    }
+    EXPECT_EQ(shortRow, ragged);
+  }
+}
+
+// A highlighted page's tab is filled with the highlight colour.
+TEST_F(TabControls, AHighlightedPagesTabIsFilledWithTheHighlightColour) {
+  TPageControl* pages = ThreePages();
+  Show();
+  const QColor highlight = ColorToQColor(clHighlight);
+  const auto highlighted = [&] {
+    const QImage image = pages->GrabImage();
+    const TRect r = pages->TabRect(2);
+    int n = 0;
+    for (int y = r.Top + 1; y < r.Bottom - 1; ++y)
+      for (int x = r.Left + 1; x < r.Right - 1; ++x) n += image.pixelColor(x, y) == highlight;
+    return n;
+  };
+  EXPECT_EQ(highlighted(), 0);
+  pages->Pages(2)->SetHighlighted(true);
+  EXPECT_GT(highlighted(), pages->TabRect(2).Width() * pages->TabRect(2).Height() / 3);
+  pages->Pages(2)->SetHighlighted(false);
+  EXPECT_EQ(highlighted(), 0);
+}
+
 TEST_F(TabControls, FreeingTheActivePageActivatesTheNext) {
   TPageControl* pages = ThreePages();
   pages->SetActivePageIndex(1);
@@ -215,6 +265,40 @@ TEST_F(TabControls, ATabControlSelectsItsTabsAndMayBeRefused) {
   EXPECT_EQ(tabs->TabIndex(), -1);
 }
 
+// With MultiSelect, Ctrl+click presses a button besides the selected one (drawn down, the
+// selection staying); a plain click lets it go. Without MultiSelect Ctrl+click selects.
+TEST_F(TabControls, MultiSelectButtonsArePressedByCtrlClick) {
+  auto* tabs = Add<TTabControl>("Axes", 8, 8, 200, 100);
+  tabs->SetStyle(tsButtons);
+  for (const char* t : {"X", "Y", "Z"}) tabs->Tabs()->Add(QString::fromLatin1(t));
+  tabs->SetTabIndex(0);
+  Show();
+  const auto look = [&](int Index) {
+    const TRect r = tabs->TabRect(Index);
+    return tabs->GrabImage().copy(r.Left, r.Top, r.Width(), r.Height());
+  };
+  const QImage up = look(2), down = look(0);
+  const auto ctrlClick = [&](int Index) {
+    const TRect r = tabs->TabRect(Index);
+    QTest::mouseClick(tabs->Widget(), Qt::LeftButton, Qt::ControlModifier,
+                      QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+  };
+  tabs->SetMultiSelect(true);
+  ctrlClick(2);
+  EXPECT_EQ(tabs->TabIndex(), 0);
+  EXPECT_NE(look(2), up);
+  EXPECT_EQ(look(2).pixel(0, 0), down.pixel(0, 0)) << "its frame is drawn down";
+  ctrlClick(2);
+  EXPECT_EQ(look(2), up) << "a second Ctrl+click lets it go";
+  ctrlClick(2);
+  Click(tabs, tabs->TabRect(1));
+  EXPECT_EQ(tabs->TabIndex(), 1);
+  EXPECT_EQ(look(2), up) << "a plain click lets it go";
+  tabs->SetMultiSelect(false);
+  ctrlClick(2);
+  EXPECT_EQ(tabs->TabIndex(), 2);
+}
+
 TEST_F(TabControls, StatusPanelsSitSideBySideAndTheLastTakesTheRest) {
   auto* bar = Add<TStatusBar>("Status", 0, 0);
   EXPECT_EQ(bar->Align(), alBottom);
@@ -233,6 +317,29 @@ TEST_F(TabControls, StatusPanelsSitSideBySideAndTheLastTakesTheRest) {
   bar->SetSimplePanel(true);
   bar->SetSimpleText(QStringLiteral("Ready"));
   EXPECT_EQ(bar->SimpleText(), QStringLiteral("Ready"));
+}
+
+// The bar shows the screen's message font until a font is set or taken from its parent.
+TEST_F(TabControls, AStatusBarUsesTheSystemFontUntilItIsGivenItsOwn) {
+  const auto kept = std::make_unique<TFont>();
+  kept->Assign(Screen->MessageFont());
+  auto restore = ScopeExit([&] { Screen->MessageFont()->Assign(kept.get()); });
+  Screen->MessageFont()->SetSize(15);
+  Screen->MessageFont()->SetStyle({fsItalic});
+  auto* bar = Add<TStatusBar>("Status", 0, 0);
+  bar->SetSimplePanel(true);
+  EXPECT_TRUE(bar->UseSystemFont());
+  EXPECT_EQ(bar->Font()->Size(), 15);
+  EXPECT_EQ(bar->Font()->Style(), TFontStyles{fsItalic});
+  bar->Font()->SetSize(8);
+  EXPECT_FALSE(bar->UseSystemFont());
+  bar->SetUseSystemFont(true);
+  EXPECT_EQ(bar->Font()->Size(), 15);
+  EXPECT_FALSE(bar->ParentFont());
+  Form->Font()->SetSize(11);
+  bar->SetParentFont(true);
+  EXPECT_FALSE(bar->UseSystemFont());
+  EXPECT_EQ(bar->Font()->Size(), 11);
 }
 
 // A form with a status bar showing the application's hints, and two panels to point at: one
@@ -446,6 +553,31 @@ TEST_F(TabControls, HeaderSectionsAreClickedAndResizedByTheMouse) {
   EXPECT_TRUE(log.Events.empty());
   EXPECT_EQ(header->SectionAt(39), 0);
   EXPECT_EQ(header->SectionAt(500), -1);
+}
+
+// Without FullDrag the section keeps its width while it is sized; a line shows where its edge
+// would go, and letting go gives it the width. With FullDrag it follows the mouse.
+TEST_F(TabControls, WithoutFullDragASectionIsSizedWhenTheMouseIsLetGo) {
+  auto* header = Add<THeaderControl>("Header", 0, 0);
+  for (const char* text : {"Name", "Size"}) {
+    THeaderSection* s = header->Sections()->Add();
+    s->SetText(QString::fromLatin1(text));
+    s->SetWidth(100);
+  }
+  Show();
+  QWidget* w = header->Widget();
+  const QColor line = ColorToQColor(clWindowText);
+  for (bool fullDrag : {true, false}) {
+    header->SetFullDrag(fullDrag);
+    header->Sections()->Items(0)->SetWidth(100);
+    QTest::mousePress(w, Qt::LeftButton, {}, QPoint(100, 8));
+    QTest::mouseMove(w, QPoint(160, 8));
+    EXPECT_EQ(header->Sections()->Items(0)->Width(), fullDrag ? 160 : 100);
+    EXPECT_EQ(header->GrabImage().pixelColor(160, header->Height() - 3) == line, !fullDrag);
+    QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(160, 8));
+    EXPECT_EQ(header->Sections()->Items(0)->Width(), 160);
+    EXPECT_NE(header->GrabImage().pixelColor(160, header->Height() - 3), line);
+  }
 }
 
 const std::string TabsForm = DialogText("Tabs", 200, 300,

@@ -1,13 +1,18 @@
 // Progress bars stepping, track bars and up-down buttons moved by keys and the mouse, an
 // up-down's associated edit following it, and streaming.
 
+#include "tests/case_names.h"
 #include "tests/gui/control_fixtures.h"
 
 #include "platform/classes/filer.h"
 #include "platform/gui/comctrls.h"
 
+#include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QSlider>
+#include <QStyleOptionSlider>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -54,6 +59,76 @@ TEST_F(ComCtrls, ATrackBarMovesByKeysAndReportsEachChange) {
   bar->SetPosition(9);
   EXPECT_EQ(bar->Position(), 5);
 }
+
+struct TTipCase {
+  const char* Name;
+  TTrackBarOrientation Orientation;
+  TPositionToolTip Side;
+};
+ORV_CASE_PRINTS_ITS_NAME(TTipCase)
+
+class PositionTips : public ComCtrls, public testing::WithParamInterface<TTipCase> {
+protected:
+  // Where the thumb is, in the slider.
+  static QRect Thumb(QSlider* Slider) {
+    QStyleOptionSlider option;
+    option.initFrom(Slider);
+    option.orientation = Slider->orientation();
+    option.minimum = Slider->minimum();
+    option.maximum = Slider->maximum();
+    option.sliderPosition = Slider->sliderPosition();
+    option.sliderValue = Slider->value();
+    option.upsideDown = Slider->orientation() == Qt::Vertical;
+    return Slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle,
+                                           Slider);
+  }
+};
+
+// Dragging the thumb shows the position on the side named, and letting go hides it.
+TEST_P(PositionTips, DraggingTheThumbShowsThePositionBesideIt) {
+  const TTipCase& c = GetParam();
+  auto* bar = Add<TTrackBar>("Feed", 40, 40);
+  bar->SetOrientation(c.Orientation);
+  bar->SetPositionToolTip(c.Side);
+  Show();
+  auto* slider = static_cast<QSlider*>(bar->Widget());
+  const QPoint from = Thumb(slider).center();
+  const QPoint to = slider->rect().center();
+  QTest::mousePress(slider, Qt::LeftButton, {}, from);
+  QMouseEvent move(QEvent::MouseMove, to, slider->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                   {});
+  QApplication::sendEvent(slider, &move);
+  ASSERT_GT(bar->Position(), 0);
+  auto* tip = slider->findChild<QLabel*>(QStringLiteral("positionTip"));
+  if (c.Side == ptNone) {
+    EXPECT_TRUE(!tip || tip->isHidden());
+    QTest::mouseRelease(slider, Qt::LeftButton, {}, to);
+    return;
+  }
+  ASSERT_TRUE(tip && tip->isVisible());
+  EXPECT_EQ(tip->text(), QString::number(bar->Position()));
+  const QRect thumb(slider->mapToGlobal(Thumb(slider).topLeft()), Thumb(slider).size());
+  const QRect at = tip->geometry();
+  switch (c.Side) {
+    case ptTop: EXPECT_LE(at.bottom(), thumb.top()); break;
+    case ptBottom: EXPECT_GE(at.top(), thumb.bottom()); break;
+    case ptLeft: EXPECT_LE(at.right(), thumb.left()); break;
+    default: EXPECT_GE(at.left(), thumb.right()); break;
+  }
+  if (c.Side == ptTop || c.Side == ptBottom)
+    EXPECT_NEAR(at.center().x(), thumb.center().x(), 2);
+  else
+    EXPECT_NEAR(at.center().y(), thumb.center().y(), 2);
+  QTest::mouseRelease(slider, Qt::LeftButton, {}, to);
+  EXPECT_TRUE(tip->isHidden());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sides, PositionTips,
+    testing::Values(TTipCase{"None", trHorizontal, ptNone}, TTipCase{"Top", trHorizontal, ptTop},
+                    TTipCase{"Bottom", trHorizontal, ptBottom},
+                    TTipCase{"Left", trVertical, ptLeft}, TTipCase{"Right", trVertical, ptRight}),
+    CaseName());
 
 TEST_F(ComCtrls, AnUpDownStepsItsAssociateByKeysAndClicks) {
   auto* edit = Add<TEdit>("Count", 8, 8);

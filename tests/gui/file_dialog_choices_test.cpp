@@ -12,6 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QListView>
+#include <QTest>
 #include <QCompleter>
 #include <QDir>
 #include <QFile>
@@ -349,6 +352,71 @@ TEST_F(FileChoices, QtDialogPicksAFolder) {
   EXPECT_TRUE(dialog.Execute());
   EXPECT_EQ(mode, QFileDialog::Directory);
   EXPECT_EQ(QDir(dialog.FileName()), QDir(Path("sub")));
+}
+
+// What the dialog's change events saw: the name selected, the type picked, folders entered.
+struct TChangeLog : TObject {
+  TComponent* Dialog = nullptr;
+  QStringList Seen;
+  void Selection(TObject*) {
+    const String name = Is<TOpenDialog>(Dialog) ? Is<TOpenDialog>(Dialog)->FileName()
+                                                : Is<TCustomFileDialog>(Dialog)->FileName();
+    Seen << QStringLiteral("selection ") + QFileInfo(name).fileName();
+  }
+  void Type(TObject*) {
+    const int index = Is<TOpenDialog>(Dialog) ? Is<TOpenDialog>(Dialog)->FilterIndex()
+                                              : Is<TCustomFileDialog>(Dialog)->FileTypeIndex();
+    Seen << QStringLiteral("type %1").arg(index);
+  }
+  void Folder(TObject*) { Seen << QStringLiteral("folder"); }
+};
+
+// The user picks another type, selects a file and goes into a folder: each event fires while
+// the dialog is up.
+TEST_F(FileChoices, QtDialogsTellTheSelectionTheTypeAndTheFolderAsTheyChange) {
+  test::TQtDialogsInUse qt;
+  TOpenDialog classic(nullptr);
+  classic.SetInitialDir(Root.path());
+  classic.SetFilter(QStringLiteral("NC programs|*.nc|All files|*"));
+  TFileOpenDialog vista(nullptr);
+  vista.SetDefaultFolder(Root.path());
+  AddNcType(&vista);
+  const std::vector<TComponent*> dialogs{&classic, &vista};
+  for (TComponent* dialog : dialogs) {
+    TChangeLog log;
+    log.Dialog = dialog;
+    if (TOpenDialog* d = Is<TOpenDialog>(dialog)) {
+      d->OnSelectionChange = Bind<&TChangeLog::Selection>(&log);
+      d->OnTypeChange = Bind<&TChangeLog::Type>(&log);
+      d->OnFolderChange = Bind<&TChangeLog::Folder>(&log);
+    } else {
+      TCustomFileDialog* f = Is<TCustomFileDialog>(dialog);
+      f->OnSelectionChange = Bind<&TChangeLog::Selection>(&log);
+      f->OnTypeChange = Bind<&TChangeLog::Type>(&log);
+      f->OnFolderChange = Bind<&TChangeLog::Folder>(&log);
+    }
+    test::WatchModalDialog([&](QDialog* shown) {
+      auto* types = shown->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+      QTest::keyClick(types, Qt::Key_Down);
+      auto* list = shown->findChild<QListView*>(QStringLiteral("listView"));
+      // The folder's model fills in the background.
+      QModelIndex a;
+      for (int waited = 0; !a.isValid() && waited < 5000; waited += 10) {
+        QTest::qWait(10);
+        a = list->model()
+                ->match(list->model()->index(0, 0, list->rootIndex()), Qt::DisplayRole,
+                        QStringLiteral("a.nc"))
+                .value(0);
+      }
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(a).center());
+      NameBox(shown)->setText(Path("sub"));
+      QMetaObject::invokeMethod(shown, "accept");
+      shown->reject();
+      return true;
+    });
+    EXPECT_FALSE(Is<TOpenDialog>(dialog) ? classic.Execute() : vista.Execute());
+    EXPECT_EQ(log.Seen.join(u';').toStdString(), "type 2;selection a.nc;folder");
+  }
 }
 
 // The box shows on an open dialog without ofHideReadOnly; the user's tick comes back.

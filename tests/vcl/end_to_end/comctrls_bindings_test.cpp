@@ -99,6 +99,15 @@ const TComCtrlsCase ComCtrlsCases[] = {
      "  M := TMonthCalendar.Create(F); M.OnGetMonthInfo := 'MonthInfo';\n"
      "  F.Show; T.Repaint; Application.ProcessMessages; PrintLn(Drawn > 0); F.Free; end.",
      "True\n"},
+    {"TrackBarPositionTipAndStatusBarSystemFont",
+     "uses Forms, ComCtrls;\n"
+     "var F, T, S;\n"
+     "begin F := TForm.Create(nil); T := TTrackBar.Create(F); T.Parent := F;\n"
+     "  PrintLn(T.PositionToolTip = ptNone); T.PositionToolTip := ptBottom;\n"
+     "  PrintLn(T.PositionToolTip = ptBottom);\n"
+     "  S := TStatusBar.Create(F); S.Parent := F; PrintLn(S.UseSystemFont);\n"
+     "  S.Font.Size := 20; PrintLn(S.UseSystemFont); F.Free; end.",
+     "True\nTrue\nTrue\nFalse\n"},
     // The items are a collection; the strings over it add, move and find by caption.
     {"ExtendedComboBoxItemsAndStrings",
      "uses System, Forms, ComCtrls;\n"

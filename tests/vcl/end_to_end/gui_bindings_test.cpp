@@ -368,8 +368,10 @@ const TPrintCase GuiCases[] = {
      "  A := T.Items.AddChild(nil, 'a'); B := T.Items.AddChild(A, 'b'); T.Items.AddChild(A, 'c');\n"
      "  PrintLn(T.Items.Count); PrintLn(A.Text + ' ' + IntToStr(A.Count) + ' ' + B.Parent.Text);\n"
      "  PrintLn(A.Item[1].Text + ' ' + IntToStr(B.Level) + ' ' + A.getFirstChild.Text);\n"
-     "  B.MoveTo(A, 2); PrintLn(A.GetLastChild.Text); F.Free; end.",
-     "", "3\na 2 a\nc 1 b\nb\n"},
+     "  B.MoveTo(A, 2); PrintLn(A.GetLastChild.Text);\n"
+     "  B.ImageIndex := 4; A.Item[0] := B; A[1] := B;\n"
+     "  PrintLn(A.Item[0].Text + IntToStr(A.Item[0].ImageIndex) + A[1].Text); F.Free; end.",
+     "", "3\na 2 a\nc 1 b\nb\nb4b\n"},
     {"ListViewItemsSubItemsAndColumns",
      "uses Forms, ComCtrls;\n"
      "var F, L, I, C;\n"
