@@ -532,6 +532,45 @@ TEST_F(MainFormUserTest, TheNCViewsBarFollowsKeysAndTheWheelScrollsIt) {
   EXPECT_EQ(bar->value(), 4);
 }
 
+// A filter's run moves through the NC text: the view follows its line until the user scrolls
+// the view away from it (the wheel), then stays where the user put it.
+TEST_F(MainFormUserTest, TheNCViewStaysWhereTheUserScrollsItDuringAFiltersRun) {
+  QByteArray text;
+  for (int i = 1; i <= 300; ++i) text += "N" + QByteArray::number(i) + " X1\r\n";
+  LoadNC(text);
+  OpenScript("begin SetIOLine(GetIOLine); Wait(10); end.");
+  TScrMemo* view = Form->Memo1;
+  const auto wheel = [view](int ANotches) {
+    const QPoint p(40, 40);
+    QWheelEvent e(p, view->Widget()->mapToGlobal(p), QPoint(), QPoint(0, -120 * ANotches),
+                  Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(view->Widget(), &e);
+  };
+  int followedTo = -1, scrolledTo = -1, runLineAfter = -1, topAfter = -1;
+  QTimer look;
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    if (!Form->IDEScripter1->Running()) return;
+    const int line = view->CurY();
+    if (followedTo < 0 && line >= 60) {
+      followedTo = view->TopLine();
+      EXPECT_LE(followedTo, line) << "the view left the running line behind";
+      wheel(-30);
+      scrolledTo = view->TopLine();
+    } else if (scrolledTo >= 0 && line >= 100) {
+      runLineAfter = line;
+      topAfter = view->TopLine();
+      look.stop();
+      Run("Stop Script");
+    }
+  });
+  look.start(5);
+  ClickToolButton("Run Filter On File");
+  ASSERT_GE(runLineAfter, 0) << "the run ended before it was looked at";
+  EXPECT_GT(followedTo, 0) << "the view did not follow the running line";
+  EXPECT_LT(scrolledTo, followedTo) << "the wheel did not scroll the view";
+  EXPECT_EQ(topAfter, scrolledTo) << "the run pulled the view back to line " << runLineAfter;
+}
+
 // ---- nothing lost on exit -----------------------------------------------------------------------
 
 TEST_F(MainFormUserTest, ExitWithChangedNCTextAsksAndCancelKeepsTheWindow) {
