@@ -198,7 +198,11 @@ void TatVirtualMachine::Halt() {
   FCurrentInstruction = nullptr;
   FNextInstruction = nullptr;
   FHalted = FRunning;
+  // A step asked before the halt would pause the run again where an outer part of it goes on
+  // (a handler halted inside a modal form's loop).
+  FAutoPause = false;
   SetPaused(false);
+  UpdateCheckFlags();
 }
 
 void TatVirtualMachine::SetRunningFlag(bool AValue) {
