@@ -611,13 +611,15 @@ TEST_F(MainFormUserTest, StopScriptWhileAStepWaitsOnAMessageBoxEndsTheRun) {
   };
   enum { Clicking, Stepping, Stopping, Stopped } step = Clicking;
   bool pausedAfterStop = false;
+  // Looks left pending when the test ends go with it.
+  QObject looks;
   std::function<void()> poll = [&] {
     TatCustomScripter* scripter = Form->IDEScripter1;
     const bool paused = scripter->Running() && scripter->Paused();
     if (step == Clicking && modal("Modal")) {
       step = Stepping;
       auto* button = Is<TButton>(modal("Modal")->Controls(0));
-      QTimer::singleShot(5, poll);
+      QTimer::singleShot(5, &looks, poll);
       if (button) QTest::mouseClick(button->Widget(), Qt::LeftButton);
       return;
     }
@@ -631,9 +633,9 @@ TEST_F(MainFormUserTest, StopScriptWhileAStepWaitsOnAMessageBoxEndsTheRun) {
       pausedAfterStop = true;
       Run("Stop Script");
     }
-    if (scripter->Running() || step == Clicking) QTimer::singleShot(5, poll);
+    if (scripter->Running() || step == Clicking) QTimer::singleShot(5, &looks, poll);
   };
-  QTimer::singleShot(5, poll);
+  QTimer::singleShot(5, &looks, poll);
   ClickToolButton("Run On Button");
   SetDialogProvider(std::move(scripted));
   EXPECT_EQ(step, Stopped) << "the run never stood where the test looks";
