@@ -100,6 +100,7 @@ void AddMenuItems(TComponent* AOwner, TMenuItem* AParent,
 
 TIDEEditorForm::TIDEEditorForm(TComponent* AOwner, bool AShowInTaskBar)
     : TForm(AOwner, 0), FShowInTaskBar(AShowInTaskBar) {
+  if (Application) Application->AddHostWindow(this);
   SetBounds(0, 0, 856, 545);
   SetPosition(poScreenCenter);
   // An owned window gets no task bar button of its own: without one it belongs to the main

@@ -460,8 +460,9 @@ void TIDEEngine::BringEditorForward(TObject* Sender) {
   TCustomForm* window = GetParentForm(FMemo);
   TCustomForm* front = ActiveWindowForm();
   if (!window || !window->Visible() || front == window) return;
-  // Behind a modal form the window takes no input: the modal form stays where it can be used.
-  if (front && front->FormState().Contains(fsModal)) return;
+  // Behind a modal form of its own the window takes no input: that form stays where it can be
+  // used. A script's modal form leaves the window usable.
+  if (front && front->FormState().Contains(fsModal) && !front->ScriptModal()) return;
   if (front && !FFrontBeforeStop) FFrontBeforeStop = ObjectToHandle(front);
   window->Show();
 }

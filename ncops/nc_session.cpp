@@ -128,7 +128,7 @@ void TNCRunSession::RunOnce() {
     throw;
   }
   if (FStopCommands != stopsBefore) return;
-  if (!FFinishedSending) SetCurrentLine(FView->CurY() + 1);
+  if (!FFinishedSending && lines.Count() > 0) MoveRunningLine(FView->CurY() + 1);
   settleOutput();
   if (!state.OutputLine.isEmpty()) FResults.Add(state.OutputLine);
 }
@@ -171,13 +171,26 @@ void TNCRunSession::RunFilterOnFile() {
     } else {
       ++line;
       // The run before has mostly put the caret there already.
-      if (FView->CurY() != line) FView->SetCurY(line);
+      if (FView->CurY() != line) MoveRunningLine(line);
     }
     RunOnce();
     // A line's run may never reach the exec hook's clock (a script without a loop): between
     // lines the window answers as during any run.
     if (TatVirtualMachine* machine = FScripter->CurrentMachine()) machine->ExecHookIfDue();
   }
+}
+
+// The view follows the running line while it shows it; scrolled away from it by the user, the
+// view stays where the user put it.
+void TNCRunSession::MoveRunningLine(int ALine) {
+  const int top = FView->TopLine();
+  const int left = FView->LeftCol();
+  const int shown = FView->CurY() - top;
+  const bool followed = shown >= 0 && shown < FView->VisibleRowCount();
+  FView->SetCurY(ALine);
+  if (followed) return;
+  FView->SetTopLine(top);
+  FView->SetLeftCol(left);
 }
 
 void TNCRunSession::StopCommand() {

@@ -80,6 +80,7 @@ public:
 
 private:
   void RunOnce();
+  void MoveRunningLine(int ALine);
   void SetCurrentLine(int Index);
 
   TatCustomScripter* FScripter;

@@ -73,6 +73,7 @@ TScrMemo* NewMemo(TComponent* Owner, TWinControl* Parent, const char* Name) {
 
 TMainForm::TMainForm(TComponent* AOwner, const String& UserFilesFolder) : TForm(AOwner) {
   SetName(QStringLiteral("MainForm"));
+  if (Application) Application->AddHostWindow(this);
   SetBounds(40, 40, 1240, 760);
   CreateComponents();
   CreateMenus();

@@ -4,6 +4,7 @@
 #include "platform/gui/forms.h"
 #include "platform/gui/hints.h"
 #include "platform/gui/images.h"
+#include "platform/rtl/script_code.h"
 #include "platform/rtl/shell.h"
 
 #include <QGuiApplication>
@@ -23,9 +24,27 @@ void TApplication::ControlDestroyed(TControl* Control) {
   if (Control == FHintControl) CancelHint();
   if (auto* form = Is<TCustomForm>(Control)) {
     std::erase(FTopMostForms, form);
+    std::erase(FHostWindows, form);
     RemovePopupForm(form);
   }
 }
+
+void TApplication::AddHostWindow(TCustomForm* Form) {
+  if (!IsHostWindow(Form)) FHostWindows.push_back(Form);
+}
+
+// A host window's panels and dialogs (docked into it, or owned by it) are the host's too.
+bool TApplication::IsHostWindow(const TCustomForm* Form) const {
+  for (const TComponent* part = Form; part;) {
+    if (std::find(FHostWindows.begin(), FHostWindows.end(), part) != FHostWindows.end())
+      return true;
+    const auto* control = Is<TControl>(const_cast<TComponent*>(part));
+    part = control && control->Parent() ? control->Parent() : part->Owner();
+  }
+  return false;
+}
+
+bool TApplication::ScriptModalNow() const { return !FHostWindows.empty() && InScriptCode(); }
 
 bool TApplication::IsShortCut(TWMKey& Message) {
   // A handler may add or remove handlers: each is asked while it is still there.

@@ -13,6 +13,7 @@
 #include "platform/gui/wheel_notches.h"
 #include "platform/gui/widgetset.h"
 #include "platform/rtl/scope_guard.h"
+#include "platform/rtl/script_code.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -550,6 +551,7 @@ bool SendDesignedPartMouse(QObject* watched, QEvent* event) {
 }  // namespace
 
 bool TViewportFilter::eventFilter(QObject* watched, QEvent* event) {
+  const TScriptCodeScope userInput(false);
   switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
@@ -578,6 +580,8 @@ bool TViewportFilter::eventFilter(QObject* watched, QEvent* event) {
 bool TMessageFilter::eventFilter(QObject* watched, QEvent* event) {
   TWinControl* control = WidgetControls().value(watched);
   if (!control || event == GReplacedKey) return false;
+  // What the user does is the program's work until it reaches a script's handler.
+  const TScriptCodeScope userInput(false);
   return Translate(control, static_cast<QWidget*>(watched), event);
 }
 

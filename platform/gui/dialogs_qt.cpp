@@ -6,6 +6,7 @@
 #include "platform/gui/print_support.h"
 #include "platform/gui/printers.h"
 #include "platform/rtl/scope_guard.h"
+#include "platform/rtl/script_code.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -38,16 +39,33 @@
 
 namespace orv {
 
+namespace {
+
+// A script's dialog never belongs to a window of the host: it would hold that window.
+QWidget* ScriptsOwn(QWidget* Window) {
+  if (!Window || !Application || !Application->ScriptModalNow()) return Window;
+  auto* form = Is<TCustomForm>(ControlOfWidget(Window));
+  return form && Application->IsHostWindow(form) ? nullptr : Window;
+}
+
+}  // namespace
+
 QWidget* DialogParent(HWND Owner) {
   TWinControl* owner = Owner ? FindControl(Owner) : nullptr;
   QWidget* widget = owner ? owner->Widget() : nullptr;
-  return widget ? widget->window() : DialogParent();
+  return widget ? ScriptsOwn(widget->window()) : DialogParent();
 }
 
 QWidget* DialogParent() {
   if (TWinControl* owner = FindControl(DialogOwner()))
-    if (QWidget* widget = owner->WidgetIfAllocated()) return widget->window();
-  return QApplication::activeWindow();
+    if (QWidget* widget = owner->WidgetIfAllocated()) return ScriptsOwn(widget->window());
+  return ScriptsOwn(QApplication::activeWindow());
+}
+
+int ExecModal(QDialog& Dialog) {
+  if (Application && Application->ScriptModalNow()) Dialog.setWindowModality(Qt::WindowModal);
+  const TScriptCodeScope hostCode(false);
+  return Dialog.exec();
 }
 
 namespace {
@@ -232,7 +250,7 @@ bool RunCustomizeToolBar(TToolBarCustomizeRequest& Request) {
     });
   });
   QObject::connect(close, &QPushButton::clicked, &dialog, &QDialog::accept);
-  dialog.exec();
+  ExecModal(dialog);
   return true;
 }
 
@@ -599,7 +617,7 @@ public:
     KeepRoomForTheTitle(box);
     if (Request.Position.X >= 0 && Request.Position.Y >= 0)
       box.move(Request.Position.X, Request.Position.Y);
-    box.exec();
+    ExecModal(box);
     return results.value(box.clickedButton(), mrCancel);
   }
 
@@ -618,7 +636,7 @@ public:
     form->addRow(buttons);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    if (dialog.exec() != QDialog::Accepted) return false;
+    if (ExecModal(dialog) != QDialog::Accepted) return false;
     for (size_t i = 0; i < edits.size(); ++i) Request.Values[int(i)] = edits[i]->text();
     return true;
   }
@@ -654,7 +672,7 @@ public:
       dialog.setDirectory(FStateFolders.value(Request.StateKey));
     }
     dialog.Started();
-    const bool accepted = dialog.exec() == QDialog::Accepted;
+    const bool accepted = ExecModal(dialog) == QDialog::Accepted;
     if (!Request.StateKey.isEmpty()) {
       FStates.insert(Request.StateKey, dialog.saveState());
       FStateFolders.insert(Request.StateKey, dialog.directory().absolutePath());
@@ -671,7 +689,7 @@ public:
 
   bool SelectFont(TFontRequest& Request) override {
     TFontWindow dialog(Request);
-    if (dialog.exec() != QDialog::Accepted) return false;
+    if (ExecModal(dialog) != QDialog::Accepted) return false;
     dialog.Take(dialog.selectedFont());
     return true;
   }
@@ -698,7 +716,7 @@ public:
             (qobject_cast<QPushButton*>(part) &&
              !qobject_cast<QDialogButtonBox*>(part->parentWidget())))
           part->hide();
-    if (dialog.exec() != QDialog::Accepted) return false;
+    if (ExecModal(dialog) != QDialog::Accepted) return false;
     const QColor chosen = dialog.selectedColor();
     if (!chosen.isValid()) return false;
     Color = QColorToColor(chosen);

@@ -4,6 +4,7 @@
 #include "platform/gui/dialogs.h"
 
 #include <QApplication>
+#include <QDialog>
 
 namespace orv {
 
@@ -11,6 +12,8 @@ namespace orv {
 QWidget* DialogParent();
 // The window of the owner a request names, else the one above.
 QWidget* DialogParent(HWND Owner);
+// Runs the dialog's modal loop; a script's dialog holds the script's windows, not the host's.
+int ExecModal(QDialog& Dialog);
 
 // Runs a handler of a dialog that stays open; exceptions stop at the event loop's edge.
 template <class F>

@@ -190,7 +190,7 @@ public:
     if (FRequest.Created)
       QTimer::singleShot(0, this, [this] { Guarded(nullptr, [&] { FRequest.Created(); }); });
     Place();
-    exec();
+    ExecModal(*this);
     timer.stop();
     FRequest.ModalResult = FAnswer;
     FRequest.Radio = -1;

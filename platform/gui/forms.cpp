@@ -18,6 +18,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/identifiers.h"
 #include "platform/rtl/scope_guard.h"
+#include "platform/rtl/script_code.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -872,6 +873,11 @@ TModalResult TCustomForm::ShowModal() {
   QEventLoop loop;
   FModalLoop = &loop;
   const int handle = ObjectToHandle(this);
+  // A script's modal form holds the script's form it was shown from, never the host's.
+  FScriptModal = Application && Application->ScriptModalNow();
+  TCustomForm* over = FScriptModal && Screen ? Screen->FocusedForm() : nullptr;
+  if (over && (over == this || !over->Visible() || Application->IsHostWindow(over)))
+    over = nullptr;
   if (Screen) {
     Screen->SaveFocusedList()->Insert(0, Screen->FocusedForm());
     Screen->SetFocusedForm(this);
@@ -884,16 +890,23 @@ TModalResult TCustomForm::ShowModal() {
     // The form may have been freed by a handler inside the loop.
     if (HandleToObject(handle) != this) return;
     FModalLoop = nullptr;
+    FScriptModal = false;
     FFormState.Exclude(fsModal);
     if (Application) Application->ModalFinished();
   };
   try {
     HandleNeeded();
-    ws::SetWindowModal(WidgetIfAllocated(), true);
+    if (FScriptModal)
+      ws::SetWindowModalOver(WidgetIfAllocated(), over ? over->Widget() : nullptr);
+    else
+      ws::SetWindowModal(WidgetIfAllocated(), true);
     FModalResult = mrNone;
     Show();
     while (true) {
-      if (FModalResult == mrNone) loop.exec();
+      if (FModalResult == mrNone) {
+        const TScriptCodeScope hostCode(false);
+        loop.exec();
+      }
       if (HandleToObject(handle) != this) return mrCancel;
       if (Application && Application->Terminated() && FModalResult == mrNone)
         FModalResult = mrCancel;
@@ -904,6 +917,7 @@ TModalResult TCustomForm::ShowModal() {
       }
     }
     Hide();
+    if (FScriptModal) ws::SetWindowModalOver(WidgetIfAllocated(), nullptr);
     ws::SetWindowModal(WidgetIfAllocated(), false);
   } catch (...) {
     finish();
@@ -1413,12 +1427,15 @@ void TApplication::Run() {
 void TApplication::HandleMessage() {
   QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
   if (!dispatcher) return;
+  // What the loop runs is the program's work until it reaches a script's handler.
+  const TScriptCodeScope hostCode(false);
   QCoreApplication::sendPostedEvents();
   if (dispatcher->processEvents(QEventLoop::AllEvents)) return;
   if (Idle() && !FTerminated) dispatcher->processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 void TApplication::ProcessMessages() {
+  const TScriptCodeScope hostCode(false);
   QCoreApplication::sendPostedEvents();
   QCoreApplication::processEvents(QEventLoop::AllEvents);
 }

@@ -215,8 +215,11 @@ public:
   void Show();
   void Hide();
   // Shows the form and runs a local event loop until ModalResult is set (by a button, Close or
-  // the program); gives ModalResult. Other forms take no input meanwhile.
+  // the program); gives ModalResult. Other forms take no input meanwhile; shown by a script
+  // in a program that has windows of its own (a host), it holds only the script's windows.
   virtual TModalResult ShowModal();
+  // The modal loop running is a script's, leaving the host's windows usable.
+  bool ScriptModal() const { return FScriptModal; }
   // Asks OnCloseQuery, then OnClose with the close action (caHide by default) and does it;
   // a modal form gets ModalResult mrCancel instead.
   void Close();
@@ -409,6 +412,7 @@ private:
   int FMenuHeight = 0;
   IDesignerHook* FDesigner = nullptr;
   QEventLoop* FModalLoop = nullptr;
+  bool FScriptModal = false;
   String FHelpFile;
   int FPixelsPerInch = ScreenLogPixels;
   TPrintScale FPrintScale = poProportional;
@@ -709,6 +713,12 @@ public:
   bool MainFormOnTaskBar() const { return FMainFormOnTaskBar; }
   void SetMainFormOnTaskBar(bool Value) { FMainFormOnTaskBar = Value; }
   int ModalLevel() const { return FModalLevel; }
+  // The windows of a program that runs scripts: what a script shows modally leaves them usable.
+  void AddHostWindow(TCustomForm* Form);
+  bool IsHostWindow(const TCustomForm* Form) const;
+  // A modal window shown now is a script's: script code shows it, and the program has windows
+  // of its own.
+  bool ScriptModalNow() const;
   void ModalStarted();
   void ModalFinished();
   int ActionUpdateDelay() const { return FActionUpdateDelay; }
@@ -856,6 +866,7 @@ private:
   String FNonBiDiKeyboard;
   int FTopMostLevel = 0;
   std::vector<TCustomForm*> FTopMostForms;
+  std::vector<TCustomForm*> FHostWindows;
   std::vector<TCustomForm*> FPopupForms;  // nullptr: a free slot
   bool DoOnHelp(uint16_t Command, THelpEventData Data, bool& CallHelp);
   bool OpenHelp(const String& Place);

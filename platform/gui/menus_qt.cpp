@@ -6,6 +6,7 @@
 #include "platform/gui/menus.h"
 
 #include "platform/gui/controls.h"
+#include "platform/rtl/script_code.h"
 #include "platform/gui/graphics.h"
 #include "platform/gui/images.h"
 
@@ -29,6 +30,7 @@ namespace {
 void ClickItem(int handle) {
   auto* item = static_cast<TMenuItem*>(HandleToObject(handle, TMenuItem::StaticClass()));
   if (!item) return;
+  const TScriptCodeScope userInput(false);
   try {
     item->Click();
   } catch (...) {

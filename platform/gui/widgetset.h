@@ -116,6 +116,9 @@ void SetWindowTitle(QWidget* Widget, const String& Title);
 void SetAcceptDrops(QWidget* Widget, bool Accept);
 // Whether the window blocks input to the application's other windows.
 void SetWindowModal(QWidget* Widget, bool Modal);
+// The window blocks input to Over's window and the windows above that one only (none when Over
+// is null); Over stays its owner until the window is made modeless again.
+void SetWindowModalOver(QWidget* Widget, QWidget* Over);
 // Shows the window in a state (wsNormal: as it was last shown); ChangeWindowState restores a
 // minimized or maximized window for wsNormal.
 void ShowWindow(QWidget* Widget, TWindowState State);

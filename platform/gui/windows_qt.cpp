@@ -61,6 +61,13 @@ void SetWindowModal(QWidget* Widget, bool Modal) {
   Widget->setWindowModality(Modal ? Qt::ApplicationModal : Qt::NonModal);
 }
 
+void SetWindowModalOver(QWidget* Widget, QWidget* Over) {
+  Widget->setWindowModality(Qt::WindowModal);
+  Widget->winId();
+  if (QWindow* window = Widget->windowHandle())
+    window->setTransientParent(Over ? Over->window()->windowHandle() : nullptr);
+}
+
 void ShowWindow(QWidget* Widget, TWindowState State) {
   switch (State) {
     case wsMinimized: Widget->showMinimized(); break;

@@ -6,6 +6,7 @@
 #include "platform/classes/component.h"
 #include "platform/classes/streams.h"
 #include "platform/rtl/native_code.h"
+#include "platform/rtl/script_code.h"
 #include "platform/rtl/native_stack.h"
 #include "source/core/class_registry.h"
 #include "source/core/compiled_file.h"
@@ -140,6 +141,8 @@ void TatVirtualMachine::Beep() {
 }
 
 void TatVirtualMachine::WaitWhilePaused() {
+  // What the user does while the run is paused is the program's work, not the script's.
+  const TScriptCodeScope hostCode(false);
   CallSingleDebugHook();
   // A host without a user interface drives the pause through the debug hook; without one
   // nobody can resume the machine, so it goes on at once.
@@ -202,7 +205,11 @@ void TatVirtualMachine::Halt() {
   FCurrentInstruction = nullptr;
   FNextInstruction = nullptr;
   FHalted = FRunning;
+  // A step asked before the halt would pause the run again where an outer part of it goes on
+  // (a handler halted inside a modal form's loop).
+  FAutoPause = false;
   SetPaused(false);
+  UpdateCheckFlags();
 }
 
 void TatVirtualMachine::SetRunningFlag(bool AValue) {
@@ -794,6 +801,7 @@ private:
   // What the script runs may load native code only as its scripter allows: the libraries
   // and database drivers reached through the platform check this, not the scripter.
   TNativeCodeScope FNativeCode;
+  TScriptCodeScope FScriptCode{true};
 };
 
 // Where the frame of a new run starts: above the arguments of the host call in progress for a

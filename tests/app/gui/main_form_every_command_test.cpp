@@ -58,6 +58,7 @@ enum TUserState {
   usLoopingInModalForm,  // the modal form's click handler loops for ever
   usFilterWaiting,
   usFilterOverUnchangedNC,  // a filter editing lines of an NC text unchanged before the run
+  usPausedInModalForm,      // paused in the click handler of the run's modal form
 };
 
 bool RunGoesOn(TUserState State) {
@@ -68,9 +69,10 @@ bool RunGoesOn(TUserState State) {
 // The run stands where one of the form script's states puts it.
 bool RunStands(TUserState State) { return State >= usPausedInClickHandler; }
 
-// A modal window of the run's blocks the main window until the user ends it.
+// A modal window of the run's is up until the user ends it; the main window stays usable.
 bool ModalRun(TUserState State) {
-  return State == usInModalForm || State == usInMessageBox || State == usLoopingInModalForm;
+  return State == usInModalForm || State == usInMessageBox || State == usLoopingInModalForm ||
+         State == usPausedInModalForm;
 }
 
 enum TUserAnswer { anYes, anNo, anCancel };
@@ -298,7 +300,8 @@ constexpr int ClickedStopLine = 7;
 constexpr int TickedStopLine = 11;
 
 String StandingScript(TUserState State, const String& Mark) {
-  const bool modal = State == usInModalForm || State == usLoopingInModalForm;
+  const bool modal =
+      State == usInModalForm || State == usLoopingInModalForm || State == usPausedInModalForm;
   const char* show = modal                     ? "  F.ShowModal;\n"
                      : State == usInMessageBox ? "  ShowMessage('Held by the user');\n"
                      : State == usPausedInTimerHandler
@@ -452,9 +455,10 @@ protected:
         Form->SetScriptText(State == usFilterWaiting ? QString::fromLatin1(WaitingScript).arg(mark)
                                                      : StandingScript(State, mark));
         Work.push_back({mark, {QStringLiteral("Unit1")}});
-        if (State == usPausedInClickHandler || State == usPausedInTimerHandler) {
-          Form->SetScriptCaretLine(State == usPausedInClickHandler ? ClickedStopLine
-                                                                   : TickedStopLine);
+        if (State == usPausedInClickHandler || State == usPausedInTimerHandler ||
+            State == usPausedInModalForm) {
+          Form->SetScriptCaretLine(State == usPausedInTimerHandler ? TickedStopLine
+                                                                   : ClickedStopLine);
           Form->ToggleBreakpoint1Click(Form);
         }
         break;
@@ -500,6 +504,8 @@ protected:
                Form->NCLine(0).contains(QStringLiteral("(RUNEDIT)"));
       case usLoopingInModalForm:
         return running && !scripter->Paused() && ModalFormLoops();
+      case usPausedInModalForm:
+        return running && scripter->Paused() && RunModalWindow();
       default:
         return running && RunModalWindow();
     }
@@ -528,14 +534,12 @@ protected:
   }
 
   // Gives the command as a user does; false when it cannot be given in this state (and why).
+  // The run's modal window leaves the main window usable: the mouse works there. Keys go where
+  // the focus is: the modal window, unless a pause brought the main window in front.
   bool Perform(const TCommand& C, String& WhyNot) {
-    // The window system gives a window that a modal one blocks no input; the user presses
-    // keys in the modal window.
-    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != Form->Widget()) {
-      if (RunModalWindow()) {
-        if (C.Gesture == gKey) PressInRunModalWindow(C.Key, C.Modifiers);
-        return true;
-      }
+    if (C.Gesture == gKey && RunModalWindow() && !Form->IDEScripter1->Paused()) {
+      PressInRunModalWindow(C.Key, C.Modifiers);
+      return true;
     }
     switch (C.Gesture) {
       case gMenu:
@@ -602,7 +606,7 @@ protected:
                            TCellResult& Result) {
     const bool running = Form->IDEScripter1->Running() || Form->RunCommandActive();
     if (!Perform(C, WhyNot)) Result.Skipped = true;
-    if (Answer == anCancel && running && !RunModalWindow()) {
+    if (Answer == anCancel && running) {
       // The run stands on the stack below until it unwinds: whether it was told to stop.
       TatVirtualMachine* machine = Form->IDEScripter1->CurrentMachine();
       EXPECT_FALSE(HostState().StopRequested || (machine && machine->Halted()))
@@ -618,7 +622,15 @@ protected:
     ASSERT_NE(bar, nullptr);
     QMenu* menu = bar->actions().value(0) ? bar->actions()[0]->menu() : nullptr;
     ASSERT_NE(menu, nullptr);
-    menu->popup(Form->Widget()->mapToGlobal(QPoint(10, 10)));
+    // Where a run stands, clicked through the window system, which gives a window a modal one
+    // blocks no click.
+    if (RunStands(GetParam())) {
+      QWidget* window = Form->Widget()->window();
+      const QPoint title = bar->actionGeometry(bar->actions()[0]).center();
+      QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, bar->mapTo(window, title));
+    } else {
+      menu->popup(Form->Widget()->mapToGlobal(QPoint(10, 10)));
+    }
     QApplication::processEvents();
     EXPECT_TRUE(menu->isVisible()) << "no menu opens " << When;
     menu->hide();
@@ -694,22 +706,20 @@ protected:
         given = true;
         trigger.stop();
         PerformDuringTheRun(C, Answer, whyNot, result);
-        if (!ModalRun(State)) ExpectResponding("while the run stands");
+        ExpectResponding("while the run stands");
         if (ModalRun(State) && C.Gesture == gKey && C.Key == Qt::Key_F2) {
           EXPECT_EQ(RunModalWindow(), nullptr) << "Ctrl+F2 in the run's modal window left it up";
         }
         // The user ends the run's modal window (its close button; a handler looping for ever
         // in it first by Stop Script's key pressed there), then stops the run, unless the
-        // command did. The window that the modal one still blocks takes no click.
+        // command did.
         if (ModalFormLoops() && !Form->IDEScripter1->Paused())
           PressInRunModalWindow(Qt::Key_F2, Qt::ControlModifier);
         if (TCustomForm* modal = RunModalWindow()) {
           QCloseEvent close;
           QApplication::sendEvent(modal->Widget()->windowHandle(), &close);
         }
-        const bool blocked = State == usLoopingInModalForm && RunModalWindow();
-        if (Form->Visible() && !blocked &&
-            (Form->IDEScripter1->Running() || Form->RunCommandActive()))
+        if (Form->Visible() && (Form->IDEScripter1->Running() || Form->RunCommandActive()))
           Click(ToolButton("Reset Script"));
       });
       trigger.start(2);
@@ -718,7 +728,9 @@ protected:
       QTimer clicker;
       QObject::connect(&clicker, &QTimer::timeout, [&] {
         TCustomForm* modal = RunModalWindow();
-        if (FClicked || State != usLoopingInModalForm || !modal) return;
+        if (FClicked || (State != usLoopingInModalForm && State != usPausedInModalForm) ||
+            !modal)
+          return;
         FClicked = true;
         clicker.stop();
         auto* button = Is<TButton>(modal->FindComponent(QStringLiteral("RunFormButton")));
@@ -843,7 +855,7 @@ std::string StateName(const testing::TestParamInfo<TUserState>& Info) {
       "Stepping",           "CompiledRunning",      "FormShowing",
       "PausedInAClickHandler", "RunningOnInAClickHandler", "PausedInATimerHandler",
       "InAModalForm",       "InAMessageBox",        "LoopingInAModalFormsClickHandler",
-      "FilterWaiting",      "FilterOverUnchangedNC"};
+      "FilterWaiting",      "FilterOverUnchangedNC", "PausedInAModalFormsClickHandler"};
   return names[Info.param];
 }
 
@@ -854,7 +866,7 @@ INSTANTIATE_TEST_SUITE_P(States, MainWindowEveryCommandTest,
                                          usPausedInClickHandler, usRunningInClickHandler,
                                          usPausedInTimerHandler, usInModalForm, usInMessageBox,
                                          usLoopingInModalForm, usFilterWaiting,
-                                         usFilterOverUnchangedNC),
+                                         usFilterOverUnchangedNC, usPausedInModalForm),
                          StateName);
 
 }  // namespace

@@ -532,6 +532,117 @@ TEST_F(MainFormUserTest, TheNCViewsBarFollowsKeysAndTheWheelScrollsIt) {
   EXPECT_EQ(bar->value(), 4);
 }
 
+// A filter's run moves through the NC text: the view follows its line until the user scrolls
+// the view away from it (the wheel), then stays where the user put it.
+TEST_F(MainFormUserTest, TheNCViewStaysWhereTheUserScrollsItDuringAFiltersRun) {
+  QByteArray text;
+  for (int i = 1; i <= 300; ++i) text += "N" + QByteArray::number(i) + " X1\r\n";
+  LoadNC(text);
+  OpenScript("begin SetIOLine(GetIOLine); Wait(10); end.");
+  TScrMemo* view = Form->Memo1;
+  const auto wheel = [view](int ANotches) {
+    const QPoint p(40, 40);
+    QWheelEvent e(p, view->Widget()->mapToGlobal(p), QPoint(), QPoint(0, -120 * ANotches),
+                  Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(view->Widget(), &e);
+  };
+  int followedTo = -1, scrolledTo = -1, runLineAfter = -1, topAfter = -1;
+  QTimer look;
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    if (!Form->IDEScripter1->Running()) return;
+    const int line = view->CurY();
+    if (followedTo < 0 && line >= 60) {
+      followedTo = view->TopLine();
+      EXPECT_LE(followedTo, line) << "the view left the running line behind";
+      wheel(-30);
+      scrolledTo = view->TopLine();
+    } else if (scrolledTo >= 0 && line >= 100) {
+      runLineAfter = line;
+      topAfter = view->TopLine();
+      look.stop();
+      Run("Stop Script");
+    }
+  });
+  look.start(5);
+  ClickToolButton("Run Filter On File");
+  ASSERT_GE(runLineAfter, 0) << "the run ended before it was looked at";
+  EXPECT_GT(followedTo, 0) << "the view did not follow the running line";
+  EXPECT_LT(scrolledTo, followedTo) << "the wheel did not scroll the view";
+  EXPECT_EQ(topAfter, scrolledTo) << "the run pulled the view back to line " << runLineAfter;
+}
+
+// Step Over from a pause in a modal form's click handler runs the line that shows a message
+// box; Stop Script given while the box is up ends the run: the step asked before does not pause
+// it again where the main block goes on.
+TEST_F(MainFormUserTest, StopScriptWhileAStepWaitsOnAMessageBoxEndsTheRun) {
+  OpenScript("uses Forms, StdCtrls, Dialogs;\n"
+             "var F: TForm; B: TButton;\n"
+             "procedure Clicked(Sender: TObject);\n"
+             "begin\n"
+             "  ShowMessage('Held by the user');\n"
+             "end;\n"
+             "begin\n"
+             "  F := TForm.Create(Application);\n"
+             "  F.Caption := 'Modal';\n"
+             "  B := TButton.Create(F);\n"
+             "  B.Parent := F;\n"
+             "  B.OnClick := 'Clicked';\n"
+             "  F.ShowModal;\n"
+             "end.\n");
+  Form->SetScriptCaretLine(4);
+  Run("ToggleBreakpoint");
+  // The script's box stays up, modal as the real one, until something closes it.
+  struct THoldingDialogs : TScriptedDialogs {
+    TModalResult MessageDlg(const TMessageRequest&) override {
+      TForm box(nullptr);
+      box.SetCaption(QStringLiteral("Held"));
+      box.ShowModal();
+      return mrOk;
+    }
+  };
+  auto scripted = SetDialogProvider(std::make_unique<THoldingDialogs>());
+  const auto modal = [](const char* ACaption) -> TCustomForm* {
+    for (int i = 0; i < Screen->CustomFormCount(); ++i)
+      if (TCustomForm* form = Screen->CustomForms(i);
+          form->Visible() && form->FormState().Contains(fsModal) &&
+          form->Caption() == QString::fromLatin1(ACaption))
+        return form;
+    return nullptr;
+  };
+  enum { Clicking, Stepping, Stopping, Stopped } step = Clicking;
+  bool pausedAfterStop = false;
+  // Looks left pending when the test ends go with it.
+  QObject looks;
+  std::function<void()> poll = [&] {
+    TatCustomScripter* scripter = Form->IDEScripter1;
+    const bool paused = scripter->Running() && scripter->Paused();
+    if (step == Clicking && modal("Modal")) {
+      step = Stepping;
+      auto* button = Is<TButton>(modal("Modal")->Controls(0));
+      QTimer::singleShot(5, &looks, poll);
+      if (button) QTest::mouseClick(button->Widget(), Qt::LeftButton);
+      return;
+    }
+    if (step == Stepping && paused) {
+      step = Stopping;
+      Run("Step Over");
+    } else if (step == Stopping && modal("Held")) {
+      step = Stopped;
+      Run("Stop Script");
+    } else if (step == Stopped && paused) {
+      pausedAfterStop = true;
+      Run("Stop Script");
+    }
+    if (scripter->Running() || step == Clicking) QTimer::singleShot(5, &looks, poll);
+  };
+  QTimer::singleShot(5, &looks, poll);
+  ClickToolButton("Run On Button");
+  SetDialogProvider(std::move(scripted));
+  EXPECT_EQ(step, Stopped) << "the run never stood where the test looks";
+  EXPECT_FALSE(pausedAfterStop) << "the run paused again after Stop Script";
+  EXPECT_FALSE(Form->IDEScripter1->Running());
+}
+
 // ---- nothing lost on exit -----------------------------------------------------------------------
 
 TEST_F(MainFormUserTest, ExitWithChangedNCTextAsksAndCancelKeepsTheWindow) {

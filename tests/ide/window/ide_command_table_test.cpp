@@ -68,15 +68,16 @@ enum class TState {
   InModalForm,
   InMessageBox,
   LoopingInModalForm,
-  InWait
+  InWait,
+  PausedInModalClick,  // paused in the click handler of the run's modal form
 };
 
 // The run stands in a form project's code the state opened.
 bool InFormProject(TState AState) { return AState >= TState::PausedInClick; }
-// A modal window of the run's blocks the IDE window until the user ends it.
+// A modal window of the run's is up until the user ends it; the IDE window stays usable.
 bool ModalRun(TState AState) {
   return AState == TState::InModalForm || AState == TState::InMessageBox ||
-         AState == TState::LoopingInModalForm;
+         AState == TState::LoopingInModalForm || AState == TState::PausedInModalClick;
 }
 
 const char* StateName(TState AState) {
@@ -96,6 +97,7 @@ const char* StateName(TState AState) {
     case TState::InMessageBox: return "InAMessageBox";
     case TState::LoopingInModalForm: return "LoopingInAModalFormsClickHandler";
     case TState::InWait: return "InWait";
+    case TState::PausedInModalClick: return "PausedInAModalFormsClickHandler";
   }
   return "";
 }
@@ -272,7 +274,8 @@ std::vector<TCell> AllCells() {
     for (const TCommand& command : Commands) cells.push_back({state, &command});
   for (TState state : {TState::PausedInClick, TState::RunningInClick, TState::PausedInTimer,
                        TState::InModalForm, TState::InMessageBox,
-                       TState::LoopingInModalForm, TState::InWait})
+                       TState::LoopingInModalForm, TState::InWait,
+                       TState::PausedInModalClick})
     for (const TCommand& command : RunStoppingCommands) cells.push_back({state, &command});
   return cells;
 }
@@ -337,7 +340,8 @@ void WriteFormProject(const TProgramUnderTest& AIde, TState AState) {
       "end;\r\n\r\nprocedure Timer1Timer(Sender: TObject);\r\nbegin\r\n"
       "  Edit1.Text := 'ticked';\r\nend;\r\n\r\nbegin\r\nend;\r\n";
   AIde.WriteFile("Unit2.psc", unit2.c_str());
-  const bool modal = AState == TState::InModalForm || AState == TState::LoopingInModalForm;
+  const bool modal = AState == TState::InModalForm || AState == TState::LoopingInModalForm ||
+                     AState == TState::PausedInModalClick;
   const char* main = modal                            ? "  MainForm.ShowModal;\r\n"
                      : AState == TState::InMessageBox ? "  ShowMessage('Held by the user');\r\n"
                      : AState == TState::InWait       ? "  Wait(600000);\r\n"
@@ -384,12 +388,23 @@ bool ModalFormLoops() {
   return edit && edit->Text() == QStringLiteral("looping");
 }
 
+// A modal window other than AWindow blocks it: one modal over every window, or one over
+// AWindow's family only.
+bool BlockedByModal(QWindow* AWindow) {
+  for (QWindow* modal : QGuiApplication::topLevelWindows()) {
+    if (modal == AWindow || !modal->isVisible() || modal->modality() == Qt::NonModal) continue;
+    if (modal->modality() == Qt::ApplicationModal) return true;
+    for (QWindow* w = modal->transientParent(); w; w = w->transientParent())
+      if (w == AWindow) return true;
+  }
+  return false;
+}
+
 // What the window system does with a click on a window's close button: the window is asked to
 // close, unless a modal window blocks it.
 void UserClosesWindow(TCustomForm* AForm) {
   QWindow* handle = AForm->Widget()->windowHandle();
-  QWindow* modal = QGuiApplication::modalWindow();
-  if (!handle || (modal && modal != handle)) return;
+  if (!handle || BlockedByModal(handle)) return;
   QCloseEvent close;
   QApplication::sendEvent(handle, &close);
   QApplication::processEvents();
@@ -459,7 +474,8 @@ void IdeCommandTable::BuildState(TProgramUnderTest& AIde, std::vector<TTyped>& A
     case TState::InModalForm:
     case TState::InMessageBox:
     case TState::LoopingInModalForm:
-    case TState::InWait: {
+    case TState::InWait:
+    case TState::PausedInModalClick: {
       const TState state = GetParam().State;
       WriteFormProject(AIde, state);
       AIde.Dialogs().Hold = [](const TMessageRequest& ARequest) {
@@ -478,17 +494,20 @@ void IdeCommandTable::BuildState(TProgramUnderTest& AIde, std::vector<TTyped>& A
         PlaceCaret(engine, 0, TypedLine);
         TypeInEditor(engine, TypedInUnit2);
         ATyped.push_back({TypedInUnit2, unit2->UnitName()});
-        if (state != TState::PausedInClick && state != TState::PausedInTimer) return;
-        PlaceCaret(engine, 2, state == TState::PausedInClick ? ClickStopLine : TimerStopLine);
+        if (state != TState::PausedInClick && state != TState::PausedInTimer &&
+            state != TState::PausedInModalClick)
+          return;
+        PlaceCaret(engine, 2, state == TState::PausedInTimer ? TimerStopLine : ClickStopLine);
         PressInEditor(engine, Qt::Key_F5);
       });
       session.Then("F9", [] { UserKey(Qt::Key_F9); });
       if (state != TState::PausedInClick && state != TState::RunningInClick &&
-          state != TState::LoopingInModalForm)
+          state != TState::LoopingInModalForm && state != TState::PausedInModalClick)
         break;
       // The modal form is up while the run stands in its main block; the other form is left
       // up by a run that has ended.
-      const bool modal = state == TState::LoopingInModalForm;
+      const bool modal =
+          state == TState::LoopingInModalForm || state == TState::PausedInModalClick;
       session.Then(
           "the form's button clicked",
           [engine] {
@@ -532,11 +551,8 @@ void IdeCommandTable::Trigger(TProgramUnderTest& AIde) {
     case TTrigger::Menu: {
       const bool chosen = UserChoosesMenuItem(window, QString::fromLatin1(command.Menu),
                                               QString::fromLatin1(command.Item));
-      // The run's modal window blocks the IDE window: its menus do not open.
-      if (ModalRun(GetParam().State))
-        EXPECT_FALSE(chosen) << "a menu opened behind the run's modal window";
-      else
-        EXPECT_TRUE(chosen) << "no such menu item";
+      // The run's modal window leaves the IDE window usable: its menus open.
+      EXPECT_TRUE(chosen) << "no such menu item, or its menu does not open";
       break;
     }
     case TTrigger::CloseButton:
@@ -554,9 +570,13 @@ void IdeCommandTable::Trigger(TProgramUnderTest& AIde) {
       break;
     }
     case TTrigger::Key: {
-      // The user gives the IDE window the keys: a form a run shows may have had them. Behind
-      // the run's modal window the user presses them in that window, which has the focus.
-      if (ModalRun(GetParam().State)) {
+      // The user gives the IDE window the keys: a form a run shows may have had them. With the
+      // run's modal window up the user presses them in that window, which has the focus; a
+      // pause has brought the IDE window with the paused line in front.
+      if (GetParam().State == TState::PausedInModalClick) {
+        EXPECT_EQ(QGuiApplication::focusWindow(), window->Widget()->windowHandle())
+            << "the pause did not bring the IDE window in front";
+      } else if (ModalRun(GetParam().State)) {
         TCustomForm* modal = RunModalWindow();
         ASSERT_NE(modal, nullptr);
         EXPECT_EQ(QGuiApplication::focusWindow(), modal->Widget()->windowHandle())
@@ -641,6 +661,9 @@ bool IdeCommandTable::RunCell(TUserAnswer AAnswer) {
     case TState::PausedInTimer:
       stateReached = [engine] { return engine->ScripterPaused(); };
       break;
+    case TState::PausedInModalClick:
+      stateReached = [engine] { return engine->ScripterPaused() && RunModalWindow(); };
+      break;
     case TState::RunningInClick:
       // The click entered the handler's loop: the run goes on below the user's steps.
       stateReached = [engine] { return engine->ScripterRunning() && !engine->ScripterPaused(); };
@@ -677,6 +700,7 @@ bool IdeCommandTable::RunCell(TUserAnswer AAnswer) {
         dialogs.Errors.clear();
         dialogs.Rule = AAnswer;
         dialogs.Cancelled = false;
+        // Closing the run's modal window, as the user does next, ends the run.
         runStood = engine->ScripterRunning() && !ModalRun(cell.State);
         if (engine->ScripterRunning() && engine->ActiveFile()) {
           running = engine->ActiveFile();
@@ -685,20 +709,24 @@ bool IdeCommandTable::RunCell(TUserAnswer AAnswer) {
         Trigger(ide);
       },
       stateReached);
-  // The run's modal window stays up until the user ends it (its close button): the run goes
-  // on, and anything the blocked window was given stays undone. A handler that loops for ever
-  // holds the window: Script reset's key, pressed in it, ends the loop first.
+  // The run's modal window stays up until the user ends it (its close button) or a command
+  // stops the run. A handler that loops for ever holds the window: Script reset's key, pressed
+  // in it, ends the loop first. Once the program has settled from a Ctrl+F2, the window is gone.
   const bool resetKey = cell.Command->Trigger == TTrigger::Key &&
                         std::string(cell.Command->Item) == "Ctrl+F2";
   if (ModalRun(cell.State))
-    session.Then("the run's modal window closed", [engine, resetKey] {
-      if (resetKey) {
-        EXPECT_EQ(RunModalWindow(), nullptr) << "Ctrl+F2 in the run's modal window left it up";
-      }
-      if (ModalFormLoops() && engine->ScripterRunning() && !engine->ScripterPaused())
-        UserKey(Qt::Key_F2, Qt::ControlModifier);
-      if (TCustomForm* modal = RunModalWindow()) UserClosesWindow(modal);
-    });
+    session.Then(
+        "the run's modal window closed",
+        [engine, resetKey] {
+          if (resetKey) {
+            EXPECT_EQ(RunModalWindow(), nullptr)
+                << "Ctrl+F2 in the run's modal window left it up";
+          }
+          if (ModalFormLoops() && engine->ScripterRunning() && !engine->ScripterPaused())
+            UserKey(Qt::Key_F2, Qt::ControlModifier);
+          if (TCustomForm* modal = RunModalWindow()) UserClosesWindow(modal);
+        },
+        resetKey ? HeldFor([] { return !RunModalWindow(); }, 50) : std::function<bool()>());
   // Once the program has settled: a command put off until a run unwound has gone on, a run or
   // step the command started stands.
   auto settled = HeldFor([engine, last = std::string()]() mutable {

@@ -444,7 +444,21 @@ TEST_F(IdeLoopBehindTheRunsModalForm, ShiftF9InTheFormPausesTheLoopAndF9GoesOn) 
         EXPECT_NE(LooperForm(), nullptr);
       },
       WhenPaused());
-  Then("F9 in the form goes on", [&] { KeyInLooperForm(Qt::Key_F9); });
+  // The pause brings the IDE window with the paused line in front; the user clicks the form
+  // to give it the keys again.
+  Then(
+      "the form clicked",
+      [&] {
+        EXPECT_EQ(QGuiApplication::focusWindow(), FIde.Window()->Widget()->windowHandle())
+            << "the pause left the IDE window behind the form";
+        UserClick(LooperForm(), QPoint(4, 4));
+        LooperForm()->Widget()->activateWindow();
+      },
+      HeldFor([&] {
+        return QGuiApplication::focusWindow() == FIde.Window()->Widget()->windowHandle();
+      }));
+  Then("F9 in the form goes on", [&] { KeyInLooperForm(Qt::Key_F9); },
+       [] { return QGuiApplication::focusWindow() == LooperForm()->Widget()->windowHandle(); });
   ResetInTheFormEndsTheRun(
       HeldFor([&] { return Running() && !Engine()->ScripterPaused() && LooperLoops(); }));
   RunSession(10000);

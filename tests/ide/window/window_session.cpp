@@ -266,9 +266,16 @@ void TUserSession::Idle(TObject*, bool&) {
 void TUserSession::AnswerModalForms() {
   // A modal form the user's steps answer runs a loop of its own, which has no idle step: the
   // steps go on from here.
+  // A step may open a modal window of the program's there: it runs from a timer of its own,
+  // leaving this one to answer that window.
   if (UserAnswers && ModalForms(UserAnswers).empty() && !ModalForms().empty()) {
-    bool done = true;
-    Idle(nullptr, done);
+    if (FStepPosted) return;
+    FStepPosted = true;
+    QTimer::singleShot(0, FModalTimer.get(), [this] {
+      FStepPosted = false;
+      bool done = true;
+      Idle(nullptr, done);
+    });
     return;
   }
   for (TCustomForm* form : ModalForms(UserAnswers)) {

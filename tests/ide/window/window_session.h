@@ -115,6 +115,7 @@ private:
   String FEscaped;
   int FWindowHandle = 0;
   std::unique_ptr<QTimer> FModalTimer;
+  bool FStepPosted = false;
 };
 
 // The program build/bin/ide in a fresh folder, on a new project, its dialogs answered by a
