@@ -668,6 +668,7 @@ void TCustomForm::SetWindowState(TWindowState Value) {
 
 void TCustomForm::SetMenu(TMainMenu* Value) {
   if (FMenu == Value) return;
+  if (FMenu && HandleAllocated() && FMenu->WindowHandle() == Handle()) FMenu->SetWindowHandle(0);
   FMenu = Value;
   if (Value) Value->FreeNotification(this);
   UpdateMenuBar();
@@ -709,6 +710,11 @@ void TCustomForm::MergeMenu(bool MergeState) {
 
 void TCustomForm::UpdateMenuBar() {
   const bool ownBar = FMenu && !MenuMergesIntoMainForm();
+  // The menu knows the window that shows it: this form, or the main form it merges into.
+  if (FMenu) {
+    TCustomForm* shows = ownBar ? this : (Application ? Application->MainForm() : nullptr);
+    FMenu->SetWindowHandle(shows && shows->HandleAllocated() ? shows->Handle() : 0);
+  }
   const int height =
       ws::UpdateMenuBar(FMenuBar, ownBar ? FMenu : nullptr, WidgetIfAllocated(), Width());
   if (height == FMenuHeight) return;

@@ -394,8 +394,12 @@ TEST(Menus, AnAutoMergeMenuJoinsTheMainFormsBarWhileItsFormShows) {
   childMenu->SetAutoMerge(true);
   child->SetMenu(childMenu);
   auto shown = [mainMenu] { return int(mainMenu->ShownItems().size()); };
+  main->Show();
   child->Show();
   EXPECT_EQ(shown(), 2);
+  // The window that shows a menu: the form of its own bar, the main form for a merged one.
+  EXPECT_EQ(mainMenu->WindowHandle(), main->Handle());
+  EXPECT_EQ(childMenu->WindowHandle(), main->Handle());
   child->Hide();
   EXPECT_EQ(shown(), 1);
   child->Show();
@@ -403,6 +407,21 @@ TEST(Menus, AnAutoMergeMenuJoinsTheMainFormsBarWhileItsFormShows) {
   EXPECT_EQ(shown(), 1);
   main->Free();
   EXPECT_EQ(Application->MainForm(), nullptr);
+}
+
+TEST(Menus, AMainMenusWindowHandleIsTheFormThatShowsIt) {
+  TForm form(nullptr, 0);
+  TMainMenu menu(&form);
+  auto* file = new TMenuItem(&form);
+  file->SetCaption(QStringLiteral("&File"));
+  menu.Items()->Add(file);
+  EXPECT_EQ(menu.WindowHandle(), 0);
+  form.SetMenu(&menu);
+  form.Show();
+  EXPECT_NE(form.Handle(), 0);
+  EXPECT_EQ(menu.WindowHandle(), form.Handle());
+  form.SetMenu(nullptr);
+  EXPECT_EQ(menu.WindowHandle(), 0);
 }
 
 TEST(Menus, PopupMenuShowsWithoutBlocking) {
