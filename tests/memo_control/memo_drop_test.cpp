@@ -143,3 +143,31 @@ TEST_F(MemoDrop, AReadOnlyEditorRefusesDroppedFiles) {
 }
 
 }  // namespace
+
+// A link dragged from a browser carries its URL as well as its text: it is text, not a file, so
+// it goes in where text drops are wanted and nowhere else.
+TEST_F(MemoDrop, ALinkFromABrowserIsATextDrop) {
+  const struct {
+    const char* Name;
+    TOleDropTarget Target;
+    bool AcceptFiles;
+    bool Taken;
+    const char* After;
+  } cases[] = {
+      {"text wanted", TOleDropTarget{odtText}, false, true, "see http://x.org/a here"},
+      {"text and files wanted", TOleDropTarget{odtText, odtFile}, true, true,
+       "see http://x.org/a here"},
+      {"files only", TOleDropTarget{odtFile}, true, false, "see here"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    SetText({"see here"});
+    Memo->SetOleDropTarget(c.Target);
+    Memo->SetAcceptFiles(c.AcceptFiles);
+    QMimeData data;
+    data.setUrls({QUrl(QStringLiteral("http://x.org/a"))});
+    data.setText(QStringLiteral("http://x.org/a "));
+    EXPECT_EQ(DropAt(&data, CellPoint(4, 0)), c.Taken);
+    EXPECT_EQ(Text(), QString::fromLatin1(c.After));
+  }
+}

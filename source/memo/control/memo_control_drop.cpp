@@ -84,19 +84,25 @@ public:
 
 private:
   bool OleFiles() const { return FMemo->OleDropTarget().Contains(odtFile); }
+  static QStringList LocalFiles(const QMimeData* Data) {
+    QStringList files;
+    for (const QUrl& url : Data->urls())
+      if (url.isLocalFile()) files << url.toLocalFile();
+    return files;
+  }
+  // A drag of local files is a file drop (its text is only their names); a link from a browser
+  // carries a URL too, but is text.
+  static bool FileDrop(const QMimeData* Data) { return !LocalFiles(Data).isEmpty(); }
   // A read-only editor takes no drop: a file would replace its text as a text would change it.
   bool Wanted(const QMimeData* Data) const {
     if (!Data || FMemo->ReadOnly()) return false;
-    if (Data->hasUrls()) return FMemo->AcceptFiles() || OleFiles();
+    if (FileDrop(Data)) return FMemo->AcceptFiles() || OleFiles();
     return Data->hasText() && FMemo->OleDropTarget().Contains(odtText);
   }
   void Drop(const QMimeData* Data, QPoint P, bool Copy) {
     const TPoint at = FMemo->MouseToCursor(P.x(), P.y());
-    if (Data->hasUrls()) {
-      QStringList files;
-      for (const QUrl& url : Data->urls())
-        if (url.isLocalFile()) files << url.toLocalFile();
-      if (files.isEmpty()) return;
+    if (FileDrop(Data)) {
+      const QStringList files = LocalFiles(Data);
       if (OleFiles()) {
         FMemo->DoOleDropFile(at.X, at.Y, files.first());
         return;
