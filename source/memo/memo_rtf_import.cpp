@@ -126,7 +126,8 @@ void TRTFEngine::AddHTML(const String& Source) {
   bool hidden = false, inLink = false, listStarted = false;
   int listLevel = 0;
   String linkTarget, linkText;
-  auto endLinkFont = [&] {
+  // Back to the default font, as after a link and at "</FONT>".
+  auto backToDefaultFont = [&] {
     AddFont(defaultFont);
     AddForeColor(defaultFont.Color);
     if (defaultFont.Size * 2 != FFontSize) AddFontSize(defaultFont.Size * 2);
@@ -226,13 +227,11 @@ void TRTFEngine::AddHTML(const String& Source) {
         } else if (a == u'A') {
           if (inLink) {
             AddHyperLink(linkTarget, linkText, linkFont.Name, linkFont.Color, linkFont.Size);
-            endLinkFont();
+            backToDefaultFont();
           }
           inLink = false;
         } else if (a == u'F') {
-          AddFont(defaultFont);
-          AddForeColor(defaultFont.Color);
-          if (defaultFont.Size * 2 != FFontSize) AddFontSize(defaultFont.Size * 2);
+          backToDefaultFont();
         } else if (a == u'P') {
           lineBreak = true;
         } else if (a == u'Z') {
