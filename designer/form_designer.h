@@ -597,6 +597,7 @@ public:
 
 protected:
   void Paint() override;
+  void WndProc(TMessage& Message) override;
 
 private:
   TAdvCustomFormDesigner* FDesigner;
