@@ -525,8 +525,8 @@ void TIDEFormDesignControl::LoadFromStream(TStream& Stream, TDFMFormat Format) {
 
 void TIDEFormDesignControl::LoadFromDFM(const String& FileName, TDFMFormat Format) {
   if (!FEditForm) return;
-  TMemoryStream stream(ReadFileBytes(FileName));
-  LoadFromStream(stream, Format);
+  TFileStream file(FileName, fmOpenRead | fmShareDenyWrite);
+  LoadFromStream(file, Format);
 }
 
 void TIDEFormDesignControl::SaveToStream(TStream& Stream, TDFMFormat Format) {
@@ -534,11 +534,7 @@ void TIDEFormDesignControl::SaveToStream(TStream& Stream, TDFMFormat Format) {
 }
 
 void TIDEFormDesignControl::SaveToDFM(const String& FileName, TDFMFormat Format) {
-  if (!FEditForm) return;
-  // Written whole or not at all.
-  TMemoryStream memory;
-  SaveToStream(memory, Format);
-  WriteFileAtomic(FileName, memory.Bytes());
+  if (FEditForm) FDesigner->SaveToDFM(FileName, Format);
 }
 
 }  // namespace orv

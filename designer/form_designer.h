@@ -236,6 +236,9 @@ public:
   void LoadFromStream(TStream& Stream, TDFMFormat DFMFormat);
   String FormData();
   void SetFormData(const String& Value);
+  // The same on a file: written whole or not at all; read while no one else writes it.
+  void SaveToDFM(const String& FileName, TDFMFormat DFMFormat);
+  void LoadFromDFM(const String& FileName, TDFMFormat DFMFormat);
   void ClearForm();
   // One component of the form with its children, and one read in: into Component, or new
   // (owned by the form, on the design control or the form) when Component is nil.
@@ -594,6 +597,7 @@ public:
 
 protected:
   void Paint() override;
+  void WndProc(TMessage& Message) override;
 
 private:
   TAdvCustomFormDesigner* FDesigner;

@@ -15,6 +15,7 @@
 #include "platform/gui/stdctrls.h"
 #include "platform/gui/stdctrls_lists.h"
 #include "platform/rtl/scope_guard.h"
+#include "platform/rtl/textcodec.h"
 
 #include <algorithm>
 #include <climits>
@@ -458,6 +459,19 @@ String TAdvCustomFormDesigner::FormData() {
 void TAdvCustomFormDesigner::SetFormData(const String& Value) {
   TStringStream stream(Value);
   LoadFromStream(stream, dfmText);
+}
+
+void TAdvCustomFormDesigner::SaveToDFM(const String& FileName, TDFMFormat DFMFormat) {
+  if (!ParentForm()) return;
+  TMemoryStream memory;
+  SaveToStream(memory, DFMFormat);
+  WriteFileAtomic(FileName, memory.Bytes());
+}
+
+void TAdvCustomFormDesigner::LoadFromDFM(const String& FileName, TDFMFormat DFMFormat) {
+  if (!ParentForm()) return;
+  TFileStream file(FileName, fmOpenRead | fmShareDenyWrite);
+  LoadFromStream(file, DFMFormat);
 }
 
 void TAdvCustomFormDesigner::ClearForm() {

@@ -997,6 +997,14 @@ void TGrabHandle::PlaceHandle() {
   SetBounds(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
 }
 
+// Over an unlocked handle the screen's cursor steps aside for the handle's sizing cursor.
+void TGrabHandle::WndProc(TMessage& Message) {
+  TCustomControl::WndProc(Message);
+  if (FLocked || !Screen) return;
+  if (Message.Msg == CM_MOUSEENTER) Screen->SetCursor(crDefault);
+  else if (Message.Msg == CM_MOUSELEAVE) Screen->SetCursor(crArrow);
+}
+
 void TGrabHandle::Paint() {
   if (!Parent()) return;
   const int g = FDesigner->GrabSize();

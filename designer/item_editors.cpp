@@ -50,6 +50,64 @@ TTargetPosition TargetPositionAt(const TRect& TextRect, int Y) {
   return TTargetPosition::tpItem;
 }
 
+TTreeNode* DropNodeAt(TTreeView* ATree, int Y, TTargetPosition& APosition) {
+  // The whole row counts: a closed node opens from left of its text.
+  TTreeNode* node = nullptr;
+  for (TTreeNode* n = ATree->Items()->GetFirstNode(); n && !node; n = n->GetNextVisible()) {
+    const TRect row = n->DisplayRect(false);
+    if (Y >= row.Top && Y < row.Bottom) node = n;
+  }
+  APosition = node ? TargetPositionAt(node->DisplayRect(true), Y) : TTargetPosition::tpNone;
+  return node;
+}
+
+TTreeNode* TrackTreeDrag(TTreeView* ATree, int X, int Y, TTargetPosition& APosition) {
+  constexpr int EdgeZone = 6;
+  if (Y < EdgeZone && ATree->TopRow() > 0) ATree->SetTopRow(ATree->TopRow() - 1);
+  else if (Y > ATree->ClientHeight() - EdgeZone &&
+           ATree->TopRow() + ATree->VisibleRowCount() < ATree->RowCount())
+    ATree->SetTopRow(ATree->TopRow() + 1);
+  TTreeNode* node = DropNodeAt(ATree, Y, APosition);
+  if (node && X < node->DisplayRect(true).Left - 2 && !node->Expanded() && node->HasChildren())
+    node->Expand(false);
+  return node;
+}
+
+void TItemEditorForm::InstallDropMarker(TTreeView* ATree) {
+  FMarkerTree = ATree;
+  ATree->OnAdvancedCustomDrawItem = Bind<&TItemEditorForm::MarkerDrawItem>(this);
+  ATree->OnEndDrag = Bind<&TItemEditorForm::MarkerEndDrag>(this);
+}
+
+void TItemEditorForm::ShowDropMarker(TTreeNode* ANode, TTargetPosition APosition) {
+  if (!ANode) APosition = TTargetPosition::tpNone;
+  if (APosition == TTargetPosition::tpNone) ANode = nullptr;
+  if (ANode == FMarkerNode && APosition == FMarkerPosition) return;
+  FMarkerNode = ANode;
+  FMarkerPosition = APosition;
+  if (FMarkerTree) FMarkerTree->Invalidate();
+}
+
+// An arrow pointing at the node's text, level with its top, middle or bottom.
+void TItemEditorForm::MarkerDrawItem(TCustomTreeView* Sender, TTreeNode* Node,
+                                     TCustomDrawState, TCustomDrawStage Stage, bool&, bool&) {
+  if (Stage != cdPostPaint || !Node || Node != FMarkerNode) return;
+  const TRect text = Node->DisplayRect(true);
+  const int x = text.Right + 6;
+  int y = text.Top;
+  if (FMarkerPosition == TTargetPosition::tpItem) y += (text.Bottom - text.Top - 6) / 2;
+  else if (FMarkerPosition == TTargetPosition::tpBottom) y = text.Bottom - 7;
+  TCanvas* canvas = Sender->Canvas();
+  canvas->Brush()->SetStyle(bsSolid);
+  canvas->Brush()->SetColor(clWindowText);
+  for (int c = 0; c < 4; ++c) canvas->FillRect(TRect(x + c, y + 3 - c, x + c + 1, y + 4 + c));
+  canvas->FillRect(TRect(x + 4, y + 2, x + 11, y + 5));
+}
+
+void TItemEditorForm::MarkerEndDrag(TObject*, TObject*, int, int) {
+  ShowDropMarker(nullptr, TTargetPosition::tpNone);
+}
+
 void DragOnMove(TControl* AView, TShiftState Shift) {
   if (Shift.Contains(ssLeft) && !AView->Dragging()) AView->BeginDrag(false);
 }
@@ -470,6 +528,7 @@ TfrmMenuEditor::TfrmMenuEditor(TComponent* AOwner)
   FItems->OnMouseMove = Bind<&TfrmMenuEditor::trvItemsMouseMove>(this);
   FItems->OnStartDrag = Bind<&TfrmMenuEditor::trvItemsStartDrag>(this);
   FItems->OnDragOver = Bind<&TfrmMenuEditor::trvItemsDragOver>(this);
+  InstallDropMarker(FItems);
   FItems->OnDragDrop = Bind<&TfrmMenuEditor::trvItemsDragDrop>(this);
   // The inspector sits on the tab control: "Properties" and "Events" switch its mode.
   FTabs = MakeControl<TTabControl>(FInspectorSide, this, "tbcInspector");
@@ -613,16 +672,15 @@ void TfrmMenuEditor::trvItemsDragOver(TObject*, TObject* Source, int X, int Y, T
                                       bool& Accept) {
   Accept = Source == FItems;
   if (!Accept) return;
-  TTreeNode* node = FItems->GetNodeAt(X, Y);
+  TTreeNode* node = TrackTreeDrag(FItems, X, Y, FTargetPosition);
   FDragNode = CopyOf(node);
-  FTargetPosition =
-      node ? TargetPositionAt(node->DisplayRect(true), Y) : TTargetPosition::tpNone;
+  ShowDropMarker(node, FTargetPosition);
 }
 
-void TfrmMenuEditor::trvItemsDragDrop(TObject* Sender, TObject* Source, int X, int Y) {
-  bool accept = false;
-  trvItemsDragOver(Sender, Source, X, Y, dsDragMove, accept);
-  if (accept && FDragNode) MoveSelected(FDragNode, FTargetPosition);
+void TfrmMenuEditor::trvItemsDragDrop(TObject*, TObject* Source, int, int Y) {
+  FDragNode = CopyOf(DropNodeAt(FItems, Y, FTargetPosition));
+  ShowDropMarker(nullptr, TTargetPosition::tpNone);
+  if (Source == FItems && FDragNode) MoveSelected(FDragNode, FTargetPosition);
   FDragNode = nullptr;
   FTargetPosition = TTargetPosition::tpNone;
 }

@@ -9,6 +9,7 @@
 // in place.
 
 #include "designer/property_editors.h"
+#include "platform/gui/comctrls_tree.h"
 
 namespace orv {
 
@@ -34,6 +35,12 @@ using itemdrop::TTargetPosition;
 // The upper third of a node's text rectangle is before it, the lower third after it, the
 // middle inside it.
 TTargetPosition TargetPositionAt(const TRect& TextRect, int Y);
+// The node on ATree's row at Y and where a drop there lands (tpNone without a node).
+TTreeNode* DropNodeAt(TTreeView* ATree, int Y, TTargetPosition& APosition);
+// A drag moving over ATree: near the top or bottom edge the tree scrolls a row, so far nodes
+// can be reached, and a closed node with children opens when the mouse is left of its text.
+// Then as DropNodeAt.
+TTreeNode* TrackTreeDrag(TTreeView* ATree, int X, int Y, TTargetPosition& APosition);
 
 // The edited property's object.
 TObject* EditedObject(TProperty* AProp);
@@ -111,8 +118,15 @@ public:
   // The owning inspector's paint style and customisation reach the nested one.
   void PrepareInspector(TPropertyEditor* AEditor);
   void inspectorExit(TObject* Sender);
+  // The mark beside the node a drag over the item tree would drop on: at its top, middle or
+  // bottom. None for a nil node or tpNone.
+  TTreeNode* DropMarkerNode() const { return FMarkerNode; }
+  TTargetPosition DropMarkerPosition() const { return FMarkerPosition; }
 
 protected:
+  // ATree shows the drop mark; a drag that ends takes it away.
+  void InstallDropMarker(TTreeView* ATree);
+  void ShowDropMarker(TTreeNode* ANode, TTargetPosition APosition);
   TAdvComponentInspector* FInspector;
   TPanel* FButtons;
   TPanel* FSysButtons;
@@ -122,6 +136,14 @@ protected:
   TButton* FCancel = nullptr;
   int FActionLeft = 4;
   int FCloseLeft;
+
+private:
+  void MarkerDrawItem(TCustomTreeView* Sender, TTreeNode* Node, TCustomDrawState State,
+                      TCustomDrawStage Stage, bool& PaintImages, bool& DefaultDraw);
+  void MarkerEndDrag(TObject* Sender, TObject* Target, int X, int Y);
+  TTreeView* FMarkerTree = nullptr;
+  TTreeNode* FMarkerNode = nullptr;
+  TTargetPosition FMarkerPosition = TTargetPosition::tpNone;
 };
 
 // "Collection Editor": the collection's items as "%d - %s" rows.

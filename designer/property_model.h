@@ -122,6 +122,7 @@ public:
   int EnumCount() const;
   PTypeInfo CompType() const;
   TFloatType FloatType() const;
+  // No property type here is a short string: a string has no maximum length.
   int MaxLength() const { return 0; }
   TClass PropClassType() const;
   TClass AcceptedClassType() const;

@@ -61,6 +61,7 @@ TfrmTreeEditor::TfrmTreeEditor(TComponent* AOwner)
   FItems->OnChange = Bind<&TfrmTreeEditor::trvItemsChange>(this);
   FItems->OnStartDrag = Bind<&TfrmTreeEditor::trvItemsStartDrag>(this);
   FItems->OnDragOver = Bind<&TfrmTreeEditor::trvItemsDragOver>(this);
+  InstallDropMarker(FItems);
   FItems->OnDragDrop = Bind<&TfrmTreeEditor::trvItemsDragDrop>(this);
   // Never inserted into the list: it only carries the selected node's values.
   FPublishedTreeNode = new TPublishedTreeNode(FItems->Items());
@@ -130,21 +131,12 @@ void TfrmTreeEditor::trvItemsDragOver(TObject*, TObject* Source, int X, int Y, T
                                       bool& Accept) {
   Accept = Source == FItems;
   if (!Accept) return;
-  // Near the top or bottom edge the tree scrolls a row per move, so far nodes can be reached.
-  constexpr int EdgeZone = 6;
-  if (Y < EdgeZone && FItems->TopRow() > 0) FItems->SetTopRow(FItems->TopRow() - 1);
-  else if (Y > FItems->ClientHeight() - EdgeZone &&
-           FItems->TopRow() + FItems->VisibleRowCount() < FItems->RowCount())
-    FItems->SetTopRow(FItems->TopRow() + 1);
-  FDragNode = FItems->GetNodeAt(X, Y);
-  if (!FDragNode) return;
-  const TRect text = FDragNode->DisplayRect(true);
-  if (X < text.Left - 2 && !FDragNode->Expanded() && FDragNode->HasChildren())
-    FDragNode->Expand(false);
-  FTargetPosition = TargetPositionAt(text, Y);
+  FDragNode = TrackTreeDrag(FItems, X, Y, FTargetPosition);
+  ShowDropMarker(FDragNode, FTargetPosition);
 }
 
 void TfrmTreeEditor::trvItemsDragDrop(TObject*, TObject*, int, int) {
+  ShowDropMarker(nullptr, TTargetPosition::tpNone);
   if (FDragNode && FDragNode != FItems->Selected()) MoveSelected(FDragNode, FTargetPosition);
   FDragNode = nullptr;
   FTargetPosition = TTargetPosition::tpNone;

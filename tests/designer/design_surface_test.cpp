@@ -9,6 +9,8 @@
 #include "platform/gui/hints.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QImage>
 #include <QWidget>
 
@@ -250,6 +252,21 @@ TEST_F(Surface, StreamsGoThroughTheDesigner) {
   Surface_->LoadFromStream(text, dfmText);
   EXPECT_EQ(Engine.Reloads, 1);
   EXPECT_NE(Edited->FindComponent(QStringLiteral("Button1")), nullptr);
+}
+
+TEST_F(Surface, AFormFileGoesThroughTheDesigner) {
+  QTemporaryDir dir;
+  const String file = dir.filePath(QStringLiteral("Form2.dfm"));
+  Surface_->SaveToDFM(file, dfmText);
+  EXPECT_FALSE(QFileInfo::exists(file));
+  Surface_->SetEditForm(Edited);
+  Surface_->SaveToDFM(file, dfmText);
+  Button->SetLeft(300);
+  Surface_->LoadFromDFM(file, dfmText);
+  EXPECT_EQ(Engine.Reloads, 1);
+  auto* button = dynamic_cast<TControl*>(Edited->FindComponent(QStringLiteral("Button1")));
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->Left(), 10);
 }
 
 }  // namespace

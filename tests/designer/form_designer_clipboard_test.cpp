@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 namespace orv::test {
 
@@ -171,6 +172,31 @@ TEST_F(Clipboarding, ABinaryStreamReadsBack) {
   EXPECT_EQ(button->Left(), 10);
   EXPECT_TRUE(button->ComponentState().Contains(csDesigning));
 }
+
+class FormFile : public DesignerFixture, public testing::WithParamInterface<TDFMFormat> {};
+
+// The form goes to a file and comes back from it; a file someone is writing is not read.
+TEST_P(FormFile, RoundTripsAndRefusesAFileBeingWritten) {
+  QTemporaryDir dir;
+  const String file = dir.filePath(QStringLiteral("Unit1.dfm"));
+  Designer->SaveToDFM(file, GetParam());
+  Button1->SetLeft(333);
+  Designer->LoadFromDFM(file, GetParam());
+  auto* button = dynamic_cast<TControl*>(Form->FindComponent(QStringLiteral("Button1")));
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->Left(), 10);
+  EXPECT_TRUE(Designer->Active());
+
+  TFileStream writer(file, fmOpenReadWrite | fmShareDenyNone);
+  button->SetLeft(333);
+  EXPECT_THROW(Designer->LoadFromDFM(file, GetParam()), EFOpenError);
+  EXPECT_EQ(button->Left(), 333);
+}
+
+INSTANTIATE_TEST_SUITE_P(, FormFile, testing::Values(dfmBinary, dfmText),
+                         [](const testing::TestParamInfo<TDFMFormat>& AInfo) {
+                           return AInfo.param == dfmBinary ? "Binary" : "Text";
+                         });
 
 TEST_F(Clipboarding, AFormTextThatFailsLeavesTheFormAlone) {
   const int before = Form->ComponentCount();

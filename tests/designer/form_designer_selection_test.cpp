@@ -47,6 +47,23 @@ TEST_F(Selecting, OneSelectionShowsGrabHandlesSeveralShowCornerMarks) {
   EXPECT_EQ(Designer->Overlay()->Marks().size(), 2u);
 }
 
+// Entering an unlocked handle lets its sizing cursor show, leaving it gives the arrow back; a
+// locked handle leaves the screen's cursor alone.
+TEST_F(Selecting, AnUnlockedHandleSwitchesTheScreenCursor) {
+  Designer->SetControl(Button1);
+  TGrabHandle* corner = Designer->GrabHandles()->Item(gpRightBottom);
+  Screen->SetCursor(crHourGlass);
+  corner->Perform(CM_MOUSEENTER, 0, 0);
+  EXPECT_EQ(Screen->Cursor(), crDefault);
+  corner->Perform(CM_MOUSELEAVE, 0, 0);
+  EXPECT_EQ(Screen->Cursor(), crArrow);
+  corner->SetLocked(true);
+  Screen->SetCursor(crHourGlass);
+  corner->Perform(CM_MOUSEENTER, 0, 0);
+  EXPECT_EQ(Screen->Cursor(), crHourGlass);
+  Screen->SetCursor(crDefault);
+}
+
 TEST_F(Selecting, LockedControlsSelectWithoutDragging) {
   Designer->LockedControls()->Add(QStringLiteral("Button1"));
   Drag(Button1, {5, 5}, {45, 25});

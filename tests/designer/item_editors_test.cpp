@@ -425,6 +425,31 @@ TEST_F(MenuEditor, DroppedItemsGoBeforeIntoOrAfterTheTarget) {
             "File1:&File[Exit1:E&xit[Edit1:&Edit]],Open1:&Open");
 }
 
+// A drag over the menu tree reaches far rows and closed items as one over a tree view's does.
+TEST_F(MenuEditor, DraggingScrollsAtTheEdgesAndOpensAClosedItem) {
+  for (int i = 0; i < 60; ++i)
+    AddItem(FMenu->Items(), QStringLiteral("Extra%1").arg(i).toLatin1().constData(), "x");
+  EXPECT_FALSE(Edit([](TfrmMenuEditor* AForm) {
+    TTreeView* view = AForm->trvItems();
+    ASSERT_LT(view->VisibleRowCount(), view->RowCount());
+    bool accept = false;
+    AForm->trvItemsDragOver(view, view, 10, view->ClientHeight() - 2, dsDragMove, accept);
+    EXPECT_TRUE(accept);
+    EXPECT_EQ(view->TopRow(), 1);
+    AForm->trvItemsDragOver(view, view, 10, 2, dsDragMove, accept);
+    EXPECT_EQ(view->TopRow(), 0);
+
+    TTreeNode* file = view->Items()->Item(0);
+    file->Collapse(false);
+    const TRect text = file->DisplayRect(true);
+    AForm->trvItemsDragOver(view, view, text.Left + 4, text.Top + 1, dsDragMove, accept);
+    EXPECT_FALSE(file->Expanded());
+    AForm->trvItemsDragOver(view, view, text.Left - 3, text.Top + 1, dsDragMove, accept);
+    EXPECT_TRUE(file->Expanded());
+    Click(AForm->btnCancel());
+  }));
+}
+
 TEST_F(MenuEditor, TheEventsPageOffersTheOwningInspectorsHandlers) {
   Inspector()->OnFillEventList = TFillEventListEvent(
       [](TObject*, TObject*, PTypeInfo, TStrings* Strings) {

@@ -176,6 +176,51 @@ TEST_F(TreeEditor, DraggingNearAnEdgeScrollsTheTree) {
   }));
 }
 
+TEST_F(TreeEditor, ADragLeftOfAClosedNodesTextOpensIt) {
+  EXPECT_FALSE(Edit([](TfrmTreeEditor* AForm) {
+    TTreeView* view = AForm->trvItems();
+    TTreeNode* root = Node(AForm, 0);
+    root->Collapse(false);
+    const TRect text = root->DisplayRect(true);
+    bool accept = false;
+    AForm->trvItemsDragOver(view, view, text.Left + 4, text.Top + 8, dsDragMove, accept);
+    EXPECT_FALSE(root->Expanded());
+    AForm->trvItemsDragOver(view, view, text.Left - 3, text.Top + 8, dsDragMove, accept);
+    EXPECT_TRUE(root->Expanded());
+    EXPECT_EQ(AForm->DragNode(), root);
+    Click(AForm->btnCancel());
+  }));
+}
+
+// A drag shows beside the node under it where a drop would put the dragged node; the mark goes
+// with the drop.
+TEST_F(TreeEditor, ADragMarksWhereTheDropLands) {
+  EXPECT_FALSE(Edit([](TfrmTreeEditor* AForm) {
+    TTreeView* view = AForm->trvItems();
+    TTreeNode* other = Node(AForm, 2);
+    const TRect text = other->DisplayRect(true);
+    const QImage before = view->GrabImage();
+    bool accept = false;
+    AForm->trvItemsDragOver(view, view, text.Left + 2, (text.Top + text.Bottom) / 2,
+                            dsDragMove, accept);
+    EXPECT_EQ(AForm->DropMarkerNode(), other);
+    EXPECT_EQ(AForm->DropMarkerPosition(), TTargetPosition::tpItem);
+    const QImage marked = view->GrabImage();
+    const QPoint arrow(text.Right + 8, text.Top + (text.Bottom - text.Top - 6) / 2 + 3);
+    EXPECT_NE(marked.pixelColor(arrow), before.pixelColor(arrow));
+    // Off every node the mark goes.
+    AForm->trvItemsDragOver(view, view, 2, view->ClientHeight() - 8, dsDragMove, accept);
+    EXPECT_EQ(AForm->DropMarkerNode(), nullptr);
+    AForm->trvItemsDragOver(view, view, text.Left + 2, text.Top + 1, dsDragMove, accept);
+    EXPECT_EQ(AForm->DropMarkerPosition(), TTargetPosition::tpTop);
+    view->SetSelected(Node(AForm, 0));
+    AForm->trvItemsDragDrop(view, view, text.Left + 2, text.Top + 1);
+    EXPECT_EQ(AForm->DropMarkerNode(), nullptr);
+    EXPECT_EQ(view->GrabImage().pixelColor(arrow), before.pixelColor(arrow));
+    Click(AForm->btnCancel());
+  }));
+}
+
 TEST_F(TreeEditor, AClickedNodeShowsInTheInspector) {
   EXPECT_FALSE(Edit([](TfrmTreeEditor* AForm) {
     TTreeView* view = AForm->trvItems();
