@@ -170,7 +170,7 @@ TCanvas::TCanvas() : FFont(new TFont), FPen(new TPen), FBrush(new TBrush) {
 
 TCanvas::~TCanvas() {
   if (FOwnPainter) FOwnPainter->end();
-  else if (FPainter) FPainter->restore();
+  else if (FPainter && (!FBorrowedFrom || Lender())) FPainter->restore();
   delete FFont;
   delete FPen;
   delete FBrush;
@@ -193,9 +193,16 @@ void TCanvas::AttachPainter(QPainter* Painter) {
 
 void TCanvas::DetachPainter() {
   if (!FPainter || FOwnPainter) return;
-  FPainter->restore();
+  // A lender that closed its device took the painter with it.
+  if (!FBorrowedFrom || Lender()) FPainter->restore();
+  FBorrowedFrom = 0;
   FPainter = nullptr;
   FState = {};
+}
+
+TCanvas* TCanvas::Lender() const {
+  auto* lender = static_cast<TCanvas*>(HandleToObject(FBorrowedFrom, TCanvas::StaticClass()));
+  return lender && lender->FPainter == FPainter ? lender : nullptr;
 }
 
 void TCanvas::SetOwnPainter(std::unique_ptr<QPainter> Painter) {
@@ -240,7 +247,15 @@ int TCanvas::Handle() {
 }
 
 void TCanvas::SetHandle(int Value) {
-  if (Value == 0) DestroyHandle();
+  if (Value == 0) {
+    DestroyHandle();
+    return;
+  }
+  auto* lender = static_cast<TCanvas*>(HandleToObject(Value, TCanvas::StaticClass()));
+  if (!lender || lender == this || (FBorrowedFrom == Value && Lender())) return;
+  QPainter* painter = lender->Painter();
+  AttachPainter(painter);
+  FBorrowedFrom = Value;
 }
 
 void TCanvas::Refresh() {
@@ -250,6 +265,17 @@ void TCanvas::Refresh() {
 QPainter* TCanvas::Painter() { return Prepare(uPen | uBrush | uFont); }
 
 QPainter* TCanvas::Prepare(int Uses) {
+  if (FBorrowedFrom) {
+    // Both canvases set their tools on the one painter: each sets its own again.
+    if (TCanvas* lender = Lender()) {
+      lender->Refresh();
+      FState = {csHandleValid};
+    } else {
+      FBorrowedFrom = 0;
+      FPainter = nullptr;
+      FState = {};
+    }
+  }
   if (!FPainter) {
     CreateHandle();
     if (!FPainter) throw EInvalidOperation(QStringLiteral("Canvas does not allow drawing"));
@@ -663,6 +689,11 @@ void TCanvas::TextRect(TRect& Rect, String& Text, TTextFormat TextFormat) {
     if (TextFormat.Contains(tfModifyString)) Text = shown;
   }
 
+  if (!singleLine &&
+      (TextFormat.Contains(tfEditControl) || TextFormat.Contains(tfExternalLeading))) {
+    TextLines(p, Rect, shown, flags, TextFormat);
+    return;
+  }
   const QRect area = ToQRect(Rect);
   // One plain line (most captions) is placed here as Qt's formatting would place it, without
   // the text layout that formatting builds for every call.
@@ -701,6 +732,64 @@ void TCanvas::TextRect(TRect& Rect, String& Text, TTextFormat TextFormat) {
   p->setPen(ColorToQColor(FFont->Color()));
   p->drawText(area, flags, shown);
   p->restore();
+  Changed();
+}
+
+// Lines broken where Qt breaks them, one below the other by the font's height, plus its external
+// leading when asked for; the edit control's rule leaves out a last line the rectangle cuts.
+void TCanvas::TextLines(QPainter* Painter, TRect& Rect, const String& Text, int Flags,
+                        TTextFormat TextFormat) {
+  const QFontMetrics& metrics = FFont->Metrics();
+  const int spacing = metrics.height() + (TextFormat.Contains(tfExternalLeading)
+                                              ? std::max(0, metrics.leading())
+                                              : 0);
+  const QRect area = ToQRect(Rect);
+  QStringList lines;
+  for (QString paragraph : Text.split(QLatin1Char('\n'))) {
+    if (paragraph.endsWith(QLatin1Char('\r'))) paragraph.chop(1);
+    if (!TextFormat.Contains(tfWordBreak) || paragraph.isEmpty()) {
+      lines << paragraph;
+      continue;
+    }
+    QTextLayout layout(paragraph, FFont->QtFont());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+      line.setLineWidth(area.width());
+      QString part = paragraph.mid(line.textStart(), line.textLength());
+      while (part.endsWith(QLatin1Char(' '))) part.chop(1);
+      lines << part;
+    }
+    layout.endLayout();
+  }
+  if (TextFormat.Contains(tfCalcRect)) {
+    int width = 0;
+    for (const QString& line : lines) width = std::max(width, metrics.horizontalAdvance(line));
+    Rect.Right = Rect.Left + width;
+    Rect.Bottom = Rect.Top + int(lines.size()) * spacing;
+    return;
+  }
+  Changing();
+  Painter->save();
+  if (!(Flags & Qt::TextDontClip)) Painter->setClipRect(area, Qt::IntersectClip);
+  const int lineFlags = (Flags & ~(Qt::TextWordWrap | Qt::AlignVertical_Mask)) |
+                        Qt::TextSingleLine | Qt::AlignTop;
+  int y = area.y();
+  for (const QString& line : lines) {
+    if (TextFormat.Contains(tfEditControl) && y + metrics.height() > area.y() + area.height())
+      break;
+    const QRect box(area.x(), y, area.width(), metrics.height());
+    if (FBrush->Style() != bsClear)
+      FillBackground(Painter, FromQRect(metrics.boundingRect(box, lineFlags, line)));
+    Painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    Painter->setPen(ColorToQColor(FFont->Color()));
+    FState.Exclude(csPenValid);
+    Painter->drawText(box, lineFlags, line);
+    y += spacing;
+  }
+  Painter->restore();
   Changed();
 }
 

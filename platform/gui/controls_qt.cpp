@@ -22,6 +22,8 @@
 #include <QHelpEvent>
 #include <QHash>
 #include <QImage>
+#include <QInputMethod>
+#include <QInputMethodQueryEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -577,9 +579,37 @@ bool TViewportFilter::eventFilter(QObject* watched, QEvent* event) {
   }
 }
 
+namespace {
+const char* const CompositionFontProperty = "orvCompositionFont";
+
+// The widget answers every query but the font, which is the composition font set for it.
+bool AnswerCompositionFont(QWidget* Widget, QEvent* Event) {
+  auto* query = static_cast<QInputMethodQueryEvent*>(Event);
+  const QVariant font = Widget->property(CompositionFontProperty);
+  if (!font.isValid() || !(query->queries() & Qt::ImFont)) return false;
+  for (uint32_t bit = 1; bit; bit <<= 1) {
+    if (!(query->queries() & bit)) continue;
+    const auto one = Qt::InputMethodQuery(bit);
+    if (one == Qt::ImFont) query->setValue(one, font);
+    else if (one == Qt::ImEnabled)
+      query->setValue(one, Widget->testAttribute(Qt::WA_InputMethodEnabled));
+    else query->setValue(one, Widget->inputMethodQuery(one));
+  }
+  query->accept();
+  return true;
+}
+}  // namespace
+
+void ws::SetCompositionFont(QWidget* Widget, const QFont& Font) {
+  Widget->setProperty(CompositionFontProperty, Font);
+  if (Widget->hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImFont);
+}
+
 bool TMessageFilter::eventFilter(QObject* watched, QEvent* event) {
   TWinControl* control = WidgetControls().value(watched);
   if (!control || event == GReplacedKey) return false;
+  if (event->type() == QEvent::InputMethodQuery)
+    return AnswerCompositionFont(static_cast<QWidget*>(watched), event);
   // What the user does is the program's work until it reaches a script's handler.
   const TScriptCodeScope userInput(false);
   return Translate(control, static_cast<QWidget*>(watched), event);

@@ -7,7 +7,10 @@
 #include "platform/rtl/exceptions.h"
 
 #include <QCursor>
+#include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <memory>
 
 namespace orv {
 
@@ -29,6 +32,59 @@ namespace {
 int32_t GLastMouseKeys = 0;
 }  // namespace
 
+namespace {
+// One side of a dock drag's outline: a small window of its own over whatever lies beneath,
+// painted with the drag object's brush.
+class TDockOutlineSide : public TCustomControl {
+public:
+  explicit TDockOutlineSide(TBrush* ABrush) : TCustomControl(nullptr), FBrush(ABrush) {
+    FVisible = false;
+  }
+
+protected:
+  void CreateWnd() override {
+    TCustomControl::CreateWnd();
+    ws::MakeToolTipWindow(WidgetIfAllocated());
+  }
+  bool HasOwnWindow() const override { return true; }
+  void Paint() override {
+    Canvas()->Brush()->Assign(FBrush);
+    Canvas()->FillRect(ClientRect());
+  }
+
+private:
+  TBrush* FBrush;
+};
+
+// The frame where a dock drag would put the control: four sides FrameWidth wide.
+class TDockOutline {
+public:
+  explicit TDockOutline(TBrush* ABrush) {
+    for (auto& side : FSides) side = std::make_unique<TDockOutlineSide>(ABrush);
+  }
+
+  void Show(const TRect& R, int Width) {
+    const int w = std::min({Width, R.Width() / 2, R.Height() / 2});
+    const TRect sides[] = {Bounds(R.Left, R.Top, R.Width(), w),
+                           Bounds(R.Left, R.Bottom - w, R.Width(), w),
+                           Bounds(R.Left, R.Top + w, w, R.Height() - 2 * w),
+                           Bounds(R.Right - w, R.Top + w, w, R.Height() - 2 * w)};
+    for (size_t i = 0; i < FSides.size(); ++i) {
+      TDockOutlineSide& side = *FSides[i];
+      side.SetBoundsRect(sides[i]);
+      side.HandleNeeded();
+      // A window of its own, no form: shown as the panning mark is.
+      side.SetVisible(!IsRectEmpty(sides[i]));
+      ws::SetVisible(side.Widget(), side.Visible());
+      side.Invalidate();
+    }
+  }
+
+private:
+  std::array<std::unique_ptr<TDockOutlineSide>, 4> FSides;
+};
+}  // namespace
+
 // One drag at a time, as there is one mouse. The operation owns the drag object when the
 // platform made it (OnStartDrag left it nil); one that a handler made is the handler's.
 class TDragOperation {
@@ -41,6 +97,7 @@ public:
   bool CursorShown = false;
   TPoint StartPos{};
   int Threshold = 0;
+  std::unique_ptr<TDockOutline> Outline;
 
   ~TDragOperation() {
     if (CursorShown) ws::RestoreOverrideCursor();
@@ -88,6 +145,7 @@ public:
   // The drag image comes up where the drag becomes active and follows the mouse from there.
   // It belongs to the source's window, so that a modal window blocks it no more than the
   // source.
+  // Away from the program's controls it hides, unless the object always shows it.
   void MoveImage(TPoint Pos) {
     TDragImageList* images = Object->GetDragImages();
     if (!images) return;
@@ -96,6 +154,23 @@ public:
     const TPoint at = window ? window->ScreenToClient(Pos) : Pos;
     if (images->Dragging()) images->DragMove(at.X, at.Y);
     else images->BeginDrag(window ? window->Handle() : 0, at.X, at.Y);
+    const bool shown = Object->AlwaysShowDragImages() || FindDragTarget(Pos, true);
+    if (shown != images->DragImageVisible()) shown ? images->ShowDragImage()
+                                                   : images->HideDragImage();
+  }
+
+  // An image list with a cursor of its own gives it while a target accepts.
+  TCursor DragCursor(TPoint Pos) const {
+    TDragImageList* images = Object->GetDragImages();
+    if (Accepted && images && images->DragCursor() != crDefault) return images->DragCursor();
+    return Object->GetDragCursor(Accepted, Pos.X, Pos.Y);
+  }
+
+  // The outline shows where the dock drag would put the control, with the object's brush.
+  void ShowOutline(TDragDockObject* Dock) {
+    if (!Outline) Outline = std::make_unique<TDockOutline>(Dock->Brush());
+    Outline->Show(Dock->DockRect(), Dock->FrameWidth());
+    Dock->SetEraseDockRect(Dock->DockRect());
   }
 
   void MoveTo(TPoint Pos);
@@ -140,7 +215,12 @@ void TDragOperation::MoveTo(TPoint Pos) {
   if (target) Object->FDragTargetPos = target->ScreenToClient(Pos);
   Accepted = Send(target, dmDragMove, Pos);
   if (GDrag != this) return;
-  ShowCursor(Object->GetDragCursor(Accepted, Pos.X, Pos.Y));
+  if (dock) {
+    // Let go here, the control would float unless a site takes it.
+    dock->FFloating = !target || !Accepted;
+    ShowOutline(dock);
+  }
+  ShowCursor(DragCursor(Pos));
   MoveImage(Pos);
 }
 
@@ -242,6 +322,7 @@ void TDragOperation::Done(bool Drop) {
   // The operation leaves the global first, so that handlers cannot end it twice.
   std::unique_ptr<TDragOperation> op(GDrag);
   GDrag = nullptr;
+  op->Outline.reset();
   TDragObject* object = op->Object;
   TControl* target = object->FDragTarget;
   const bool accepted = Drop && op->Active && op->Accepted && target;

@@ -8,7 +8,8 @@
 //
 // A control whose DragKind is dkDock drags as a dock drag: dock sites under the mouse are asked
 // (OnDockOver), a drop on one docks the control there (OnDockDrop), a drop anywhere else floats
-// it in a dock window. There is no dock manager: a docked control keeps the bounds it is given.
+// it in a dock window. While it runs, a frame FrameWidth wide in the object's brush outlines
+// DockRect, and Floating tells whether a drop there would float the control. There is no dock manager: a docked control keeps the bounds it is given.
 
 #include "platform/gui/controls.h"
 

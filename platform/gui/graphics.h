@@ -457,7 +457,8 @@ public:
   void ResetClip();
 
   // The device: the canvas has one while a painter is open. Handle is a number standing for
-  // it (0 without one); setting 0 closes what the canvas opened itself.
+  // it (0 without one); setting 0 closes what the canvas opened itself, setting another
+  // canvas's handle draws on that canvas's device for as long as it stays open.
   bool HandleAllocated() const { return FPainter != nullptr; }
   int Handle();
   void SetHandle(int Value);
@@ -519,6 +520,11 @@ private:
   void ApplyPenMode(QPainter* Painter);
   void ArcShape(int Kind, int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int Y4);
   void FillBackground(QPainter* Painter, const TRect& R);
+  // The canvas lent its device, while it still has that device open.
+  TCanvas* Lender() const;
+  // Lines laid out one by one, for the edit control's and the external leading's rules.
+  void TextLines(QPainter* Painter, TRect& Rect, const String& Text, int Flags,
+                 TTextFormat TextFormat);
   // One plain line of text in Area by Qt's alignment Flags, with the background box and clip
   // Qt's formatting gives it.
   void DrawPlainLine(QPainter* Painter, const QRect& Area, int Flags, const String& Text);
@@ -543,6 +549,8 @@ private:
   int32_t FCopyMode = cmSrcCopy;
   QPainter* FPainter = nullptr;
   std::unique_ptr<QPainter> FOwnPainter;
+  // The canvas whose device this one draws on (its handle; 0: none).
+  int FBorrowedFrom = 0;
   TCanvasState FState;
   std::unique_ptr<QPainterPath> FPath;
   TPathState FPathState = pathNone;

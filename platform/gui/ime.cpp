@@ -2,9 +2,12 @@
 
 #include "platform/gui/widgetset.h"
 
+#include <QFont>
 #include <QGuiApplication>
 #include <QInputMethod>
 
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace orv {
@@ -155,6 +158,16 @@ bool Imm32SetCompositionFont(HIMC hImc, const TImeCompositionFont& Font) {
   TInputContext* context = Find(hImc);
   if (!context) return false;
   context->Font = Font;
+  if (QWidget* widget = ControlOf(*context)->WidgetIfAllocated()) {
+    QFont font;
+    if (!Font.FaceName.isEmpty()) font.setFamily(Font.FaceName);
+    if (Font.Height != 0) font.setPixelSize(std::abs(Font.Height));
+    if (Font.Weight > 0) font.setWeight(QFont::Weight(std::clamp(int(Font.Weight), 1, 1000)));
+    font.setItalic(Font.Italic);
+    font.setUnderline(Font.Underline);
+    font.setStrikeOut(Font.StrikeOut);
+    ws::SetCompositionFont(widget, font);
+  }
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <functional>
 
+class QFont;
 class QMenuBar;
 class QPainter;
 
@@ -100,6 +101,8 @@ TShiftState InputShiftState();
 bool InputMethodEnabled(QWidget* Widget);
 void SetInputMethodEnabled(QWidget* Widget, bool Enabled);
 void SetPreferLatin(QWidget* Widget, bool Latin);
+// The font the input method composes in, as the widget answers Qt's input-method queries.
+void SetCompositionFont(QWidget* Widget, const QFont& Font);
 
 // ---- Top-level windows (windows_qt.cpp) ----
 

@@ -8,6 +8,7 @@
 #include "platform/rtl/scope_guard.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QMouseEvent>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -146,6 +147,63 @@ TEST_F(Docking, ADockDragLetGoAwayFromTheSitesFloats) {
   DragTool({QPoint(100, 200), QPoint(110, 210)});
   EXPECT_TRUE(Tool->Floating());
   EXPECT_EQ(Log.Events.back(), "Tool end dock on nil");
+}
+
+namespace {
+struct TStartDockWith : TObject {
+  TDragDockObject* Object = nullptr;
+  void Start(TObject*, TDragDockObject*& DragObject) { DragObject = Object; }
+};
+
+// The visible window of the program's that covers R exactly (nil: none).
+QWidget* WindowAt(const TRect& R) {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && w->geometry() == QRect(R.Left, R.Top, R.Width(), R.Height())) return w;
+  return nullptr;
+}
+}  // namespace
+
+// While a dock drag runs, a frame FrameWidth wide in the object's brush outlines where the
+// control would land, and Floating says whether it would float there; the frame goes with the
+// drop.
+TEST_F(Docking, ADockDragOutlinesWhereTheControlWouldLand) {
+  Tool->SetDragKind(dkDock);
+  Tool->SetDragMode(dmAutomatic);
+  TDragDockObject object(Tool);
+  object.Brush()->SetColor(clRed);
+  TStartDockWith start;
+  start.Object = &object;
+  Tool->OnStartDock = Bind<&TStartDockWith::Start>(&start);
+  Show();
+  QWidget* w = Tool->Widget();
+  QTest::mousePress(w, Qt::LeftButton, {}, QPoint(5, 5));
+  struct TCase {
+    const char* Name;
+    QPoint At;  // in the form
+    bool Floating;
+  };
+  TRect last{};
+  for (const TCase& c : {TCase{"nowhere", QPoint(100, 200), true},
+                         TCase{"over the site", QPoint(230, 40), false}}) {
+    SCOPED_TRACE(c.Name);
+    const QPoint p = c.At - QPoint(Tool->Left(), Tool->Top());
+    QMouseEvent move(QEvent::MouseMove, QPointF(p), w->mapToGlobal(QPointF(p)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &move);
+    last = object.DockRect();
+    EXPECT_EQ(object.Floating(), c.Floating);
+    EXPECT_EQ(object.EraseDockRect(), last);
+    const int width = object.FrameWidth();
+    QWidget* top = WindowAt(Bounds(last.Left, last.Top, last.Width(), width));
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->grab().toImage().pixel(1, 1) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_NE(WindowAt(Bounds(last.Left, last.Bottom - width, last.Width(), width)), nullptr);
+    EXPECT_NE(WindowAt(Bounds(last.Left, last.Top + width, width, last.Height() - 2 * width)),
+              nullptr);
+  }
+  QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(230, 40) - QPoint(Tool->Left(), Tool->Top()));
+  EXPECT_EQ(WindowAt(Bounds(last.Left, last.Top, last.Width(), object.FrameWidth())), nullptr);
+  EXPECT_EQ(Tool->HostDockSite(), Site);
 }
 
 // Ctrl held turns AutoDragDocking over: it keeps a drag over a site from docking, or, with

@@ -13,6 +13,8 @@
 #include "platform/rtl/scope_guard.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QTest>
 #include <QWindow>
@@ -350,6 +352,39 @@ TEST_F(ItemDragImages, TheDraggedItemsImageAndCaptionFollowTheMouse) {
     EXPECT_EQ(view->GetDragImages(), nullptr);
     QTest::mouseRelease(view->Widget(), Qt::LeftButton, {}, onTarget);
     delete view;
+  }
+}
+
+// The image list's own cursor shows while a target accepts; away from the program's windows
+// the image hides, unless the drag object always shows it.
+TEST_F(ItemDragImages, TheListsCursorAndTheImageAwayFromTheWindows) {
+  TListView* list = ReportList();
+  list->SetDragMode(dmAutomatic);
+  list->OnStartDrag = Bind<&TDragLog::Start>(&Events);
+  Show();
+  const TRect caption = list->Items()->Item(1)->DisplayRect(drLabel);
+  const QPoint at(caption.Left + 6, caption.Top + 4);
+  const QPoint onTarget(Target->Left() + 20 - list->Left(), Target->Top() + 20 - list->Top());
+  for (bool always : {false, true}) {
+    SCOPED_TRACE(always);
+    TDragControlObject object(list);
+    object.SetAlwaysShowDragImages(always);
+    Events.Supplied = &object;
+    QTest::mousePress(list->Widget(), Qt::LeftButton, {}, at);
+    MoveWithin(list, onTarget);
+    TDragImageList* images = list->GetDragImages();
+    ASSERT_NE(images, nullptr);
+    images->SetDragCursor(crHandPoint);
+    MoveWithin(list, onTarget + QPoint(2, 2));
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::PointingHandCursor);
+    EXPECT_TRUE(images->DragImageVisible());
+    MoveWithin(list, onTarget + QPoint(3000, 3000));
+    EXPECT_EQ(images->DragImageVisible(), always);
+    MoveWithin(list, onTarget);
+    EXPECT_TRUE(images->DragImageVisible());
+    QTest::mouseRelease(list->Widget(), Qt::LeftButton, {}, onTarget);
+    Events.Supplied = nullptr;
   }
 }
 

@@ -763,3 +763,72 @@ TEST(Canvas, WithoutADeviceDrawingFailsClearly) {
   TBitmap empty;
   EXPECT_THROW(empty.Canvas()->LineTo(1, 1), EInvalidOperation);
 }
+
+// A canvas given another canvas's handle draws on that canvas's device, each with its own
+// tools; once the lender is gone it draws on its own device again.
+TEST(Canvas, HandleOfAnotherCanvasDrawsThere) {
+  auto lender = WhiteBitmap(20, 20);
+  auto borrower = WhiteBitmap(20, 20);
+  TCanvas* c = borrower->Canvas();
+  c->SetHandle(lender->Canvas()->Handle());
+  c->Brush()->SetColor(clRed);
+  c->FillRect(Rect(0, 0, 5, 5));
+  lender->Canvas()->Brush()->SetColor(clBlue);
+  lender->Canvas()->FillRect(Rect(10, 10, 15, 15));
+  c->FillRect(Rect(5, 5, 8, 8));
+  EXPECT_EQ(lender->Canvas()->Pixels(2, 2), clRed);
+  EXPECT_EQ(lender->Canvas()->Pixels(12, 12), clBlue);
+  EXPECT_EQ(lender->Canvas()->Pixels(6, 6), clRed);
+  EXPECT_EQ(InkBounds(*borrower), TRect{});
+
+  lender.reset();
+  c->FillRect(Rect(0, 0, 3, 3));
+  EXPECT_EQ(borrower->Canvas()->Pixels(1, 1), clRed);
+}
+
+// tfEditControl leaves out a last line the rectangle cuts; tfExternalLeading spaces the lines
+// by the font's height and external leading, without it by the height alone.
+TEST(Canvas, TextRectEditControlAndExternalLeading) {
+  auto bitmap = WhiteBitmap(100, 100);
+  TCanvas* c = bitmap->Canvas();
+  c->Font()->SetColor(clBlack);
+  c->Brush()->SetStyle(bsClear);
+  const QFontMetrics metrics(c->Font()->QtFont());
+  const int height = metrics.height();
+  String text = QStringLiteral("Hg\nHg");
+  struct TCase {
+    const char* Name;
+    TTextFormat Format;
+    bool CutLineShown;
+  };
+  const TCase cases[] = {
+      {"plain", {}, true},
+      {"edit control", {tfEditControl}, false},
+      {"edit control and leading", {tfEditControl, tfExternalLeading}, false},
+  };
+  for (const TCase& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    c->Brush()->SetColor(clWhite);
+    c->Brush()->SetStyle(bsSolid);
+    c->FillRect(Rect(0, 0, 100, 100));
+    c->Brush()->SetStyle(bsClear);
+    TRect r = Rect(0, 0, 100, height + height / 2);
+    c->TextRect(r, text, tc.Format);
+    const TRect ink = InkBounds(*bitmap);
+    EXPECT_EQ(ink.Bottom > height, tc.CutLineShown);
+  }
+
+  TRect plain = Rect(0, 0, 100, 0);
+  c->TextRect(plain, text, {tfCalcRect, tfEditControl});
+  EXPECT_EQ(plain.Height(), 2 * height);
+  TRect leading = Rect(0, 0, 100, 0);
+  c->TextRect(leading, text, {tfCalcRect, tfExternalLeading});
+  EXPECT_EQ(leading.Height(), 2 * (height + std::max(0, metrics.leading())));
+
+  // The words wrap as without the flags, and the second line lands one spacing down.
+  TRect wrapped = Rect(0, 0, 30, 0);
+  String words = QStringLiteral("Hg Hg Hg");
+  c->TextRect(wrapped, words, {tfCalcRect, tfWordBreak, tfEditControl});
+  EXPECT_EQ(wrapped.Height() % height, 0);
+  EXPECT_GT(wrapped.Height(), height);
+}

@@ -6,6 +6,8 @@
 #include "platform/gui/extctrls.h"
 #include "platform/gui/ime.h"
 
+#include <QApplication>
+#include <QInputMethodQueryEvent>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -60,6 +62,16 @@ TEST_F(InputContexts, AWindowKeepsOneContextWithItsModesAndFont) {
   EXPECT_EQ(back.Weight, 700);
   EXPECT_EQ(back.Italic, 1);
   EXPECT_EQ(back.FaceName, QStringLiteral("Sans"));
+  // The input method asks the window for the font and hears the composition font; the other
+  // answers stay the window's.
+  QInputMethodQueryEvent query(Qt::ImFont | Qt::ImEnabled);
+  QApplication::sendEvent(Box->Widget(), &query);
+  const QFont asked = query.value(Qt::ImFont).value<QFont>();
+  EXPECT_EQ(asked.pixelSize(), 16);
+  EXPECT_EQ(asked.weight(), QFont::Bold);
+  EXPECT_TRUE(asked.italic());
+  EXPECT_EQ(asked.family(), QStringLiteral("Sans"));
+  EXPECT_TRUE(query.value(Qt::ImEnabled).toBool());
 }
 
 TEST_F(InputContexts, HandlesOfNoWindowOrContextAnswerFalseAndChangeNothing) {
