@@ -114,6 +114,11 @@ const test::TScriptCase WindowsCases[] = {
      " Result := Format('%d %s %d %d', [N, S, LocaleNameToLCID('DE-de', 0),"
      " LCIDToLocaleName(1031, S, 0, 0)]); end.",
      "6 en-US 1031 6"},
+    {"CustomDefaultLocaleNamesTheUsers",
+     "uses SysUtils, Windows; var S; begin"
+     " Result := IntToStr(LCIDToLocaleName(LOCALE_CUSTOM_DEFAULT, S, 85, 0)) + S +"
+     " IntToStr(LCIDToLocaleName(LOCALE_CUSTOM_UNSPECIFIED, S, 85, 0)); end.",
+     "6en-US0"},
     {"LocaleInfo",
      "uses Windows; var S, T, U; begin Result := Format('%d %s', [GetLocaleInfoEx('en-US', $E, S,"
      " 10), S]) + ' ' + IntToStr(GetLocaleInfoEx('de-DE', $5A, T, 10)) + T +"
