@@ -124,6 +124,12 @@ const test::TScriptCase WindowsCases[] = {
      " 10), S]) + ' ' + IntToStr(GetLocaleInfoEx('de-DE', $5A, T, 10)) + T +"
      " IntToStr(GetLocaleInfoEx('en-US', $7777, U, 10)); end.",
      "2 . 3DE0"},
+    // The same types as GetLocaleStr: pictures, names, measures.
+    {"LocaleInfoOfEveryType",
+     "uses Windows; var S, T, U; begin GetLocaleInfoEx('de-DE', $1F, S, 20);"
+     " GetLocaleInfoEx('de-DE', $38, T, 20); GetLocaleInfoEx('en-US', $0D, U, 20);"
+     " Result := S + ' ' + T + ' ' + U; end.",
+     "dd.MM.yy Januar 1"},
     {"FoldStringComposesAndFoldsDigits",
      "uses Windows; var D, E; begin Result := IntToStr(FoldString($20, 'e' + #$301, -1, D, 10))"
      " + IntToStr(Ord(D[1])) + ' ' + IntToStr(FoldString($80, #$663 + '1', 2, E, 2)) + E; end.",
