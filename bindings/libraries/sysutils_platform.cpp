@@ -500,6 +500,18 @@ String NativeDigits(const QLocale& ALocale) {
   return digits;
 }
 
+// The sizes of the digit groups, from the decimal separator on, as Windows writes them: the
+// last size repeats ("3;0"), a second size follows a first that differs ("3;2;0").
+String DigitGrouping(const QLocale& ALocale) {
+  QStringList groups = ALocale.toString(qlonglong(123456789012345)).split(
+      ALocale.groupSeparator());
+  if (groups.size() < 3) return QStringLiteral("0");
+  const qsizetype first = groups.at(groups.size() - 1).size();
+  const qsizetype second = groups.at(groups.size() - 2).size();
+  return second == first ? QStringLiteral("%1;0").arg(first)
+                         : QStringLiteral("%1;%2;0").arg(first).arg(second);
+}
+
 String WindowsPicture(String APicture) {
   APicture.replace(QLatin1String("AMPM"), QLatin1String("tt"));
   APicture.replace(QLatin1Char('n'), QLatin1Char('m'));
@@ -579,6 +591,7 @@ String GetLocaleStr(int Locale, int LocaleType, const String& Default) {
       return QString::number(locale.measurementSystem() == QLocale::ImperialUSSystem ? 1 : 0);
     case 0x000E: case 0x0016: return fs.DecimalSeparator;
     case 0x000F: case 0x0017: return fs.ThousandSeparator;
+    case 0x0010: return DigitGrouping(locale);
     case 0x0011: return QStringLiteral("2");  // fractional digits of a number
     case 0x0012: return QStringLiteral("1");  // a leading zero before the decimal separator
     case 0x0013: return NativeDigits(locale);

@@ -118,8 +118,8 @@ const test::TScriptCase SysUtilsCases[] = {
      " + ' ' + GetLocaleStr(1024, $15, '?') + GetLocaleStr($0407, $15, '?') + ' ' +"
      " GetLocaleStr(1024, $100C, '?') + GetLocaleStr($0407, $100C, '?') + ' ' +"
      " GetLocaleStr(1024, $13, '?') + ' ' + GetLocaleStr(1024, $11, '?') +"
-     " GetLocaleStr(1024, $12, '?'); end.",
-     "10 USDEUR 60 0123456789 21"},
+     " GetLocaleStr(1024, $12, '?') + ' ' + GetLocaleStr($0407, $10, '?'); end.",
+     "10 USDEUR 60 0123456789 21 3;0"},
     // LOCALE_CUSTOM_DEFAULT and LOCALE_CUSTOM_UI_DEFAULT are the user's locale.
     {"CustomDefaultLocalesAreTheUsers",
      "uses SysUtils; begin Result := GetLocaleStr($0C00, $5C, 'none') + ' ' +"
