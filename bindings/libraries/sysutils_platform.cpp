@@ -21,6 +21,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -464,7 +465,10 @@ constexpr TLocaleName LocaleNames[] = {
 
 uint32_t EffectiveLCID(uint32_t Lcid) {
   Lcid &= ~0x80000000u;  // LOCALE_NOUSEROVERRIDE changes nothing here
-  return Lcid == 0x0400 || Lcid == 0x0800 || Lcid == 0 ? 0x0409 : Lcid;
+  // The user's, the system's and the user's custom default locales are all the user's.
+  constexpr uint32_t Defaults[] = {0, 0x0400, 0x0800, 0x0C00, 0x1400};
+  return std::find(std::begin(Defaults), std::end(Defaults), Lcid) != std::end(Defaults)
+             ? 0x0409 : Lcid;
 }
 
 QLocale LocaleOf(const char* AName) {
@@ -487,6 +491,27 @@ QChar PictureSeparator(const String& APicture, QChar AFallback) {
 }
 
 // A picture of the format routines as a Windows picture (minutes "mm", "tt" for AM/PM).
+// The locale's ten digits, zero to nine.
+String NativeDigits(const QLocale& ALocale) {
+  const String zero = ALocale.zeroDigit();
+  const char32_t first = zero.isEmpty() ? U'0' : zero.toUcs4().front();
+  String digits;
+  for (char32_t d = 0; d < 10; ++d) digits += String::fromUcs4(std::array{first + d}.data(), 1);
+  return digits;
+}
+
+// The sizes of the digit groups, from the decimal separator on, as Windows writes them: the
+// last size repeats ("3;0"), a second size follows a first that differs ("3;2;0").
+String DigitGrouping(const QLocale& ALocale) {
+  QStringList groups = ALocale.toString(qlonglong(123456789012345)).split(
+      ALocale.groupSeparator());
+  if (groups.size() < 3) return QStringLiteral("0");
+  const qsizetype first = groups.at(groups.size() - 1).size();
+  const qsizetype second = groups.at(groups.size() - 2).size();
+  return second == first ? QStringLiteral("%1;0").arg(first)
+                         : QStringLiteral("%1;%2;0").arg(first).arg(second);
+}
+
 String WindowsPicture(String APicture) {
   APicture.replace(QLatin1String("AMPM"), QLatin1String("tt"));
   APicture.replace(QLatin1Char('n'), QLatin1Char('m'));
@@ -562,9 +587,16 @@ String GetLocaleStr(int Locale, int LocaleType, const String& Default) {
     case 0x0006: case 0x1002: return QLocale::territoryToString(locale.territory());
     case 0x0008: return locale.nativeTerritoryName();
     case 0x000C: return fs.ListSeparator;
+    case 0x000D:  // 0 metric, 1 U.S. measures
+      return QString::number(locale.measurementSystem() == QLocale::ImperialUSSystem ? 1 : 0);
     case 0x000E: case 0x0016: return fs.DecimalSeparator;
     case 0x000F: case 0x0017: return fs.ThousandSeparator;
+    case 0x0010: return DigitGrouping(locale);
+    case 0x0011: return QStringLiteral("2");  // fractional digits of a number
+    case 0x0012: return QStringLiteral("1");  // a leading zero before the decimal separator
+    case 0x0013: return NativeDigits(locale);
     case 0x0014: return fs.CurrencyString;
+    case 0x0015: return locale.currencySymbol(QLocale::CurrencyIsoCode);
     case 0x0019: return QString::number(fs.CurrencyDecimals);
     case 0x001B: return QString::number(fs.CurrencyFormat);
     case 0x001C: return QString::number(fs.NegCurrFormat);
@@ -580,6 +612,7 @@ String GetLocaleStr(int Locale, int LocaleType, const String& Default) {
     case 0x005A: return QLocale::territoryToCode(locale.territory());
     case 0x005C: return QLatin1String(name);
     case 0x1003: return WindowsPicture(fs.LongTimeFormat);
+    case 0x100C: return QString::number(int(locale.firstDayOfWeek()) - 1);  // 0 is Monday
     default: return Default;
   }
 }

@@ -635,24 +635,12 @@ int32_t GetLocaleInfoEx(const String& lpLocaleName, uint32_t LCType, String& lpL
                         int32_t cchData) {
   const int32_t lcid = LocaleNameToLCID(lpLocaleName, 0);
   if (lcid == 0) return 0;
-  const QLocale locale(lcid == 0x7F ? QLocale::c()
-                                    : QLocale(String(lpLocaleName).replace(u'-', u'_')));
-  String value;
-  switch (LCType & ~0x80000000u) {  // LOCALE_NOUSEROVERRIDE changes nothing here
-    case 0x0001: value = QStringLiteral("%1").arg(lcid, 4, 16, QChar(u'0')); break;
-    case 0x0004: value = locale.nativeLanguageName(); break;
-    case 0x0008: value = locale.nativeTerritoryName(); break;
-    case 0x000E: value = locale.decimalPoint(); break;
-    case 0x000F: value = locale.groupSeparator(); break;
-    case 0x0014: value = locale.currencySymbol(); break;
-    case 0x0059: value = QLocale::languageToCode(locale.language()); break;
-    case 0x005A: value = QLocale::territoryToCode(locale.territory()); break;
-    case 0x005C: value = lpLocaleName; break;
-    case 0x1001: value = QLocale::languageToString(locale.language()); break;
-    case 0x1002: value = QLocale::territoryToString(locale.territory()); break;
-    default:
-      sysutils::SetLastError(ERROR_INVALID_FLAGS);
-      return 0;
+  // No answer of a locale is this text: it tells a type the locale does not know.
+  const String unknown(QChar(0xFFFF));
+  const String value = sysutils::GetLocaleStr(lcid, int(LCType), unknown);
+  if (value == unknown) {
+    sysutils::SetLastError(ERROR_INVALID_FLAGS);
+    return 0;
   }
   return IntoCountedBuffer(value, lpLCData, cchData);
 }

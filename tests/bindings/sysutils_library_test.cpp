@@ -113,6 +113,18 @@ const test::TScriptCase SysUtilsCases[] = {
      " GetLocaleStr($1234, 14, 'none') + '|' + GetLocaleStr(1024, $7777, 'none'); end.",
      "."
      "|M/d/yyyy|,|Januar|lundi|Sunday|h:mm:ss tt|none|none"},
+    {"GetLocaleStrAnswersMeasuresDigitsAndTheWeeksFirstDay",
+     "uses SysUtils; begin Result := GetLocaleStr(1024, $0D, '?') + GetLocaleStr($0407, $0D, '?')"
+     " + ' ' + GetLocaleStr(1024, $15, '?') + GetLocaleStr($0407, $15, '?') + ' ' +"
+     " GetLocaleStr(1024, $100C, '?') + GetLocaleStr($0407, $100C, '?') + ' ' +"
+     " GetLocaleStr(1024, $13, '?') + ' ' + GetLocaleStr(1024, $11, '?') +"
+     " GetLocaleStr(1024, $12, '?') + ' ' + GetLocaleStr($0407, $10, '?'); end.",
+     "10 USDEUR 60 0123456789 21 3;0"},
+    // LOCALE_CUSTOM_DEFAULT and LOCALE_CUSTOM_UI_DEFAULT are the user's locale.
+    {"CustomDefaultLocalesAreTheUsers",
+     "uses SysUtils; begin Result := GetLocaleStr($0C00, $5C, 'none') + ' ' +"
+     " GetLocaleStr($1400, 14, 'none') + ' ' + GetLocaleStr($1000, 14, 'none'); end.",
+     "en-US . none"},
     {"GetLocaleCharTakesTheFirstCharacter",
      "uses SysUtils; begin Result := GetLocaleChar($0407, $F, '?') + GetLocaleChar(1024, $1D, '?')"
      " + GetLocaleChar($1234, $1D, '?'); end.",

@@ -114,11 +114,22 @@ const test::TScriptCase WindowsCases[] = {
      " Result := Format('%d %s %d %d', [N, S, LocaleNameToLCID('DE-de', 0),"
      " LCIDToLocaleName(1031, S, 0, 0)]); end.",
      "6 en-US 1031 6"},
+    {"CustomDefaultLocaleNamesTheUsers",
+     "uses SysUtils, Windows; var S; begin"
+     " Result := IntToStr(LCIDToLocaleName(LOCALE_CUSTOM_DEFAULT, S, 85, 0)) + S +"
+     " IntToStr(LCIDToLocaleName(LOCALE_CUSTOM_UNSPECIFIED, S, 85, 0)); end.",
+     "6en-US0"},
     {"LocaleInfo",
      "uses Windows; var S, T, U; begin Result := Format('%d %s', [GetLocaleInfoEx('en-US', $E, S,"
      " 10), S]) + ' ' + IntToStr(GetLocaleInfoEx('de-DE', $5A, T, 10)) + T +"
      " IntToStr(GetLocaleInfoEx('en-US', $7777, U, 10)); end.",
      "2 . 3DE0"},
+    // The same types as GetLocaleStr: pictures, names, measures.
+    {"LocaleInfoOfEveryType",
+     "uses Windows; var S, T, U; begin GetLocaleInfoEx('de-DE', $1F, S, 20);"
+     " GetLocaleInfoEx('de-DE', $38, T, 20); GetLocaleInfoEx('en-US', $0D, U, 20);"
+     " Result := S + ' ' + T + ' ' + U; end.",
+     "dd.MM.yy Januar 1"},
     {"FoldStringComposesAndFoldsDigits",
      "uses Windows; var D, E; begin Result := IntToStr(FoldString($20, 'e' + #$301, -1, D, 10))"
      " + IntToStr(Ord(D[1])) + ' ' + IntToStr(FoldString($80, #$663 + '1', 2, E, 2)) + E; end.",
