@@ -418,7 +418,11 @@ public:
   int32_t ReadValue() { return Reader().ReadValue(); }
   bool ReadBoolean() { return Reader().ReadBoolean(); }
   char16_t ReadChar() { return Reader().ReadChar().unicode(); }
-  char16_t ReadWideChar() { return Reader().ReadChar().unicode(); }
+  // A wide character passes as zero-terminated text: #0 comes back as the empty string.
+  String ReadWideChar() {
+    const QChar c = Reader().ReadChar();
+    return c.isNull() ? String() : String(c);
+  }
   void ReadCollection(TCollection* Collection);
   TComponent* ReadComponent(TComponent* Component) { return Reader().ReadComponent(Component); }
   TComponent* ReadRootComponent(TComponent* Root) { return Reader().ReadRootComponent(Root); }

@@ -129,6 +129,13 @@ const test::TScriptCase ClassesCases[] = {
      " Result := Result + IntToStr(Round(R.ReadFloat * 2)) + IntToStr(Ord(R.ReadChar));"
      " R.Free; S.Free; end.",
      "300abc1x130"},
+    // ReadChar keeps the character #0; ReadWideChar hands it over as zero-terminated text.
+    {"WideCharZeroReadsAsEmptyText",
+     "uses Classes; var S, W, R; begin S := TMemoryStream.Create; W := TWriter.Create(S, 0);"
+     " W.WriteWideChar(''); W.WriteWideChar('xy'); W.WriteChar(''); W.Free; S.Position := 0;"
+     " R := TReader.Create(S, 0); Result := IntToStr(Length(R.ReadWideChar)) + R.ReadWideChar"
+     " + IntToStr(Length(R.ReadChar)); R.Free; S.Free; end.",
+     "0x1"},
     {"ReaderValueTypesAndSkips",
      "uses Classes; var S, W, R; begin S := TMemoryStream.Create; W := TWriter.Create(S, 0);"
      " W.WriteString('skipped'); W.WriteInteger(7); W.Free; S.Position := 0;"
