@@ -59,6 +59,7 @@ bool TPageSetupDialog::Execute() {
                     AEnvelope ? ptEnvelope : ptPaper, doneDrawing);
       return doneDrawing;
     };
+  if (FOptions.Contains(psoShowHelp)) request.Help = [this] { AskHelp(); };
   DoShow();
   if (FOptions.Contains(psoWarning)) WarnIfNoPrinter();
   const bool accepted = AskProvider(this, FHandle, [&] {
@@ -74,6 +75,7 @@ bool TPageSetupDialog::Execute() {
   }
   FPage = request;
   FPage.BeforePaint = nullptr;
+  FPage.Help = nullptr;
   return true;
 }
 
