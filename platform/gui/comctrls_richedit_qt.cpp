@@ -199,6 +199,37 @@ void TTextAttributes::SetProtected(bool Value) {
   edit->mergeCurrentCharFormat(f);
 }
 
+constexpr int PitchProperty = QTextFormat::UserProperty + 2;
+
+TFontPitch TTextAttributes::Pitch() const {
+  QTextEdit* edit = EditOf(FRichEdit);
+  if (!edit || FType == atDefaultText) return FPitch;
+  const QTextCharFormat f = SelectionFormat(edit);
+  // Characters never given a pitch have the default text's.
+  if (!f.hasProperty(PitchProperty)) return FRichEdit->DefAttributes()->Pitch();
+  return TFontPitch(f.intProperty(PitchProperty));
+}
+
+void TTextAttributes::SetPitch(TFontPitch Value) {
+  QTextEdit* edit = EditOf(FRichEdit);
+  if (FType == atDefaultText) FPitch = Value;
+  if (!edit) return;
+  QTextCharFormat f;
+  f.setProperty(PitchProperty, int(Value));
+  f.setFontFixedPitch(Value == fpFixed);
+  f.setFontStyleHint(Value == fpFixed ? QFont::Monospace : QFont::AnyStyle);
+  if (FType == atDefaultText) {
+    QFont font = edit->document()->defaultFont();
+    font.setFixedPitch(Value == fpFixed);
+    font.setStyleHint(Value == fpFixed ? QFont::Monospace : QFont::AnyStyle);
+    edit->document()->setDefaultFont(font);
+    return;
+  }
+  QTextCursor c = edit->textCursor();
+  if (c.hasSelection()) c.mergeCharFormat(f);
+  edit->mergeCurrentCharFormat(f);
+}
+
 // Pixels at 96 DPI, as the platform's Height of text attributes.
 int TTextAttributes::Height() const { return (Size() * 96 + 36) / 72; }
 
@@ -258,6 +289,7 @@ void TTextAttributes::Assign(TPersistent* Source) {
     SetSize(font->Size());
     SetStyle(font->Style());
     SetColor(font->Color());
+    SetPitch(font->Pitch());
     return;
   }
   if (auto* other = Is<TTextAttributes>(Source)) {
@@ -266,7 +298,7 @@ void TTextAttributes::Assign(TPersistent* Source) {
     SetStyle(other->Style());
     SetColor(other->Color());
     FCharset = other->FCharset;
-    FPitch = other->FPitch;
+    SetPitch(other->Pitch());
     FProtected = other->FProtected;
     return;
   }
@@ -279,6 +311,7 @@ void TTextAttributes::AssignTo(TPersistent* Dest) {
     font->SetSize(Size());
     font->SetStyle(Style());
     font->SetColor(Color());
+    font->SetPitch(Pitch());
     return;
   }
   TPersistent::AssignTo(Dest);
