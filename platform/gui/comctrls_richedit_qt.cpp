@@ -127,10 +127,15 @@ TTextAttributes::TTextAttributes(TCustomRichEdit* AOwner, TAttributeType Attribu
   } else {                                                                                     \
     QTextCharFormat f;                                                                         \
     f.Setter;                                                                                  \
-    QTextCursor c = edit->textCursor();                                                        \
-    if (c.hasSelection()) c.mergeCharFormat(f);                                                \
-    edit->mergeCurrentCharFormat(f);                                                           \
+    MergeSelected(edit, f);                                                                    \
   }
+
+// The selected text takes the format, and so does what is typed next.
+void MergeSelected(QTextEdit* Edit, const QTextCharFormat& Format) {
+  QTextCursor c = Edit->textCursor();
+  if (c.hasSelection()) c.mergeCharFormat(Format);
+  Edit->mergeCurrentCharFormat(Format);
+}
 
 QFont DefaultOrSelected(QTextEdit* Edit, TAttributeType Type) {
   if (Type == atDefaultText) return Edit->document()->defaultFont();
@@ -194,9 +199,7 @@ void TTextAttributes::SetProtected(bool Value) {
   if (!edit) return;
   QTextCharFormat f;
   f.setProperty(ProtectedProperty, Value);
-  QTextCursor c = edit->textCursor();
-  if (c.hasSelection()) c.mergeCharFormat(f);
-  edit->mergeCurrentCharFormat(f);
+  MergeSelected(edit, f);
 }
 
 constexpr int PitchProperty = QTextFormat::UserProperty + 2;
@@ -225,9 +228,7 @@ void TTextAttributes::SetPitch(TFontPitch Value) {
     edit->document()->setDefaultFont(font);
     return;
   }
-  QTextCursor c = edit->textCursor();
-  if (c.hasSelection()) c.mergeCharFormat(f);
-  edit->mergeCurrentCharFormat(f);
+  MergeSelected(edit, f);
 }
 
 // Pixels at 96 DPI, as the platform's Height of text attributes.
@@ -257,9 +258,7 @@ void TTextAttributes::SetStyle(TFontStyles Value) {
     edit->document()->setDefaultFont(font);
     return;
   }
-  QTextCursor c = edit->textCursor();
-  if (c.hasSelection()) c.mergeCharFormat(f);
-  edit->mergeCurrentCharFormat(f);
+  MergeSelected(edit, f);
 }
 #undef ORV_CHANGE_FORMAT
 
