@@ -757,6 +757,7 @@ void TCoolBand::Assign(TPersistent* Source) {
   }
 ORV_BAND_SETTER(Break, bool, FBreak)
 ORV_BAND_SETTER(FixedSize, bool, FFixedSize)
+ORV_BAND_SETTER(HorizontalOnly, bool, FHorizontalOnly)
 ORV_BAND_SETTER(ImageIndex, int, FImageIndex)
 ORV_BAND_SETTER(MinWidth, int, FMinWidth)
 ORV_BAND_SETTER(Text, const String&, FText)
@@ -929,30 +930,47 @@ void TCoolBar::Loaded() {
   BandsChanged();
 }
 
+// A vertical bar is laid out as a horizontal one and turned: its columns are rows, each band's
+// Width runs down. A band shown only horizontally leaves a vertical bar.
+TRect TCoolBar::Turned(TRect R) const {
+  return FVertical ? Rect(R.Top, R.Left, R.Bottom, R.Right) : R;
+}
+
+bool TCoolBar::Shows(const TCoolBand* Band) const {
+  return Band->Visible() && !(FVertical && Band->HorizontalOnly());
+}
+
+TRect TCoolBar::BandArea() const {
+  TRect area = ClientRect();
+  const_cast<TCoolBar*>(this)->AdjustClientRect(area);
+  return Turned(area);
+}
+
 int TCoolBar::HeaderWidth(const TCoolBand* Band) const {
   int w = kGripWidth;
   if (FImages && Band->ImageIndex() >= 0) w += FImages->Width() + 4;
-  if (FShowText && !Band->Text().isEmpty())
+  // Texts run across the bar, so a vertical one leaves them out.
+  if (FShowText && !FVertical && !Band->Text().isEmpty())
     w += QFontMetrics(Font()->QtFont()).horizontalAdvance(Band->Text()) + 8;
   return w;
 }
 
-// Bands with Break start a row; the last band of a row reaches its end.
+// Bands with Break start a row; the last band of a row reaches its end. In the horizontal
+// bar's terms (Turned gives the places on a vertical one).
 std::vector<TRect> TCoolBar::Layout() const {
   std::vector<TRect> rects(size_t(FBands->Count()));
-  TRect area = ClientRect();
-  const_cast<TCoolBar*>(this)->AdjustClientRect(area);
+  const TRect area = BandArea();
   // In 64 bits and held as control positions are: bands of any size a form file gives.
   int64_t x = area.Left, y = area.Top, rowHeight = 0;
   int lastInRow = -1;
   // FixedSize: every row is as high as the highest band.
   int64_t fixedHeight = 0;
   for (int i = 0; FFixedSize && i < FBands->Count(); ++i)
-    if (FBands->Items(i)->Visible())
+    if (Shows(FBands->Items(i)))
       fixedHeight = std::max(fixedHeight, int64_t(FBands->Items(i)->Height()));
   for (int i = 0; i < FBands->Count(); ++i) {
     TCoolBand* band = FBands->Items(i);
-    if (!band->Visible()) continue;
+    if (!Shows(band)) continue;
     if (lastInRow >= 0 && band->Break()) {
       rects[size_t(lastInRow)].Right = area.Right;
       y += rowHeight;
@@ -975,7 +993,7 @@ std::vector<TRect> TCoolBar::Layout() const {
 TRect TCoolBar::BandRect(int Index) const {
   if (Index < 0 || Index >= FBands->Count())
     throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
-  return Layout()[size_t(Index)];
+  return Turned(Layout()[size_t(Index)]);
 }
 
 void TCoolBar::AlignControls(TControl* AControl, TRect& Rect) {
@@ -988,20 +1006,24 @@ void TCoolBar::AlignControls(TControl* AControl, TRect& Rect) {
     TWinControl* c = band->Control();
     if (!c || c->Parent() != this) continue;
     const TRect r = rects[size_t(i)];
-    c->SetVisible(band->Visible());
-    if (!band->Visible()) continue;
+    c->SetVisible(Shows(band));
+    if (!Shows(band)) continue;
     const int left = r.Left + HeaderWidth(band);
-    const int height = std::min(c->Height(), r.Height() - 4);
-    c->SetBounds(left, r.Top + (r.Height() - height) / 2, std::max(r.Right - left - 2, 0),
-                 height);
+    const int height = std::min(FVertical ? c->Width() : c->Height(), r.Height() - 4);
+    const int top = r.Top + (r.Height() - height) / 2;
+    const TRect place = Turned(orv::Rect(left, top, std::max(r.Right - 2, left), top + height));
+    c->SetBounds(place.Left, place.Top, place.Width(), place.Height());
   }
   if (FAutoSize && !rects.empty()) {
     int bottom = 0;
     for (const TRect& r : rects) bottom = std::max(bottom, r.Bottom);
-    TRect area = ClientRect();
-    AdjustClientRect(area);
-    const int wanted = bottom + (Height() - area.Bottom);
-    if (wanted != Height()) SetHeight(wanted);
+    const TRect area = BandArea();
+    const int extent = FVertical ? Width() : Height();
+    const int wanted = bottom + (extent - area.Bottom);
+    if (wanted != extent) {
+      if (FVertical) SetWidth(wanted);
+      else SetHeight(wanted);
+    }
   }
   FLayingOut = false;
 }
@@ -1011,7 +1033,7 @@ std::vector<std::vector<int>> TCoolBar::Rows() const {
   std::vector<std::vector<int>> rows;
   int top = 0;
   for (int i = 0; i < FBands->Count(); ++i) {
-    if (!FBands->Items(i)->Visible()) continue;
+    if (!Shows(FBands->Items(i))) continue;
     if (rows.empty() || rects[size_t(i)].Top != top) rows.emplace_back();
     top = rects[size_t(i)].Top;
     rows.back().push_back(i);
@@ -1024,7 +1046,7 @@ int TCoolBar::GripAt(int X, int Y) const {
   for (int i = 0; i < FBands->Count(); ++i) {
     const TRect& r = rects[size_t(i)];
     const TCoolBand* band = FBands->Items(i);
-    if (band->Visible() && !band->FixedSize() && Y >= r.Top && Y < r.Bottom && X >= r.Left &&
+    if (Shows(band) && !band->FixedSize() && Y >= r.Top && Y < r.Bottom && X >= r.Left &&
         X < r.Left + HeaderWidth(band))
       return i;
   }
@@ -1043,30 +1065,30 @@ std::pair<size_t, int> RowOf(const std::vector<std::vector<int>>& Rows, int Inde
 
 void TCoolBar::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   TToolWindow::MouseDown(Button, Shift, X, Y);
+  if (FVertical) std::swap(X, Y);
   FDragBand = Button == mbLeft ? GripAt(X, Y) : -1;
   FGripClicked = FDragBand;
   FDragMoved = false;
   if (FDragBand < 0) return;
   FDragX = X;
   const int before = RowOf(Rows(), FDragBand).second;
-  FDragWidth = before >= 0 ? BandRect(before).Width() : 0;
+  FDragWidth = before >= 0 ? Layout()[size_t(before)].Width() : 0;
 }
 
 void TCoolBar::MouseMove(TShiftState Shift, int X, int Y) {
   TToolWindow::MouseMove(Shift, X, Y);
   if (FDragBand < 0) return;
-  if (!FDragMoved && std::abs(X - FDragX) < 3 && !(Y < BandRect(FDragBand).Top) &&
-      Y < BandRect(FDragBand).Bottom)
-    return;
+  if (FVertical) std::swap(X, Y);
+  const TRect r = Layout()[size_t(FDragBand)];
+  if (!FDragMoved && std::abs(X - FDragX) < 3 && !(Y < r.Top) && Y < r.Bottom) return;
   FDragMoved = true;
-  const TRect r = BandRect(FDragBand);
   if (Y < r.Top || Y >= r.Bottom) {
     TCoolBand* band = FBands->Items(FDragBand);
     MoveBand(FDragBand, X, Y);
     FDragBand = band->Index();
     FDragX = X;
     const int before = RowOf(Rows(), FDragBand).second;
-    FDragWidth = before >= 0 ? BandRect(before).Width() : 0;
+    FDragWidth = before >= 0 ? Layout()[size_t(before)].Width() : 0;
     return;
   }
   const int before = RowOf(Rows(), FDragBand).second;
@@ -1089,9 +1111,7 @@ void TCoolBar::DblClick() {
 void TCoolBar::MaximizeBand(int Index) {
   const std::vector<std::vector<int>> rows = Rows();
   const std::vector<int>& row = rows[RowOf(rows, Index).first];
-  TRect area = ClientRect();
-  AdjustClientRect(area);
-  int rest = area.Width();
+  int rest = BandArea().Width();
   for (int i : row)
     if (i != Index) {
       TCoolBand* other = FBands->Items(i);
@@ -1156,22 +1176,24 @@ void TCoolBar::Paint() {
   c->Font()->Assign(Font());
   for (int i = 0; i < FBands->Count(); ++i) {
     TCoolBand* band = FBands->Items(i);
-    if (!band->Visible()) continue;
-    TRect r = rects[size_t(i)];
+    if (!Shows(band)) continue;
+    const TRect r = rects[size_t(i)];
+    TRect shown = Turned(r);
     c->Brush()->SetColor(band->ParentColor() ? Color() : band->Color());
-    c->FillRect(r);
-    if (FBandBorderStyle == bsSingle) Frame3D(c, r, clBtnHighlight, clBtnShadow, 1);
+    c->FillRect(shown);
+    if (FBandBorderStyle == bsSingle) Frame3D(c, shown, clBtnHighlight, clBtnShadow, 1);
     // The grip: two raised lines.
     for (int g = 0; g < 2; ++g) {
-      TRect grip = Rect(r.Left + 2 + g * 3, r.Top + 2, r.Left + 4 + g * 3, r.Bottom - 2);
+      TRect grip = Turned(Rect(r.Left + 2 + g * 3, r.Top + 2, r.Left + 4 + g * 3, r.Bottom - 2));
       Frame3D(c, grip, clBtnHighlight, clBtnShadow, 1);
     }
     int x = r.Left + kGripWidth;
     if (FImages && band->ImageIndex() >= 0) {
-      FImages->Draw(c, x, (r.Top + r.Bottom - FImages->Height()) / 2, band->ImageIndex());
+      const TRect image = Turned(Rect(x, (r.Top + r.Bottom - FImages->Height()) / 2, x, 0));
+      FImages->Draw(c, image.Left, image.Top, band->ImageIndex());
       x += FImages->Width() + 4;
     }
-    if (FShowText && !band->Text().isEmpty()) {
+    if (FShowText && !FVertical && !band->Text().isEmpty()) {
       c->Brush()->SetStyle(bsClear);
       String text = band->Text();
       TRect t = Rect(x, r.Top, r.Right, r.Bottom);

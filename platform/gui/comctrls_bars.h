@@ -324,8 +324,9 @@ public:
   void SetFixedBackground(bool Value) { FFixedBackground = Value; }
   bool FixedSize() const { return FFixedSize; }
   void SetFixedSize(bool Value);
+  // Hidden while the bar is vertical.
   bool HorizontalOnly() const { return FHorizontalOnly; }
-  void SetHorizontalOnly(bool Value) { FHorizontalOnly = Value; }
+  void SetHorizontalOnly(bool Value);
   int ImageIndex() const { return FImageIndex; }
   void SetImageIndex(int Value);
   int MinHeight() const { return FMinHeight; }
@@ -440,6 +441,9 @@ private:
   void MaximizeBand(int Index);
   void MoveBand(int Index, int X, int Y);
   std::vector<TRect> Layout() const;
+  TRect Turned(TRect R) const;
+  bool Shows(const TCoolBand* Band) const;
+  TRect BandArea() const;
   int HeaderWidth(const TCoolBand* Band) const;
   TCoolBands* FBands;
   TBorderStyle FBandBorderStyle = bsSingle;

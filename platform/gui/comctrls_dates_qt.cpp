@@ -26,6 +26,30 @@ Qt::DayOfWeek QtDay(TCalDayOfWeek Day) {
 }
 
 QDate QtDate(TDateTime Value) { return DateTimeToQDateTime(Value).date(); }
+
+// BackColor around the month, MonthBackColor behind its days; the title bar and the days of
+// the months before and after (trailing) have colours of their own.
+void PushCalColors(QWidget* Calendar, const TMonthCalColors* Colors) {
+  QPalette p = Calendar->palette();
+  p.setColor(QPalette::Window, ColorToQColor(Colors->BackColor()));
+  p.setColor(QPalette::Base, ColorToQColor(Colors->BackColor()));
+  p.setColor(QPalette::Text, ColorToQColor(Colors->TextColor()));
+  Calendar->setPalette(p);
+  if (auto* days = Calendar->findChild<QWidget*>(QStringLiteral("qt_calendar_calendarview"))) {
+    QPalette d = days->palette();
+    d.setColor(QPalette::Base, ColorToQColor(Colors->MonthBackColor()));
+    // The calendar draws the other months' days in the disabled text colour.
+    d.setColor(QPalette::Disabled, QPalette::Text, ColorToQColor(Colors->TrailingTextColor()));
+    days->setPalette(d);
+  }
+  // The title bar fills with the highlight colour; its buttons write in the highlighted text's.
+  if (auto* title = Calendar->findChild<QWidget*>(QStringLiteral("qt_calendar_navigationbar"))) {
+    QPalette t = title->palette();
+    t.setColor(QPalette::Highlight, ColorToQColor(Colors->TitleBackColor()));
+    t.setColor(QPalette::HighlightedText, ColorToQColor(Colors->TitleTextColor()));
+    title->setPalette(t);
+  }
+}
 }  // namespace
 
 QWidget* TMonthCalendar::CreateWidget(QWidget* ParentWidget) {
@@ -109,10 +133,7 @@ void TMonthCalendar::PushState() {
   w->setFirstDayOfWeek(QtDay(FFirstDayOfWeek));
   w->setVerticalHeaderFormat(FWeekNumbers ? QCalendarWidget::ISOWeekNumbers
                                           : QCalendarWidget::NoVerticalHeader);
-  QPalette p = w->palette();
-  p.setColor(QPalette::Base, ColorToQColor(CalColors()->BackColor()));
-  p.setColor(QPalette::Text, ColorToQColor(CalColors()->TextColor()));
-  w->setPalette(p);
+  PushCalColors(w, CalColors());
   if (auto* today = w->findChild<QLabel*>(QStringLiteral("today"))) {
     today->setText(QStringLiteral("Today: ") + DateToStr(Date()));
     today->setVisible(FShowToday);
@@ -232,8 +253,10 @@ void TDateTimePicker::PushState() {
   if (FMaxDate != 0) w->setMaximumDate(QtDate(FMaxDate));
   else w->clearMaximumDate();
   w->setDateTime(DateTimeToQDateTime(FDateTime));
-  if (QCalendarWidget* calendar = w->calendarWidget())
+  if (QCalendarWidget* calendar = w->calendarWidget()) {
     calendar->setFirstDayOfWeek(QtDay(FFirstDayOfWeek));
+    PushCalColors(calendar, CalColors());
+  }
   if (auto* edit = dynamic_cast<TPickerEdit*>(w)) edit->WatchCalendar();
   w->setEnabled(Enabled() && (!FShowCheckbox || FChecked));
   FPushing = false;

@@ -12,7 +12,7 @@
 // changes them freely. OnResizeRequest reports the size the text needs whenever that changes;
 // OnSaveClipboard asks, as the control goes, whether what it put on the clipboard stays there.
 //
-// Members that mean nothing here: Charset and Pitch are kept as given. Print lays the pages
+// Members that mean nothing here: Charset is kept as given. Print lays the pages
 // out in PageRect (printer pixels) when it is not empty.
 
 #include "platform/gui/graphics.h"
@@ -53,8 +53,10 @@ public:
   TConsistentAttributes ConsistentAttributes() const;
   String Name() const;
   void SetName(const String& Value);
-  TFontPitch Pitch() const { return FPitch; }
-  void SetPitch(TFontPitch Value) { FPitch = Value; }
+  // Travels with the characters; a fixed pitch asks for a monospaced face where the named one
+  // is missing.
+  TFontPitch Pitch() const;
+  void SetPitch(TFontPitch Value);
   bool Protected() const;
   void SetProtected(bool Value);
   int Size() const;

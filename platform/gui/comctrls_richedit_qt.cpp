@@ -127,10 +127,15 @@ TTextAttributes::TTextAttributes(TCustomRichEdit* AOwner, TAttributeType Attribu
   } else {                                                                                     \
     QTextCharFormat f;                                                                         \
     f.Setter;                                                                                  \
-    QTextCursor c = edit->textCursor();                                                        \
-    if (c.hasSelection()) c.mergeCharFormat(f);                                                \
-    edit->mergeCurrentCharFormat(f);                                                           \
+    MergeSelected(edit, f);                                                                    \
   }
+
+// The selected text takes the format, and so does what is typed next.
+void MergeSelected(QTextEdit* Edit, const QTextCharFormat& Format) {
+  QTextCursor c = Edit->textCursor();
+  if (c.hasSelection()) c.mergeCharFormat(Format);
+  Edit->mergeCurrentCharFormat(Format);
+}
 
 QFont DefaultOrSelected(QTextEdit* Edit, TAttributeType Type) {
   if (Type == atDefaultText) return Edit->document()->defaultFont();
@@ -194,9 +199,36 @@ void TTextAttributes::SetProtected(bool Value) {
   if (!edit) return;
   QTextCharFormat f;
   f.setProperty(ProtectedProperty, Value);
-  QTextCursor c = edit->textCursor();
-  if (c.hasSelection()) c.mergeCharFormat(f);
-  edit->mergeCurrentCharFormat(f);
+  MergeSelected(edit, f);
+}
+
+constexpr int PitchProperty = QTextFormat::UserProperty + 2;
+
+TFontPitch TTextAttributes::Pitch() const {
+  QTextEdit* edit = EditOf(FRichEdit);
+  if (!edit || FType == atDefaultText) return FPitch;
+  const QTextCharFormat f = SelectionFormat(edit);
+  // Characters never given a pitch have the default text's.
+  if (!f.hasProperty(PitchProperty)) return FRichEdit->DefAttributes()->Pitch();
+  return TFontPitch(f.intProperty(PitchProperty));
+}
+
+void TTextAttributes::SetPitch(TFontPitch Value) {
+  QTextEdit* edit = EditOf(FRichEdit);
+  if (FType == atDefaultText) FPitch = Value;
+  if (!edit) return;
+  QTextCharFormat f;
+  f.setProperty(PitchProperty, int(Value));
+  f.setFontFixedPitch(Value == fpFixed);
+  f.setFontStyleHint(Value == fpFixed ? QFont::Monospace : QFont::AnyStyle);
+  if (FType == atDefaultText) {
+    QFont font = edit->document()->defaultFont();
+    font.setFixedPitch(Value == fpFixed);
+    font.setStyleHint(Value == fpFixed ? QFont::Monospace : QFont::AnyStyle);
+    edit->document()->setDefaultFont(font);
+    return;
+  }
+  MergeSelected(edit, f);
 }
 
 // Pixels at 96 DPI, as the platform's Height of text attributes.
@@ -226,9 +258,7 @@ void TTextAttributes::SetStyle(TFontStyles Value) {
     edit->document()->setDefaultFont(font);
     return;
   }
-  QTextCursor c = edit->textCursor();
-  if (c.hasSelection()) c.mergeCharFormat(f);
-  edit->mergeCurrentCharFormat(f);
+  MergeSelected(edit, f);
 }
 #undef ORV_CHANGE_FORMAT
 
@@ -258,6 +288,7 @@ void TTextAttributes::Assign(TPersistent* Source) {
     SetSize(font->Size());
     SetStyle(font->Style());
     SetColor(font->Color());
+    SetPitch(font->Pitch());
     return;
   }
   if (auto* other = Is<TTextAttributes>(Source)) {
@@ -266,7 +297,7 @@ void TTextAttributes::Assign(TPersistent* Source) {
     SetStyle(other->Style());
     SetColor(other->Color());
     FCharset = other->FCharset;
-    FPitch = other->FPitch;
+    SetPitch(other->Pitch());
     FProtected = other->FProtected;
     return;
   }
@@ -279,6 +310,7 @@ void TTextAttributes::AssignTo(TPersistent* Dest) {
     font->SetSize(Size());
     font->SetStyle(Style());
     font->SetColor(Color());
+    font->SetPitch(Pitch());
     return;
   }
   TPersistent::AssignTo(Dest);

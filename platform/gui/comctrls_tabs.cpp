@@ -144,6 +144,16 @@ void TCustomTabControl::SetOwnerDraw(bool Value) {
   Invalidate();
 }
 
+void TCustomTabControl::SetScrollOpposite(bool Value) {
+  FScrollOpposite = Value;
+  TabsChanged();
+}
+
+void TCustomTabControl::SelectionMoved() {
+  if (FScrollOpposite && FMultiLine) TabsChanged();
+  else Invalidate();
+}
+
 void TCustomTabControl::SetRaggedRight(bool Value) {
   FRaggedRight = Value;
   TabsChanged();
@@ -201,7 +211,7 @@ void TCustomTabControl::SetTabIndex(int Value) {
   if (!ComponentState().Contains(csLoading) && (Value < -1 || Value >= TabCount())) Value = -1;
   if (FTabIndex == Value) return;
   FTabIndex = Value;
-  Invalidate();
+  SelectionMoved();
 }
 
 int TCustomTabControl::GetImageIndex(int TabIndex) {
@@ -224,7 +234,7 @@ bool TCustomTabControl::SelectTab(int Index) {
   if (Index < 0 || Index >= TabCount() || Index == FTabIndex) return false;
   if (!CanChange()) return false;
   FTabIndex = Index;
-  Invalidate();
+  SelectionMoved();
   Change();
   return true;
 }
@@ -257,9 +267,11 @@ int TCustomTabControl::TextAdvance(const String& Text) const {
 }
 
 const TCustomTabControl::TTabLayout& TCustomTabControl::Layout() const {
-  if (FLayoutValid) return FLayout;
+  if (FLayoutValid && (!FScrollOpposite || FLayoutTabIndex == FTabIndex)) return FLayout;
   FLayoutValid = true;
+  FLayoutTabIndex = FTabIndex;
   TTabLayout& l = FLayout;
+  l.OppositeSize = 0;
   const int count = GetTabCount();
   l.Rects.assign(size_t(count), TRect{});
   l.Rows = count ? 1 : 0;
@@ -317,14 +329,25 @@ const TCustomTabControl::TTabLayout& TCustomTabControl::Layout() const {
       first = last + 1;
     }
   const int shift = !FMultiLine && FFirstTab < count ? xs[size_t(FFirstTab)] - kRaise : 0;
-  l.StripSize = l.Rows * rowHeight + (count ? kRaise : 0);
+  // Row 0 is next to the display; with ScrollOpposite the rows before the selected tab's go
+  // to the other side, row 0 again next to the display.
+  const int moved = FScrollOpposite && FMultiLine && FTabIndex >= 0 && FTabIndex < count
+                        ? rowOf[size_t(FTabIndex)]
+                        : 0;
+  l.StripSize = (l.Rows - moved) * rowHeight + kRaise;
+  l.OppositeSize = moved ? moved * rowHeight + kRaise : 0;
+  const bool top = FTabPosition == tpTop;
   for (int i = 0; i < count; ++i) {
     const int left = xs[size_t(i)] - shift;
     const int right = left + widths[size_t(i)];
     const int r = rowOf[size_t(i)];
-    const int top = FTabPosition == tpTop ? kRaise + (l.Rows - 1 - r) * rowHeight
-                                          : Height() - l.StripSize + r * rowHeight;
-    l.Rects[size_t(i)] = Rect(left, top, right, top + rowHeight);
+    int y;
+    if (r < moved)
+      y = top ? Height() - l.OppositeSize + r * rowHeight : kRaise + (moved - 1 - r) * rowHeight;
+    else
+      y = top ? kRaise + (l.Rows - 1 - r) * rowHeight
+              : Height() - l.StripSize + (r - moved) * rowHeight;
+    l.Rects[size_t(i)] = Rect(left, y, right, y + rowHeight);
   }
   return l;
 }
@@ -373,10 +396,10 @@ void TCustomTabControl::ScrollTabs(int Delta) {
 
 TRect TCustomTabControl::DisplayRect() const {
   TRect r = Rect(0, 0, Width(), Height());
-  const int strip = Layout().StripSize;
+  const int strip = Layout().StripSize, opposite = Layout().OppositeSize;
   switch (FTabPosition) {
-    case tpTop: r.Top += strip; break;
-    case tpBottom: r.Bottom -= strip; break;
+    case tpTop: r.Top += strip, r.Bottom -= opposite; break;
+    case tpBottom: r.Bottom -= strip, r.Top += opposite; break;
     case tpLeft: r.Left += strip; break;
     case tpRight: r.Right -= strip; break;
   }
@@ -753,6 +776,7 @@ void TPageControl::ChangeActivePage(TTabSheet* Page) {
   TTabSheet* old = FActivePage;
   FActivePage = Page;
   FTabIndex = Page ? Page->TabIndex() : -1;
+  SelectionMoved();
   const bool loading = ComponentState().Contains(csLoading);
   if (Page) {
     Page->SetVisible(true);

@@ -7,8 +7,10 @@
 // With MultiSelect and a button style, Ctrl+click presses buttons besides the selected one; a
 // plain click lets them go.
 //
-// Members that mean nothing here: a tab control's ScrollOpposite and a status panel's BiDiMode;
-// they are kept for scripts.
+// With MultiLine and ScrollOpposite, the rows between the selected tab's row and the display
+// move to the other side of it.
+//
+// Members that mean nothing here: a status panel's BiDiMode; it is kept for scripts.
 
 #include "platform/classes/collections.h"
 #include "platform/gui/controls.h"
@@ -91,7 +93,7 @@ public:
   bool RaggedRight() const { return FRaggedRight; }
   void SetRaggedRight(bool Value);
   bool ScrollOpposite() const { return FScrollOpposite; }
-  void SetScrollOpposite(bool Value) { FScrollOpposite = Value; }
+  void SetScrollOpposite(bool Value);
   TTabStyle Style() const { return FStyle; }
   void SetStyle(TTabStyle Value);
   int TabHeight() const { return FTabHeight; }
@@ -136,6 +138,8 @@ protected:
   // Moves the selection to Index as the user does: asks OnChanging first.
   bool SelectTab(int Index);
   virtual void TabsChanged();
+  // FTabIndex changed: with ScrollOpposite the rows move.
+  void SelectionMoved();
   virtual void DrawTab(int TabIndex, const TRect& Rect, bool Active);
   void Paint() override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
@@ -156,6 +160,7 @@ private:
     std::vector<TRect> Rects;
     int Rows = 1;
     int StripSize = 0;
+    int OppositeSize = 0;  // rows moved to the other side of the display (ScrollOpposite)
   };
   const TTabLayout& Layout() const;
   int TabExtent(int Index) const;
@@ -176,6 +181,7 @@ private:
   int FFirstTab = 0;
   mutable TTabLayout FLayout;
   mutable bool FLayoutValid = false;
+  mutable int FLayoutTabIndex = -1;
   // Caption widths in FAdvanceFont: every added tab or resize lays all tabs out again, and
   // shaping a caption costs more than the rest of the layout.
   mutable QFont FAdvanceFont;

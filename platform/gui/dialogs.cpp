@@ -282,7 +282,8 @@ TScriptedDialogs& TScriptedDialogs::AnswerFontWork(std::function<void(TFontReque
   return *this;
 }
 
-bool TScriptedDialogs::SelectColor(TColor& Color, QStringList&, TColorDialogOptions) {
+bool TScriptedDialogs::SelectColor(TColor& Color, QStringList&, TColorDialogOptions,
+                                   const std::function<void()>&) {
   FLog << QStringLiteral("color: %1").arg(ColorToString(Color));
   TAnswer a = Next("color");
   if (!a.Accept) return false;
@@ -838,9 +839,11 @@ bool TColorDialog::Execute() {
   TColor color = FColor;
   QStringList custom;
   for (int i = 0; i < FCustomColors->Count(); ++i) custom << FCustomColors->Strings(i);
+  std::function<void()> help;
+  if (FOptions.Contains(cdShowHelp)) help = [this] { AskHelp(); };
   DoShow();
   const bool accepted = AskProvider(this, FHandle, [&] {
-    return DialogProvider()->SelectColor(color, custom, FOptions);
+    return DialogProvider()->SelectColor(color, custom, FOptions, help);
   });
   DoClose();
   if (!accepted) return false;
@@ -857,14 +860,17 @@ void WarnIfNoPrinter() {
 
 bool TPrintDialog::Execute() {
   TPrintRequest request = FRequest;
+  if (FRequest.Options.Contains(poHelp)) request.Help = [this] { AskHelp(); };
   DoShow();
   if (FRequest.Options.Contains(poWarning)) WarnIfNoPrinter();
   const bool accepted = AskProvider(this, FHandle, [&] {
     return DialogProvider()->Print(request);
   });
   DoClose();
-  if (accepted) FRequest = request;
-  return accepted;
+  if (!accepted) return false;
+  FRequest = request;
+  FRequest.Help = nullptr;
+  return true;
 }
 
 bool TPrinterSetupDialog::Execute() {

@@ -190,6 +190,8 @@ struct TPrintRequest {
   TPrintRange PrintRange = prAllPages;
   bool PrintToFile = false;
   TPrintDialogOptions Options;
+  // The Help button (poHelp) asks this; the dialog stays up. Empty: no Help button.
+  std::function<void()> Help;
 };
 
 ORV_ENUM(TPageMeasureUnits, pmDefault, pmMillimeters, pmInches)
@@ -205,6 +207,8 @@ struct TPageSetupRequest {
   // orientation (0 portrait, 1 landscape) and whether the paper is an envelope: true when the
   // caller drew it, and the dialog leaves the sample blank. May be empty.
   std::function<bool(int16_t PaperSize, int Orientation, bool Envelope)> BeforePaint;
+  // The Help button (psoShowHelp) asks this; the dialog stays up. Empty: no Help button.
+  std::function<void()> Help;
 };
 
 // A task dialog's progress bar (tfShowProgressBar, or tfShowMarqueeProgressBar for one that
@@ -314,8 +318,10 @@ public:
   virtual bool InputQuery(TInputRequest& Request) = 0;
   virtual bool SelectFile(TFileRequest& Request) = 0;
   virtual bool SelectFont(TFontRequest& Request) = 0;
+  // Help: what the Help button (cdShowHelp) asks, the dialog staying up; empty: no button.
   virtual bool SelectColor(TColor& Color, QStringList& CustomColors,
-                           TColorDialogOptions Options) = 0;
+                           TColorDialogOptions Options,
+                           const std::function<void()>& Help = {}) = 0;
   virtual bool Print(TPrintRequest& Request) = 0;
   virtual bool PrinterSetup() = 0;
   // Find and replace dialogs stay open: the provider shows one and fires its OnFind, OnReplace
@@ -409,8 +415,8 @@ public:
   bool InputQuery(TInputRequest& Request) override;
   bool SelectFile(TFileRequest& Request) override;
   bool SelectFont(TFontRequest& Request) override;
-  bool SelectColor(TColor& Color, QStringList& CustomColors,
-                   TColorDialogOptions Options) override;
+  bool SelectColor(TColor& Color, QStringList& CustomColors, TColorDialogOptions Options,
+                   const std::function<void()>& Help) override;
   bool Print(TPrintRequest& Request) override;
   bool PrinterSetup() override;
   bool ShowFind(TFindDialog* Dialog) override;

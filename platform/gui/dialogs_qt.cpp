@@ -294,9 +294,6 @@ void KeepRoomForTheTitle(QMessageBox& Box) {
   return restore;
 }
 
-// Qt's file dialog that asks the request while it is up: as the user presses OK (a refusal
-// keeps it open) and as the user goes to another folder (a refusal goes back). The desktop's
-// own dialog cannot be asked, so a request that asks is Qt's own.
 // A Help button beside the dialog's own: it asks for help and leaves the dialog up.
 void AddHelpButton(QDialog* Dialog, const std::function<void()>& Help) {
   auto* buttons = Help ? Dialog->findChild<QDialogButtonBox*>() : nullptr;
@@ -305,6 +302,35 @@ void AddHelpButton(QDialog* Dialog, const std::function<void()>& Help) {
   QObject::connect(help, &QPushButton::clicked, Dialog, [Help] { Guarded(nullptr, Help); });
 }
 
+// Gives the dialogs of one Qt class shown while this lives the Help button of AddHelpButton:
+// for the dialogs the print module makes.
+class THelpOnShow : public QObject {
+public:
+  THelpOnShow(const char* AClassName, std::function<void()> AHelp)
+      : FClassName(AClassName), FHelp(std::move(AHelp)) {
+    if (FHelp) qApp->installEventFilter(this);
+  }
+  ~THelpOnShow() override { qApp->removeEventFilter(this); }
+
+protected:
+  bool eventFilter(QObject* AObject, QEvent* AEvent) override {
+    if (AEvent->type() == QEvent::Show && AObject->inherits(FClassName) &&
+        !FGiven.contains(AObject)) {
+      FGiven << AObject;
+      AddHelpButton(static_cast<QDialog*>(AObject), FHelp);
+    }
+    return false;
+  }
+
+private:
+  const char* FClassName;
+  std::function<void()> FHelp;
+  QList<QObject*> FGiven;
+};
+
+// Qt's file dialog that asks the request while it is up: as the user presses OK (a refusal
+// keeps it open) and as the user goes to another folder (a refusal goes back). The desktop's
+// own dialog cannot be asked, so a request that asks is Qt's own.
 class TFileWindow : public QFileDialog {
 public:
   TFileWindow(TFileRequest& ARequest, const String& AFolder)
@@ -694,8 +720,8 @@ public:
     return true;
   }
 
-  bool SelectColor(TColor& Color, QStringList& CustomColors,
-                   TColorDialogOptions Options) override {
+  bool SelectColor(TColor& Color, QStringList& CustomColors, TColorDialogOptions Options,
+                   const std::function<void()>& Help) override {
     // Custom colours are "ColorA=<hex colour>" ... "ColorP=" lines.
     for (const String& line : CustomColors) {
       const int eq = int(line.indexOf(QLatin1Char('=')));
@@ -716,6 +742,7 @@ public:
             (qobject_cast<QPushButton*>(part) &&
              !qobject_cast<QDialogButtonBox*>(part->parentWidget())))
           part->hide();
+    AddHelpButton(&dialog, Help);
     if (ExecModal(dialog) != QDialog::Accepted) return false;
     const QColor chosen = dialog.selectedColor();
     if (!chosen.isValid()) return false;
@@ -742,6 +769,7 @@ public:
     choice.Copies = Request.Copies;
     choice.Collate = Request.Collate;
     choice.PrintToFile = Request.PrintToFile && choice.OfferPrintToFile;
+    THelpOnShow help("QPrintDialog", Request.Help);
     if (!Printer()->PrintDevice()->ExecPrintDialog(choice, DialogParent())) return false;
     Request.Copies = choice.Copies;
     Request.Collate = choice.Collate;
@@ -770,6 +798,7 @@ public:
                                     Request.MarginRight / 1000.0, Request.MarginBottom / 1000.0),
                           unit);
     TPageSetupLook look(Request, pages->pageLayout());
+    THelpOnShow help("QPageSetupDialog", Request.Help);
     if (!printer->PrintDevice()->ExecPageSetupDialog(DialogParent())) return false;
     const QPageLayout layout = pages->pageLayout();
     const QMarginsF m = layout.margins(unit);

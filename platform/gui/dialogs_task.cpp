@@ -59,6 +59,7 @@ bool TPageSetupDialog::Execute() {
                     AEnvelope ? ptEnvelope : ptPaper, doneDrawing);
       return doneDrawing;
     };
+  if (FOptions.Contains(psoShowHelp)) request.Help = [this] { AskHelp(); };
   DoShow();
   if (FOptions.Contains(psoWarning)) WarnIfNoPrinter();
   const bool accepted = AskProvider(this, FHandle, [&] {
@@ -66,14 +67,31 @@ bool TPageSetupDialog::Execute() {
   });
   DoClose();
   if (!accepted) return false;
-  if (FOptions.Contains(psoMinMargins)) {
-    request.MarginLeft = std::max(request.MarginLeft, FMinMargins[0]);
-    request.MarginTop = std::max(request.MarginTop, FMinMargins[1]);
-    request.MarginRight = std::max(request.MarginRight, FMinMargins[2]);
-    request.MarginBottom = std::max(request.MarginBottom, FMinMargins[3]);
+  // The minimum margins given (psoMinMargins), else the printer's own (psoDefaultMinMargins).
+  std::array<int, 4> least{FMinMargins[0], FMinMargins[1], FMinMargins[2], FMinMargins[3]};
+  const bool limited = FOptions.Contains(psoMinMargins) ||
+                       (FOptions.Contains(psoDefaultMinMargins) && PrinterMinMargins(least));
+  if (limited) {
+    request.MarginLeft = std::max(request.MarginLeft, least[0]);
+    request.MarginTop = std::max(request.MarginTop, least[1]);
+    request.MarginRight = std::max(request.MarginRight, least[2]);
+    request.MarginBottom = std::max(request.MarginBottom, least[3]);
   }
   FPage = request;
   FPage.BeforePaint = nullptr;
+  FPage.Help = nullptr;
+  return true;
+}
+
+bool TPageSetupDialog::PrinterMinMargins(std::array<int, 4>& Margins) const {
+  QPagedPaintDevice* printer = Printer()->PageDevice();
+  if (!printer) return false;
+  QPageLayout layout = printer->pageLayout();
+  layout.setUnits(FPage.Units == pmInches ? QPageLayout::Inch : QPageLayout::Millimeter);
+  const QMarginsF m = layout.minimumMargins();
+  const double scale = 1000;  // the dialog counts thousandths
+  Margins = {qRound(m.left() * scale), qRound(m.top() * scale), qRound(m.right() * scale),
+             qRound(m.bottom() * scale)};
   return true;
 }
 

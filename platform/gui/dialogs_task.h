@@ -9,6 +9,8 @@
 #include "platform/gui/dialogs.h"
 #include "platform/gui/printers.h"
 
+#include <array>
+
 namespace orv {
 
 class TCustomTaskDialog;
@@ -104,6 +106,8 @@ public:
   TPageSetupBeforePaintEvent OnBeforePaint;
 
 private:
+  // The printer's least margins in the dialog's units; false without a printer.
+  bool PrinterMinMargins(std::array<int, 4>& Margins) const;
   TPageSetupRequest FPage;
   int FMinMargins[4] = {0, 0, 0, 0};
   TPageSetupDialogOptions FOptions{psoDefaultMinMargins};

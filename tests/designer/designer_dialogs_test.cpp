@@ -37,10 +37,10 @@ void WhenDialogShows(std::function<void(T*)> AInput) {
 class TColorAnswers : public TScriptedDialogs {
 public:
   std::vector<TColor> Starts;
-  bool SelectColor(TColor& Color, QStringList& CustomColors,
-                   TColorDialogOptions Options) override {
+  bool SelectColor(TColor& Color, QStringList& CustomColors, TColorDialogOptions Options,
+                   const std::function<void()>& Help) override {
     Starts.push_back(Color);
-    return TScriptedDialogs::SelectColor(Color, CustomColors, Options);
+    return TScriptedDialogs::SelectColor(Color, CustomColors, Options, Help);
   }
 };
 

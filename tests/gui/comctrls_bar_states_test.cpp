@@ -1,5 +1,6 @@
 // Progress bars in error or paused and in their own colours; track bars with a selection band
-// and without a thumb; up-down buttons at their associate's edge; a calendar's today.
+// and without a thumb; up-down buttons at their associate's edge; a calendar's today and its
+// colours.
 
 #include "tests/case_names.h"
 #include "tests/gui/control_fixtures.h"
@@ -9,6 +10,8 @@
 #include "platform/gui/stdctrls.h"
 #include "platform/rtl/dateutils.h"
 
+#include <QCalendarWidget>
+#include <QDateTimeEdit>
 #include <QProgressBar>
 #include <QSlider>
 #include <QStyle>
@@ -206,6 +209,59 @@ TEST_F(BarStates, AMonthCalendarShowsAndMarksToday) {
   EXPECT_EQ(calendar->TodayText(), QString());
   calendar->SetShowTodayCircle(false);
   EXPECT_FALSE(calendar->IsDayMarkedToday(today));
+}
+
+// Pixels of a part of the widget within a few steps of a colour (text is smoothed).
+int PixelsNear(QWidget* Part, QColor Color) {
+  const QImage image = Part->grab().toImage();
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (std::abs(c.red() - Color.red()) < 40 && std::abs(c.green() - Color.green()) < 40 &&
+          std::abs(c.blue() - Color.blue()) < 40)
+        ++count;
+    }
+  return count;
+}
+
+TEST_F(BarStates, CalendarColoursPaintTheTitleTheDaysAndTheTrailingDays) {
+  auto* calendar = Add<TMonthCalendar>("Calendar", 8, 8, 260, 200);
+  // May 2026 starts on a Friday: the page begins with days of April.
+  calendar->SetDate(EncodeDate(2026, 5, 20));
+  TMonthCalColors* colors = calendar->CalColors();
+  colors->SetTitleBackColor(clGreen);
+  colors->SetTitleTextColor(clFuchsia);
+  colors->SetMonthBackColor(clYellow);
+  colors->SetTrailingTextColor(clBlue);
+  Show();
+  QWidget* w = calendar->Widget();
+  QWidget* title = w->findChild<QWidget*>(QStringLiteral("qt_calendar_navigationbar"));
+  QWidget* days = w->findChild<QWidget*>(QStringLiteral("qt_calendar_calendarview"));
+  ASSERT_TRUE(title && days);
+  struct TCase {
+    const char* Name;
+    QWidget* Part;
+    TColor Color;
+    int AtLeast;
+  };
+  const TCase cases[] = {
+      {"title background", title, clGreen, title->width() * title->height() / 2},
+      {"title text", title, clFuchsia, 5},
+      {"month background", days, clYellow, days->width() * days->height() / 4},
+      {"trailing days' text", days, clBlue, 5},
+  };
+  for (const TCase& c : cases)
+    EXPECT_GE(PixelsNear(c.Part, ColorToQColor(c.Color)), c.AtLeast) << c.Name;
+  // The drop-down calendar of a picker takes them too.
+  auto* picker = Add<TDateTimePicker>("Picker", 8, 8, 120, 24);
+  picker->CalColors()->SetMonthBackColor(clYellow);
+  auto* popup = static_cast<QDateTimeEdit*>(picker->Widget())->calendarWidget();
+  ASSERT_TRUE(popup);
+  EXPECT_EQ(popup->findChild<QWidget*>(QStringLiteral("qt_calendar_calendarview"))
+                ->palette()
+                .color(QPalette::Base),
+            ColorToQColor(clYellow));
 }
 
 }  // namespace

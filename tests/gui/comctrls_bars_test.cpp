@@ -196,6 +196,35 @@ TEST_F(CoolBarGrips, AGripDraggedSidewaysSizesTheBandBeforeIt) {
   EXPECT_EQ(cool->BandRect(0), before);
 }
 
+TEST_F(CoolBarGrips, AVerticalBarTurnsItsRowsIntoColumnsAndLeavesHorizontalOnlyBandsOut) {
+  auto* edit = Add<TEdit>("Address", 0, 0);
+  cool->Bands()->Items(2)->SetControl(edit);
+  cool->SetBounds(0, 0, 80, 300);
+  cool->SetVertical(true);
+  const TRect a = cool->BandRect(0), b = cool->BandRect(1), c = cool->BandRect(2);
+  EXPECT_EQ(b.Left, a.Left) << "A and B share a column";
+  EXPECT_EQ(b.Top, a.Bottom);
+  EXPECT_EQ(a.Height(), 90) << "a band's width runs down";
+  EXPECT_EQ(c.Left, a.Right) << "C is the next column";
+  EXPECT_GT(edit->Top(), c.Top + 4) << "the control below the grip";
+  EXPECT_LE(edit->Left() + edit->Width(), c.Right);
+  // B's grip dragged down sizes A.
+  QWidget* w = cool->Widget();
+  const QPoint grip(b.Left + b.Width() / 2, b.Top + 4);
+  QTest::mousePress(w, Qt::LeftButton, {}, grip);
+  QTest::mouseMove(w, grip + QPoint(0, 20));
+  QTest::mouseMove(w, grip + QPoint(0, 40));
+  QTest::mouseRelease(w, Qt::LeftButton, {}, grip + QPoint(0, 40));
+  EXPECT_EQ(cool->BandRect(0).Height(), 130);
+  for (bool vertical : {true, false}) {
+    SCOPED_TRACE(vertical);
+    cool->SetVertical(vertical);
+    cool->Bands()->Items(2)->SetHorizontalOnly(true);
+    EXPECT_EQ(cool->BandRect(2).Width() == 0, vertical);
+    EXPECT_EQ(edit->Visible(), !vertical);
+  }
+}
+
 TEST_F(CoolBarGrips, AFixedSizeBarMakesEveryRowAsHighAsTheHighestBand) {
   cool->Bands()->Items(0)->SetMinHeight(40);
   for (bool fixed : {false, true}) {

@@ -193,11 +193,13 @@ TEST_F(ComboBoxEx, TheAutoCompleteOptionsChooseHowTypingIsCompleted) {
     const char* Typed;
     const char* Text;  // the edit's text after typing
     bool Suggested;    // a list of matches shows
+    bool RightToLeft = false;  // the list reads right to left
   };
   const TCase cases[] = {
       {"append", {acoAutoAppend}, {}, "t2", "t2 end mill", false},
       {"append, case", {acoAutoAppend}, {csExCaseSensitive}, "t2", "t2", false},
       {"suggest", {acoAutoSuggest}, {}, "T", "T", true},
+      {"suggest, right to left", {acoAutoSuggest, acoRtlReading}, {}, "T", "T", true, true},
       {"none", {}, {}, "T2", "T2", false},
   };
   for (const TCase& c : cases) {
@@ -214,6 +216,9 @@ TEST_F(ComboBoxEx, TheAutoCompleteOptionsChooseHowTypingIsCompleted) {
     EXPECT_EQ(completer && completer->completionMode() != QCompleter::InlineCompletion &&
                   completer->popup()->isVisible(),
               c.Suggested);
+    if (c.Suggested)
+      EXPECT_EQ(completer->popup()->layoutDirection(),
+                c.RightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
     box->Free();
   }
 }

@@ -71,6 +71,30 @@ TEST_F(RichEdits, SelectionAttributesChangeOnlyTheSelectedText) {
   EXPECT_TRUE(font.Style().Contains(fsBold));
 }
 
+// A pitch belongs to the characters given it; the others have the default text's.
+TEST_F(RichEdits, PitchTravelsWithTheSelectedCharacters) {
+  edit->DefAttributes()->SetPitch(fpVariable);
+  Select(4, 3);  // "X10"
+  edit->SelAttributes()->SetPitch(fpFixed);
+  struct TCase {
+    int Start, Length;
+    TFontPitch Pitch;
+  };
+  const TCase cases[] = {{4, 3, fpFixed}, {0, 3, fpVariable}, {8, 4, fpVariable}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Start);
+    Select(c.Start, c.Length);
+    EXPECT_EQ(edit->SelAttributes()->Pitch(), c.Pitch);
+  }
+  QTextCursor at(static_cast<QTextEdit*>(edit->Widget())->document());
+  at.setPosition(5);
+  EXPECT_TRUE(at.charFormat().fontFixedPitch()) << "the face asked for is fixed";
+  TFont font;
+  Select(4, 3);
+  font.Assign(edit->SelAttributes());
+  EXPECT_EQ(font.Pitch(), fpFixed);
+}
+
 TEST_F(RichEdits, ParagraphAttributesApplyToTheSelectedParagraphs) {
   Select(20, 2);  // in the second line
   edit->Paragraph()->SetAlignment(taCenter);

@@ -207,6 +207,45 @@ TEST_F(TabControls, MultiLineRowsFillTheWidthUnlessRaggedRight) {
   }
 }
 
+// ScrollOpposite: selecting a tab of a row away from the display moves the rows between to the
+// other side, so the selected row meets the display; without it the rows stay.
+TEST_F(TabControls, ScrollOppositeMovesTheRowsBeforeTheSelectedOneAcrossTheDisplay) {
+  struct TCase {
+    const char* Name;
+    TTabPosition Position;
+    bool ScrollOpposite;
+  };
+  const TCase cases[] = {{"top", tpTop, false},
+                         {"top, opposite", tpTop, true},
+                         {"bottom", tpBottom, false},
+                         {"bottom, opposite", tpBottom, true}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto* tabs = Add<TTabControl>("Axes", 8, 8, 200, 160);
+    for (const char* t : {"X", "Spindle", "Feed", "Coolant", "Tool", "Z"})
+      tabs->Tabs()->Add(QString::fromLatin1(t));
+    tabs->SetTabPosition(c.Position);
+    tabs->SetMultiLine(true);
+    tabs->SetScrollOpposite(c.ScrollOpposite);
+    ASSERT_GT(tabs->RowCount(), 1);
+    const int last = tabs->TabCount() - 1;  // in the row farthest from the display
+    tabs->SetTabIndex(last);
+    const TRect display = tabs->DisplayRect(), first = tabs->TabRect(0);
+    const TRect selected = tabs->TabRect(last);
+    const bool top = c.Position == tpTop;
+    // The first row: on the tabs' side, or across the display.
+    EXPECT_EQ(top ? first.Bottom <= display.Top : first.Top >= display.Bottom, !c.ScrollOpposite);
+    // The selected row meets the display.
+    const int gap = top ? display.Top - selected.Bottom : selected.Top - display.Bottom;
+    EXPECT_EQ(gap < selected.Height(), c.ScrollOpposite) << gap;
+    // Back to the first tab: every row on the tabs' side again.
+    tabs->SetTabIndex(0);
+    EXPECT_TRUE(top ? tabs->TabRect(last).Bottom <= tabs->DisplayRect().Top
+                    : tabs->TabRect(last).Top >= tabs->DisplayRect().Bottom);
+    tabs->Free();
+  }
+}
+
 // A highlighted page's tab is filled with the highlight colour.
 TEST_F(TabControls, AHighlightedPagesTabIsFilledWithTheHighlightColour) {
   TPageControl* pages = ThreePages();

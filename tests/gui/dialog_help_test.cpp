@@ -1,7 +1,9 @@
-// The Help buttons of the file, font and find dialogs: shown by their options' show-help bit,
+// The Help buttons of the file, font, find, colour, print and page set-up dialogs: shown by
+// their options' show-help bit,
 // they ask the application's help for the dialog's HelpContext and leave the dialog up.
 
 #include "platform/gui/dialogs.h"
+#include "platform/gui/dialogs_task.h"
 #include "platform/gui/forms.h"
 #include "platform/rtl/scope_guard.h"
 #include "tests/case_names.h"
@@ -66,6 +68,24 @@ void RunFont(bool ShowHelp, const std::function<void(QWidget*)>& WhileUp) {
   RunModalForHelp(dialog, WhileUp);
 }
 
+void RunColor(bool ShowHelp, const std::function<void(QWidget*)>& WhileUp) {
+  TColorDialog dialog;
+  if (ShowHelp) dialog.SetOptions({cdShowHelp});
+  RunModalForHelp(dialog, WhileUp);
+}
+
+void RunPrint(bool ShowHelp, const std::function<void(QWidget*)>& WhileUp) {
+  TPrintDialog dialog;
+  if (ShowHelp) dialog.SetOptions({poHelp});
+  RunModalForHelp(dialog, WhileUp);
+}
+
+void RunPageSetup(bool ShowHelp, const std::function<void(QWidget*)>& WhileUp) {
+  TPageSetupDialog dialog(nullptr);
+  dialog.SetOptions(ShowHelp ? TPageSetupDialogOptions{psoShowHelp} : TPageSetupDialogOptions{});
+  RunModalForHelp(dialog, WhileUp);
+}
+
 void RunFind(bool ShowHelp, const std::function<void(QWidget*)>& WhileUp) {
   TFindDialog dialog;
   dialog.SetHelpContext(77);
@@ -104,7 +124,13 @@ INSTANTIATE_TEST_SUITE_P(Dialogs, DialogHelp,
                                          THelpCase{"Font", true, RunFont},
                                          THelpCase{"FontWithout", false, RunFont},
                                          THelpCase{"Find", true, RunFind},
-                                         THelpCase{"FindWithout", false, RunFind}),
+                                         THelpCase{"FindWithout", false, RunFind},
+                                         THelpCase{"Color", true, RunColor},
+                                         THelpCase{"ColorWithout", false, RunColor},
+                                         THelpCase{"Print", true, RunPrint},
+                                         THelpCase{"PrintWithout", false, RunPrint},
+                                         THelpCase{"PageSetup", true, RunPageSetup},
+                                         THelpCase{"PageSetupWithout", false, RunPageSetup}),
                          test::CaseName());
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "platform/gui/dialogs_task.h"
 #include "platform/gui/forms.h"
 #include "platform/gui/images.h"
+#include "platform/gui/printers.h"
 #include "platform/rtl/scope_guard.h"
 #include "tests/case_names.h"
 #include "tests/gui/qt_dialogs_watch.h"
@@ -17,6 +18,8 @@
 #include <QCheckBox>
 #include <QCommandLinkButton>
 #include <QLabel>
+#include <QPageLayout>
+#include <QPagedPaintDevice>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -53,6 +56,48 @@ TEST_F(TaskDialogs, PageSetupTakesTheMarginsChosenAndKeepsTheMinimum) {
   Script().AnswerPageSetup(nullptr, false);
   EXPECT_FALSE(dialog.Execute());
   EXPECT_EQ(dialog.MarginLeft(), 20000);
+}
+
+// psoDefaultMinMargins keeps the margins chosen no less than the printer's least ones;
+// psoMinMargins keeps them no less than the dialog's own.
+TEST_F(TaskDialogs, PageSetupKeepsThePrintersMinimumMarginsWithDefaultMinMargins) {
+  QPagedPaintDevice* printer = Printer()->PageDevice();
+  ASSERT_TRUE(printer);
+  const QPageLayout before = printer->pageLayout();
+  auto restore = ScopeExit([&] { printer->setPageLayout(before); });
+  QPageLayout layout = before;
+  layout.setUnits(QPageLayout::Millimeter);
+  layout.setMinimumMargins(QMarginsF(4, 6, 8, 10));
+  layout.setMargins(QMarginsF(20, 20, 20, 20));
+  printer->setPageLayout(layout);
+  if (printer->pageLayout().minimumMargins().isNull())
+    GTEST_SKIP() << "the printer keeps no least margins";
+  struct TCase {
+    const char* Name;
+    TPageSetupDialogOptions Options;
+    int Left, Top, Right, Bottom;
+  };
+  const TCase cases[] = {
+      {"the printer's", {psoDefaultMinMargins}, 4000, 6000, 8000, 10000},
+      {"none", {}, 0, 0, 0, 0},
+      {"the dialog's", {psoDefaultMinMargins, psoMinMargins}, 1000, 1000, 1000, 1000},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TPageSetupDialog dialog;
+    dialog.SetOptions(c.Options);
+    for (auto set : {&TPageSetupDialog::SetMinMarginLeft, &TPageSetupDialog::SetMinMarginTop,
+                     &TPageSetupDialog::SetMinMarginRight, &TPageSetupDialog::SetMinMarginBottom})
+      (dialog.*set)(1000);
+    Script().AnswerPageSetup([](TPageSetupRequest& r) {
+      r.MarginLeft = r.MarginTop = r.MarginRight = r.MarginBottom = 0;
+    });
+    ASSERT_TRUE(dialog.Execute());
+    EXPECT_EQ(dialog.MarginLeft(), c.Left);
+    EXPECT_EQ(dialog.MarginTop(), c.Top);
+    EXPECT_EQ(dialog.MarginRight(), c.Right);
+    EXPECT_EQ(dialog.MarginBottom(), c.Bottom);
+  }
 }
 
 TEST_F(TaskDialogs, ATaskDialogReportsTheButtonRadioAndVerificationChosen) {

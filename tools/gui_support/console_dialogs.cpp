@@ -78,7 +78,8 @@ bool TConsoleDialogs::SelectFont(TFontRequest& Request) {
   return false;
 }
 
-bool TConsoleDialogs::SelectColor(TColor& Color, QStringList&, TColorDialogOptions) {
+bool TConsoleDialogs::SelectColor(TColor& Color, QStringList&, TColorDialogOptions,
+                                  const std::function<void()>&) {
   String answer;
   if (!NextNonEmptyAnswer(answer)) return false;
   Color = StringToColor(answer);

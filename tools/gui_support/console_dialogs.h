@@ -25,8 +25,8 @@ public:
   bool InputQuery(TInputRequest& Request) override;
   bool SelectFile(TFileRequest& Request) override;
   bool SelectFont(TFontRequest& Request) override;
-  bool SelectColor(TColor& Color, QStringList& CustomColors,
-                   TColorDialogOptions Options) override;
+  bool SelectColor(TColor& Color, QStringList& CustomColors, TColorDialogOptions Options,
+                   const std::function<void()>& Help) override;
   bool Print(TPrintRequest& Request) override;
   bool PrinterSetup() override;
   bool ShowFind(TFindDialog* Dialog) override;
