@@ -81,6 +81,28 @@ bool IsObjectColumn(const TColumnInfo& Column) {
   return Column.DataType == ftADT || Column.DataType == ftArray;
 }
 
+// bytea's text: "\x" and two hex digits a byte, or (bytea_output escape) the bytes with "\\"
+// for a backslash and "\ooo" in octal for the others.
+QByteArray ByteaBytes(const String& Text) {
+  if (Text.startsWith(QLatin1String("\\x"))) return QByteArray::fromHex(Text.mid(2).toLatin1());
+  const QByteArray text = Text.toLatin1();
+  QByteArray bytes;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const auto octal = [&](qsizetype at) { return at < text.size() && text[at] >= '0' &&
+                                                  text[at] <= '7'; };
+    if (text[i] == '\\' && octal(i + 1) && octal(i + 2) && octal(i + 3)) {
+      bytes += char(((text[i + 1] - '0') << 6) | ((text[i + 2] - '0') << 3) | (text[i + 3] - '0'));
+      i += 3;
+    } else if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == '\\') {
+      bytes += '\\';
+      ++i;
+    } else {
+      bytes += text[i];
+    }
+  }
+  return bytes;
+}
+
 // A member's value from its text.
 Variant MemberOfText(const TColumnInfo& Member, const TObjectElement& Text) {
   if (!Text) return Variant::Null();
@@ -89,6 +111,9 @@ Variant MemberOfText(const TColumnInfo& Member, const TObjectElement& Text) {
     case ftBoolean:
       if (*Text == u"t" || *Text == u"f") return Variant(*Text == u"t");
       break;
+    case ftBlob:
+    case ftBytes:
+    case ftVarBytes: return BytesToVariant(ByteaBytes(*Text));
     case ftDate:
     case ftTime:
     case ftDateTime: {
@@ -108,6 +133,7 @@ TObjectElement TextOfMember(const TColumnInfo& Member, const Variant& Value) {
   if (IsObjectColumn(Member)) return ObjectText(Member, Value).AsString();
   if (Member.DataType == ftBoolean) return String(Value.AsBoolean() ? "t" : "f");
   const Variant& v = Value.Deref();
+  if (VarIsBytes(v)) return QStringLiteral("\\x") + String::fromLatin1(VariantToBytes(v).toHex());
   if (VarType(v) == varDate) return SqlDateText(v.AsDate(), Member.DataType);
   return Value.AsString();
 }
@@ -356,7 +382,7 @@ Variant ObjectText(const TColumnInfo& Column, const Variant& Value) {
     const TColumnInfo& element = Column.Members.at(0);
     QStringList parts;
     for (const Variant& value : values) {
-      if (value.Deref().IsArray() && !IsObjectColumn(element))
+      if (value.Deref().IsArray() && !VarIsBytes(value) && !IsObjectColumn(element))
         parts << ObjectText(Column, value).AsString();  // a sub-array, as it stands
       else
         parts << ArrayElementText(TextOfMember(element, value));

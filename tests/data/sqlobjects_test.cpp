@@ -3,6 +3,7 @@
 #include "platform/data/adodataset.h"
 #include "platform/data/db.h"
 #include "platform/data/fields_object.h"
+#include "platform/data/sqlvalues.h"
 #include "tests/data/test_databases.h"
 
 #include <gtest/gtest.h>
@@ -21,9 +22,10 @@ String Shown(const std::vector<TObjectElement>& Elements) {
   return parts.join(u',');
 }
 
-TEST(ObjectTexts, CompositeTextsGiveTheirAttributes) {
+// A composite's attributes, or an array's elements.
+TEST(ObjectTexts, TextFormsGiveTheirElements) {
   const struct {
-    const char* Text;
+    const char* Text;  // a composite where it opens with "("
     const char* Elements;
   } cases[] = {
       {"(1,Elm)", "[1],[Elm]"},
@@ -35,18 +37,6 @@ TEST(ObjectTexts, CompositeTextsGiveTheirAttributes) {
       {"( 1 ,x)", "[ 1 ],[x]"},
       {"  (1)  ", "[1]"},
       {"(\"(2,\"\"x\"\")\",\"{1,2}\")", "[(2,\"x\")],[{1,2}]"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.Text);
-    EXPECT_EQ(Shown(ParseCompositeText(c.Text)), c.Elements);
-  }
-}
-
-TEST(ObjectTexts, ArrayTextsGiveTheirElements) {
-  const struct {
-    const char* Text;
-    const char* Elements;
-  } cases[] = {
       {"{}", ""},
       {"{1,2,3}", "[1],[2],[3]"},
       {"{NULL,null,\"NULL\"}", "NULL,NULL,[NULL]"},
@@ -59,7 +49,10 @@ TEST(ObjectTexts, ArrayTextsGiveTheirElements) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Text);
-    EXPECT_EQ(Shown(ParseArrayText(c.Text)), c.Elements);
+    const String text = c.Text;
+    EXPECT_EQ(Shown(text.trimmed().startsWith(u'(') ? ParseCompositeText(text)
+                                                    : ParseArrayText(text)),
+              c.Elements);
   }
   // A quoted text that looks like an array is no sub-array.
   std::vector<bool> subArrays;
@@ -110,8 +103,9 @@ protected:
           "insert into people values (1, 'Ann', row('Elm \"1\", left', 1234, true),"
           " array['555', null, '0,1'], array[row('A', 1, false)::address])",
           "insert into people values (2, 'Bob', null, '{}', null)",
-          "create table grids (cells integer[], tags text[])",
-          "insert into grids values ('{{1,2},{3,4}}', '{\"{x}\",y}')"}) {
+          "create table grids (cells integer[], tags text[], blobs bytea[])",
+          "insert into grids values ('{{1,2},{3,4}}', '{\"{x}\",y}',"
+          " array['\\x01ff'::bytea])"}) {
       int affected = 0;
       FConnection.Execute(sql, affected);
     }
@@ -186,8 +180,8 @@ TEST_F(PostgreSQLObjects, CompositeAndArrayColumnsOpenAsObjectFields) {
   }
 }
 
-// A many-dimensional array holds its rows as arrays; a text that looks like one stays a text.
-// Both are written back as they were.
+// A many-dimensional array holds its rows as arrays; a text that looks like one stays a text;
+// binary elements are bytes. All are written back as they were.
 TEST_F(PostgreSQLObjects, ManyDimensionalArraysHoldArrays) {
   TADOTable grids(nullptr);
   grids.SetConnection(&FConnection);
@@ -198,14 +192,19 @@ TEST_F(PostgreSQLObjects, ManyDimensionalArraysHoldArrays) {
   ASSERT_TRUE(cells && tags);
   EXPECT_EQ(cells->FieldValues(1).GetElement({0}).AsInteger(), 3);
   EXPECT_EQ(tags->FieldValues(0).AsString(), "{x}");
+  auto* blobs = Is<TArrayField>(grids.FieldByName("blobs"));
+  ASSERT_NE(blobs, nullptr);
+  EXPECT_EQ(VariantToBytes(blobs->FieldValues(0)), QByteArray("\x01\xff", 2));
   grids.Edit();
   tags->SetFieldValues(1, Variant(String("z")));
+  blobs->SetFieldValues(0, BytesToVariant(QByteArray("\x00\x7f", 2)));
   grids.Post();
   TADOQuery query(nullptr);
   query.SetConnection(&FConnection);
-  query.SQL()->SetText("select cells::text || tags::text from grids");
+  query.SQL()->SetText(
+      "select cells::text || tags::text || encode(blobs[1], 'hex') from grids");
   query.Open();
-  EXPECT_EQ(query.Fields()->Fields(0)->AsString(), "{{1,2},{3,4}}{\"{x}\",z}");
+  EXPECT_EQ(query.Fields()->Fields(0)->AsString(), "{{1,2},{3,4}}{\"{x}\",z}007f");
 }
 
 // Members and elements changed, posted, inserted and deleted reach the table: what PostgreSQL
