@@ -159,8 +159,8 @@ Variant SqlColumnValue(const Variant& value, TFieldType type, TSqlDialect dialec
 }
 
 // "where" conditions that find a record again by the stored values of the columns (Null by
-// "is null"; objects, where there are, by their types), adding the values to bind. SQLite compares dates by the moment they name, as
-// their texts may be written in several ways.
+// "is null"; objects, where there are, by their types), adding the values to bind. SQLite
+// compares dates by the moment they name, as their texts may be written in several ways.
 String RowConditions(const sql::TSqlConnection* driver, const std::vector<String>& names,
                      const std::vector<TFieldType>& types, const std::vector<int>& which,
                      const TRecordValues& record, std::vector<Variant>& values,

@@ -179,7 +179,8 @@ std::optional<TColumnInfo> ObjectColumn(sql::TSqlConnection& Db, const String& N
   query->SetForwardOnly(true);
   ExecuteBound(*query,
                QStringLiteral("select t.typtype, t.typrelid, t.typelem, t.typcategory, e.typname,"
-                              " t.oid::regtype::text from pg_type t left join pg_type e on e.oid = t.typelem"
+                              " t.oid::regtype::text from pg_type t"
+                              " left join pg_type e on e.oid = t.typelem"
                               " where t.oid = ?::oid"),
                {Variant(static_cast<long long>(TypeId))});
   if (!query->Next()) return std::nullopt;
@@ -347,7 +348,8 @@ std::vector<TObjectElement> ParseArrayText(const String& Text, std::vector<bool>
 
 String CompositeText(const std::vector<TObjectElement>& Elements) {
   QStringList parts;
-  for (const TObjectElement& element : Elements) parts << (element ? QuotedElement(*element) : String());
+  for (const TObjectElement& element : Elements)
+    parts << (element ? QuotedElement(*element) : String());
   return u'(' + parts.join(u',') + u')';
 }
 
@@ -390,7 +392,8 @@ Variant ObjectText(const TColumnInfo& Column, const Variant& Value) {
     return Variant(u'{' + parts.join(u',') + u'}');
   }
   for (size_t i = 0; i < Column.Members.size(); ++i)
-    texts.push_back(TextOfMember(Column.Members[i], i < values.size() ? values[i] : Variant::Null()));
+    texts.push_back(
+        TextOfMember(Column.Members[i], i < values.size() ? values[i] : Variant::Null()));
   return Variant(CompositeText(texts));
 }
 
