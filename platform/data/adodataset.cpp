@@ -9,6 +9,7 @@
 #include "platform/data/recordset_file.h"
 #include "platform/data/recordset_xml.h"
 #include "platform/data/sqlcatalog.h"
+#include "platform/data/sqlobjects.h"
 #include "platform/data/sqlvalues.h"
 #include "platform/rtl/scope_guard.h"
 #include "platform/rtl/textcodec.h"
@@ -17,6 +18,7 @@
 #include <QDateTime>
 #include <exception>
 #include <functional>
+#include <optional>
 #include <QRegularExpression>
 
 namespace orv {
@@ -109,6 +111,8 @@ struct TCustomADODataSet::TWriteTarget {
   std::vector<int> Keys;
   bool Keyless = false;  // the keys are all the columns: two rows may be alike
   int AutoKey = -1;      // the single integer key the store fills in on insert
+  // The columns by index where some are object columns, whose values go as their texts.
+  std::vector<TColumnInfo> Objects;
 };
 
 // Rows a dataset opens on without a command (a loaded file, a clone, a schema), and the table
@@ -155,11 +159,12 @@ Variant SqlColumnValue(const Variant& value, TFieldType type, TSqlDialect dialec
 }
 
 // "where" conditions that find a record again by the stored values of the columns (Null by
-// "is null"), adding the values to bind. SQLite compares dates by the moment they name, as
-// their texts may be written in several ways.
+// "is null"; objects, where there are, by their types), adding the values to bind. SQLite
+// compares dates by the moment they name, as their texts may be written in several ways.
 String RowConditions(const sql::TSqlConnection* driver, const std::vector<String>& names,
                      const std::vector<TFieldType>& types, const std::vector<int>& which,
-                     const TRecordValues& record, std::vector<Variant>& values) {
+                     const TRecordValues& record, std::vector<Variant>& values,
+                     const std::vector<TColumnInfo>* objects) {
   const TSqlDialect dialect = SqlDialect(driver);
   const bool sqlite = dialect == TSqlDialect::sdSQLite;
   QStringList conditions;
@@ -172,6 +177,11 @@ String RowConditions(const sql::TSqlConnection* driver, const std::vector<String
     const TFieldType type = types[size_t(column)];
     if (sqlite && (type == ftDate || type == ftTime || type == ftDateTime))
       conditions << QStringLiteral("julianday(%1) = julianday(?)").arg(name);
+    else if (objects && !(*objects)[size_t(column)].ObjectType.isEmpty())
+      // A composite with a null member is not equal to itself; the value's type is the
+      // column's, not an anonymous record.
+      conditions << QStringLiteral("%1 is not distinct from ?::%2")
+                        .arg(name, (*objects)[size_t(column)].ObjectType);
     else
       conditions << name + QStringLiteral(" = ?");
     values.push_back(SqlColumnValue(record[column], type, dialect));
@@ -221,6 +231,24 @@ String SingleTableOf(const String& sql) {
 
 // A driver's value as the column's type holds it. The common kinds that need no conversion
 // skip it: this runs for every value of every row read.
+// Composite and array columns, read as their texts, become object columns holding their
+// values. The catalog is asked once the rows are read.
+void TakeObjectColumns(sql::TSqlConnection& Db, const std::vector<TResultColumn>& Origins,
+                       std::vector<TColumnInfo>& Columns, TRecordStore& Records) {
+  for (size_t i = 0; i < Columns.size(); ++i) {
+    std::optional<TColumnInfo> object =
+        PostgreSQLObjectColumn(Db, Columns[i].Name, Origins[i].TypeId, Origins[i].TypeModifier);
+    if (!object) continue;
+    object->ReadOnly = Columns[i].ReadOnly;
+    for (int r = 0; r < Records.Count(); ++r) {
+      Variant& value = Records.Values(r)[i];
+      value = ObjectValue(*object, value);
+      SizeArrays(*object, value);
+    }
+    Columns[i] = std::move(*object);
+  }
+}
+
 Variant ColumnValue(const QVariant& value, TFieldType type) {
   if (value.isNull()) return Variant::Null();
   switch (value.typeId()) {
@@ -664,6 +692,8 @@ void TCustomADODataSet::InternalOpen(std::vector<TColumnInfo>& Columns, TRecordS
   }
   query->Finish();
   if (FConnection->Stopping().Stopped()) OperationCancelled();
+  if (dialect == TSqlDialect::sdPostgreSQL && originsKnown)
+    TakeObjectColumns(db, origins, Columns, Records);
   if (sqlite) SettleColumns(Columns, Records, kinds);
   if (!FEnableBCD) DecimalsAsFloats(Columns, Records);
   if (!DefinitionsOnly()) FetchProgress(Records.Count(), Records.Count());
@@ -738,7 +768,10 @@ std::unique_ptr<TCustomADODataSet::TWriteTarget> TCustomADODataSet::WriteTargetO
   auto target = std::make_unique<TWriteTarget>();
   target->Table = Table;
   target->Names.resize(Columns.size());
-  for (const TColumnInfo& column : Columns) target->Types.push_back(column.DataType);
+  for (const TColumnInfo& column : Columns) {
+    target->Types.push_back(column.DataType);
+    if (!column.Members.empty()) target->Objects = Columns;
+  }
   for (size_t i = 0; i < Columns.size(); ++i) {
     const TTableColumn* column = nullptr;
     if (Origins) {
@@ -975,8 +1008,26 @@ String OneRowOnly(TSqlDialect dialect, const String& table, const String& where,
 
 }  // namespace
 
-void TCustomADODataSet::WriteRecord(const TRecordValues* OldValues, TRecordValues& NewValues) {
+const std::vector<TColumnInfo>* TCustomADODataSet::ObjectColumns(const TWriteTarget& Target) {
+  return Target.Objects.empty() ? nullptr : &Target.Objects;
+}
+
+// The values of a record as the store takes them: object values as their texts.
+TRecordValues TCustomADODataSet::StoredValues(const TRecordValues& Values) const {
+  if (FTarget->Objects.empty()) return Values;
+  TRecordValues stored = Values;
+  for (size_t i = 0; i < stored.size() && i < FTarget->Objects.size(); ++i)
+    if (!FTarget->Objects[i].Members.empty())
+      stored[i] = ObjectText(FTarget->Objects[i], Values[i]);
+  return stored;
+}
+
+void TCustomADODataSet::WriteRecord(const TRecordValues* OldRecord, TRecordValues& NewRecord) {
   if (!FTarget) throw EDatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
+  const TRecordValues newValues = StoredValues(NewRecord);
+  const std::optional<TRecordValues> oldStored =
+      OldRecord ? std::optional(StoredValues(*OldRecord)) : std::nullopt;
+  const TRecordValues* oldValues = oldStored ? &*oldStored : nullptr;
   const sql::TSqlConnection* driver = Database(FConnection);
   const std::vector<String>& names = FTarget->Names;
   auto quoted = [&](int column) { return QuoteIdentifier(driver, names[size_t(column)]); };
@@ -985,18 +1036,19 @@ void TCustomADODataSet::WriteRecord(const TRecordValues* OldValues, TRecordValue
   const TSqlDialect dialect = SqlDialect(driver);
   QStringList columns;
   std::vector<Variant> values;
-  if (OldValues) {
+  if (oldValues) {
     // The row is found by its key and by the values as read of the columns that change, so
     // that a change another user made to them meanwhile is not overwritten.
     std::vector<int> found = FTarget->Keys;
     for (int column : FTarget->Columns) {
-      if (SameStoredValue(NewValues[column], (*OldValues)[column])) continue;
+      if (SameStoredValue(newValues[column], (*oldValues)[column])) continue;
       columns << quoted(column) + QStringLiteral(" = ?");
-      values.push_back(SqlColumnValue(NewValues[column], types[size_t(column)], dialect));
+      values.push_back(SqlColumnValue(newValues[column], types[size_t(column)], dialect));
       if (std::find(found.begin(), found.end(), column) == found.end()) found.push_back(column);
     }
     if (columns.isEmpty()) return;
-    const String where = RowConditions(driver, names, types, found, *OldValues, values);
+    const String where = RowConditions(driver, names, types, found, *oldValues, values,
+                                       ObjectColumns(*FTarget));
     RunBound(FConnection,
              QStringLiteral("update %1 set %2 where %3")
                  .arg(table, columns.join(QStringLiteral(", ")),
@@ -1005,9 +1057,9 @@ void TCustomADODataSet::WriteRecord(const TRecordValues* OldValues, TRecordValue
     return;
   }
   for (int column : FTarget->Columns) {
-    if (VarIsNull(NewValues[column]) || VarIsClear(NewValues[column])) continue;
+    if (VarIsNull(newValues[column]) || VarIsClear(newValues[column])) continue;
     columns << quoted(column);
-    values.push_back(SqlColumnValue(NewValues[column], types[size_t(column)], dialect));
+    values.push_back(SqlColumnValue(newValues[column], types[size_t(column)], dialect));
   }
   const String text =
       columns.isEmpty()
@@ -1017,17 +1069,19 @@ void TCustomADODataSet::WriteRecord(const TRecordValues* OldValues, TRecordValue
                      QStringList(columns.size(), QStringLiteral("?")).join(u','));
   QVariant id;
   RunBound(FConnection, text, values, false, &id);
-  if (FTarget->AutoKey >= 0 && VarIsNull(NewValues[FTarget->AutoKey]) && id.isValid())
-    NewValues[FTarget->AutoKey] = Variant(static_cast<long long>(id.toLongLong()));
+  if (FTarget->AutoKey >= 0 && VarIsNull(NewRecord[FTarget->AutoKey]) && id.isValid())
+    NewRecord[FTarget->AutoKey] = Variant(static_cast<long long>(id.toLongLong()));
 }
 
-void TCustomADODataSet::WriteDelete(const TRecordValues& Values) {
+void TCustomADODataSet::WriteDelete(const TRecordValues& Record) {
   if (!FTarget) throw EDatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
+  const TRecordValues stored = StoredValues(Record);
   const sql::TSqlConnection* db = Database(FConnection);
   const String table = QuoteIdentifier(db, FTarget->Table);
   std::vector<Variant> values;
   const String where =
-      RowConditions(db, FTarget->Names, FTarget->Types, FTarget->Keys, Values, values);
+      RowConditions(db, FTarget->Names, FTarget->Types, FTarget->Keys, stored, values,
+                    ObjectColumns(*FTarget));
   RunBound(FConnection,
            QStringLiteral("delete from %1 where %2")
                .arg(table, OneRowOnly(SqlDialect(db), table, where, FTarget->Keyless)),
@@ -1217,6 +1271,7 @@ std::vector<TColumnInfo> ColumnsOf(const TFieldDefs* Defs) {
     column.Precision = def->Precision();
     column.Required = def->Required();
     column.ReadOnly = def->Attributes().Contains(faReadonly);
+    if (def->HasChildDefs()) column.Members = ColumnsOf(const_cast<TFieldDef*>(def)->ChildDefs());
     columns.push_back(std::move(column));
   }
   return columns;

@@ -264,8 +264,10 @@ private:
   std::vector<int> PendingRows(TAffectRecords AffectRecords);
   // Writes a changed (OldValues given) or new record to the table; a key the store gave goes
   // into NewValues.
-  void WriteRecord(const TRecordValues* OldValues, TRecordValues& NewValues);
-  void WriteDelete(const TRecordValues& Values);
+  void WriteRecord(const TRecordValues* OldRecord, TRecordValues& NewRecord);
+  void WriteDelete(const TRecordValues& Record);
+  TRecordValues StoredValues(const TRecordValues& Values) const;
+  static const std::vector<TColumnInfo>* ObjectColumns(const TWriteTarget& Target);
   void FireWillChangeRecord(TEventReason Reason, int RecordCount);
   void FireRecordsetReason(const TRecordsetReasonEvent& Event, TEventReason Reason);
   void FetchProgress(int Progress, int MaxProgress);

@@ -192,6 +192,22 @@ void TDataSet::InitFieldDefs() {
   FillFieldDefs(columns);
 }
 
+namespace {
+
+// The child definitions of the members of an object column the store describes.
+void AddMemberDefs(TFieldDef* Def, const std::vector<TColumnInfo>& Members) {
+  for (const TColumnInfo& member : Members) {
+    TFieldDef* child = Def->AddChild();
+    child->SetName(member.Name);
+    child->SetDataType(member.DataType);
+    child->SetSize(member.Size);
+    if (member.Precision > 0) child->SetPrecision(member.Precision);
+    AddMemberDefs(child, member.Members);
+  }
+}
+
+}  // namespace
+
 // Columns of one name (a join's two "id"s) get definitions named name_1, name_2...
 void TDataSet::FillFieldDefs(const std::vector<TColumnInfo>& Columns) {
   // Object columns keep the members their definitions had.
@@ -210,7 +226,9 @@ void TDataSet::FillFieldDefs(const std::vector<TColumnInfo>& Columns) {
     if (column.ReadOnly) def->SetAttributes(def->Attributes().Include(faReadonly));
     if (column.Precision > 0) def->SetPrecision(column.Precision);
     const int kept = members.IndexOf(column.Name);
-    if (kept >= 0 && members.Items(kept)->DataType() == column.DataType)
+    if (!column.Members.empty())
+      AddMemberDefs(def, column.Members);
+    else if (kept >= 0 && members.Items(kept)->DataType() == column.DataType)
       def->ChildDefs()->Assign(members.Items(kept)->ChildDefs());
   }
   FFieldDefs->EndUpdate();

@@ -112,14 +112,15 @@ protected:
   void InternalOpen(std::vector<TColumnInfo>& Columns, TRecordStore& Records) override {
     for (int i = 0; i < FieldDefs()->Count(); ++i) {
       const TFieldDef* def = FieldDefs()->Items(i);
-      Columns.push_back({def->Name(), def->DataType(), def->Size(), def->Required(), false});
+      Columns.push_back({.Name = def->Name(), .DataType = def->DataType(), .Size = def->Size(),
+                         .Required = def->Required()});
     }
     if (Columns.empty())
       for (int i = 0; i < Fields()->Count(); ++i) {
         const TField* field = Fields()->Fields(i);
         if (field->FieldKind() == fkData)
-          Columns.push_back({field->FieldName(), field->DataType(), field->Size(),
-                             field->Required(), false});
+          Columns.push_back({.Name = field->FieldName(), .DataType = field->DataType(),
+                             .Size = field->Size(), .Required = field->Required()});
       }
     if (Columns.empty())
       throw EDatabaseError(QStringLiteral("No fields defined. Cannot create dataset"));
