@@ -33,7 +33,8 @@ ORV_IMPLEMENT_PUBLISHED(TControlBar, "ExtCtrls",
   ORV_PROPERTY(OnBandDrag, OnBandDrag, OnBandDrag),
   ORV_PROPERTY(OnBeginBandMove, OnBeginBandMove, OnBeginBandMove),
   ORV_PROPERTY(OnEndBandMove, OnEndBandMove, OnEndBandMove),
-  ORV_PROPERTY(OnResize, OnResize, OnResize))
+  ORV_PROPERTY(OnResize, OnResize, OnResize),
+  ORV_DOCK_SITE_PROPERTIES)
 
 TCustomControlBar::TCustomControlBar(TComponent* AOwner)
     : TCustomControl(AOwner), FPicture(new TPicture) {
@@ -117,13 +118,32 @@ void TCustomControlBar::MouseDown(TMouseButton Button, TShiftState Shift, int X,
 
 void TCustomControlBar::MouseMove(TShiftState Shift, int X, int Y) {
   TCustomControl::MouseMove(Shift, X, Y);
-  if (!FMoving) return;
+  if (!FMoving || DragsBandOff(X, Y)) return;
   const int row = std::clamp(Y, 0, std::max(Height() - 1, 0)) / FRowSize;
   FMoving->SetBounds(std::max(X - FGrabOffset.X, kBandGrip),
                      row * FRowSize + (FRowSize - FMoving->Height()) / 2, FMoving->Width(),
                      FMoving->Height());
   Realign();
   Invalidate();
+}
+
+// A band leaving the bar: OnBandDrag decides whether it is dragged off.
+bool TCustomControlBar::DragsBandOff(int X, int Y) {
+  if (X >= 0 && Y >= 0 && X < Width() && Y < Height()) return false;
+  TControl* band = FMoving;
+  bool drag = band->DragKind() == dkDock;
+  if (OnBandDrag) OnBandDrag(this, band, drag);
+  if (!drag) return false;
+  FMoving = nullptr;
+  if (OnEndBandMove) OnEndBandMove(this, band);
+  band->BeginDrag(true);
+  return true;
+}
+
+void TCustomControlBar::DockOver(TDragDockObject* Source, int X, int Y, TDragState State,
+                                 bool& Accept) {
+  Accept = FAutoDock;
+  TCustomControl::DockOver(Source, X, Y, State, Accept);
 }
 
 void TCustomControlBar::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {

@@ -12,7 +12,10 @@ ORV_EVENT(TBandDragEvent, void(TObject* Sender, TControl* Control, bool& Drag))
 
 // Its children sit in bands: rows RowSize high (a child's row is where its top lies), each
 // child after a grip, left to right. Dragging a grip moves the band along its row or to
-// another row; OnBeginBandMove may refuse, OnEndBandMove follows.
+// another row; OnBeginBandMove may refuse, OnEndBandMove follows. A band dragged out of the
+// bar is dragged off as a dock drag when OnBandDrag lets it (a dockable child by default).
+// With AutoDock the bar, as a dock site, takes the controls dropped on it; without, only
+// those its OnDockOver accepts.
 class TCustomControlBar : public TCustomControl {
   ORV_CLASS(TCustomControlBar, TCustomControl)
 public:
@@ -45,9 +48,11 @@ protected:
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void DockOver(TDragDockObject* Source, int X, int Y, TDragState State, bool& Accept) override;
 
 private:
   TControl* GripAt(int X, int Y) const;
+  bool DragsBandOff(int X, int Y);
   void PictureChanged(TObject* Sender);
   bool FAutoDrag = true, FAutoDock = true, FRowSnap = true, FLayingOut = false;
   int FRowSize = 26;

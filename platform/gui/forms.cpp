@@ -51,6 +51,7 @@ ORV_IMPLEMENT_PUBLISHED(TControlScrollBar, "Forms",
   ORV_PROPERTY(Range, Range, SetRange).Default(0),
   ORV_PROPERTY(Smooth, Smooth, SetSmooth).Default(false),
   ORV_PROPERTY(Size, Size, SetSize).Default(0),
+  ORV_PROPERTY(Style, Style, SetStyle).Default(ssRegular),
   ORV_PROPERTY(Tracking, Tracking, SetTracking).Default(false),
   ORV_PROPERTY(Visible, Visible, SetVisible).Default(true))
 
@@ -63,8 +64,10 @@ void TControlScrollBar::Assign(TPersistent* Source) {
     FMargin = s->FMargin;
     FSmooth = s->FSmooth;
     FSize = s->FSize;
+    FStyle = s->FStyle;
     FTracking = s->FTracking;
     FVisible = s->FVisible;
+    ApplyLook();
     SetRange(s->FRange);
     SetPosition(s->FPosition);
     return;
@@ -85,6 +88,37 @@ bool TControlScrollBar::IsScrollBarVisible() const {
 void TControlScrollBar::SetVisible(bool Value) {
   FVisible = Value;
   FControl->UpdateScrollBars();
+}
+
+void TControlScrollBar::SetMargin(int Value) {
+  if (Value == FMargin) return;
+  FMargin = Value;
+  FControl->CalcAutoRange();
+}
+
+void TControlScrollBar::SetSmooth(bool Value) {
+  FSmooth = Value;
+  FControl->UpdateScrollBars();
+}
+
+void TControlScrollBar::SetSize(int Value) {
+  FSize = std::max(Value, 0);
+  ApplyLook();
+}
+
+void TControlScrollBar::SetStyle(TScrollBarStyle Value) {
+  FStyle = Value;
+  ApplyLook();
+}
+
+void TControlScrollBar::ApplyLook() {
+  if (!FControl->HandleAllocated()) return;
+  ws::SetScrollBarLook(FControl->Handle(), FKind == sbHorizontal ? SB_HORZ : SB_VERT, FSize,
+                       FStyle != ssRegular, FStyle == ssHotTrack);
+}
+
+void TControlScrollBar::ChangeBiDiPosition() {
+  if (FKind == sbHorizontal && IsScrollBarVisible()) SetPosition(0);
 }
 
 void TControlScrollBar::SetRange(int Value) {
@@ -119,8 +153,10 @@ void TControlScrollBar::ScrollMessage(TWMScroll& Message) {
     case SB_LINEDOWN: SetPosition(ClampedPosition(int64_t(FPosition) + FIncrement)); break;
     case SB_PAGEUP: SetPosition(FPosition - page); break;
     case SB_PAGEDOWN: SetPosition(FPosition + page); break;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: SetPosition(Message.Pos); break;
+    case SB_THUMBTRACK:
+      if (FTracking) SetPosition(Message.Pos);
+      break;
+    case SB_THUMBPOSITION: SetPosition(Message.Pos); break;
     case SB_TOP: SetPosition(0); break;
     case SB_BOTTOM: SetPosition(INT32_MAX); break;
     default: break;
@@ -133,6 +169,7 @@ void TControlScrollBar::Update() {
   const int bar = FKind == sbHorizontal ? SB_HORZ : SB_VERT;
   const int range = FRange > 0 ? FRange : FCalcRange;
   const bool show = FVisible && range > ControlExtent();
+  if (FSmooth) FIncrement = std::max(ControlExtent() * 9 / 10 / 10, 1);
   TScrollInfo info;
   info.fMask = SIF_ALL;
   info.nMin = 0;
@@ -164,6 +201,8 @@ TScrollingWinControl::~TScrollingWinControl() {
 
 void TScrollingWinControl::CreateHandle() {
   TWinControl::CreateHandle();
+  FHorzScrollBar->ApplyLook();
+  FVertScrollBar->ApplyLook();
   CalcAutoRange();
 }
 
@@ -184,8 +223,10 @@ void TScrollingWinControl::CalcAutoRange() {
     for (int i = 0; i < ControlCount(); ++i) {
       TControl* c = Controls(i);
       if (!c->IsVisibleForLayout() || c->Align() != alNone) continue;
-      right = std::max(right, c->Left() + c->Width() + FHorzScrollBar->FPosition);
-      bottom = std::max(bottom, c->Top() + c->Height() + FVertScrollBar->FPosition);
+      right = std::max(right, c->Left() + c->Width() + FHorzScrollBar->FPosition +
+                                  FHorzScrollBar->FMargin);
+      bottom = std::max(bottom, c->Top() + c->Height() + FVertScrollBar->FPosition +
+                                    FVertScrollBar->FMargin);
     }
   }
   FHorzScrollBar->FCalcRange = right;
@@ -390,6 +431,7 @@ ORV_IMPLEMENT_PUBLISHED(TCustomForm, "Forms",
   ORV_PROPERTY(ClientWidth, FramedClientWidth, SetFramedClientWidth),
   ORV_PROPERTY(Color, Color, SetColor).Default(clBtnFace),
   ORV_PROPERTY(Constraints, Constraints, SetConstraints),
+  ORV_PROPERTY(DefaultMonitor, DefaultMonitor, SetDefaultMonitor).Default(dmActiveForm),
   ORV_PROPERTY(Enabled, Enabled, SetEnabled).Default(true),
   ORV_PROPERTY(Font, Font, SetFont),
   ORV_PROPERTY(FormStyle, FormStyle, SetFormStyle).Default(fsNormal),
@@ -401,7 +443,9 @@ ORV_IMPLEMENT_PUBLISHED(TCustomForm, "Forms",
   ORV_PROPERTY(OldCreateOrder, OldCreateOrder, SetOldCreateOrder),
   ORV_PROPERTY(ParentFont, ParentFont, SetParentFont).Default(false),
   ORV_PROPERTY(Position, Position, SetPosition).Default(poDefaultPosOnly),
+  ORV_PROPERTY(ScreenSnap, ScreenSnap, SetScreenSnap).Default(false),
   ORV_PROPERTY(ShowHint, ShowHint, SetShowHint).StoredBy<&TControl::IsShowHintStored>(),
+  ORV_PROPERTY(SnapBuffer, SnapBuffer, SetSnapBuffer).Default(10),
   ORV_PROPERTY(VertScrollBar, VertScrollBar, SetVertScrollBar),
   ORV_PROPERTY(Visible, Visible, SetVisible).Default(false),
   ORV_PROPERTY(WindowState, WindowState, SetWindowState).Default(wsNormal),
@@ -462,6 +506,7 @@ void TCustomForm::Init() {
   FGlassFrame = new TGlassFrame(this);
   SetParentFont(false);
   SetBounds(0, 0, 320, 240);
+  FPlacedByProgram = FSizedByProgram = false;
   if (Screen) Screen->AddForm(this);
 }
 
@@ -779,7 +824,46 @@ void TCustomForm::SendCancelMode(TControl* Sender) {
 }
 
 void TCustomForm::WidgetGeometryChanged(const TRect& Bounds) {
+  FMovedByWindowSystem = true;
+  auto done = ScopeExit([this] { FMovedByWindowSystem = false; });
   TWinControl::WidgetGeometryChanged(Bounds);
+}
+
+void TCustomForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+  if (!FMovedByWindowSystem) {
+    if (ALeft != Left() || ATop != Top()) FPlacedByProgram = true;
+    if (AWidth != Width() || AHeight != Height()) FSizedByProgram = true;
+    SnapToWorkArea(ALeft, ATop, AWidth, AHeight);
+  }
+  TScrollingWinControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+}
+
+// Under X11 the window manager drags windows and Qt learns only where they went, so a user's
+// move is not snapped: moving the window back would fight the manager's drag.
+void TCustomForm::SnapToWorkArea(int& ALeft, int& ATop, int AWidth, int AHeight) const {
+  if (!FScreenSnap || Parent() || !Screen) return;
+  if (ComponentState().Contains(csDesigning) || ComponentState().Contains(csLoading)) return;
+  const TMonitor* monitor = Screen->MonitorFromRect(Bounds(ALeft, ATop, AWidth, AHeight));
+  const TRect area = monitor ? monitor->WorkareaRect() : Screen->WorkAreaRect();
+  auto snap = [this](int& AStart, int AExtent, int AAreaStart, int AAreaEnd) {
+    if (std::abs(AStart - AAreaStart) <= FSnapBuffer) AStart = AAreaStart;
+    else if (std::abs(AStart + AExtent - AAreaEnd) <= FSnapBuffer) AStart = AAreaEnd - AExtent;
+  };
+  snap(ALeft, AWidth, area.Left, area.Right);
+  snap(ATop, AHeight, area.Top, area.Bottom);
+}
+
+TRect TCustomForm::DefaultMonitorArea() const {
+  if (!Screen) return Rect(0, 0, 1024, 768);
+  const TCustomForm* other = nullptr;
+  switch (FDefaultMonitor) {
+    case dmDesktop: return Screen->WorkAreaRect();
+    case dmPrimary: return Screen->PrimaryMonitor()->WorkareaRect();
+    case dmMainForm: other = Application ? Application->MainForm() : nullptr; break;
+    case dmActiveForm: other = Screen->ActiveCustomForm(); break;
+  }
+  if (!other || other == this || !other->Showing()) return Screen->WorkAreaRect();
+  return other->Monitor()->WorkareaRect();
 }
 
 void TCustomForm::InvalidateBacking() { ws::DropBacking(FCanvas); }
@@ -794,9 +878,23 @@ void TCustomForm::PaintWindow(HDC DC) {
 void TCustomForm::PlaceOnFirstShow() {
   if (FPlaced) return;
   FPlaced = true;
-  TRect area = Screen ? Screen->WorkAreaRect() : Rect(0, 0, 1024, 768);
+  TRect area = DefaultMonitorArea();
   TCustomForm* centreOn = nullptr;
+  QWidget* window = Parent() ? nullptr : WidgetIfAllocated();
   switch (FPosition) {
+    case poDefault:
+    case poDefaultPosOnly:
+    case poDefaultSizeOnly:
+      // A place or size the program gave stays; the rest is the window system's to choose:
+      // the window manager places the window, and a new window takes two thirds of the area.
+      if (!window) return;
+      if (FPosition != poDefaultPosOnly && !FSizedByProgram) {
+        const bool placed = FPlacedByProgram;
+        SetBounds(Left(), Top(), area.Width() * 2 / 3, area.Height() * 2 / 3);
+        FPlacedByProgram = placed;
+      }
+      if (FPosition != poDefaultSizeOnly && !FPlacedByProgram) ws::LeavePlacement(window);
+      return;
     case poScreenCenter:
     case poDesktopCenter:
       break;

@@ -90,30 +90,38 @@ public:
   TScrollBarKind Kind() const { return FKind; }
   int Increment() const { return FIncrement; }
   void SetIncrement(int Value) { FIncrement = Value; }
+  // Kept clear beyond the last control in the range AutoScroll computes.
   int Margin() const { return FMargin; }
-  void SetMargin(int Value) { FMargin = Value; }
+  void SetMargin(int Value);
   // The scrolled distance in pixels (0 .. Range - client extent).
   int Position() const { return FPosition; }
   void SetPosition(int Value);
   // The extent of what is scrolled; 0 with AutoScroll computes it from the children.
   int Range() const { return FRange; }
   void SetRange(int Value);
+  // Smooth: the line step follows the view, a tenth of a page.
   bool Smooth() const { return FSmooth; }
-  void SetSmooth(bool Value) { FSmooth = Value; }
+  void SetSmooth(bool Value);
+  // The bar's thickness in pixels; 0 is the style's.
   int Size() const { return FSize; }
-  void SetSize(int Value) { FSize = Value; }
+  void SetSize(int Value);
+  TScrollBarStyle Style() const { return FStyle; }
+  void SetStyle(TScrollBarStyle Value);
+  // False: a dragged thumb scrolls only when it is let go.
   bool Tracking() const { return FTracking; }
   void SetTracking(bool Value) { FTracking = Value; }
   bool Visible() const { return FVisible; }
   void SetVisible(bool Value);
   int ScrollPos() const { return FVisible ? FPosition : 0; }
   bool IsScrollBarVisible() const;
-  void ChangeBiDiPosition() {}
+  // A horizontal bar goes back to its start.
+  void ChangeBiDiPosition();
 
 private:
   friend class TScrollingWinControl;
   void Update();
   void ScrollMessage(TWMScroll& Message);
+  void ApplyLook();
   int ControlExtent() const;
   TScrollingWinControl* FControl;
   TScrollBarKind FKind;
@@ -123,6 +131,7 @@ private:
   int FRange = 0;
   int FCalcRange = 0;
   int FSize = 0;
+  TScrollBarStyle FStyle = ssRegular;
   bool FSmooth = false;
   bool FTracking = false;
   bool FVisible = true;
@@ -302,10 +311,16 @@ public:
   // active form with pmAuto; a modal form without a mode of its own takes the application's
   // ModalPopupMode.
   TCustomForm* PopupOwner() const;
+  // With ScreenSnap, a window the program moves within SnapBuffer pixels of its work area's
+  // edge lies on that edge.
   bool ScreenSnap() const { return FScreenSnap; }
   void SetScreenSnap(bool Value) { FScreenSnap = Value; }
   int SnapBuffer() const { return FSnapBuffer; }
   void SetSnapBuffer(int Value) { FSnapBuffer = Value; }
+  // The monitor a centred or default-sized window first shows on.
+  TDefaultMonitor DefaultMonitor() const { return FDefaultMonitor; }
+  void SetDefaultMonitor(TDefaultMonitor Value) { FDefaultMonitor = Value; }
+  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
   void MakeFullyVisible(TMonitor* AMonitor = nullptr);
   // The part of the client area that would show as glass. This platform composes no glass:
   // the frame is kept and answered, and the form paints it as its client area.
@@ -391,6 +406,8 @@ private:
   void Init();
   void CloseModal();
   void ShowWindow(bool Value);
+  TRect DefaultMonitorArea() const;
+  void SnapToWorkArea(int& ALeft, int& ATop, int AWidth, int AHeight) const;
 
   TWinControl* FActiveControl = nullptr;
   TWinControl* FFocusedControl = nullptr;
@@ -418,6 +435,11 @@ private:
   TPrintScale FPrintScale = poProportional;
   int FTextHeight = 13;
   int FSnapBuffer = 10;
+  TDefaultMonitor FDefaultMonitor = dmActiveForm;
+  // The program (or its form file) gave the window a place, a size; the window system moved it.
+  bool FPlacedByProgram = false;
+  bool FSizedByProgram = false;
+  bool FMovedByWindowSystem = false;
   bool FKeyPreview = false;
   bool FActive = false;
   bool FOldCreateOrder = false;

@@ -20,6 +20,9 @@ struct TBarState {
   TScrollInfo Info;
   bool Shown = false;
   bool Enabled = true;
+  int Size = 0;
+  bool Flat = false;
+  bool HotTrack = false;
   QPointer<QScrollBar> Bar;
 };
 
@@ -32,9 +35,9 @@ std::unordered_map<HWND, TWindowBars>& WindowBars() {
   return map;
 }
 
-int Extent() {
+int Extent(const TBarState& State) {
   static const int extent = qApp ? qApp->style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 16;
-  return extent;
+  return State.Size > 0 ? State.Size : extent;
 }
 
 TBarState* StateOf(HWND handle, int bar) {
@@ -49,14 +52,14 @@ void Layout(HWND handle) {
   if (!control || !control->WidgetIfAllocated()) return;
   QWidget* w = control->WidgetIfAllocated();
   auto& bars = WindowBars()[handle].Bars;
-  const int ext = Extent();
+  const int hExt = Extent(bars[SB_HORZ]), vExt = Extent(bars[SB_VERT]);
   const bool h = bars[SB_HORZ].Shown, v = bars[SB_VERT].Shown;
   if (QScrollBar* b = bars[SB_HORZ].Bar) {
-    b->setGeometry(0, w->height() - ext, w->width() - (v ? ext : 0), ext);
+    b->setGeometry(0, w->height() - hExt, w->width() - (v ? vExt : 0), hExt);
     b->setVisible(h);
   }
   if (QScrollBar* b = bars[SB_VERT].Bar) {
-    b->setGeometry(w->width() - ext, 0, ext, w->height() - (h ? ext : 0));
+    b->setGeometry(w->width() - vExt, 0, vExt, w->height() - (h ? hExt : 0));
     b->setVisible(v);
   }
 }
@@ -94,13 +97,16 @@ QScrollBar* BarWidget(HWND handle, int bar) {
       default: break;
     }
     if (code < 0) return;
-    // The window decides the position; the slider shows what it sets.
+    // The window decides the position; the slider shows what it sets. A dragged thumb
+    // follows the mouse even where the window scrolls only when it is let go.
     const int pos = code == SB_THUMBTRACK ? b->sliderPosition() : 0;
     if (TBarState* s = StateOf(handle, bar)) {
-      b->blockSignals(true);
-      b->setValue(s->Info.nPos);
-      b->blockSignals(false);
       if (code == SB_THUMBTRACK) s->Info.nTrackPos = pos;
+      else {
+        b->blockSignals(true);
+        b->setValue(s->Info.nPos);
+        b->blockSignals(false);
+      }
     }
     SendScroll(handle, bar, code, pos);
   });
@@ -112,10 +118,28 @@ QScrollBar* BarWidget(HWND handle, int bar) {
   return b;
 }
 
+// A flat bar: a plain track and thumb without bevels.
+QString FlatSheet(bool HotTrack) {
+  QString sheet = QStringLiteral(
+      "QScrollBar { background: palette(window); border: none; }"
+      "QScrollBar::handle { background: palette(mid); border: none;"
+      " min-width: 8px; min-height: 8px; }"
+      "QScrollBar::add-line, QScrollBar::sub-line { background: palette(window); border: none; }"
+      "QScrollBar::add-page, QScrollBar::sub-page { background: none; }");
+  if (HotTrack)
+    sheet += QStringLiteral("QScrollBar::handle:hover { background: palette(highlight); }");
+  return sheet;
+}
+
 void Sync(HWND handle, int bar) {
   TBarState* s = StateOf(handle, bar);
   if (!s || !s->Bar) return;
   QScrollBar* b = s->Bar;
+  const QString sheet = s->Flat ? FlatSheet(s->HotTrack) : QString();
+  if (b->styleSheet() != sheet) {
+    b->setAttribute(Qt::WA_Hover, s->HotTrack);
+    b->setStyleSheet(sheet);
+  }
   b->blockSignals(true);
   const int page = int(s->Info.nPage);
   b->setRange(s->Info.nMin, std::max(s->Info.nMin, s->Info.nMax - std::max(page - 1, 0)));
@@ -236,7 +260,18 @@ int ScrollBarExtent(const TWinControl* Control, int Bar) {
   if (!Control->HandleAllocated()) return 0;
   auto it = WindowBars().find(const_cast<TWinControl*>(Control)->Handle());
   if (it == WindowBars().end()) return 0;
-  return it->second.Bars[Bar].Shown ? Extent() : 0;
+  return it->second.Bars[Bar].Shown ? Extent(it->second.Bars[Bar]) : 0;
+}
+
+void SetScrollBarLook(HWND Handle, int Bar, int Size, bool Flat, bool HotTrack) {
+  TBarState* s = StateOf(Handle, Bar);
+  if (!s) return;
+  const bool resized = std::max(Size, 0) != s->Size;
+  s->Size = std::max(Size, 0);
+  s->Flat = Flat;
+  s->HotTrack = Flat && HotTrack;
+  Sync(Handle, Bar);
+  if (resized && s->Shown) ClientChanged(Handle);
 }
 
 void ForgetScrollBars(HWND Handle) { WindowBars().erase(Handle); }

@@ -75,6 +75,9 @@ void DefaultWindowProc(TWinControl* Control, TMessage& Message);
 // Width of a shown scroll bar of the control's own (SB_VERT) or height (SB_HORZ); 0 when hidden.
 int ScrollBarExtent(const TWinControl* Control, int Bar);
 void LayoutScrollBars(HWND Handle);
+// A window's own bar: its thickness (0: the style's) and look (flat ones light the thumb under
+// the mouse when HotTrack).
+void SetScrollBarLook(HWND Handle, int Bar, int Size, bool Flat, bool HotTrack);
 void ForgetScrollBars(HWND Handle);
 // Draws the caret over its window's painting when it is on.
 void PaintCaret(TWinControl* Control, QPainter* Painter);
@@ -131,6 +134,8 @@ void Activate(QWidget* Widget);
 // nullptr. Setting one (Owner's window; nullptr: none) keeps a shown window shown.
 QWidget* WindowOwner(QWidget* Window);
 void SetWindowOwner(QWidget* Window, QWidget* Owner);
+// The window manager chooses where Window first shows.
+void LeavePlacement(QWidget* Window);
 // The window the window system keeps Window above (none for nullptr); nothing else ties them.
 void SetPopupOwner(QWidget* Window, QWidget* Owner);
 

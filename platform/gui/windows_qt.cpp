@@ -108,6 +108,8 @@ void SetWindowOwner(QWidget* Window, QWidget* Owner) {
   if (visible) Window->show();
 }
 
+void LeavePlacement(QWidget* Window) { Window->setAttribute(Qt::WA_Moved, false); }
+
 void SetPopupOwner(QWidget* Window, QWidget* Owner) {
   QWidget* top = Window->window();
   top->winId();

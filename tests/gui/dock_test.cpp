@@ -5,6 +5,7 @@
 
 #include "platform/gui/drag.h"
 #include "platform/gui/extctrls.h"
+#include "platform/gui/extctrls_controlbar.h"
 #include "platform/rtl/scope_guard.h"
 
 #include <QApplication>
@@ -250,6 +251,90 @@ TEST_F(Docking, FreeingASiteOrAClientLeavesNoStaleLinks) {
   Other = nullptr;
   EXPECT_EQ(second->HostDockSite(), nullptr);
 }
+
+struct TDockAccept : TObject {
+  void Over(TObject*, TDragDockObject*, int, int, TDragState, bool& Accept) { Accept = true; }
+};
+
+struct TBandDragAnswer : TObject {
+  std::vector<String>* Asked = nullptr;
+  int Answer = -1;
+  void BandDrag(TObject*, TControl* Control, bool& Drag) {
+    Asked->push_back(Control->Name() + (Drag ? QStringLiteral(" yes") : QStringLiteral(" no")));
+    Drag = Answer == 1;
+  }
+};
+
+struct TAutoDockCase {
+  bool AutoDock;
+  bool HandlerAccepts;
+  bool Docked;
+};
+
+class ControlBarAutoDock : public Docking, public ::testing::WithParamInterface<TAutoDockCase> {};
+
+// A control bar as a dock site: with AutoDock a dock drag lands on it, without only what its
+// OnDockOver accepts.
+TEST_P(ControlBarAutoDock, TakesADroppedControlOnlyWithAutoDockOrWhenAccepted) {
+  const TAutoDockCase& c = GetParam();
+  auto* bar = Add<TControlBar>("Bar", 10, 200, 150, 60);
+  bar->SetDockSite(true);
+  bar->SetAutoDock(c.AutoDock);
+  TDockAccept accept;
+  if (c.HandlerAccepts) bar->OnDockOver = Bind<&TDockAccept::Over>(&accept);
+  Tool->SetDragKind(dkDock);
+  Tool->SetDragMode(dmAutomatic);
+  Show();
+  DragTool({QPoint(60, 220), QPoint(70, 225)});
+  EXPECT_EQ(Tool->HostDockSite() == bar, c.Docked);
+  EXPECT_EQ(Tool->Parent() == bar, c.Docked);
+}
+
+INSTANTIATE_TEST_SUITE_P(Docking, ControlBarAutoDock,
+                         ::testing::Values(TAutoDockCase{true, false, true},
+                                           TAutoDockCase{false, false, false},
+                                           TAutoDockCase{false, true, true}));
+
+struct TBandDragCase {
+  TDragKind Kind;
+  int Answer;  // -1: no OnBandDrag; else what it answers
+  bool DraggedOff;
+};
+
+class ControlBarBandDrag : public Docking, public ::testing::WithParamInterface<TBandDragCase> {};
+
+// A band dragged out of the bar asks OnBandDrag; a yes starts a dock drag of its control.
+TEST_P(ControlBarBandDrag, AsksWhetherABandLeavingTheBarIsDraggedOff) {
+  const TBandDragCase& c = GetParam();
+  auto* bar = Add<TControlBar>("Bar", 10, 200, 180, 60);
+  auto* band = new TPanel(Form);
+  band->SetName(QStringLiteral("Band"));
+  band->SetBounds(0, 0, 60, 20);
+  band->SetDragKind(c.Kind);
+  band->SetParent(bar);
+  std::vector<String> asked;
+  TBandDragAnswer answer;
+  answer.Asked = &asked;
+  answer.Answer = c.Answer;
+  if (c.Answer >= 0) bar->OnBandDrag = Bind<&TBandDragAnswer::BandDrag>(&answer);
+  Show();
+  auto guard = ScopeExit([] { CancelDrag(); });
+  QWidget* w = bar->Widget();
+  QTest::mousePress(w, Qt::LeftButton, {}, QPoint(band->Left() - 5, band->Top() + 5));
+  QTest::mouseMove(w, QPoint(30, 10));
+  EXPECT_TRUE(asked.empty()) << "inside the bar the band only moves";
+  QTest::mouseMove(w, QPoint(30, -40));
+  if (c.Answer >= 0)
+    EXPECT_EQ(asked, (std::vector<String>{c.Kind == dkDock ? "Band yes" : "Band no"}));
+  EXPECT_EQ(band->Dragging(), c.DraggedOff);
+  EXPECT_EQ(band->Parent(), bar);
+}
+
+INSTANTIATE_TEST_SUITE_P(Docking, ControlBarBandDrag,
+                         ::testing::Values(TBandDragCase{dkDock, -1, true},
+                                           TBandDragCase{dkDrag, -1, false},
+                                           TBandDragCase{dkDock, 0, false},
+                                           TBandDragCase{dkDrag, 1, true}));
 
 }  // namespace
 }  // namespace orv::test
