@@ -100,8 +100,8 @@ void TItemEditorForm::MarkerDrawItem(TCustomTreeView* Sender, TTreeNode* Node,
   TCanvas* canvas = Sender->Canvas();
   canvas->Brush()->SetStyle(bsSolid);
   canvas->Brush()->SetColor(clWindowText);
-  for (int c = 0; c < 4; ++c) canvas->FillRect(TRect(x + c, y + 3 - c, x + c + 1, y + 4 + c));
-  canvas->FillRect(TRect(x + 4, y + 2, x + 11, y + 5));
+  for (int c = 0; c < 4; ++c) canvas->FillRect(Rect(x + c, y + 3 - c, x + c + 1, y + 4 + c));
+  canvas->FillRect(Rect(x + 4, y + 2, x + 11, y + 5));
 }
 
 void TItemEditorForm::MarkerEndDrag(TObject*, TObject*, int, int) {
