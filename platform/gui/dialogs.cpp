@@ -632,18 +632,8 @@ bool TOpenDialog::DoExecute(bool Save) {
       OnFolderChange(this);
       return true;
     };
-  if (OnSelectionChange)
-    request.SelectionChanged = [this](const QStringList& Names) {
-      AskOnFileChoice(FFileName, FFiles, Names, [this] {
-        OnSelectionChange(this);
-        return false;
-      });
-    };
-  if (OnTypeChange)
-    request.TypeChanged = [this](int Index) {
-      FFilterIndex = Index;
-      OnTypeChange(this);
-    };
+  TellFileChoiceChanges(request, this, OnSelectionChange, OnTypeChange, FFileName, FFiles,
+                        FFilterIndex);
   if (FOptions.Contains(ofShowHelp)) request.Help = [this] { AskHelp(); };
   DoShow();
   const bool accepted = AskProvider(this, FHandle, [&] {
@@ -692,6 +682,24 @@ bool AskOnFileChoice(String& FileName, TStrings* Files, const QStringList& Names
   AssignFileChoice(FileName, Files, oldFiles);
   FileName = oldName;
   return false;
+}
+
+void TellFileChoiceChanges(TFileRequest& Request, TObject* Sender,
+                           const TNotifyEvent& OnSelectionChange,
+                           const TNotifyEvent& OnTypeChange, String& FileName, TStrings* Files,
+                           int& FilterIndex) {
+  if (OnSelectionChange)
+    Request.SelectionChanged = [&, Sender, Files](const QStringList& Names) {
+      AskOnFileChoice(FileName, Files, Names, [&, Sender] {
+        OnSelectionChange(Sender);
+        return false;
+      });
+    };
+  if (OnTypeChange)
+    Request.TypeChanged = [&, Sender](int Index) {
+      FilterIndex = Index;
+      OnTypeChange(Sender);
+    };
 }
 
 namespace {

@@ -138,6 +138,12 @@ void AssignFileChoice(String& FileName, TStrings* Files, const QStringList& Name
 // there); a refusal gives the old ones back.
 bool AskOnFileChoice(String& FileName, TStrings* Files, const QStringList& Names,
                      const std::function<bool()>& AAsk);
+// The selection and the file type changing while the dialog is up reach the component's
+// handlers (those set as it opens), FileName, Files and FilterIndex reading the user's choice.
+void TellFileChoiceChanges(TFileRequest& Request, TObject* Sender,
+                           const TNotifyEvent& OnSelectionChange,
+                           const TNotifyEvent& OnTypeChange, String& FileName, TStrings* Files,
+                           int& FilterIndex);
 
 // With no initial folder, an open or save dialog starts in the current folder instead of the
 // folder of the last file chosen. Process-wide, as scripts set it.

@@ -708,18 +708,8 @@ bool TCustomFileDialog::Execute() {
       return canClose;
     });
   };
-  if (OnSelectionChange)
-    request.SelectionChanged = [this](const QStringList& Names) {
-      AskOnFileChoice(FFileName, FFiles, Names, [this] {
-        OnSelectionChange(this);
-        return false;
-      });
-    };
-  if (OnTypeChange)
-    request.TypeChanged = [this](int Index) {
-      FFileTypeIndex = Index;
-      OnTypeChange(this);
-    };
+  TellFileChoiceChanges(request, this, OnSelectionChange, OnTypeChange, FFileName, FFiles,
+                        FFileTypeIndex);
   if (OnExecute) OnExecute(this);
   const bool chose = AskProvider(this, FHandle, [&] {
     return DialogProvider()->SelectFile(request);
