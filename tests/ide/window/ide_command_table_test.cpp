@@ -41,6 +41,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <QTest>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -574,6 +575,10 @@ void IdeCommandTable::Trigger(TProgramUnderTest& AIde) {
       // run's modal window up the user presses them in that window, which has the focus; a
       // pause has brought the IDE window with the paused line in front.
       if (GetParam().State == TState::PausedInModalClick) {
+        // The window system hands the activation over after the pause asked for it.
+        QTest::qWaitFor(
+            [&] { return QGuiApplication::focusWindow() == window->Widget()->windowHandle(); },
+            2000);
         EXPECT_EQ(QGuiApplication::focusWindow(), window->Widget()->windowHandle())
             << "the pause did not bring the IDE window in front";
       } else if (ModalRun(GetParam().State)) {
