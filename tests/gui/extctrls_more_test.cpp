@@ -352,6 +352,15 @@ TEST_F(MoreExtControls, AnAnimatedTrayIconStepsThroughItsIcons) {
   const int stopped = tray.IconIndex();
   QTest::qWait(80);
   EXPECT_EQ(tray.IconIndex(), stopped);
+  // Read from a form file, the icon takes up its state once loading is over.
+  tray.IncludeState(csLoading);
+  tray.SetAnimate(true);
+  QTest::qWait(60);
+  EXPECT_EQ(tray.IconIndex(), stopped) << "loading";
+  tray.ExcludeState(csLoading);
+  tray.Loaded();
+  for (int i = 0; i < 100 && tray.IconIndex() == stopped; ++i) QTest::qWait(10);
+  EXPECT_NE(tray.IconIndex(), stopped) << "loaded";
 }
 
 }  // namespace
