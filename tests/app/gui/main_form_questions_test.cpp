@@ -362,7 +362,8 @@ struct TNCAwayCommand {
 TEST_F(MainFormQuestionsTest, CommandsPuttingTheNCTextAwayDuringAFilterAskAboutItsEditedLines) {
   const TNCAwayCommand commands[] = {
       {"Load NC", false}, {"Reload NC", false}, {"Exit", true}, {"close button", true}};
-  // The second line's run loops until the command stops it: the first line is edited by then.
+  // The second line's run loops until the command stops it, both lines edited: the commands
+  // come once the second line shows its edit.
   const char* filter =
       "var i: Integer;\n"
       "begin\n"
@@ -393,7 +394,7 @@ TEST_F(MainFormQuestionsTest, CommandsPuttingTheNCTextAwayDuringAFilterAskAboutI
       };
       QTimer poll;
       QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (given || !Form->IDEScripter1->Running() || !Form->NCLine(0).contains("EDITED"))
+        if (given || !Form->IDEScripter1->Running() || !Form->NCLine(1).contains("EDITED"))
           return;
         given = true;
         give();
