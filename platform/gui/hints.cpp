@@ -16,50 +16,47 @@ ORV_IMPLEMENT_CLASS(THintWindow, "Controls")
 namespace {
 constexpr int HintMargin = 2;
 
+// A single-shot timer of the application that calls Fire; nil before the application exists.
+QTimer* SingleShot(void (*Fire)()) {
+  if (!QCoreApplication::instance()) return nullptr;
+  auto* timer = new QTimer(QCoreApplication::instance());
+  timer->setSingleShot(true);
+  QObject::connect(timer, &QTimer::timeout, Fire);
+  return timer;
+}
+
 QTimer* HideTimer() {
   static QTimer* timer = nullptr;
-  if (!timer && QCoreApplication::instance()) {
-    timer = new QTimer(QCoreApplication::instance());
-    timer->setSingleShot(true);
-    QObject::connect(timer, &QTimer::timeout, [] {
-      if (Application) Application->HideHint();
-    });
-  }
+  if (!timer) timer = SingleShot([] {
+    if (Application) Application->HideHint();
+  });
   return timer;
 }
 
-// Shows the hint of the control under a point after the short pause, unless the mouse moved on.
-QTimer* ReshowTimer(TPoint** Pos) {
-  static TPoint pending{};
-  static TPoint* slot = &pending;
-  static QTimer* timer = nullptr;
-  if (!timer && QCoreApplication::instance()) {
-    timer = new QTimer(QCoreApplication::instance());
-    timer->setSingleShot(true);
-    QObject::connect(timer, &QTimer::timeout, [] {
-      if (Application) Application->ActivateHint(pending);
-    });
-  }
-  *Pos = slot;
-  return timer;
+// A point where a hint is to show, and the timer that shows it there.
+struct THintAt {
+  TPoint Pos{};
+  QTimer* Timer = nullptr;
+};
+
+// The hint of the control under a point after the short pause, unless the mouse moved on.
+THintAt& Reshow() {
+  static THintAt at;
+  if (!at.Timer) at.Timer = SingleShot([] {
+    if (Application) Application->ActivateHint(Reshow().Pos);
+  });
+  return at;
 }
 
-// Shows the hint of the control the mouse came onto once it has rested there for HintPause.
-// The point is the last the mouse moved to.
-QTimer* WakeTimer(TPoint** Pos) {
-  static TPoint last{};
-  static TPoint* slot = &last;
-  static QTimer* timer = nullptr;
-  if (!timer && QCoreApplication::instance()) {
-    timer = new QTimer(QCoreApplication::instance());
-    timer->setSingleShot(true);
-    QObject::connect(timer, &QTimer::timeout, [] {
-      if (Application && !(Application->HintWindow() && Application->HintWindow()->Active()))
-        Application->ActivateHint(last);
-    });
-  }
-  *Pos = slot;
-  return timer;
+// The hint of the control the mouse came onto once it has rested there for HintPause; the
+// point is the last the mouse moved to.
+THintAt& Wake() {
+  static THintAt at;
+  if (!at.Timer) at.Timer = SingleShot([] {
+    if (Application && !(Application->HintWindow() && Application->HintWindow()->Active()))
+      Application->ActivateHint(Wake().Pos);
+  });
+  return at;
 }
 }  // namespace
 
@@ -192,24 +189,21 @@ bool TApplication::ShowHintFor(TControl* Control, TPoint CursorPos) {
 }
 
 void TApplication::HintMouseMessage(TControl* Control, const TMessage& Message) {
-  TPoint* last = nullptr;
-  QTimer* wake = WakeTimer(&last);
-  if (Message.Msg == WM_MOUSEMOVE && last)
-    *last = Control->ClientToScreen({int16_t(Message.LParamLo()), int16_t(Message.LParamHi())});
-  if (Message.Msg != WM_MOUSEMOVE && wake) wake->stop();
+  THintAt& wake = Wake();
+  if (Message.Msg == WM_MOUSEMOVE)
+    wake.Pos = Control->ClientToScreen({int16_t(Message.LParamLo()), int16_t(Message.LParamHi())});
+  else if (wake.Timer)
+    wake.Timer->stop();
   if (!FHintWindow || !FHintWindow->Active()) return;
   if (Message.Msg != WM_MOUSEMOVE) {
     HideHint();
     return;
   }
-  const TPoint pos = *last;
-  if (FHintCursorRect.Contains(pos)) return;
+  if (FHintCursorRect.Contains(wake.Pos)) return;
   HideHint();
-  TPoint* pending = nullptr;
-  if (QTimer* t = ReshowTimer(&pending)) {
-    *pending = pos;
-    t->start(std::max(FHintShortPause, 0));
-  }
+  THintAt& reshow = Reshow();
+  reshow.Pos = wake.Pos;
+  if (reshow.Timer) reshow.Timer->start(std::max(FHintShortPause, 0));
 }
 
 void TApplication::MouseControlChanged(TControl* Control) {
@@ -217,16 +211,14 @@ void TApplication::MouseControlChanged(TControl* Control) {
   if (Control && Control->ComponentState().Contains(csDesigning)) Control = nullptr;
   while (Control && Control->Hint().isEmpty()) Control = Control->Parent();
   SetHint(Control ? GetLongHint(Control->Hint()) : String());
-  TPoint* last = nullptr;
-  if (QTimer* wake = WakeTimer(&last)) {
+  if (QTimer* wake = Wake().Timer) {
     if (Control && FShowHint) wake->start(std::max(FHintPause, 0));
     else wake->stop();
   }
 }
 
 bool TApplication::HintPauseRunning() const {
-  TPoint* last = nullptr;
-  const QTimer* wake = WakeTimer(&last);
+  const QTimer* wake = Wake().Timer;
   return wake && wake->isActive();
 }
 
