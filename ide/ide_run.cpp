@@ -219,12 +219,13 @@ void TIDEEngine::DebugReset() {
   FFrontBeforeStop = 0;
   // A project emptied (a new one, or one that failed to load) leaves nothing to halt.
   if (FScripter->CurrentScript()) FScripter->Halt();
-  // A run may stand in several machines at once (a unit's routine calling another unit's):
-  // each stops, or the caller would run on once the callee has stopped.
+  // A run may stand in several machines at once (a unit's routine calling another unit's),
+  // and in one machine at several levels (a handler run inside a modal form the main block
+  // shows): each stops, or the caller would run on once the callee has stopped.
   TatScripts* scripts = FScripter->Scripts();
   for (int i = 0; scripts && i < scripts->Count(); ++i)
     if (TatScript* script = scripts->Items(i); script->MachineRunning())
-      script->VirtualMachine()->Halt();
+      script->VirtualMachine()->HaltWholeRun();
   UpdateExecutionPoint();
   if (FMemo) SetShowActiveLine(FMemo, false);
   // A box the script put up would keep the run from unwinding until the user answered it.

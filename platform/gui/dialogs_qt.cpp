@@ -63,7 +63,12 @@ QWidget* DialogParent() {
 }
 
 int ExecModal(QDialog& Dialog) {
-  if (Application && Application->ScriptModalNow()) Dialog.setWindowModality(Qt::WindowModal);
+  if (Application && Application->ScriptModalNow()) {
+    Dialog.setWindowModality(Qt::WindowModal);
+    // Shown from a step the user gave in the host's window, the box would stay behind the
+    // host, with the run waiting on it unseen.
+    ws::BringForwardWhenMapped(&Dialog);
+  }
   const TScriptCodeScope hostCode(false);
   return Dialog.exec();
 }

@@ -1006,6 +1006,8 @@ TModalResult TCustomForm::ShowModal() {
       ws::SetWindowModal(WidgetIfAllocated(), true);
     FModalResult = mrNone;
     Show();
+    // Shown from a step given in the host's window, the form would stay behind the host.
+    if (FScriptModal) ws::BringForwardWhenMapped(WidgetIfAllocated());
     while (true) {
       if (FModalResult == mrNone) {
         const TScriptCodeScope hostCode(false);

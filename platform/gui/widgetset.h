@@ -130,6 +130,9 @@ void SetWindowModalOver(QWidget* Widget, QWidget* Over);
 void ShowWindow(QWidget* Widget, TWindowState State);
 void ChangeWindowState(QWidget* Widget, TWindowState State);
 void Activate(QWidget* Widget);
+// Raises and activates the window once the window manager has taken it on: one shown from a
+// click into another window is otherwise kept behind that window.
+void BringForwardWhenMapped(QWidget* Window);
 // The top-level window that owns Window (it stays over its owner and goes with it), or
 // nullptr. Setting one (Owner's window; nullptr: none) keeps a shown window shown.
 QWidget* WindowOwner(QWidget* Window);

@@ -10,6 +10,7 @@
 #include <QCursor>
 #include <QDialog>
 #include <QMenuBar>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -81,7 +82,32 @@ void ChangeWindowState(QWidget* Widget, TWindowState State) {
   else ShowWindow(Widget, State);
 }
 
-void Activate(QWidget* Widget) { Widget->activateWindow(); }
+namespace {
+// Counts the windows the program itself has brought forward.
+int ActivationsAsked = 0;
+}  // namespace
+
+void Activate(QWidget* Widget) {
+  ++ActivationsAsked;
+  Widget->activateWindow();
+}
+
+void BringForwardWhenMapped(QWidget* Window) {
+  // A raise asked before the window manager has taken the window on is lost, and when that is
+  // varies with the window manager and the load: asked again a few times, up to a moment
+  // later. The window manager may give such a window the focus and still leave it behind.
+  // A window the program brings forward meanwhile (a pause shows its line) stays in front.
+  const int asked = ActivationsAsked;
+  for (int delay : {0, 150, 500, 1500})
+    QTimer::singleShot(delay, Window, [Window, asked] {
+      if (!Window->isVisible() || ActivationsAsked != asked) return;
+      // A window with an owner is kept just above that owner: the owners come forward first.
+      QList<QWidget*> chain;
+      for (QWidget* w = Window; w && !chain.contains(w); w = WindowOwner(w)) chain.prepend(w);
+      for (QWidget* w : chain) w->raise();
+      if (!Window->isActiveWindow()) Window->activateWindow();
+    });
+}
 
 QWidget* WindowOwner(QWidget* Window) {
   if (QWindow* shown = Window->windowHandle(); shown && shown->transientParent()) {

@@ -212,6 +212,11 @@ void TatVirtualMachine::Halt() {
   UpdateCheckFlags();
 }
 
+void TatVirtualMachine::HaltWholeRun() {
+  FHaltWholeRun = FRunning;
+  Halt();
+}
+
 void TatVirtualMachine::SetRunningFlag(bool AValue) {
   if (AValue == FRunning) return;
   FRunning = AValue;
@@ -855,7 +860,7 @@ Variant TatVirtualMachine::ExecuteSubroutine(const String& ALabel, const Variant
     }
     result = CollectResults(entry, count);
   });
-  FHalted = false;
+  EntryEnded(scope.Nested());
   return result;
 }
 
@@ -888,7 +893,7 @@ void TatVirtualMachine::ExecuteWithArgs(const String& ALabel, Variant* AArgs, in
     }
     RunEntry(ALabel.isEmpty() ? FMainBegin : EntryPoint(ALabel), AHighIndex + 1, AResult);
   });
-  FHalted = false;
+  EntryEnded(scope.Nested());
 }
 
 void TatVirtualMachine::RunEntry(TSimplifiedCode* AEntry, int AArgCount, Variant& AResult) {
@@ -910,7 +915,7 @@ void TatVirtualMachine::RunEntry(TSimplifiedCode* AEntry, int AArgCount, Variant
     if (!scope.Nested()) DoRunningChanged();
     AResult = CollectResults(AEntry, AArgCount);
   });
-  FHalted = false;
+  EntryEnded(scope.Nested());
 }
 
 // ---- Script-based forms ------------------------------------------------------------------------

@@ -104,6 +104,9 @@ public:
   // Runs the global part once (unit-level variables and constants).
   void InitializeGlobals(bool AFireEvent);
   void Halt();
+  // Halt, and the levels that called into this machine from host code (a handler run inside a
+  // modal form's loop) stop too when the call returns to them, instead of going on after it.
+  void HaltWholeRun();
   // Lets go of what runs left on the stack above the globals (strings, arrays, objects); a
   // running machine keeps them.
   void ReleaseStackValues() {
@@ -365,6 +368,16 @@ private:
   void RecordException(const Exception& E);
   void ClearLastException();
   // Also starts the jump count again, so that a timed hook switched on takes effect at once.
+  // The end of a run entry: a halt of the whole run outlives the ends of nested entries.
+  void EntryEnded(bool ANested) {
+    if (ANested && FHaltWholeRun) {
+      // The level that made the call stops once the host routine returns to it.
+      FNextInstruction = nullptr;
+      return;
+    }
+    FHalted = false;
+    FHaltWholeRun = false;
+  }
   void UpdateCheckFlags() {
     FCheckFlags = FPaused || FAutoPause || (FCallExecHookEvent && FExecHookInterval == 0);
     FTicks = 0;
@@ -476,6 +489,7 @@ private:
   TSimplifiedCode* FPrepareInstruction = nullptr;
   TatScriptBreakPoints* FBreakPoints = nullptr;
   bool FHalted = false;
+  bool FHaltWholeRun = false;
   bool FRunning = false;  // set through SetRunningFlag, which the scripter counts
   bool FPaused = false;
   int FPauseDepth = 0;

@@ -158,6 +158,38 @@ TEST(MachineRun, StartingARunWhileHaltedRaises) {
   EXPECT_TRUE(t.M->ExecuteSubroutine("other").IsNull());
 }
 
+// A halt inside a run nested in host code (a handler run from a modal form's loop) ends that
+// level; the caller goes on after the host routine, unless the whole run was halted.
+TEST(MachineRun, HaltInANestedRunEndsItsLevelAndAWholeRunHaltEndsEveryLevel) {
+  for (const bool wholeRun : {false, true}) {
+    SCOPED_TRACE(wholeRun ? "whole run" : "one level");
+    TTestMachine t;
+    bool reached = false;
+    t.Bind("Outer", [&](TatVirtualMachine* M) { M->ExecuteSubroutine("handler"); });
+    t.Bind("Stop", [&](TatVirtualMachine* M) {
+      if (wholeRun) M->HaltWholeRun();
+      else M->Halt();
+    });
+    t.Bind("After", [&](TatVirtualMachine*) { reached = true; });
+    t.Load(R"(
+        Prepare 0 'main'
+        CallClassProc 'Outer'
+        CallClassProc 'After'
+        Ret
+ @h:    Prepare 0 'handler'
+        CallClassProc 'Stop'
+        Ret
+ @o:    Prepare 0 'other'
+        PushInteger 7
+        Ret)");
+    t.M->Execute();
+    EXPECT_EQ(reached, !wholeRun);
+    // The halted run has ended: new runs start again.
+    EXPECT_FALSE(t.M->Halted());
+    EXPECT_FALSE(t.M->ExecuteSubroutine("other").IsNull());
+  }
+}
+
 TEST(MachineErrors, WrappedOnceWithInstructionStackAndPosition) {
   TTestMachine t;
   String text = t.RunError(R"(Prepare 0 'main'
