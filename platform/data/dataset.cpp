@@ -202,6 +202,8 @@ void AddMemberDefs(TFieldDef* Def, const std::vector<TColumnInfo>& Members) {
     child->SetDataType(member.DataType);
     child->SetSize(member.Size);
     if (member.Precision > 0) child->SetPrecision(member.Precision);
+    child->SetRequired(member.Required);
+    if (member.ReadOnly) child->SetAttributes(child->Attributes().Include(faReadonly));
     AddMemberDefs(child, member.Members);
   }
 }

@@ -508,6 +508,49 @@ TEST(ObjectFields, NestedDataSetFollowsTheRecordAndWritesBack) {
   EXPECT_EQ(people->FieldCount(), 0);
 }
 
+// A nested dataset's columns keep Required, from its definitions or its persistent fields, and
+// a Post without the value is refused.
+TEST(ObjectFields, NestedDataSetKeepsRequired) {
+  for (const bool persistent : {false, true}) {
+    SCOPED_TRACE(persistent ? "persistent fields" : "definitions");
+    auto dataSet = std::make_unique<TADODataSet>(nullptr);
+    dataSet->FieldDefs()->Add("name", ftWideString, 20);
+    dataSet->FieldDefs()->Add("orders", ftDataSet);
+    TFieldDefs* children = dataSet->FieldDefs()->Find("orders")->ChildDefs();
+    children->Add("item", ftWideString, 10, !persistent);
+    children->Add("qty", ftInteger);
+    dataSet->CreateDataSet();
+    auto* orders = Is<TDataSetField>(dataSet->FieldByName("orders"));
+    ASSERT_NE(orders, nullptr);
+    TDataSet* nested = orders->NestedDataSet();
+    if (persistent) {
+      nested->Close();
+      nested->FieldDefs()->Clear();
+      auto* item = new TWideStringField(nested);
+      item->SetFieldName("item");
+      item->SetSize(10);
+      item->SetRequired(true);
+      item->SetDataSet(nested);
+      auto* qty = new TIntegerField(nested);
+      qty->SetFieldName("qty");
+      qty->SetDataSet(nested);
+      nested->Open();
+    }
+    ASSERT_TRUE(nested->Active());
+    EXPECT_TRUE(nested->FieldDefs()->Find("item")->Required());
+    EXPECT_FALSE(nested->FieldDefs()->Find("qty")->Required());
+    EXPECT_TRUE(nested->FieldByName("item")->Required());
+    dataSet->Append();
+    dataSet->Post();
+    nested->Append();
+    nested->FieldByName("qty")->SetAsInteger(2);
+    EXPECT_THROW(nested->Post(), EDatabaseError);
+    nested->FieldByName("item")->SetAsString("pen");
+    nested->Post();
+    EXPECT_EQ(nested->RecordCount(), 1);
+  }
+}
+
 TEST(ObjectFields, ReferenceHoldsOneObject) {
   auto dataSet = std::make_unique<TADODataSet>(nullptr);
   dataSet->FieldDefs()->Add("ref", ftReference);
