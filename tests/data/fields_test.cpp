@@ -131,6 +131,46 @@ TEST(FieldValues, ByteFieldRefusesThreeHundredAsTextToo) {
   EXPECT_TRUE(dataSet->Fields()->Fields(0)->IsNull());
 }
 
+// A text typed into a number or date field that no value of its kind reads from is refused
+// with the message naming that text, and the value before stays.
+TEST(FieldValues, TextOfTheWrongKindNamesWhatWasTyped) {
+  const struct {
+    TFieldType Type;
+    const char* Text;
+    const char* Message;  // empty: taken
+  } cases[] = {
+      {ftDate, "3/x4/2q025", "'3/x4/2q025' is not a valid date"},
+      {ftDate, "3/4/2025", ""},
+      {ftTime, "10:7x", "'10:7x' is not a valid time"},
+      {ftTime, "10:30", ""},
+      {ftDateTime, "yesterday", "'yesterday' is not a valid date and time"},
+      {ftInteger, "1-2", "'1-2' is not a valid integer value"},
+      {ftSmallint, "12", ""},
+      {ftLargeint, "--5", "'--5' is not a valid integer value"},
+      {ftFloat, "1.2.3", "'1.2.3' is not a valid floating point value"},
+      {ftFloat, "-1.5e3", ""},
+      {ftCurrency, "1..5", "'1..5' is not a valid floating point value"},
+      {ftCurrency, "2.25", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Text);
+    auto dataSet = OneColumn(c.Type);
+    TField* field = dataSet->Fields()->Fields(0);
+    if (!*c.Message) {
+      field->SetText(c.Text);
+      EXPECT_FALSE(field->IsNull());
+      continue;
+    }
+    try {
+      field->SetText(c.Text);
+      ADD_FAILURE() << "taken";
+    } catch (const EConvertError& e) {
+      EXPECT_EQ(e.Message(), c.Message);
+    }
+    EXPECT_TRUE(field->IsNull());
+  }
+}
+
 TEST(FieldValues, LongWordKeepsTheFullUnsignedRange) {
   auto dataSet = OneColumn(ftLongWord);
   TField* field = dataSet->Fields()->Fields(0);
