@@ -790,6 +790,8 @@ std::unique_ptr<TCustomADODataSet::TWriteTarget> TCustomADODataSet::WriteTargetO
     }
     target->Columns.push_back(int(i));
     target->Names[i] = column->Name;
+    // A value the table cannot do without and does not make itself.
+    if (column->Required && !column->HasDefault) Columns[i].Required = true;
   }
   const auto resultColumn = [&](const String& name) {
     for (int i : target->Columns)
