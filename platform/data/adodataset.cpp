@@ -1273,6 +1273,7 @@ std::vector<TColumnInfo> ColumnsOf(const TFieldDefs* Defs) {
     column.Precision = def->Precision();
     column.Required = def->Required();
     column.ReadOnly = def->Attributes().Contains(faReadonly);
+    column.Hidden = def->Attributes().Contains(faHiddenCol);
     if (def->HasChildDefs()) column.Members = ColumnsOf(const_cast<TFieldDef*>(def)->ChildDefs());
     columns.push_back(std::move(column));
   }

@@ -591,6 +591,29 @@ TEST(ObjectFields, NestedDataSetKeepsRequired) {
   }
 }
 
+// A definition marked hidden gets no default field unless the definitions' HiddenFields asks
+// for one; its column is there either way.
+TEST(FieldDefinitions, HiddenColumnsGetFieldsOnlyWithHiddenFields) {
+  for (const bool hidden : {false, true}) {
+    SCOPED_TRACE(hidden);
+    TADODataSet dataSet(nullptr);
+    dataSet.FieldDefs()->Add("name", ftWideString, 10);
+    dataSet.FieldDefs()->Add("secret", ftInteger);
+    TFieldDef* secret = dataSet.FieldDefs()->Find("secret");
+    secret->SetAttributes(secret->Attributes().Include(faHiddenCol));
+    dataSet.FieldDefs()->SetHiddenFields(hidden);
+    dataSet.CreateDataSet();
+    EXPECT_EQ(dataSet.FieldCount(), hidden ? 2 : 1);
+    EXPECT_EQ(dataSet.FindField("secret") != nullptr, hidden);
+    ASSERT_GE(dataSet.FieldDefs()->IndexOf("secret"), 0);
+    EXPECT_TRUE(dataSet.FieldDefs()->Find("secret")->Attributes().Contains(faHiddenCol));
+    dataSet.Append();
+    dataSet.FieldByName("name")->SetAsString("Ann");
+    dataSet.Post();
+    EXPECT_EQ(dataSet.FieldByName("name")->AsString(), "Ann");
+  }
+}
+
 TEST(ObjectFields, ReferenceHoldsOneObject) {
   auto dataSet = std::make_unique<TADODataSet>(nullptr);
   dataSet->FieldDefs()->Add("ref", ftReference);
