@@ -790,6 +790,8 @@ std::unique_ptr<TCustomADODataSet::TWriteTarget> TCustomADODataSet::WriteTargetO
     }
     target->Columns.push_back(int(i));
     target->Names[i] = column->Name;
+    // A value the table cannot do without and does not make itself.
+    if (column->Required && !column->HasDefault) Columns[i].Required = true;
   }
   const auto resultColumn = [&](const String& name) {
     for (int i : target->Columns)
@@ -1271,6 +1273,7 @@ std::vector<TColumnInfo> ColumnsOf(const TFieldDefs* Defs) {
     column.Precision = def->Precision();
     column.Required = def->Required();
     column.ReadOnly = def->Attributes().Contains(faReadonly);
+    column.Hidden = def->Attributes().Contains(faHiddenCol);
     if (def->HasChildDefs()) column.Members = ColumnsOf(const_cast<TFieldDef*>(def)->ChildDefs());
     columns.push_back(std::move(column));
   }

@@ -202,6 +202,8 @@ void AddMemberDefs(TFieldDef* Def, const std::vector<TColumnInfo>& Members) {
     child->SetDataType(member.DataType);
     child->SetSize(member.Size);
     if (member.Precision > 0) child->SetPrecision(member.Precision);
+    child->SetRequired(member.Required);
+    if (member.ReadOnly) child->SetAttributes(child->Attributes().Include(faReadonly));
     AddMemberDefs(child, member.Members);
   }
 }
@@ -224,6 +226,7 @@ void TDataSet::FillFieldDefs(const std::vector<TColumnInfo>& Columns) {
     auto* def = new TFieldDef(FFieldDefs.get(), name, column.DataType, column.Size,
                               column.Required, int(i) + 1);
     if (column.ReadOnly) def->SetAttributes(def->Attributes().Include(faReadonly));
+    if (column.Hidden) def->SetAttributes(def->Attributes().Include(faHiddenCol));
     if (column.Precision > 0) def->SetPrecision(column.Precision);
     const int kept = members.IndexOf(column.Name);
     if (!column.Members.empty())
@@ -257,6 +260,7 @@ void TDataSet::BindFields() {
     FFields->Clear();
     for (int i = 0; i < FFieldDefs->Count(); ++i) {
       TFieldDef* def = FFieldDefs->Items(i);
+      if (def->Attributes().Contains(faHiddenCol) && !FFieldDefs->HiddenFields()) continue;
       TField* field = def->CreateField(nullptr);
       field->FFieldNo = def->FieldNo();
       FDefaultFields.push_back(field);

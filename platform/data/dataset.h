@@ -49,6 +49,7 @@ struct TColumnInfo {
   int Precision = 0;  // a decimal column's digits, where the store tells them
   bool Required = false;
   bool ReadOnly = false;
+  bool Hidden = false;  // a definition marked faHiddenCol: no default field unless asked for
   // An object column's members (an array's one: its element).
   std::vector<TColumnInfo> Members{};
   String ObjectType{};  // the store's name of an object column's type, as SQL reads it

@@ -702,12 +702,55 @@ QByteArray TField::AsBytes() const { return VariantToBytes(Value()); }
 
 void TField::SetAsBytes(const QByteArray& V) { SetValue(BytesToVariant(V)); }
 
+namespace {
+
+// A text no number or date of the field's kind reads from is refused with the message of the
+// routine that reads such a text, naming what was typed.
+void CheckText(const String& Text, TFieldType DataType) {
+  const auto refuse = [&](const char* Kind) {
+    throw EConvertError(QStringLiteral("'%1' is not a valid %2").arg(Text, Kind));
+  };
+  TDateTime moment;
+  double number;
+  bool flag;
+  switch (DataType) {
+    case ftDate:
+      if (!TryStrToDateTime(Text, moment)) refuse("date");
+      break;
+    case ftTime:
+      if (!TryStrToDateTime(Text, moment)) refuse("time");
+      break;
+    case ftDateTime:
+    case ftTimeStamp:
+      if (!TryStrToDateTime(Text, moment)) refuse("date and time");
+      break;
+    case ftCurrency: {
+      Currency amount;
+      if (!TryStrToCurr(Text, amount) && !TryStrToBool(Text, flag)) refuse("floating point value");
+      break;
+    }
+    case ftFloat:
+    case db::ftExtended:
+    case db::ftSingle:
+      if (!TryStrToFloat(Text, number) && !TryStrToBool(Text, flag))
+        refuse("floating point value");
+      break;
+    default:
+      if (IsIntegerFieldType(DataType) && !TryStrToFloat(Text, number) && !TryStrToBool(Text, flag))
+        refuse("integer value");
+  }
+}
+
+}  // namespace
+
 void TField::SetAsString(const String& V) {
   // An empty text clears every field but a text one.
   const bool textType = FDataType == ftString || FDataType == ftWideString ||
                         FDataType == ftFixedChar || FDataType == ftFixedWideChar ||
                         FDataType == ftMemo || FDataType == ftWideMemo;
-  SetValue(V.isEmpty() && !textType ? Variant::Null() : Variant(V));
+  if (V.isEmpty() && !textType) return SetValue(Variant::Null());
+  CheckText(V, FDataType);
+  SetValue(Variant(V));
 }
 
 namespace {

@@ -113,7 +113,8 @@ protected:
     for (int i = 0; i < FieldDefs()->Count(); ++i) {
       const TFieldDef* def = FieldDefs()->Items(i);
       Columns.push_back({.Name = def->Name(), .DataType = def->DataType(), .Size = def->Size(),
-                         .Required = def->Required()});
+                         .Required = def->Required(),
+                         .Hidden = def->Attributes().Contains(faHiddenCol)});
     }
     if (Columns.empty())
       for (int i = 0; i < Fields()->Count(); ++i) {

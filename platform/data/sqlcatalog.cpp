@@ -221,7 +221,8 @@ std::vector<TTableColumn> TableColumns(sql::TSqlConnection& Db, const String& Ta
   switch (Db.Dialect()) {
     case TSqlDialect::sdSQLite: {
       const auto query = Catalog(
-          Db, "select name, type, \"notnull\" from pragma_table_info(?)", {Variant(Table)});
+          Db, "select name, type, \"notnull\", dflt_value is not null from pragma_table_info(?)",
+          {Variant(Table)});
       while (query->Next()) {
         const String declared = query->Value(1).toString();
         TTableColumn column;
@@ -230,6 +231,7 @@ std::vector<TTableColumn> TableColumns(sql::TSqlConnection& Db, const String& Ta
         if (column.DataType == ftUnknown) column.DataType = ftWideString;
         column.Size = DeclaredSize(declared, column.DataType == ftFMTBcd);
         column.Required = query->Value(2).toBool();
+        column.HasDefault = query->Value(3).toBool();
         columns.push_back(std::move(column));
       }
       break;
@@ -237,7 +239,8 @@ std::vector<TTableColumn> TableColumns(sql::TSqlConnection& Db, const String& Ta
     case TSqlDialect::sdPostgreSQL: {
       const auto query = Catalog(
           Db,
-          "select a.attname, a.atttypid::int, a.atttypmod, a.attnotnull from pg_attribute a"
+          "select a.attname, a.atttypid::int, a.atttypmod, a.attnotnull,"
+          " a.atthasdef or a.attidentity <> '' or a.attgenerated <> '' from pg_attribute a"
           " where a.attrelid = to_regclass(?::text) and a.attnum > 0 and not a.attisdropped"
           " order by a.attnum",
           {RegClass(Db, Table)});
@@ -251,6 +254,7 @@ std::vector<TTableColumn> TableColumns(sql::TSqlConnection& Db, const String& Ta
         if (modifier >= 4 && column.DataType == ftWideString) column.Size = modifier - 4;
         if (modifier >= 4 && column.DataType == ftFMTBcd) column.Size = (modifier - 4) & 0xFFFF;
         column.Required = query->Value(3).toBool();
+        column.HasDefault = query->Value(4).toBool();
         columns.push_back(std::move(column));
       }
       break;

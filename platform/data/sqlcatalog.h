@@ -59,6 +59,7 @@ struct TTableColumn {
   TFieldType DataType = ftUnknown;
   int Size = 0;  // characters of a text column, or decimals of a decimal one; 0 when unknown
   bool Required = false;
+  bool HasDefault = false;  // the store fills it in when an insert leaves it out
 };
 // The columns of the table in their order; none when there is no such table.
 std::vector<TTableColumn> TableColumns(sql::TSqlConnection& Db, const String& Table);

@@ -133,6 +133,7 @@ TEST_P(ADOBatchTest, UpdateBatchWritesAllOrNothing) {
   query->FieldByName("qty")->SetAsInteger(50);
   query->Post();
   query->Append();
+  query->FieldByName("name")->SetRequired(false);  // for the table itself to refuse
   query->FieldByName("qty")->SetAsInteger(9);  // name is not null in the table
   query->Post();
   EXPECT_THROW(query->UpdateBatch(), EUpdateError);
@@ -172,6 +173,7 @@ TEST_P(ADOBatchTest, UpdateBatchPassesOverRefusedChangesUpToMaxErrors) {
     query->Edit();
     query->FieldByName("qty")->SetAsInteger(50);
     query->Post();
+    query->FieldByName("name")->SetRequired(false);  // for the table itself to refuse
     for (int qty : {8, 9}) {  // name is not null in the table
       query->Append();
       query->FieldByName("qty")->SetAsInteger(qty);

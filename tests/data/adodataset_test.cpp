@@ -96,6 +96,34 @@ TEST_P(ADODataSetTest, EditPostIsPersistedAndSeenByANewQuery) {
   EXPECT_EQ(query->FieldByName("qty")->AsInteger(), 70);
 }
 
+// A column the table cannot do without and fills in by nothing of its own opens as a required
+// field, in a table and in a query over it; a key or a default the store fills in does not.
+TEST_P(ADODataSetTest, NotNullColumnsWithoutDefaultAreRequired) {
+  Run("create table tools (id " + FDatabase.AutoKey() +
+      ", name text not null, grade integer not null default 1, note text)");
+  TADOTable table(nullptr);
+  table.SetConnection(FConnection.get());
+  table.SetTableName("tools");
+  auto query = Query("select note, grade, name, id from tools");
+  for (TDataSet* dataSet : {static_cast<TDataSet*>(&table), static_cast<TDataSet*>(query.get())}) {
+    dataSet->Open();
+    for (const auto& [name, required] :
+         {std::pair{"id", false}, {"name", true}, {"grade", false}, {"note", false}}) {
+      SCOPED_TRACE(name);
+      EXPECT_EQ(dataSet->FieldByName(name)->Required(), required);
+      EXPECT_EQ(dataSet->FieldDefs()->Find(name)->Required(), required);
+    }
+    dataSet->Append();
+    dataSet->FieldByName("note")->SetAsString("x");
+    EXPECT_THROW(dataSet->Post(), EDatabaseError);
+    dataSet->FieldByName("name")->SetAsString("drill");
+    dataSet->Post();
+  }
+  auto check = Query("select count(*) from tools where grade = 1");
+  check->Open();
+  EXPECT_EQ(check->Fields()->Fields(0)->AsInteger(), 2);
+}
+
 TEST_P(ADODataSetTest, InsertAppendAndDeleteArePersisted) {
   auto query = Query("select * from parts order by id");
   query->Open();
@@ -115,6 +143,19 @@ TEST_P(ADODataSetTest, InsertAppendAndDeleteArePersisted) {
   query->Delete();
   EXPECT_EQ(query->FieldByName("name")->AsString(), "pin");
   query->Append();
+  // The table's not-null column is a required field: the dataset refuses first, naming it.
+  EXPECT_TRUE(query->FieldByName("name")->Required());
+  EXPECT_FALSE(query->FieldByName("qty")->Required());
+  try {
+    query->Post();
+    FAIL();
+  } catch (const EUpdateError&) {
+    FAIL() << "reached the store";
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.Message(), "Field 'name' must have a value");
+  }
+  EXPECT_EQ(query->State(), dsInsert);
+  query->FieldByName("name")->SetRequired(false);
   try {
     query->Post();
     FAIL();

@@ -523,6 +523,7 @@ TEST_P(DataSetOnADatabase, UpdateErrorsKeepTheStoresErrorAndCode) {
   query->SetLockType(ltBatchOptimistic);
   query->Open();
   query->Edit();
+  query->FieldByName("name")->SetRequired(false);  // for the table itself to refuse
   query->FieldByName("name")->SetAsVariant(Variant::Null());
   query->Post();
   try {

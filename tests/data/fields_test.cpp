@@ -131,6 +131,46 @@ TEST(FieldValues, ByteFieldRefusesThreeHundredAsTextToo) {
   EXPECT_TRUE(dataSet->Fields()->Fields(0)->IsNull());
 }
 
+// A text typed into a number or date field that no value of its kind reads from is refused
+// with the message naming that text, and the value before stays.
+TEST(FieldValues, TextOfTheWrongKindNamesWhatWasTyped) {
+  const struct {
+    TFieldType Type;
+    const char* Text;
+    const char* Message;  // empty: taken
+  } cases[] = {
+      {ftDate, "3/x4/2q025", "'3/x4/2q025' is not a valid date"},
+      {ftDate, "3/4/2025", ""},
+      {ftTime, "10:7x", "'10:7x' is not a valid time"},
+      {ftTime, "10:30", ""},
+      {ftDateTime, "yesterday", "'yesterday' is not a valid date and time"},
+      {ftInteger, "1-2", "'1-2' is not a valid integer value"},
+      {ftSmallint, "12", ""},
+      {ftLargeint, "--5", "'--5' is not a valid integer value"},
+      {ftFloat, "1.2.3", "'1.2.3' is not a valid floating point value"},
+      {ftFloat, "-1.5e3", ""},
+      {ftCurrency, "1..5", "'1..5' is not a valid floating point value"},
+      {ftCurrency, "2.25", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Text);
+    auto dataSet = OneColumn(c.Type);
+    TField* field = dataSet->Fields()->Fields(0);
+    if (!*c.Message) {
+      field->SetText(c.Text);
+      EXPECT_FALSE(field->IsNull());
+      continue;
+    }
+    try {
+      field->SetText(c.Text);
+      ADD_FAILURE() << "taken";
+    } catch (const EConvertError& e) {
+      EXPECT_EQ(e.Message(), c.Message);
+    }
+    EXPECT_TRUE(field->IsNull());
+  }
+}
+
 TEST(FieldValues, LongWordKeepsTheFullUnsignedRange) {
   auto dataSet = OneColumn(ftLongWord);
   TField* field = dataSet->Fields()->Fields(0);
@@ -506,6 +546,72 @@ TEST(ObjectFields, NestedDataSetFollowsTheRecordAndWritesBack) {
   EXPECT_EQ(nested->FieldByName("item")->AsString(), "ink");
   people->Close();
   EXPECT_EQ(people->FieldCount(), 0);
+}
+
+// A nested dataset's columns keep Required, from its definitions or its persistent fields, and
+// a Post without the value is refused.
+TEST(ObjectFields, NestedDataSetKeepsRequired) {
+  for (const bool persistent : {false, true}) {
+    SCOPED_TRACE(persistent ? "persistent fields" : "definitions");
+    auto dataSet = std::make_unique<TADODataSet>(nullptr);
+    dataSet->FieldDefs()->Add("name", ftWideString, 20);
+    dataSet->FieldDefs()->Add("orders", ftDataSet);
+    TFieldDefs* children = dataSet->FieldDefs()->Find("orders")->ChildDefs();
+    children->Add("item", ftWideString, 10, !persistent);
+    children->Add("qty", ftInteger);
+    dataSet->CreateDataSet();
+    auto* orders = Is<TDataSetField>(dataSet->FieldByName("orders"));
+    ASSERT_NE(orders, nullptr);
+    TDataSet* nested = orders->NestedDataSet();
+    if (persistent) {
+      nested->Close();
+      nested->FieldDefs()->Clear();
+      auto* item = new TWideStringField(nested);
+      item->SetFieldName("item");
+      item->SetSize(10);
+      item->SetRequired(true);
+      item->SetDataSet(nested);
+      auto* qty = new TIntegerField(nested);
+      qty->SetFieldName("qty");
+      qty->SetDataSet(nested);
+      nested->Open();
+    }
+    ASSERT_TRUE(nested->Active());
+    EXPECT_TRUE(nested->FieldDefs()->Find("item")->Required());
+    EXPECT_FALSE(nested->FieldDefs()->Find("qty")->Required());
+    EXPECT_TRUE(nested->FieldByName("item")->Required());
+    dataSet->Append();
+    dataSet->Post();
+    nested->Append();
+    nested->FieldByName("qty")->SetAsInteger(2);
+    EXPECT_THROW(nested->Post(), EDatabaseError);
+    nested->FieldByName("item")->SetAsString("pen");
+    nested->Post();
+    EXPECT_EQ(nested->RecordCount(), 1);
+  }
+}
+
+// A definition marked hidden gets no default field unless the definitions' HiddenFields asks
+// for one; its column is there either way.
+TEST(FieldDefinitions, HiddenColumnsGetFieldsOnlyWithHiddenFields) {
+  for (const bool hidden : {false, true}) {
+    SCOPED_TRACE(hidden);
+    TADODataSet dataSet(nullptr);
+    dataSet.FieldDefs()->Add("name", ftWideString, 10);
+    dataSet.FieldDefs()->Add("secret", ftInteger);
+    TFieldDef* secret = dataSet.FieldDefs()->Find("secret");
+    secret->SetAttributes(secret->Attributes().Include(faHiddenCol));
+    dataSet.FieldDefs()->SetHiddenFields(hidden);
+    dataSet.CreateDataSet();
+    EXPECT_EQ(dataSet.FieldCount(), hidden ? 2 : 1);
+    EXPECT_EQ(dataSet.FindField("secret") != nullptr, hidden);
+    ASSERT_GE(dataSet.FieldDefs()->IndexOf("secret"), 0);
+    EXPECT_TRUE(dataSet.FieldDefs()->Find("secret")->Attributes().Contains(faHiddenCol));
+    dataSet.Append();
+    dataSet.FieldByName("name")->SetAsString("Ann");
+    dataSet.Post();
+    EXPECT_EQ(dataSet.FieldByName("name")->AsString(), "Ann");
+  }
 }
 
 TEST(ObjectFields, ReferenceHoldsOneObject) {

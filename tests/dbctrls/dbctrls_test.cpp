@@ -2482,6 +2482,7 @@ TEST_F(DBControls, NavigatorApplyUpdatesStopsAfterMaxErrors) {
   tools->FieldByName("name")->SetAsString("reamer");
   tools->Post();
   tools->Append();  // no name: the table refuses it
+  tools->FieldByName("name")->SetRequired(false);  // for the table itself to refuse
   tools->Post();
   nav->SetMaxErrors(0);
   EXPECT_THROW(nav->BtnClick(nbApplyUpdates), EDatabaseError);
