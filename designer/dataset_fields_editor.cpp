@@ -172,6 +172,7 @@ TfmDatasetFieldsEditor::TfmDatasetFieldsEditor(TComponent* AOwner) : TForm(AOwne
   lsAggregates->SetVisible(false);
   spAggregates = Place<TSplitter>(this, this, "spAggregates", 0, 137, 126, 3);
   spAggregates->SetAlign(alBottom);
+  spAggregates->SetHeight(3);
   spAggregates->SetVisible(false);
   lsFields = Place<TListBox>(this, this, "lsFields", 0, 25, 126, 112);
   lsFields->SetAlign(alClient);

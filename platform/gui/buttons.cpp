@@ -359,6 +359,8 @@ void TCustomSpeedButton::Paint() {
   if (!glyph.isNull()) {
     TBitmap part;
     part.SetImage(glyph);
+    // The strip's one transparent colour, not each image's own bottom-left pixel.
+    part.SetTransparentColor(FGlyph->TransparentColor());
     part.SetTransparent(true);
     c->Draw(glyphPos.X, glyphPos.Y, &part);
   }

@@ -47,14 +47,14 @@ void TBitBtn::PushLook() {
 }
 
 namespace {
-// One image of a glyph strip, its bottom-left pixel's colour transparent as the platform draws
-// glyphs; null where the strip has no such image.
+// One image of a glyph strip, the strip's transparent colour (its bottom-left pixel's unless
+// fixed) see-through in every image; null where the strip has no such image.
 QPixmap StripPart(TBitmap* Glyph, int NumGlyphs, int Index) {
   const int count = std::clamp(NumGlyphs, 1, 4);
   if (Glyph->Empty() || Index >= count) return {};
   const int width = Glyph->Width() / count;
   QImage image = Glyph->Image().copy(Index * width, 0, width, Glyph->Height());
-  const QRgb key = image.pixel(0, image.height() - 1);
+  const QRgb key = ColorToQColor(Glyph->TransparentColor()).rgb();
   image = image.convertToFormat(QImage::Format_ARGB32);
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x)

@@ -517,6 +517,13 @@ void TControl::SetAlign(TAlign Value) {
   // Leaving an alignment gives back the bounds the program set.
   if (old != alNone && Value == alNone && !ComponentState().Contains(csLoading))
     SetBounds(FExplicitLeft, FExplicitTop, FExplicitWidth, FExplicitHeight);
+  // Turning from a side to an edge (or back) turns the control: a splitter's 3 pixels of width
+  // become its height, not the parent's whole height.
+  auto sideways = [](TAlign A) { return A == alLeft || A == alRight; };
+  auto edgeways = [](TAlign A) { return A == alTop || A == alBottom; };
+  if (((sideways(old) && edgeways(Value)) || (edgeways(old) && sideways(Value))) &&
+      !ComponentState().Contains(csLoading))
+    SetBounds(FLeft, FTop, FHeight, FWidth);
   RequestAlign();
 }
 

@@ -1512,10 +1512,25 @@ TStringGrid::TCell* TStringGrid::WritableCell(int ACol, int ARow) {
   return &row[size_t(ACol)];
 }
 
+namespace {
+
+// Where an index lands when the element at FromIndex moves to ToIndex.
+int FollowMove(int AIndex, int FromIndex, int ToIndex) {
+  if (AIndex == FromIndex) return ToIndex;
+  if (FromIndex < AIndex && AIndex <= ToIndex) return AIndex - 1;
+  if (ToIndex <= AIndex && AIndex < FromIndex) return AIndex + 1;
+  return AIndex;
+}
+
+}  // namespace
+
+// The current cell and the selection's anchor go with their cells.
 void TCustomGrid::MoveColumn(int FromIndex, int ToIndex) {
   CheckGridIndex(FromIndex, ColCount());
   CheckGridIndex(ToIndex, ColCount());
   MoveElement(FColWidths, FromIndex, ToIndex);
+  FCurrent.X = FollowMove(FCurrent.X, FromIndex, ToIndex);
+  FAnchor.X = FollowMove(FAnchor.X, FromIndex, ToIndex);
   ColumnMoved(FromIndex, ToIndex);
   Invalidate();
 }
@@ -1524,6 +1539,8 @@ void TCustomGrid::MoveRow(int FromIndex, int ToIndex) {
   CheckGridIndex(FromIndex, RowCount());
   CheckGridIndex(ToIndex, RowCount());
   MoveElement(FRowHeights, FromIndex, ToIndex);
+  FCurrent.Y = FollowMove(FCurrent.Y, FromIndex, ToIndex);
+  FAnchor.Y = FollowMove(FAnchor.Y, FromIndex, ToIndex);
   RowMoved(FromIndex, ToIndex);
   Invalidate();
 }

@@ -12,6 +12,7 @@
 #include "source/core/event_broker.h"
 #include "source/core/record_wrapper.h"
 #include "source/core/script_exceptions.h"
+#include "source/core/script_form_loader.h"
 #include "source/core/script_form_provider.h"
 #include "source/core/script_library.h"
 #include "source/core/script_refactor.h"
@@ -321,6 +322,8 @@ void TatScript::DoCompile(bool ASilent) {
     ExpandDebugInfo(false);
     FCodeStream->SetSize(0);
     FCodeImagePending = true;
+    // Events whose library the uses clause loaded after the form directive.
+    if (FScriptForm && ScriptFormLoaderHook) BindScriptFormEvents(this, FScriptForm);
     // Bindings survive a recompile when their routine still exists.
     if (FScripter && FScripter->EventBroker()) FScripter->EventBroker()->RebindScriptEvents(this);
   }

@@ -112,6 +112,12 @@ void TScriptFormLoader::BindSavedEvents() {
       // The reader names a failing event of the form itself by the form's name.
       instance = form;
     if (!instance || !scripter || event.isEmpty()) continue;
+    // The form directive comes before the uses clause whose library defines an event's type:
+    // such an event is bound once the unit is compiled.
+    if (script->Compiling())
+      if (const PPropInfo info = GetPropInfo(instance, event);
+          info && info->PropType && !EventAdapters()->FindAdapter(info->PropType))
+        continue;
     scripter->EventBroker()->SetEvent(instance, event, events->ValueFromIndex(i), scripter,
                                       epReplaceCall, script);
   }
@@ -201,6 +207,15 @@ void LoadScriptFormResource(TatScript* AScript, TComponent* AForm) {
   TatCustomScripter* scripter = AScript->Scripter();
   loader.LoadFormResource(AScript->ScriptInfo()->FormResource(),
                           scripter && scripter->LoadFormEvents());
+}
+
+void BindScriptFormEvents(TatScript* AScript, TComponent* AForm) {
+  IScriptBasedForm* form = AsScriptBasedForm(AForm);
+  if (!form) return;
+  form->SetRunScript(AScript);
+  auto unbind = ScopeExit([form] { form->SetRunScript(nullptr); });
+  TScriptFormLoader loader(form);
+  loader.BindSavedEvents();
 }
 
 }  // namespace orv

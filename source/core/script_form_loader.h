@@ -45,9 +45,12 @@ public:
   // set's type does not know.
   static int64_t SetTextToMask(PTypeInfo ASetType, const String& AText);
 
+  // Binds the form's saved events to the run script's routines. While that script compiles, an
+  // event whose type no loaded library has an adapter for yet is left for a later call.
+  void BindSavedEvents();
+
 private:
   void ReadStateHandler(TObject* Sender);
-  void BindSavedEvents();
   void ApplySavedProperties(bool AHeldBack);
   // A failure through the reader's error handling when reading, else raised as EReadError.
   void ReportError(const String& AMessage);
@@ -65,5 +68,7 @@ void SplitFailingProperty(const String& AMessage, String& AComponent, String& AE
 // GUI adapter installs): its saved event bindings run the unit's routines; handlers named in
 // the text are bound too when the scripter's LoadFormEvents is set.
 void LoadScriptFormResource(TatScript* AScript, TComponent* AForm);
+// Binds the saved events of a form unit's form once the unit is compiled.
+void BindScriptFormEvents(TatScript* AScript, TComponent* AForm);
 
 }  // namespace orv

@@ -299,6 +299,55 @@ TEST_F(BitBtnGlyphs, DisabledAndPressedShowTheirImagesOfTheStrip) {
   EXPECT_TRUE(Glyph(clBlue).isEmpty()) << "one image: no disabled one";
 }
 
+// A strip has one transparent colour, its bottom-left pixel's unless fixed, for every image: a
+// disabled image filled to its corners shows whole, and a fixed colour is see-through.
+TEST_F(Buttons, EveryImageOfAGlyphStripTakesTheStripsTransparentColour) {
+  struct TCase {
+    const char* Name;
+    bool Speed;
+    TColor Fixed;  // clDefault: the bottom-left pixel's
+    bool Enabled;
+    TColor Shown, Hidden;
+  };
+  const TCase cases[] = {
+      {"bit button, solid disabled image", false, clDefault, false, clBlue, clWhite},
+      {"speed button, solid disabled image", true, clDefault, false, clBlue, clWhite},
+      {"bit button, fixed colour", false, clRed, true, clWhite, clRed},
+      {"speed button, fixed colour", true, clRed, true, clWhite, clRed},
+  };
+  Show();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    // Up: red on white; disabled: blue to its corners.
+    TBitmap strip(32, 16);
+    strip.Canvas()->Brush()->SetColor(clWhite);
+    strip.Canvas()->FillRect(Rect(0, 0, 16, 16));
+    strip.Canvas()->Brush()->SetColor(clRed);
+    strip.Canvas()->FillRect(Rect(4, 4, 12, 12));
+    strip.Canvas()->Brush()->SetColor(clBlue);
+    strip.Canvas()->FillRect(Rect(16, 0, 32, 16));
+    strip.SetTransparentColor(c.Fixed);
+    TControl* control = nullptr;
+    if (c.Speed) {
+      auto* button = Add<TSpeedButton>("Strip", 200, 10, 40, 40);
+      button->SetGlyph(&strip);
+      button->SetNumGlyphs(2);
+      control = button;
+    } else {
+      auto* button = Add<TBitBtn>("Strip", 200, 10, 40, 40);
+      button->SetGlyph(&strip);
+      button->SetNumGlyphs(2);
+      control = button;
+    }
+    control->SetEnabled(c.Enabled);
+    control->SetText(String());
+    const QImage image = Snapshot(Form).copy(210, 20, 20, 20);
+    EXPECT_FALSE(Where(image, c.Shown).isEmpty());
+    EXPECT_TRUE(Where(image, c.Hidden).isEmpty());
+    delete control;
+  }
+}
+
 // bsWin31 frames the face in the window-frame colour, leaving the corners out when rounded.
 TEST(ButtonFaces, Win31DrawsADarkFrameRoundedOrNot) {
   struct TCase {

@@ -277,6 +277,32 @@ TEST_F(Splitters, LineAndPatternShowTheLineWhileDragging) {
   }
 }
 
+// A control turned from a side to an edge, or back, swaps its width and height: a splitter set
+// to alTop is a bar 3 pixels high, not the form's height.
+TEST_F(Splitters, TurningFromASideToAnEdgeSwapsWidthAndHeight) {
+  struct TCase {
+    const char* Name;
+    TAlign From, To;
+    int Width, Height;
+  };
+  const TCase cases[] = {
+      {"left to top", alLeft, alTop, 400, 3},
+      {"left to bottom", alLeft, alBottom, 400, 3},
+      {"top back to right", alTop, alRight, 3, 300},
+      {"left to right keeps its width", alLeft, alRight, 3, 300},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto* splitter = Add<TSplitter>("Turned", 0, 0, 3, 300);
+    splitter->SetAlign(c.From);
+    if (c.From == alTop) splitter->SetHeight(3);
+    splitter->SetAlign(c.To);
+    EXPECT_EQ(splitter->Width(), c.Width);
+    EXPECT_EQ(splitter->Height(), c.Height);
+    delete splitter;
+  }
+}
+
 TEST_F(Splitters, LimitsSnapAndVetoes) {
   Show();
   Drag({500});

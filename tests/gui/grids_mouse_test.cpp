@@ -185,6 +185,38 @@ TEST_F(GridMouse, DraggingAFixedCellMovesItsColumnOrRow) {
   EXPECT_EQ(Grid->Cells(1, 0), QStringLiteral("20"));
 }
 
+// The current cell stays on the cell it was on when its column or row, or one before it, moves.
+TEST_F(GridMouse, TheCurrentCellGoesWithItsCellWhenColumnsAndRowsMove) {
+  struct TCase {
+    const char* Name;
+    bool Column;
+    int From, To;
+    int Col, Row;
+  };
+  const TCase cases[] = {
+      {"its own column", true, 2, 4, 4, 2},
+      {"a column before it, behind it", true, 1, 3, 1, 2},
+      {"a column behind it, before it", true, 3, 1, 3, 2},
+      {"columns behind it", true, 3, 4, 2, 2},
+      {"its own row", false, 2, 1, 2, 1},
+      {"a row before it, behind it", false, 1, 4, 2, 1},
+  };
+  Show();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ClickCell(Grid, 2, 2);
+    const String text = Grid->Cells(2, 2);
+    if (c.Column)
+      Grid->MoveColumn(c.From, c.To);
+    else
+      Grid->MoveRow(c.From, c.To);
+    EXPECT_EQ(Grid->Col(), c.Col);
+    EXPECT_EQ(Grid->Row(), c.Row);
+    EXPECT_EQ(Grid->Selection(), (TGridRect{c.Col, c.Row, c.Col, c.Row}));
+    EXPECT_EQ(Grid->Cells(Grid->Col(), Grid->Row()), text);
+  }
+}
+
 // A fixed cell answers a click only under the option of its column or row kind, and only when
 // the mouse lets go on it; it shows pressed while held.
 TEST_F(GridMouse, FixedCellsAnswerClicksAsTheOptionsSay) {

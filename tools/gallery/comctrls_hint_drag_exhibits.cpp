@@ -21,11 +21,7 @@ using namespace orv;
 
 void SendGalleryMouse(TWinControl* Control, QEvent::Type Type, QPoint At,
                       Qt::MouseButtons Buttons) {
-  QWidget* w = Control->Widget();
-  const Qt::MouseButton button = Type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-  QMouseEvent event(Type, QPointF(At), w->mapToGlobal(QPointF(At)), button, Buttons,
-                    Qt::NoModifier);
-  QApplication::sendEvent(w, &event);
+  gallery::SendMouse(Control->Widget(), Type, At, Buttons);
 }
 
 }  // namespace

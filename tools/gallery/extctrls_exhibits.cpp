@@ -1,6 +1,7 @@
 // Exhibits of the extended controls and the boxes of the standard set: panels with their
-// bevels, a splitter between two panels, shapes, bevels, an image, a radio group, a group box,
-// static text with each border, masked edits and scroll bars.
+// bevels, a splitter between two panels and splitters held by the mouse, shapes, bevels, an
+// image, radio groups (wrapping or not), a group box, static text with each border, masked edits
+// and scroll bars.
 
 #include "tools/gallery/gallery.h"
 
@@ -15,7 +16,10 @@
 #include "platform/gui/extctrls_notebook.h"
 #include "platform/classes/strings.h"
 #include "platform/gui/images.h"
+#include "platform/gui/forms.h"
 #include "platform/gui/mask.h"
+
+#include <QPainter>
 
 namespace {
 
@@ -224,5 +228,59 @@ ORV_EXHIBIT(extctrls_header) {
     header->Sections()->Add(QString::fromLatin1(s));
   header->SetSectionWidth(0, 60);
   header->SetSectionWidth(1, 120);
+  return form->Widget();
+}
+
+// Splitters held by the mouse: on the left a vertical one in rsPattern shows a halftone band
+// where it will land, on the right a horizontal one in rsLine a dark line. Each picture is taken
+// while its button is still down.
+ORV_EXHIBIT(extctrls_splitter_drag) {
+  QImage picture(424, 180, QImage::Format_RGB32);
+  picture.fill(Qt::white);
+  QPainter painter(&picture);
+  int left = 0;
+  for (TResizeStyle style : {rsPattern, rsLine}) {
+    auto* form = Scope.Own(new TForm(nullptr, 0));
+    form->SetBounds(0, 0, 210, 180);
+    const bool vertical = style == rsPattern;
+    auto* first = Place<TPanel>(form, 0, 0, 80, 80);
+    first->SetAlign(vertical ? alLeft : alTop);
+    first->SetCaption(QStringLiteral("Tools"));
+    auto* splitter = Place<TSplitter>(form, vertical ? 80 : 0, vertical ? 0 : 80, 5, 180);
+    splitter->SetAlign(vertical ? alLeft : alTop);
+    splitter->SetResizeStyle(style);
+    Place<TPanel>(form, 0, 0, 10, 10)->SetAlign(alClient);
+    form->Show();
+    const QPoint from = vertical ? QPoint(82, 90) : QPoint(100, 82);
+    const QPoint to = vertical ? QPoint(142, 90) : QPoint(100, 132);
+    QWidget* w = form->Widget();
+    gallery::SendMouse(w, QEvent::MouseButtonPress, from, Qt::LeftButton);
+    gallery::SendMouse(w, QEvent::MouseMove, (from + to) / 2, Qt::LeftButton);
+    gallery::SendMouse(w, QEvent::MouseMove, to, Qt::LeftButton);
+    painter.drawImage(left, 0, form->GrabImage());
+    gallery::SendMouse(w, QEvent::MouseButtonRelease, to, Qt::NoButton);
+    left += 214;
+  }
+  painter.end();
+  auto* shot = Scope.Own(new TBitmap);
+  shot->SetImage(picture);
+  return Scope.Show(shot);
+}
+
+// Radio groups with long captions in a narrow column: one cut at its edge, one wrapping them.
+ORV_EXHIBIT(extctrls_radio_group_wrap) {
+  auto* form = Scope.Own(new TForm(nullptr, 0));
+  form->SetCaption(QStringLiteral("Radio groups"));
+  form->SetBounds(0, 0, 330, 150);
+  int left = 8;
+  for (bool wrap : {false, true}) {
+    auto* group = Place<TRadioGroup>(form, left, 8, 150, 130);
+    group->SetCaption(wrap ? QStringLiteral("WordWrap") : QStringLiteral("No wrap"));
+    group->Items()->SetCommaText(
+        QStringLiteral("\"Rapid moves at the machine's limit\",\"Feed moves with override\""));
+    group->SetItemIndex(0);
+    group->SetWordWrap(wrap);
+    left += 162;
+  }
   return form->Widget();
 }

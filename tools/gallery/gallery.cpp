@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <cstdio>
 #include <exception>
@@ -31,6 +32,14 @@ QWidget* TScope::Show(TBitmap* bitmap) {
   label->setPixmap(QPixmap::fromImage(bitmap->Image()));
   label->setFixedSize(bitmap->Width(), bitmap->Height());
   return label;
+}
+
+void SendMouse(QWidget* Widget, QEvent::Type Type, QPoint At, Qt::MouseButtons Buttons,
+               Qt::KeyboardModifiers Modifiers) {
+  const Qt::MouseButton button = Type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+  QMouseEvent event(Type, QPointF(At), Widget->mapToGlobal(QPointF(At)), button, Buttons,
+                    Modifiers);
+  QApplication::sendEvent(Widget, &event);
 }
 
 bool RegisterExhibit(const char* Name, TBuilder Build) {

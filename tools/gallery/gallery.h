@@ -8,6 +8,7 @@
 //     return Scope.Show(bitmap);   // or any QWidget*
 //   }
 
+#include <QEvent>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -46,6 +47,11 @@ struct TExhibit {
   const char* Name;
   TBuilder Build;
 };
+
+// A mouse event sent straight to a widget, as the user's press, move or release with Buttons
+// held (the button of a move is none).
+void SendMouse(QWidget* Widget, QEvent::Type Type, QPoint At, Qt::MouseButtons Buttons,
+               Qt::KeyboardModifiers Modifiers = Qt::NoModifier);
 
 // Adds an exhibit; names are file names (letters, digits, underscores).
 bool RegisterExhibit(const char* Name, TBuilder Build);

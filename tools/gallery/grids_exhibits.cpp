@@ -3,7 +3,9 @@
 
 #include "tools/gallery/gallery.h"
 
+#include "platform/gui/forms.h"
 #include "platform/gui/grids.h"
+#include "platform/gui/images.h"
 
 namespace {
 
@@ -98,4 +100,50 @@ ORV_EXHIBIT(grids_styles) {
     left += 204;
   }
   return form->Widget();
+}
+
+// A grid worked by the mouse: column 1 widened and row 2 made taller by dragging their lines, a
+// range selected by Shift+click, and column 2's fixed cell dragged towards column 4, where the
+// line shows it will land.
+ORV_EXHIBIT(grids_mouse) {
+  auto* form = Scope.Own(new TForm(nullptr, 0));
+  form->SetCaption(QStringLiteral("Grid sized, selected and moved by the mouse"));
+  form->SetBounds(0, 0, 420, 200);
+  auto* grid = new TStringGrid(form);
+  grid->SetParent(form);
+  grid->SetBounds(8, 8, 400, 180);
+  grid->SetDefaultRowHeight(20);
+  grid->SetOptions(grid->Options() + TGridOptions{goColSizing, goRowSizing, goColMoving,
+                                                  goRowMoving, goRangeSelect});
+  for (int c = 0; c < 5; ++c)
+    for (int r = 0; r < 5; ++r)
+      grid->SetCells(c, r, r == 0 ? QStringLiteral("Col %1").arg(c)
+                                  : QStringLiteral("%1.%2").arg(c).arg(r));
+  form->Show();
+  QWidget* w = grid->Widget();
+  auto drag = [w](QPoint From, QPoint To, bool Release) {
+    gallery::SendMouse(w, QEvent::MouseButtonPress, From, Qt::LeftButton);
+    gallery::SendMouse(w, QEvent::MouseMove, (From + To) / 2, Qt::LeftButton);
+    gallery::SendMouse(w, QEvent::MouseMove, To, Qt::LeftButton);
+    if (Release) gallery::SendMouse(w, QEvent::MouseButtonRelease, To, Qt::NoButton);
+  };
+  auto middle = [grid](int ACol, int ARow) {
+    const TRect r = grid->CellRect(ACol, ARow);
+    return QPoint(r.Left + r.Width() / 2, r.Top + r.Height() / 2);
+  };
+  const TRect col1 = grid->CellRect(1, 0), row2 = grid->CellRect(0, 2);
+  drag(QPoint(col1.Right, 10), QPoint(col1.Right + 30, 10), true);
+  drag(QPoint(20, row2.Bottom), QPoint(20, row2.Bottom + 12), true);
+  drag(middle(1, 1), middle(1, 1), true);
+  gallery::SendMouse(w, QEvent::MouseButtonPress, middle(2, 3), Qt::LeftButton,
+                     Qt::ShiftModifier);
+  gallery::SendMouse(w, QEvent::MouseButtonRelease, middle(2, 3), Qt::NoButton,
+                     Qt::ShiftModifier);
+  drag(middle(2, 0), middle(4, 0), false);
+  auto* shot = Scope.Own(new TBitmap);
+  shot->SetImage(form->GrabImage());
+  // Let go where the drag began: nothing moves.
+  gallery::SendMouse(w, QEvent::MouseMove, middle(2, 0), Qt::LeftButton);
+  gallery::SendMouse(w, QEvent::MouseButtonRelease, middle(2, 0), Qt::NoButton);
+  return Scope.Show(shot);
 }

@@ -117,6 +117,51 @@ TEST(FormRunProgram, RunsAFormOfPanelsAndEditorsFromAnyLibrary) {
             QStringLiteral("Panel1 ScrMemo1\n"));
 }
 
+// The form directive comes before the uses clause: a form file may name events whose types
+// only the libraries of that clause adapt, and they run the unit's routines.
+TEST(FormRunProgram, FormEventsOfTypesTheUsesClauseAdaptsAreBound) {
+  struct TCase {
+    const char* Name;
+    const char* Component;
+    const char* Uses;
+    const char* Routine;
+    const char* Main;
+    const char* Output;
+  };
+  const TCase cases[] = {
+      {"a grid's moved column", "  object Grid1: TStringGrid\n    OnColumnMoved = Moved\n  end\n",
+       "Grids", "procedure Moved(Sender: TObject; FromIndex, ToIndex: Integer);\nbegin\nend;\n",
+       "PrintLn('ran');", "ran\n"},
+      {"a tree's images", "  object Tree1: TTreeView\n    OnGetImageIndex = Images\n  end\n",
+       "ComCtrls", "procedure Images(Sender: TObject; Node: TTreeNode);\nbegin\nend;\n",
+       "PrintLn('ran');", "ran\n"},
+      {"the form's help", "  OnHelp = FormHelp\n", "Forms",
+       "function FormHelp(Command: Word; Data: Integer; var CallHelp: Boolean): Boolean;\n"
+       "begin\n  PrintLn('help ' + IntToStr(Data));\n  Result := True;\nend;\n",
+       "Show;\n  Application.HelpContext(5);", "help 5\n"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    QTemporaryDir dir;
+    const QByteArray form = QStringLiteral("object Form1: TScriptForm\n%1end\n")
+                                .arg(QLatin1String(c.Component))
+                                .toUtf8();
+    const QByteArray text =
+        QStringLiteral("{$FORM TForm1, events.sfm}\nuses Classes, SysUtils, %1;\n%2"
+                       "begin\n  %3\nend.\n")
+            .arg(QLatin1String(c.Uses), QLatin1String(c.Routine), QLatin1String(c.Main))
+            .toUtf8();
+    WriteIn(dir, "events.sfm", form.constData());
+    const String unit = WriteIn(dir, "events.psc", text.constData());
+    QProcess process;
+    process.start(orv::build::Path("ORV_FORMRUN"),
+                  {QStringLiteral("--quit-after"), QStringLiteral("200"), unit});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    EXPECT_EQ(QString::fromUtf8(process.readAllStandardOutput()), QLatin1String(c.Output));
+  }
+}
+
 // A form file's Visible does not show a form unit's form: its main block does. One that shows
 // none ends the run at once, saying why; a script without a form ends without a word.
 TEST(FormRunProgram, AFormUnitThatShowsNoFormSaysWhyTheRunEnds) {
