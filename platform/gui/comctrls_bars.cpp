@@ -949,8 +949,7 @@ TRect TCoolBar::BandArea() const {
 int TCoolBar::HeaderWidth(const TCoolBand* Band) const {
   int w = kGripWidth;
   if (FImages && Band->ImageIndex() >= 0) w += FImages->Width() + 4;
-  // Texts run across the bar, so a vertical one leaves them out.
-  if (FShowText && !FVertical && !Band->Text().isEmpty())
+  if (FShowText && !Band->Text().isEmpty())
     w += QFontMetrics(Font()->QtFont()).horizontalAdvance(Band->Text()) + 8;
   return w;
 }
@@ -1193,11 +1192,19 @@ void TCoolBar::Paint() {
       FImages->Draw(c, image.Left, image.Top, band->ImageIndex());
       x += FImages->Width() + 4;
     }
-    if (FShowText && !FVertical && !band->Text().isEmpty()) {
+    if (FShowText && !band->Text().isEmpty()) {
       c->Brush()->SetStyle(bsClear);
       String text = band->Text();
-      TRect t = Rect(x, r.Top, r.Right, r.Bottom);
-      c->TextRect(t, text, TTextFormat{tfSingleLine, tfVerticalCenter});
+      if (FVertical) {
+        // Turned with the band: it reads downwards, centred across the column.
+        const int height = c->TextHeight(text);
+        c->Font()->SetOrientation(-900);
+        c->TextOut((r.Top + r.Bottom + height) / 2, x, text);
+        c->Font()->SetOrientation(0);
+      } else {
+        TRect t = Rect(x, r.Top, r.Right, r.Bottom);
+        c->TextRect(t, text, TTextFormat{tfSingleLine, tfVerticalCenter});
+      }
       c->Brush()->SetStyle(bsSolid);
     }
   }
