@@ -1787,6 +1787,26 @@ void TCustomListView::Arrange(TListArrangement Code) {
     Invalidate();
     return;
   }
+  if (Code != arDefault && (FViewStyle == vsIcon || FViewStyle == vsSmallIcon)) {
+    // Every item is placed: rows from the top or the bottom edge, columns from the left or
+    // the right one, in the items' order.
+    const TRect area = ClientArea();
+    const int cellWidth = FViewStyle == vsIcon ? kIconCellWidth : area.Width();
+    const int height = RowHeight();
+    const int perRow = std::max(area.Width() / cellWidth, 1);
+    const int perColumn = std::max(area.Height() / height, 1);
+    const bool inRows = Code == arAlignTop || Code == arAlignBottom;
+    for (int i = 0; i < FItems->Count(); ++i) {
+      const int col = inRows ? i % perRow : i / perColumn;
+      const int row = inRows ? i / perRow : i % perColumn;
+      const int x = Code == arAlignRight ? area.Right - (col + 1) * cellWidth
+                                         : area.Left + col * cellWidth;
+      const int y = Code == arAlignBottom ? area.Bottom - (row + 1) * height
+                                          : area.Top + row * height;
+      ItemPlaced(FItems->Item(i), {x, y});
+    }
+    return;
+  }
   if (FPlacedCount > 0)
     for (int i = 0; i < FItems->Count(); ++i) FItems->Item(i)->FPlaced = false;
   FPlacedCount = 0;
