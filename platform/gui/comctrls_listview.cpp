@@ -484,10 +484,12 @@ TRect TListItem::DisplayRect(TDisplayCode Code) const {
   TCustomListView* view = ListView();
   if (!view) return {};
   TRect r = view->ItemRect(FIndex);
-  if (Code == drIcon || Code == drLabel) {
+  // drSelectBounds: the icon and the label together, without the report's other columns.
+  if (Code == drIcon || Code == drLabel || Code == drSelectBounds) {
     TCustomImageList* images = view->ViewImages();
     const int imageWidth = images ? images->Width() + 2 : 0;
     if (view->ViewStyle() == vsIcon) {
+      if (Code == drSelectBounds) return r;
       const int imageBottom = r.Top + (images ? images->Height() + 4 : 0);
       if (Code == drIcon) r.Bottom = imageBottom;
       else r.Top = imageBottom;
@@ -498,7 +500,7 @@ TRect TListItem::DisplayRect(TDisplayCode Code) const {
         r.Right = left + imageWidth;
       } else {
         const int rowLeft = r.Left;
-        r.Left = left + imageWidth;
+        r.Left = Code == drLabel ? left + imageWidth : left;
         if (view->ViewStyle() == vsReport && view->Columns()->Count() > 0)
           r.Right = rowLeft + view->ColumnWidth(0);
       }

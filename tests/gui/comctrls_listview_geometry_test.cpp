@@ -179,6 +179,25 @@ TEST_F(ListViewGeometry, IconOptionsAndArrangeActOnThePlaces) {
   EXPECT_EQ(wrapped - view->RowHeight(), QFontMetrics(view->Font()->QtFont()).height());
 }
 
+TEST_F(ListViewGeometry, SelectBoundsJoinTheIconAndTheLabelWithoutTheOtherColumns) {
+  Column("Name", 100);
+  Column("Size", 80);
+  Item("O1000", "12 kB");
+  view->SetCheckboxes(true);
+  Show();
+  TListItem* item = view->Items()->Item(0);
+  const TRect bounds = item->DisplayRect(drBounds), select = item->DisplayRect(drSelectBounds);
+  EXPECT_EQ(select.Left, item->DisplayRect(drIcon).Left) << "the check box is left out";
+  EXPECT_GT(select.Left, bounds.Left);
+  EXPECT_EQ(select.Right, item->DisplayRect(drLabel).Right);
+  EXPECT_LT(select.Right, bounds.Right) << "the Size column is left out";
+  EXPECT_EQ(select.Top, bounds.Top);
+  EXPECT_EQ(select.Bottom, bounds.Bottom);
+  // In the icon view the icon and its label are the whole cell.
+  view->SetViewStyle(vsIcon);
+  EXPECT_EQ(item->DisplayRect(drSelectBounds), item->DisplayRect(drBounds));
+}
+
 struct TAlignCase {
   const char* Name;
   TListArrangement Code;
