@@ -2428,13 +2428,20 @@ bool TCustomListView::AdvancedDraw(TListItem* Item, int SubItem, TCustomDrawStat
   return defaultDraw;
 }
 
-// A group's header (its text and a rule in the hot-light colour, a chevron when it collapses)
-// or its footer (grey text).
+// A group's header (its text and a rule in the hot-light colour, a chevron when it collapses;
+// the selection's colours when selected, a focus frame when focused) or its footer (grey text).
 void TCustomListView::DrawGroupBand(int Group, bool Footer, const TRect& Band) {
   TCanvas* c = Canvas();
   TListGroup* group = FGroups->Items(Group);
-  c->Brush()->SetColor(Color());
+  const bool selected = !Footer && group->State().Contains(lgsSelected);
+  const TColor ink = selected ? TColor(clHighlightText) : TColor(clHotLight);
+  c->Brush()->SetColor(selected ? TColor(clHighlight) : Color());
   c->FillRect(Band);
+  if (!Footer && group->State().Contains(lgsFocused)) {
+    TRect focus = Band;
+    focus.Inflate(-1, -1);
+    c->DrawFocusRect(focus);
+  }
   c->Font()->Assign(Font());
   TRect text = Band;
   text.Inflate(-6, 0);
@@ -2452,16 +2459,16 @@ void TCustomListView::DrawGroupBand(int Group, bool Footer, const TRect& Band) {
   } else {
     String header = group->Header();
     if (!group->Subtitle().isEmpty()) header += QStringLiteral("  ") + group->Subtitle();
-    c->Font()->SetColor(clHotLight);
+    c->Font()->SetColor(ink);
     c->TextRect(text, header, format);
-    c->Pen()->SetColor(clHotLight);
+    c->Pen()->SetColor(ink);
     c->MoveTo(Band.Left + 4, Band.Bottom - 2);
     c->LineTo(Band.Right - 4, Band.Bottom - 2);
     if (collapsible) {
       // Pointing down while open, right while collapsed.
       const int x = Band.Right - 16, y = (Band.Top + Band.Bottom) / 2;
       c->Brush()->SetStyle(bsSolid);
-      c->Brush()->SetColor(clHotLight);
+      c->Brush()->SetColor(ink);
       const bool collapsed = group->State().Contains(lgsCollapsed);
       const TPoint right[] = {Point(x + 3, y - 4), Point(x + 7, y), Point(x + 3, y + 4)};
       const TPoint down[] = {Point(x, y - 2), Point(x + 8, y - 2), Point(x + 4, y + 2)};
