@@ -395,7 +395,9 @@ void TToolButton::Paint() {
     bar->OnAdvancedCustomDrawButton(bar, this, state, cdPrePaint, flags, defaultDraw);
     if (!defaultDraw) return;
   }
-  const bool hotFill = FHot && Enabled() && flags.Contains(tbHiliteHotTrack);
+  // A marked button stands out in the highlight colour, as a hot one asked to.
+  const bool hotFill = (FHot && Enabled() && flags.Contains(tbHiliteHotTrack)) ||
+                       (FMarked && !flags.Contains(tbNoMark));
   if (hotFill) {
     c->Brush()->SetColor(clHighlight);
     c->FillRect(r);
