@@ -2306,11 +2306,15 @@ void TCustomListView::DrawItem(int Index) {
   if (OnCustomDrawItem) OnCustomDrawItem(this, item, state, defaultDraw);
   if (!defaultDraw || !AdvancedDraw(item, -1, state, cdPrePaint)) return;
   TCustomImageList* images = ViewImages();
+  // The item's picture, with its overlay laid over it; a cut item's is dimmed.
+  const auto drawImage = [&](int X, int Y) {
+    const bool enabled = Enabled() && !item->Cut();
+    if (item->OverlayIndex() >= 0)
+      images->DrawOverlay(c, X, Y, item->ImageIndex(), TOverlay(item->OverlayIndex()), enabled);
+    else images->Draw(c, X, Y, item->ImageIndex(), enabled);
+  };
   if (FViewStyle == vsIcon) {
-    if (images) {
-      const int x = (cell.Left + cell.Right - images->Width()) / 2;
-      images->Draw(c, x, cell.Top + 2, item->ImageIndex(), Enabled() && !item->Cut());
-    }
+    if (images) drawImage((cell.Left + cell.Right - images->Width()) / 2, cell.Top + 2);
     TRect label = item->DisplayRect(drLabel);
     String text = item->Caption();
     if (shown) c->FillRect(label);
@@ -2344,9 +2348,7 @@ void TCustomListView::DrawItem(int Index) {
   if (images) {
     x += item->Indent() * (images->Width() + 2);
     const int y = (cell.Top + cell.Bottom - images->Height()) / 2;
-    if (item->OverlayIndex() >= 0)
-      images->DrawOverlay(c, x, y, item->ImageIndex(), TOverlay(item->OverlayIndex()), Enabled());
-    else images->Draw(c, x, y, item->ImageIndex(), Enabled() && !item->Cut());
+    drawImage(x, y);
     x += images->Width() + 2;
   }
   const int firstWidth = FViewStyle == vsReport && FColumns->Count() > 0
