@@ -10,7 +10,6 @@
 #include "platform/gui/imglist.h"
 
 #include <functional>
-
 #include <gtest/gtest.h>
 
 using namespace orv;
