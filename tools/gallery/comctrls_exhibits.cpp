@@ -407,6 +407,18 @@ ORV_EXHIBIT(comctrls_bars_dates) {
   }
   anim->SetFrames(frames);
   anim->Seek(2);
+  // A vertical cool bar: its bands' texts read downwards.
+  auto* side = new TCoolBar(form);
+  side->SetParent(form);
+  side->SetAlign(alNone);
+  side->SetVertical(true);
+  side->SetBounds(80, 190, 34, 130);
+  for (const char* text : {"Spindle", "Coolant"}) {
+    TCoolBand* b = side->Bands()->Add();
+    b->SetText(QString::fromLatin1(text));
+    b->SetWidth(64);
+    b->SetBreak(false);
+  }
   auto* calendar = new TMonthCalendar(form);
   calendar->SetParent(form);
   calendar->SetBounds(170, 100, 270, 200);
