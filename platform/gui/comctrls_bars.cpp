@@ -617,9 +617,10 @@ int TToolBar::ButtonExtent(TToolButton* Button) const {
   return ClampedExtent(w);
 }
 
-void TToolBar::FlipChildren(bool) {
+void TToolBar::FlipChildren(bool AllLevels) {
   std::reverse(FButtons.begin(), FButtons.end());
   Relayout();
+  if (AllLevels) FlipNestedChildren(this);
 }
 
 void TToolBar::Relayout() {
@@ -902,7 +903,10 @@ void TCoolBar::SetVertical(bool Value) {
   BandsChanged();
 }
 
-void TCoolBar::FlipChildren(bool) { ReverseItems(FBands); }
+void TCoolBar::FlipChildren(bool AllLevels) {
+  ReverseItems(FBands);
+  if (AllLevels) FlipNestedChildren(this);
+}
 
 void TCoolBar::SetAutoSize(bool Value) {
   FAutoSize = Value;
