@@ -395,7 +395,9 @@ void TToolButton::Paint() {
     bar->OnAdvancedCustomDrawButton(bar, this, state, cdPrePaint, flags, defaultDraw);
     if (!defaultDraw) return;
   }
-  const bool hotFill = FHot && Enabled() && flags.Contains(tbHiliteHotTrack);
+  // A marked button stands out in the highlight colour, as a hot one asked to.
+  const bool hotFill = (FHot && Enabled() && flags.Contains(tbHiliteHotTrack)) ||
+                       (FMarked && !flags.Contains(tbNoMark));
   if (hotFill) {
     c->Brush()->SetColor(clHighlight);
     c->FillRect(r);
@@ -615,9 +617,10 @@ int TToolBar::ButtonExtent(TToolButton* Button) const {
   return ClampedExtent(w);
 }
 
-void TToolBar::FlipChildren(bool) {
+void TToolBar::FlipChildren(bool AllLevels) {
   std::reverse(FButtons.begin(), FButtons.end());
   Relayout();
+  if (AllLevels) FlipNestedChildren(this);
 }
 
 void TToolBar::Relayout() {
@@ -900,7 +903,10 @@ void TCoolBar::SetVertical(bool Value) {
   BandsChanged();
 }
 
-void TCoolBar::FlipChildren(bool) { ReverseItems(FBands); }
+void TCoolBar::FlipChildren(bool AllLevels) {
+  ReverseItems(FBands);
+  if (AllLevels) FlipNestedChildren(this);
+}
 
 void TCoolBar::SetAutoSize(bool Value) {
   FAutoSize = Value;
@@ -949,8 +955,7 @@ TRect TCoolBar::BandArea() const {
 int TCoolBar::HeaderWidth(const TCoolBand* Band) const {
   int w = kGripWidth;
   if (FImages && Band->ImageIndex() >= 0) w += FImages->Width() + 4;
-  // Texts run across the bar, so a vertical one leaves them out.
-  if (FShowText && !FVertical && !Band->Text().isEmpty())
+  if (FShowText && !Band->Text().isEmpty())
     w += QFontMetrics(Font()->QtFont()).horizontalAdvance(Band->Text()) + 8;
   return w;
 }
@@ -1193,11 +1198,19 @@ void TCoolBar::Paint() {
       FImages->Draw(c, image.Left, image.Top, band->ImageIndex());
       x += FImages->Width() + 4;
     }
-    if (FShowText && !FVertical && !band->Text().isEmpty()) {
+    if (FShowText && !band->Text().isEmpty()) {
       c->Brush()->SetStyle(bsClear);
       String text = band->Text();
-      TRect t = Rect(x, r.Top, r.Right, r.Bottom);
-      c->TextRect(t, text, TTextFormat{tfSingleLine, tfVerticalCenter});
+      if (FVertical) {
+        // Turned with the band: it reads downwards, centred across the column.
+        const int height = c->TextHeight(text);
+        c->Font()->SetOrientation(-900);
+        c->TextOut((r.Top + r.Bottom + height) / 2, x, text);
+        c->Font()->SetOrientation(0);
+      } else {
+        TRect t = Rect(x, r.Top, r.Right, r.Bottom);
+        c->TextRect(t, text, TTextFormat{tfSingleLine, tfVerticalCenter});
+      }
       c->Brush()->SetStyle(bsSolid);
     }
   }

@@ -255,7 +255,8 @@ public:
   // Before (cdPrePaint) and after (cdPostPaint) a button's default drawing: DefaultDraw False
   // before leaves the button to the handler; Flags set before shape it (tbNoEdges: no frame,
   // tbNoOffset: a pressed button's face does not move, tbHiliteHotTrack: the hot button is
-  // filled in the highlight colour).
+  // filled in the highlight colour, tbNoMark: a Marked button is not; tbNoEtchedEffect changes
+  // nothing, disabled buttons being greyed, never etched).
   TTBAdvancedCustomDrawBtnEvent OnAdvancedCustomDrawButton;
   TTBButtonEvent OnCustomizeAdded;
   TTBCustomizeQueryEvent OnCustomizeCanDelete;

@@ -331,13 +331,16 @@ String TCustomComboBoxEx::ItemText(int Index) const {
   return ItemsEx()->ComboItems(Index)->Caption();
 }
 
-// The chosen item shows its selected image where it has one.
+// The chosen item shows its selected image where it has one; the item's overlay goes over it.
 QImage TCustomComboBoxEx::ItemImage(int Index) const {
   if (!FImages || Index < 0 || Index >= ItemsEx()->Count()) return {};
   TComboExItem* item = ItemsEx()->ComboItems(Index);
   int image = item->ImageIndex();
   if (Index == FItemIndex && item->SelectedImageIndex() >= 0) image = item->SelectedImageIndex();
-  return image >= 0 && image < FImages->Count() ? FImages->Image(image) : QImage();
+  if (image < 0 || image >= FImages->Count()) return {};
+  const int overlay = item->OverlayImageIndex();
+  return overlay >= 0 && overlay < 256 ? FImages->OverlaidImage(image, TOverlay(overlay))
+                                       : FImages->Image(image);
 }
 
 int TCustomComboBoxEx::ItemIndent(int Index) const {

@@ -11,8 +11,8 @@
 // acoRtlReading lists suggestions right to left.
 //
 // Members kept without effect here: csExNoEditImageIndent, csExNoSizeLimit and
-// csExPathWordBreak (Qt's combo box has no such modes), acoSearch and acoFilterPrefixes (the
-// shell's web-address completion), and OverlayImageIndex (stored and streamed, not drawn).
+// csExPathWordBreak (Qt's combo box has no such modes), and acoSearch and acoFilterPrefixes (the
+// shell's web-address completion).
 
 #include "platform/classes/collections.h"
 #include "platform/gui/comctrls_tree.h"

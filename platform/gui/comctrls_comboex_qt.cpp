@@ -131,6 +131,8 @@ private:
       const QStyleOptionComboBox option = EditOption();
       QRect field = FCombo->style()->subControlRect(QStyle::CC_ComboBox, &option,
                                                     QStyle::SC_ComboBoxEditField, FCombo);
+      // No button: the edit runs to the frame on the right as on the left.
+      field.setRight(option.rect.right() - (field.left() - option.rect.left()));
       if (!option.currentIcon.isNull() && option.iconSize.width() > 0)
         field.setLeft(field.left() + option.iconSize.width() + 4);
       if (edit->geometry() != field) edit->setGeometry(field);

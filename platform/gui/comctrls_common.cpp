@@ -4,6 +4,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/scope_guard.h"
 #include "platform/gui/comctrls_bars.h"
+#include "platform/gui/controls.h"
 
 namespace orv {
 
@@ -28,6 +29,11 @@ void ReverseItems(TCollection* Items) {
   Items->BeginUpdate();
   auto end = ScopeExit([Items] { Items->EndUpdate(); });
   for (int i = 0; i + 1 < Items->Count(); ++i) Items->Items(Items->Count() - 1)->SetIndex(i);
+}
+
+void FlipNestedChildren(TWinControl* Bar) {
+  for (int i = 0; i < Bar->ControlCount(); ++i)
+    if (auto* w = Is<TWinControl>(Bar->Controls(i))) w->FlipChildren(true);
 }
 
 }  // namespace orv

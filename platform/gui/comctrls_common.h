@@ -9,6 +9,7 @@ namespace orv {
 
 class TCollection;
 class TToolButton;
+class TWinControl;
 
 // The version number of the common controls: major in the high word, minor in the low word.
 constexpr int32_t ComCtlVersionIE6 = 0x00060000;
@@ -22,5 +23,7 @@ int32_t GetComCtlVersion();
 void CheckToolMenuDropdown(TToolButton* ToolButton);
 // Puts the items in the other order: how a bar of panels, sections or bands is mirrored.
 void ReverseItems(TCollection* Items);
+// Mirrors what the bar's child controls hold, at every level (FlipChildren with AllLevels).
+void FlipNestedChildren(TWinControl* Bar);
 
 }  // namespace orv

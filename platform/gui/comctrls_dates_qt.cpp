@@ -27,9 +27,9 @@ Qt::DayOfWeek QtDay(TCalDayOfWeek Day) {
 
 QDate QtDate(TDateTime Value) { return DateTimeToQDateTime(Value).date(); }
 
-// BackColor around the month, MonthBackColor behind its days; the title bar and the days of
-// the months before and after (trailing) have colours of their own.
-void PushCalColors(QWidget* Calendar, const TMonthCalColors* Colors) {
+// BackColor around the month, MonthBackColor behind its days and their names; the title bar
+// and the days of the months before and after (trailing) have colours of their own.
+void PushCalColors(QCalendarWidget* Calendar, const TMonthCalColors* Colors) {
   QPalette p = Calendar->palette();
   p.setColor(QPalette::Window, ColorToQColor(Colors->BackColor()));
   p.setColor(QPalette::Base, ColorToQColor(Colors->BackColor()));
@@ -49,6 +49,11 @@ void PushCalColors(QWidget* Calendar, const TMonthCalColors* Colors) {
     t.setColor(QPalette::HighlightedText, ColorToQColor(Colors->TitleTextColor()));
     title->setPalette(t);
   }
+  // The names of the days head the month: its background, in the title's colour.
+  QTextCharFormat names = Calendar->headerTextFormat();
+  names.setBackground(ColorToQColor(Colors->MonthBackColor()));
+  names.setForeground(ColorToQColor(Colors->TitleBackColor()));
+  Calendar->setHeaderTextFormat(names);
 }
 }  // namespace
 

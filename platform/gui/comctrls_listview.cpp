@@ -484,10 +484,12 @@ TRect TListItem::DisplayRect(TDisplayCode Code) const {
   TCustomListView* view = ListView();
   if (!view) return {};
   TRect r = view->ItemRect(FIndex);
-  if (Code == drIcon || Code == drLabel) {
+  // drSelectBounds: the icon and the label together, without the report's other columns.
+  if (Code == drIcon || Code == drLabel || Code == drSelectBounds) {
     TCustomImageList* images = view->ViewImages();
     const int imageWidth = images ? images->Width() + 2 : 0;
     if (view->ViewStyle() == vsIcon) {
+      if (Code == drSelectBounds) return r;
       const int imageBottom = r.Top + (images ? images->Height() + 4 : 0);
       if (Code == drIcon) r.Bottom = imageBottom;
       else r.Top = imageBottom;
@@ -498,7 +500,7 @@ TRect TListItem::DisplayRect(TDisplayCode Code) const {
         r.Right = left + imageWidth;
       } else {
         const int rowLeft = r.Left;
-        r.Left = left + imageWidth;
+        r.Left = Code == drLabel ? left + imageWidth : left;
         if (view->ViewStyle() == vsReport && view->Columns()->Count() > 0)
           r.Right = rowLeft + view->ColumnWidth(0);
       }
@@ -1787,6 +1789,26 @@ void TCustomListView::Arrange(TListArrangement Code) {
     Invalidate();
     return;
   }
+  if (Code != arDefault && (FViewStyle == vsIcon || FViewStyle == vsSmallIcon)) {
+    // Every item is placed: rows from the top or the bottom edge, columns from the left or
+    // the right one, in the items' order.
+    const TRect area = ClientArea();
+    const int cellWidth = FViewStyle == vsIcon ? kIconCellWidth : area.Width();
+    const int height = RowHeight();
+    const int perRow = std::max(area.Width() / cellWidth, 1);
+    const int perColumn = std::max(area.Height() / height, 1);
+    const bool inRows = Code == arAlignTop || Code == arAlignBottom;
+    for (int i = 0; i < FItems->Count(); ++i) {
+      const int col = inRows ? i % perRow : i / perColumn;
+      const int row = inRows ? i / perRow : i % perColumn;
+      const int x = Code == arAlignRight ? area.Right - (col + 1) * cellWidth
+                                         : area.Left + col * cellWidth;
+      const int y = Code == arAlignBottom ? area.Bottom - (row + 1) * height
+                                          : area.Top + row * height;
+      ItemPlaced(FItems->Item(i), {x, y});
+    }
+    return;
+  }
   if (FPlacedCount > 0)
     for (int i = 0; i < FItems->Count(); ++i) FItems->Item(i)->FPlaced = false;
   FPlacedCount = 0;
@@ -2284,11 +2306,15 @@ void TCustomListView::DrawItem(int Index) {
   if (OnCustomDrawItem) OnCustomDrawItem(this, item, state, defaultDraw);
   if (!defaultDraw || !AdvancedDraw(item, -1, state, cdPrePaint)) return;
   TCustomImageList* images = ViewImages();
+  // The item's picture, with its overlay laid over it; a cut item's is dimmed.
+  const auto drawImage = [&](int X, int Y) {
+    const bool enabled = Enabled() && !item->Cut();
+    if (item->OverlayIndex() >= 0)
+      images->DrawOverlay(c, X, Y, item->ImageIndex(), TOverlay(item->OverlayIndex()), enabled);
+    else images->Draw(c, X, Y, item->ImageIndex(), enabled);
+  };
   if (FViewStyle == vsIcon) {
-    if (images) {
-      const int x = (cell.Left + cell.Right - images->Width()) / 2;
-      images->Draw(c, x, cell.Top + 2, item->ImageIndex(), Enabled() && !item->Cut());
-    }
+    if (images) drawImage((cell.Left + cell.Right - images->Width()) / 2, cell.Top + 2);
     TRect label = item->DisplayRect(drLabel);
     String text = item->Caption();
     if (shown) c->FillRect(label);
@@ -2322,9 +2348,7 @@ void TCustomListView::DrawItem(int Index) {
   if (images) {
     x += item->Indent() * (images->Width() + 2);
     const int y = (cell.Top + cell.Bottom - images->Height()) / 2;
-    if (item->OverlayIndex() >= 0)
-      images->DrawOverlay(c, x, y, item->ImageIndex(), TOverlay(item->OverlayIndex()), Enabled());
-    else images->Draw(c, x, y, item->ImageIndex(), Enabled() && !item->Cut());
+    drawImage(x, y);
     x += images->Width() + 2;
   }
   const int firstWidth = FViewStyle == vsReport && FColumns->Count() > 0
@@ -2406,13 +2430,20 @@ bool TCustomListView::AdvancedDraw(TListItem* Item, int SubItem, TCustomDrawStat
   return defaultDraw;
 }
 
-// A group's header (its text and a rule in the hot-light colour, a chevron when it collapses)
-// or its footer (grey text).
+// A group's header (its text and a rule in the hot-light colour, a chevron when it collapses;
+// the selection's colours when selected, a focus frame when focused) or its footer (grey text).
 void TCustomListView::DrawGroupBand(int Group, bool Footer, const TRect& Band) {
   TCanvas* c = Canvas();
   TListGroup* group = FGroups->Items(Group);
-  c->Brush()->SetColor(Color());
+  const bool selected = !Footer && group->State().Contains(lgsSelected);
+  const TColor ink = selected ? TColor(clHighlightText) : TColor(clHotLight);
+  c->Brush()->SetColor(selected ? TColor(clHighlight) : Color());
   c->FillRect(Band);
+  if (!Footer && group->State().Contains(lgsFocused)) {
+    TRect focus = Band;
+    focus.Inflate(-1, -1);
+    c->DrawFocusRect(focus);
+  }
   c->Font()->Assign(Font());
   TRect text = Band;
   text.Inflate(-6, 0);
@@ -2430,16 +2461,16 @@ void TCustomListView::DrawGroupBand(int Group, bool Footer, const TRect& Band) {
   } else {
     String header = group->Header();
     if (!group->Subtitle().isEmpty()) header += QStringLiteral("  ") + group->Subtitle();
-    c->Font()->SetColor(clHotLight);
+    c->Font()->SetColor(ink);
     c->TextRect(text, header, format);
-    c->Pen()->SetColor(clHotLight);
+    c->Pen()->SetColor(ink);
     c->MoveTo(Band.Left + 4, Band.Bottom - 2);
     c->LineTo(Band.Right - 4, Band.Bottom - 2);
     if (collapsible) {
       // Pointing down while open, right while collapsed.
       const int x = Band.Right - 16, y = (Band.Top + Band.Bottom) / 2;
       c->Brush()->SetStyle(bsSolid);
-      c->Brush()->SetColor(clHotLight);
+      c->Brush()->SetColor(ink);
       const bool collapsed = group->State().Contains(lgsCollapsed);
       const TPoint right[] = {Point(x + 3, y - 4), Point(x + 7, y), Point(x + 3, y + 4)};
       const TPoint down[] = {Point(x, y - 2), Point(x + 8, y - 2), Point(x + 4, y + 2)};

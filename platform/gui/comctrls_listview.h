@@ -13,6 +13,8 @@
 // of the group whose GroupID they carry, group by group in the order of Groups, each group's
 // footer after its items; a collapsed group shows its header only, a hidden one nothing. Items
 // whose GroupID names no group follow the groups without a header, so none is lost from view.
+// A selected group's header is drawn in the selection's colours, a focused one framed; a
+// subset group shows all its items (nothing sets how many a subset holds).
 // OwnerData lists are never grouped (the items are not there to carry a GroupID).
 //
 // Work areas: in the icon views without groups, rectangles of the client area in which the

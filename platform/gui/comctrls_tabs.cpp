@@ -1243,9 +1243,15 @@ void TCustomHeaderControl::Notification(TComponent* AComponent, TOperation Opera
   if (Operation == opRemove && AComponent == FImages) FImages = nullptr;
 }
 
-void TCustomStatusBar::FlipChildren(bool) { ReverseItems(FPanels); }
+void TCustomStatusBar::FlipChildren(bool AllLevels) {
+  ReverseItems(FPanels);
+  if (AllLevels) FlipNestedChildren(this);
+}
 
-void TCustomHeaderControl::FlipChildren(bool) { ReverseItems(FSections); }
+void TCustomHeaderControl::FlipChildren(bool AllLevels) {
+  ReverseItems(FSections);
+  if (AllLevels) FlipNestedChildren(this);
+}
 
 ORV_MESSAGE_MAP(TCustomHeaderControl, TCustomControl,
   ORV_MESSAGE(CM_MOUSELEAVE, CMMouseLeaveHeader))

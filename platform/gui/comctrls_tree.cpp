@@ -1559,9 +1559,10 @@ void TCustomTreeView::DrawNode(TTreeNode* Node, int Row) {
     const int image = ShownImageIndex(Node);
     const int x = textLeft - FImages->Width() - 2;
     const int y = mid - FImages->Height() / 2;
+    const bool enabled = Node->Enabled() && !Node->Cut();
     if (Node->OverlayIndex() >= 0)
-      FImages->DrawOverlay(c, x, y, image, TOverlay(Node->OverlayIndex()), Node->Enabled());
-    else FImages->Draw(c, x, y, image, Node->Enabled() && !Node->Cut());
+      FImages->DrawOverlay(c, x, y, image, TOverlay(Node->OverlayIndex()), enabled);
+    else FImages->Draw(c, x, y, image, enabled);
   }
   TRect text = Rect(textLeft, row.Top, textLeft + c->TextWidth(Node->Text()) + 4, row.Bottom);
   if (FRowSelect) text.Right = row.Right;

@@ -464,6 +464,14 @@ QImage TCustomImageList::Image(int Index) const {
   return FImages[size_t(Index)];
 }
 
+QImage TCustomImageList::OverlaidImage(int ImageIndex, TOverlay Overlay) const {
+  QImage image = Image(ImageIndex);
+  const int overlay = Overlay < std::size(FOverlays) ? FOverlays[Overlay] : -1;
+  if (overlay >= 0 && overlay < Count())
+    QPainter(&image).drawImage(0, 0, FImages[size_t(overlay)]);
+  return image;
+}
+
 QImage TCustomImageList::Styled(int Index, TDrawingStyle Style, TImageType Type,
                                 bool Enabled) const {
   QImage image = FImages[size_t(Index)];

@@ -134,6 +134,8 @@ public:
   void GetIcon(int Index, TIcon* Image) const;
   // The image as it is held: premultiplied ARGB, transparent where masked.
   QImage Image(int Index) const;
+  // Image(ImageIndex) with the image of Overlay laid over it (alone when no image is set for it).
+  QImage OverlaidImage(int ImageIndex, TOverlay Overlay) const;
 
   bool FileLoad(TResType ResType, const String& Name, TColor MaskColor);
   bool GetResource(TResType ResType, const String& Name, int Width, TLoadResources LoadFlags,

@@ -212,18 +212,18 @@ TEST_F(BarStates, AMonthCalendarShowsAndMarksToday) {
 }
 
 // Pixels of a part of the widget within a few steps of a colour (text is smoothed).
-int PixelsNear(QWidget* Part, QColor Color) {
-  const QImage image = Part->grab().toImage();
+int PixelsNear(const QImage& Image, QColor Color) {
   int count = 0;
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x) {
-      const QColor c = image.pixelColor(x, y);
+  for (int y = 0; y < Image.height(); ++y)
+    for (int x = 0; x < Image.width(); ++x) {
+      const QColor c = Image.pixelColor(x, y);
       if (std::abs(c.red() - Color.red()) < 40 && std::abs(c.green() - Color.green()) < 40 &&
           std::abs(c.blue() - Color.blue()) < 40)
         ++count;
     }
   return count;
 }
+int PixelsNear(QWidget* Part, QColor Color) { return PixelsNear(Part->grab().toImage(), Color); }
 
 TEST_F(BarStates, CalendarColoursPaintTheTitleTheDaysAndTheTrailingDays) {
   auto* calendar = Add<TMonthCalendar>("Calendar", 8, 8, 260, 200);
@@ -234,6 +234,8 @@ TEST_F(BarStates, CalendarColoursPaintTheTitleTheDaysAndTheTrailingDays) {
   colors->SetTitleTextColor(clFuchsia);
   colors->SetMonthBackColor(clYellow);
   colors->SetTrailingTextColor(clBlue);
+  colors->SetBackColor(clRed);
+  colors->SetTextColor(clTeal);
   Show();
   QWidget* w = calendar->Widget();
   QWidget* title = w->findChild<QWidget*>(QStringLiteral("qt_calendar_navigationbar"));
@@ -250,9 +252,17 @@ TEST_F(BarStates, CalendarColoursPaintTheTitleTheDaysAndTheTrailingDays) {
       {"title text", title, clFuchsia, 5},
       {"month background", days, clYellow, days->width() * days->height() / 4},
       {"trailing days' text", days, clBlue, 5},
+      {"days' text", days, clTeal, 20},
+      {"background around the month", w, clRed, 200},
   };
   for (const TCase& c : cases)
     EXPECT_GE(PixelsNear(c.Part, ColorToQColor(c.Color)), c.AtLeast) << c.Name;
+  // The row of the days' names is part of the month, its names in the title's colour.
+  const QImage image = days->grab().toImage();
+  const int nameRow = image.height() / 14;
+  EXPECT_EQ(image.pixelColor(2, nameRow), ColorToQColor(clYellow));
+  EXPECT_GE(PixelsNear(image.copy(0, 0, image.width(), image.height() / 7),
+                       ColorToQColor(clGreen)), 5);
   // The drop-down calendar of a picker takes them too.
   auto* picker = Add<TDateTimePicker>("Picker", 8, 8, 120, 24);
   picker->CalColors()->SetMonthBackColor(clYellow);

@@ -225,6 +225,33 @@ TEST_F(CoolBarGrips, AVerticalBarTurnsItsRowsIntoColumnsAndLeavesHorizontalOnlyB
   }
 }
 
+TEST_F(CoolBarGrips, AVerticalBarWritesItsBandTextsDownwardsAheadOfTheirControls) {
+  auto* edit = Add<TEdit>("Address", 0, 0);
+  cool->Bands()->Items(0)->SetText(QStringLiteral("WWWW"));
+  cool->Bands()->Items(2)->SetText(QStringLiteral("WWWW"));
+  cool->Bands()->Items(2)->SetControl(edit);
+  cool->SetBounds(0, 0, 80, 300);
+  cool->SetVertical(true);
+  const TRect a = cool->BandRect(0), c = cool->BandRect(2);
+  const int across = QFontMetrics(cool->Font()->QtFont()).horizontalAdvance(QStringLiteral("WWWW"));
+  EXPECT_GE(edit->Top(), c.Top + across) << "the control after the text, further down";
+  // The text's ink lies in the band's column below the grip, taller than wide.
+  const QImage shot = cool->Widget()->grab().toImage();
+  int top = shot.height(), bottom = -1, left = shot.width(), right = -1;
+  for (int y = a.Top + 8; y < a.Bottom - 2; ++y)
+    for (int x = a.Left + 2; x < a.Right - 2; ++x)
+      if (qGray(shot.pixel(x, y)) < 96) {
+        top = std::min(top, y), bottom = std::max(bottom, y);
+        left = std::min(left, x), right = std::max(right, x);
+      }
+  ASSERT_GE(bottom, 0) << "no text drawn";
+  EXPECT_GT(bottom - top, 2 * (right - left));
+  EXPECT_GE(bottom - top, across * 3 / 4);
+  // Without ShowText the header is the grip's alone.
+  cool->SetShowText(false);
+  EXPECT_LT(edit->Top(), c.Top + across);
+}
+
 TEST_F(CoolBarGrips, AFixedSizeBarMakesEveryRowAsHighAsTheHighestBand) {
   cool->Bands()->Items(0)->SetMinHeight(40);
   for (bool fixed : {false, true}) {

@@ -127,6 +127,30 @@ TEST_F(ComboBoxEx, ItemsShowTheirPicturesAndIndents) {
   EXPECT_TRUE(model->data(model->index(2, 0), Qt::DecorationRole).isNull());
 }
 
+TEST_F(ComboBoxEx, AnItemsOverlayImageIsLaidOverItsPicture) {
+  TComboBoxEx* box = ToolBox();
+  TImageList* images = SolidImages({clRed, clBlue, clLime});
+  // A black corner, the rest transparent, made overlay 1.
+  TBitmap corner(16, 16);
+  corner.Canvas()->Brush()->SetColor(clFuchsia);
+  corner.Canvas()->FillRect(Rect(0, 0, 16, 16));
+  corner.Canvas()->Brush()->SetColor(clBlack);
+  corner.Canvas()->FillRect(Rect(0, 10, 6, 16));
+  ASSERT_EQ(images->AddMasked(&corner, clFuchsia), 3);
+  ASSERT_TRUE(images->Overlay(3, 1));
+  box->SetImages(images);
+  Show();
+  QAbstractItemModel* model = Widget(box)->model();
+  EXPECT_NE(Picture(model, 2).pixel(2, 13), qRgb(0, 0, 0)) << "no overlay asked";
+  box->ItemsEx()->ComboItems(2)->SetOverlayImageIndex(1);
+  const QImage overlaid = Picture(model, 2);
+  EXPECT_EQ(overlaid.pixel(2, 13), qRgb(0, 0, 0));
+  EXPECT_EQ(qBlue(overlaid.pixel(10, 4)), 255);
+  // An overlay slot without an image leaves the picture as it is.
+  box->ItemsEx()->ComboItems(2)->SetOverlayImageIndex(2);
+  EXPECT_EQ(qBlue(Picture(model, 2).pixel(2, 13)), 255);
+}
+
 TEST_F(ComboBoxEx, ChoosingByKeysAndTypingFireTheEventsOnceInOrder) {
   TComboBoxEx* box = ToolBox();
   box->OnClick = Bind<&TEventLog::Clicked>(&Log);
@@ -259,6 +283,9 @@ TEST_F(ComboBoxEx, ASimpleBoxShowsItsListBelowTheEditAndAClickThereChooses) {
   EXPECT_TRUE(list->isVisible());
   EXPECT_GE(list->y(), Widget(box)->lineEdit()->geometry().bottom());
   EXPECT_EQ(list->y() + list->height(), 120);
+  // No drop-down button: the edit takes the width up to the frame.
+  const QRect edit = Widget(box)->lineEdit()->geometry();
+  EXPECT_EQ(Widget(box)->width() - 1 - edit.right(), edit.left());
   const QRect third = list->visualRect(list->model()->index(2, 0));
   ASSERT_FALSE(third.isEmpty());
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, third.center());

@@ -160,6 +160,15 @@ TEST_F(ComCtrlsEvents, AdvancedCustomDrawOfToolButtonsHonoursDefaultDrawAndFlags
   bar->Repaint();
   EXPECT_NE(edge(), raised);
   EXPECT_EQ(edge(), PixelColor(Snapshot(bar), shown->Left() + 4, shown->Top() + 3));
+  // A marked button's face takes the highlight colour unless tbNoMark is asked.
+  const auto face = [&] { return PixelColor(Snapshot(bar), shown->Left() + 4, shown->Top() + 3); };
+  log.Flags = {};
+  shown->SetMarked(true);
+  bar->Repaint();
+  EXPECT_EQ(face(), ColorToRGB(clHighlight));
+  log.Flags = TTBCustomDrawFlags{tbNoMark};
+  bar->Repaint();
+  EXPECT_NE(face(), ColorToRGB(clHighlight));
 }
 
 TEST_F(ComCtrlsEvents, AToolBarDragsItselfWithItsOwnDockObject) {

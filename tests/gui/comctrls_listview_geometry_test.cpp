@@ -179,6 +179,72 @@ TEST_F(ListViewGeometry, IconOptionsAndArrangeActOnThePlaces) {
   EXPECT_EQ(wrapped - view->RowHeight(), QFontMetrics(view->Font()->QtFont()).height());
 }
 
+TEST_F(ListViewGeometry, SelectBoundsJoinTheIconAndTheLabelWithoutTheOtherColumns) {
+  Column("Name", 100);
+  Column("Size", 80);
+  Item("O1000", "12 kB");
+  view->SetCheckboxes(true);
+  Show();
+  TListItem* item = view->Items()->Item(0);
+  const TRect bounds = item->DisplayRect(drBounds), select = item->DisplayRect(drSelectBounds);
+  EXPECT_EQ(select.Left, item->DisplayRect(drIcon).Left) << "the check box is left out";
+  EXPECT_GT(select.Left, bounds.Left);
+  EXPECT_EQ(select.Right, item->DisplayRect(drLabel).Right);
+  EXPECT_LT(select.Right, bounds.Right) << "the Size column is left out";
+  EXPECT_EQ(select.Top, bounds.Top);
+  EXPECT_EQ(select.Bottom, bounds.Bottom);
+  // In the icon view the icon and its label are the whole cell.
+  view->SetViewStyle(vsIcon);
+  EXPECT_EQ(item->DisplayRect(drSelectBounds), item->DisplayRect(drBounds));
+}
+
+struct TAlignCase {
+  const char* Name;
+  TListArrangement Code;
+  bool InRows;      // the second item beside the first, else below it
+  bool FromRight;   // the first item at the right edge
+  bool FromBottom;  // the first item at the bottom edge
+};
+ORV_CASE_PRINTS_ITS_NAME(TAlignCase)
+
+class ListViewAlign : public ListViewGeometry, public testing::WithParamInterface<TAlignCase> {};
+
+TEST_P(ListViewAlign, ArrangePlacesEveryIconAlongTheEdgeItNames) {
+  const TAlignCase& c = GetParam();
+  view->SetViewStyle(vsIcon);
+  for (int i = 0; i < 3; ++i) Item("Icon", "");
+  Show();
+  view->Arrange(c.Code);
+  const TRect area = view->ClientRect();
+  const TRect first = view->Items()->Item(0)->DisplayRect(drBounds);
+  const TRect second = view->Items()->Item(1)->DisplayRect(drBounds);
+  if (c.FromRight) EXPECT_GT(first.Left, area.Width() / 2);
+  else EXPECT_LT(first.Left, area.Width() / 2);
+  if (c.FromBottom) EXPECT_GT(first.Top, area.Height() / 2);
+  else EXPECT_LT(first.Top, area.Height() / 2);
+  if (c.InRows) {
+    EXPECT_EQ(second.Top, first.Top);
+    EXPECT_EQ(second.Left, first.Right);
+  } else {
+    EXPECT_EQ(second.Left, first.Left);
+    EXPECT_EQ(second.Top, first.Bottom);
+  }
+  // The items are where a click finds them.
+  EXPECT_EQ(view->GetItemAt(second.Left + 4, second.Top + 4), view->Items()->Item(1));
+  // arDefault gives them back to the view's own arrangement.
+  view->Arrange(arDefault);
+  EXPECT_EQ(view->Items()->Item(1)->DisplayRect(drBounds).Top,
+            view->Items()->Item(0)->DisplayRect(drBounds).Top);
+  EXPECT_LT(view->Items()->Item(0)->DisplayRect(drBounds).Left, area.Width() / 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, ListViewAlign,
+                         testing::Values(TAlignCase{"Top", arAlignTop, true, false, false},
+                                         TAlignCase{"Left", arAlignLeft, false, false, false},
+                                         TAlignCase{"Bottom", arAlignBottom, true, false, true},
+                                         TAlignCase{"Right", arAlignRight, false, true, false}),
+                         test::CaseName());
+
 // iaLeft fills columns from the left, top to bottom, and scrolls them sideways.
 TEST_F(ListViewGeometry, IconsArrangedLeftFillColumnsAndScrollSideways) {
   view->SetViewStyle(vsIcon);

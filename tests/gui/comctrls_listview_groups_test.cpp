@@ -181,6 +181,26 @@ TEST_F(ListGroups, CollapsedHiddenAndFooteredGroups) {
   EXPECT_LT(ItemRect(0).Top, ItemRect(1).Top);
 }
 
+TEST_F(ListGroups, ASelectedGroupsHeaderTakesTheSelectionsColoursAndAFocusedOneAFrame) {
+  view->SetGroupView(true);
+  Show();
+  const TRect header = Above(2);
+  const int32_t highlight = ColorToRGB(clHighlight);
+  const QImage plain = Snapshot(view);
+  EXPECT_EQ(CountColor(plain, header, highlight), 0);
+  tools->SetState(TListGroupStateSet{lgsSelected});
+  const QImage selected = Snapshot(view);
+  EXPECT_GT(CountColor(selected, header, highlight), header.Width() * header.Height() / 2);
+  EXPECT_EQ(CountColor(selected, header, kHotLight), 0) << "its text in the selection's colour";
+  // The focus frame runs along the header's edge.
+  tools->SetState(TListGroupStateSet{lgsFocused});
+  const QImage focused = Snapshot(view);
+  int changed = 0;
+  for (int x = header.Left + 2; x < header.Right - 2; ++x)
+    changed += PixelColor(focused, x, header.Top + 1) != PixelColor(plain, x, header.Top + 1);
+  EXPECT_GT(changed, header.Width() / 4);
+}
+
 TEST_F(ListGroups, IconViewsStartEachGroupOnANewRow) {
   view->SetViewStyle(vsIcon);
   view->SetGroupView(true);

@@ -77,7 +77,34 @@ String ItemTexts(TCollection* Items, String (*Text)(TCollectionItem*)) {
   return parts.join(u' ');
 }
 
+// A bar holding a panel that holds a panel at 5: AllLevels reaches the inner one.
+template <class TBar>
+TWinControl* BarWithNestedPanel(TForm& Form) {
+  auto* bar = new TBar(&Form);
+  bar->SetParent(&Form);
+  TTestPanel* holder = AddPanel(&Form, bar, Bounds(0, 0, 100, 20));
+  AddPanel(&Form, holder, Bounds(5, 2, 20, 10));
+  return bar;
+}
+
+String NestedLeft(TWinControl* Bar) {
+  for (int i = 0; i < Bar->ControlCount(); ++i)
+    if (auto* holder = Is<TTestPanel>(Bar->Controls(i)))
+      return QString::number(holder->Controls(0)->Left());
+  return {};
+}
+
 const TFlipCase FlipCases[] = {
+    {"AStatusBarWithAllLevelsMirrorsItsControlsInsides", true,
+     BarWithNestedPanel<TStatusBar>, NestedLeft, "5", "75"},
+    {"AHeaderWithAllLevelsMirrorsItsControlsInsides", true,
+     BarWithNestedPanel<THeaderControl>, NestedLeft, "5", "75"},
+    {"ACoolBarWithAllLevelsMirrorsItsControlsInsides", true,
+     BarWithNestedPanel<TCoolBar>, NestedLeft, "5", "75"},
+    {"AToolBarWithAllLevelsMirrorsItsControlsInsides", true,
+     BarWithNestedPanel<TToolBar>, NestedLeft, "5", "75"},
+    {"ABarWithoutAllLevelsLeavesItsControlsInsides", false,
+     BarWithNestedPanel<TCoolBar>, NestedLeft, "5", "5"},
     {"AWinControlMirrorsItsChildrenOnly", false, PanelWithChildren, PanelLefts,
      "10 100 alLeft|5", "240 100 alRight|5"},
     {"AllLevelsMirrorsTheGrandchildrenToo", true, PanelWithChildren, PanelLefts,

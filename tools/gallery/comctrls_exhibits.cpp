@@ -407,6 +407,18 @@ ORV_EXHIBIT(comctrls_bars_dates) {
   }
   anim->SetFrames(frames);
   anim->Seek(2);
+  // A vertical cool bar: its bands' texts read downwards.
+  auto* side = new TCoolBar(form);
+  side->SetParent(form);
+  side->SetAlign(alNone);
+  side->SetVertical(true);
+  side->SetBounds(80, 190, 34, 130);
+  for (const char* text : {"Spindle", "Coolant"}) {
+    TCoolBand* b = side->Bands()->Add();
+    b->SetText(QString::fromLatin1(text));
+    b->SetWidth(64);
+    b->SetBreak(false);
+  }
   auto* calendar = new TMonthCalendar(form);
   calendar->SetParent(form);
   calendar->SetBounds(170, 100, 270, 200);
@@ -425,18 +437,25 @@ ORV_EXHIBIT(comctrls_bars_dates) {
 }
 
 // Extended combo boxes of each style (the simple one with its list open below the edit):
-// pictures from an image list, indented items, the chosen item's selected image in the edit part.
+// pictures from an image list, indented items, the chosen item's selected image in the edit part,
+// an overlay laid over the picture of the worn tap.
 ORV_EXHIBIT(comctrls_comboex) {
   using namespace orv;
   auto* form = Scope.Own(new TForm(nullptr, 0));
   form->SetCaption(QStringLiteral("Extended combo boxes"));
-  form->SetBounds(0, 0, 300, 220);
+  form->SetBounds(0, 0, 300, 254);
   TImageList* images = SquareImages(Scope, 16);
+  auto* mark = Scope.Own(new TBitmap(16, 16));
+  mark->Canvas()->Brush()->SetColor(clBlack);
+  mark->Canvas()->FillRect(Rect(0, 0, 16, 16));
+  mark->Canvas()->Brush()->SetColor(clRed);
+  mark->Canvas()->FillRect(Rect(0, 9, 7, 16));
+  images->Overlay(images->AddMasked(mark, clBlack), 1);
   int top = 12;
   for (TComboBoxExStyle style : {csExDropDown, csExSimple, csExDropDownList}) {
     auto* combo = new TComboBoxEx(form);
     combo->SetParent(form);
-    const int height = style == csExSimple ? 84 : 24;
+    const int height = style == csExSimple ? 118 : 24;
     combo->SetBounds(12, top, 260, height);
     combo->SetStyle(style);
     combo->SetImages(images);
@@ -445,6 +464,7 @@ ORV_EXHIBIT(comctrls_comboex) {
     items->AddItem(QStringLiteral("T1 face mill 50"), 2, 3, -1, 1, nullptr);
     items->AddItem(QStringLiteral("T2 drill 8.5"), 2, 3, -1, 1, nullptr);
     items->AddItem(QStringLiteral("Offsets"), 1, -1, -1, 0, nullptr);
+    items->AddItem(QStringLiteral("T3 tap M10 (worn)"), 2, -1, 1, 1, nullptr);
     combo->SetItemIndex(style == csExDropDownList ? 1 : style == csExSimple ? 3 : 0);
     top += height + 12;
   }
