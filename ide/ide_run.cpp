@@ -357,6 +357,9 @@ bool TIDEEngine::WhenRunStopped(std::function<void()> AGoOn) {
   const bool below = ScripterRunning();
   StopRunBeforeUnitsChange();
   if (!below) {
+    // What was asked for earlier, behind the run that has just unwound, goes first: it names
+    // units that a later command may replace.
+    RunPutOffCommands();
     AGoOn();
     return true;
   }

@@ -13,6 +13,7 @@
 #include "tests/platform/fixtures/fixture_classes.h"
 
 #include <QCoreApplication>
+#include <QTest>
 
 namespace orv::idetest {
 namespace {
@@ -206,6 +207,72 @@ TEST_F(FileCommands, RemoveAsksFirst) {
                    "message: Confirm: Remove unit \"A\" from project?");
   EXPECT_EQ(Units(), "B*!");
   EXPECT_TRUE(FileExists(Path("A.psc")));
+}
+
+struct TPauseHook : TObject {
+  std::function<void()> OnStop;
+  void Stopped(TObject*) {
+    if (auto stop = std::exchange(OnStop, {})) stop();
+  }
+};
+
+// Remove from project given at a pause waits for the run to unwind. A command given in the
+// meantime asks about the project (the removal changed it), and the waiting removal never lands
+// on a unit that command read anew: the project file is only written when the user says so.
+TEST_F(FileCommands, ARemovalWaitingForARunCountsAsAChangeOfTheProject) {
+  TIDEProjectFile* main = SavedUnit("Main.psc", "var A;\nbegin\n  A := 1;\n  A := 2;\nend");
+  TIDEProjectFile* lib = SavedUnit("Lib.psc", "procedure Hello;\nbegin\nend;");
+  FEngine->SetMainUnit(main);
+  FEngine->SetProjectFileName(Path("Demo.ssproj"));
+  FEngine->SaveProject();
+  const QByteArray written = FileBytes(Path("Demo.ssproj"));
+  ASSERT_TRUE(written.contains("Lib.psc"));
+  FEngine->SetActiveFile(main);
+  TPauseHook hook;
+  bool putOff = false;
+  hook.OnStop = [&] {
+    FDialogs->AnswerMessage(mrOk);
+    EXPECT_TRUE(FEngine->DlgRemoveFile(lib));
+    putOff = FEngine->HasFile(lib);
+  };
+  FScripter->OnSingleDebugHook = Bind<&TPauseHook::Stopped>(&hook);
+  FEngine->DebugToggleBreak(3);
+  FEngine->RunProject();
+  ASSERT_TRUE(putOff) << "the removal waited for the run";
+  EXPECT_TRUE(FEngine->ProjectModified());
+  // Open project of the same file, the question answered No.
+  FDialogs->AnswerFile({Path("Demo.ssproj")}).AnswerMessage(mrNo);
+  EXPECT_TRUE(FEngine->DlgOpenProject());
+  EXPECT_NE(Log().find("message: Confirm: Save changes to Demo?"), std::string::npos) << Log();
+  for (int i = 0; i < 5; ++i) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 30);
+    QTest::qWait(30);
+  }
+  EXPECT_EQ(Units(), "Main*,Lib*!") << "the project as its file has it";
+  EXPECT_FALSE(FEngine->ProjectModified());
+  EXPECT_EQ(FileBytes(Path("Demo.ssproj")), written);
+}
+
+// Answered Yes while the removal still waits, the project file no longer lists the unit.
+TEST_F(FileCommands, ARemovalWaitingForARunIsLeftOutOfTheProjectSaved) {
+  TIDEProjectFile* main = SavedUnit("Main.psc", "var A;\nbegin\n  A := 1;\n  A := 2;\nend");
+  TIDEProjectFile* lib = SavedUnit("Lib.psc", "procedure Hello;\nbegin\nend;");
+  FEngine->SetMainUnit(main);
+  FEngine->SetProjectFileName(Path("Demo.ssproj"));
+  FEngine->SaveProject();
+  FEngine->SetActiveFile(main);
+  TPauseHook hook;
+  hook.OnStop = [&] {
+    FDialogs->AnswerMessage(mrOk).AnswerMessage(mrYes);
+    EXPECT_TRUE(FEngine->DlgRemoveFile(lib));
+    EXPECT_TRUE(FEngine->DlgNewProject());
+  };
+  FScripter->OnSingleDebugHook = Bind<&TPauseHook::Stopped>(&hook);
+  FEngine->DebugToggleBreak(3);
+  FEngine->RunProject();
+  EXPECT_NE(Log().find("message: Confirm: Save changes to Demo?"), std::string::npos) << Log();
+  EXPECT_FALSE(FileBytes(Path("Demo.ssproj")).contains("Lib.psc"));
+  EXPECT_TRUE(FileBytes(Path("Demo.ssproj")).contains("Main.psc"));
 }
 
 TEST_F(FileCommands, SelectingTheLanguageAndTheMainUnit) {
