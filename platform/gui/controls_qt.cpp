@@ -1232,7 +1232,11 @@ namespace {
 
 // The part of the widget a paint call names (nullptr: all of it).
 QRect PaintArea(const QWidget* Widget, const TRect* Rect) {
-  return Rect ? ToQRect(*Rect) : Widget->rect();
+  if (!Rect) return Widget->rect();
+  // Rectangles are the control's client coordinates; a form's menu bar lies above them.
+  const TWinControl* control = WidgetControls().value(Widget);
+  const TPoint offset = control ? control->ClientOffset() : TPoint{};
+  return ToQRect(*Rect).translated(offset.X, offset.Y);
 }
 
 }  // namespace
