@@ -1108,8 +1108,15 @@ void SetParentWidget(QWidget* Widget, QWidget* ParentWidget) {
 }
 
 void SetGeometry(QWidget* Widget, const TRect& Bounds) {
-  Widget->setGeometry(Bounds.Left, Bounds.Top, std::max(Bounds.Width(), 0),
-                      std::max(Bounds.Height(), 0));
+  const QSize size(std::max(Bounds.Width(), 0), std::max(Bounds.Height(), 0));
+  // A window whose place stays is only resized: placing it again would put its client area
+  // where its frame stood, and the window would shift by the frame's width.
+  if (Widget->isWindow() && Widget->pos() == QPoint(Bounds.Left, Bounds.Top)) {
+    Widget->setAttribute(Qt::WA_Moved);
+    Widget->resize(size);
+  } else {
+    Widget->setGeometry(QRect(QPoint(Bounds.Left, Bounds.Top), size));
+  }
   FitStyleToSize(Widget);
 }
 

@@ -467,6 +467,27 @@ TEST(Menus, AControlOnAFormWithAMenuBarIsRepaintedWhereItShows) {
   form.Widget()->removeEventFilter(&parts);
 }
 
+// A form's menu bar makes the window taller, not placed otherwise: shown at the same place,
+// a form with a menu and one without stand where each other stands.
+TEST(Menus, AMenuBarLeavesTheFormWhereItIsPlaced) {
+  auto place = [](bool AWithMenu) {
+    TForm form(nullptr, 0);
+    TMainMenu menu(&form);
+    auto* file = new TMenuItem(&form);
+    file->SetCaption(QStringLiteral("&File"));
+    menu.Items()->Add(file);
+    form.SetBounds(100, 100, 300, 200);
+    if (AWithMenu) form.SetMenu(&menu);
+    form.Show();
+    QTest::qWait(20);
+    const QRect frame = form.Widget()->frameGeometry();
+    form.SetMenu(nullptr);
+    return frame.topLeft();
+  };
+  const QPoint plain = place(false);
+  EXPECT_EQ(place(true), plain);
+}
+
 TEST(Menus, PopupMenuShowsWithoutBlocking) {
   THandlers owner;
   auto* popup = new TPopupMenu(&owner);
