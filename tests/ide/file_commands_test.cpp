@@ -216,28 +216,40 @@ struct TPauseHook : TObject {
   }
 };
 
+// Demo.ssproj saved with Main and Lib; Main runs to a pause on its line 3, where AtPause runs.
+class FileCommandsDuringARun : public FileCommands {
+protected:
+  FileCommandsDuringARun() {
+    FMain = SavedUnit("Main.psc", "var A;\nbegin\n  A := 1;\n  A := 2;\nend");
+    FLib = SavedUnit("Lib.psc", "procedure Hello;\nbegin\nend;");
+    FEngine->SetMainUnit(FMain);
+    FEngine->SetProjectFileName(Path("Demo.ssproj"));
+    FEngine->SaveProject();
+    FEngine->SetActiveFile(FMain);
+  }
+  void RunToPause(std::function<void()> AtPause) {
+    FHook.OnStop = std::move(AtPause);
+    FScripter->OnSingleDebugHook = Bind<&TPauseHook::Stopped>(&FHook);
+    FEngine->DebugToggleBreak(3);
+    FEngine->RunProject();
+  }
+  TIDEProjectFile* FMain = nullptr;
+  TIDEProjectFile* FLib = nullptr;
+  TPauseHook FHook;
+};
+
 // Remove from project given at a pause waits for the run to unwind. A command given in the
 // meantime asks about the project (the removal changed it), and the waiting removal never lands
 // on a unit that command read anew: the project file is only written when the user says so.
-TEST_F(FileCommands, ARemovalWaitingForARunCountsAsAChangeOfTheProject) {
-  TIDEProjectFile* main = SavedUnit("Main.psc", "var A;\nbegin\n  A := 1;\n  A := 2;\nend");
-  TIDEProjectFile* lib = SavedUnit("Lib.psc", "procedure Hello;\nbegin\nend;");
-  FEngine->SetMainUnit(main);
-  FEngine->SetProjectFileName(Path("Demo.ssproj"));
-  FEngine->SaveProject();
+TEST_F(FileCommandsDuringARun, ARemovalWaitingForARunCountsAsAChangeOfTheProject) {
   const QByteArray written = FileBytes(Path("Demo.ssproj"));
   ASSERT_TRUE(written.contains("Lib.psc"));
-  FEngine->SetActiveFile(main);
-  TPauseHook hook;
   bool putOff = false;
-  hook.OnStop = [&] {
+  RunToPause([&] {
     FDialogs->AnswerMessage(mrOk);
-    EXPECT_TRUE(FEngine->DlgRemoveFile(lib));
-    putOff = FEngine->HasFile(lib);
-  };
-  FScripter->OnSingleDebugHook = Bind<&TPauseHook::Stopped>(&hook);
-  FEngine->DebugToggleBreak(3);
-  FEngine->RunProject();
+    EXPECT_TRUE(FEngine->DlgRemoveFile(FLib));
+    putOff = FEngine->HasFile(FLib);
+  });
   ASSERT_TRUE(putOff) << "the removal waited for the run";
   EXPECT_TRUE(FEngine->ProjectModified());
   // Open project of the same file, the question answered No.
@@ -254,22 +266,12 @@ TEST_F(FileCommands, ARemovalWaitingForARunCountsAsAChangeOfTheProject) {
 }
 
 // Answered Yes while the removal still waits, the project file no longer lists the unit.
-TEST_F(FileCommands, ARemovalWaitingForARunIsLeftOutOfTheProjectSaved) {
-  TIDEProjectFile* main = SavedUnit("Main.psc", "var A;\nbegin\n  A := 1;\n  A := 2;\nend");
-  TIDEProjectFile* lib = SavedUnit("Lib.psc", "procedure Hello;\nbegin\nend;");
-  FEngine->SetMainUnit(main);
-  FEngine->SetProjectFileName(Path("Demo.ssproj"));
-  FEngine->SaveProject();
-  FEngine->SetActiveFile(main);
-  TPauseHook hook;
-  hook.OnStop = [&] {
+TEST_F(FileCommandsDuringARun, ARemovalWaitingForARunIsLeftOutOfTheProjectSaved) {
+  RunToPause([&] {
     FDialogs->AnswerMessage(mrOk).AnswerMessage(mrYes);
-    EXPECT_TRUE(FEngine->DlgRemoveFile(lib));
+    EXPECT_TRUE(FEngine->DlgRemoveFile(FLib));
     EXPECT_TRUE(FEngine->DlgNewProject());
-  };
-  FScripter->OnSingleDebugHook = Bind<&TPauseHook::Stopped>(&hook);
-  FEngine->DebugToggleBreak(3);
-  FEngine->RunProject();
+  });
   EXPECT_NE(Log().find("message: Confirm: Save changes to Demo?"), std::string::npos) << Log();
   EXPECT_FALSE(FileBytes(Path("Demo.ssproj")).contains("Lib.psc"));
   EXPECT_TRUE(FileBytes(Path("Demo.ssproj")).contains("Main.psc"));
