@@ -637,6 +637,8 @@ private:
   // Once a stopped run has unwound: the scripts that waited go, the commands put off go on.
   void RunUnwound(TObject* Sender);
   void RunPutOffCommands();
+  // The editor's line index of the paused statement; -1 when there is none.
+  int PausedLine() const;
   // One line over or into routine calls; starts the script paused when it is not running.
   void StepLine(TIDERunMode ARunMode, TIDEDebugAction AAction);
   // The editor's caret as a 1-based offset in its text.
