@@ -141,7 +141,9 @@ void TInspectorEdit::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
   TCustomMaskEdit::MouseDown(Button, Shift, X, Y);
   if (!inspector) return;
   inspector->CloseDropDown(false);
-  if (!inspector->PartFocused()) {
+  // The press of a double click comes after the double click's action, which may have put the
+  // focus elsewhere on purpose (a new event handler shown in the code editor).
+  if (!inspector->PartFocused() && !Shift.Contains(ssDouble)) {
     inspector->SetFocus();
     if (CanFocus()) SetFocus();
   }

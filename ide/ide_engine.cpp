@@ -428,7 +428,15 @@ void TIDEEngine::RunUnwound(TObject*) {
   // The run ended with a retired script as the current one.
   if (FScripter && !FScripter->CurrentScript() && ActiveScript())
     FScripter->SetCurrentScript(ActiveScript());
-  for (const std::function<void()>& command : std::exchange(FPutOffCommands, {})) command();
+  RunPutOffCommands();
+}
+
+void TIDEEngine::RunPutOffCommands() {
+  while (!FPutOffCommands.empty()) {
+    std::function<void()> command = std::move(FPutOffCommands.front());
+    FPutOffCommands.erase(FPutOffCommands.begin());
+    command();
+  }
 }
 
 bool TIDEEngine::HasFile(const TIDEProjectFile* AFile) const {

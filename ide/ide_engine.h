@@ -206,6 +206,8 @@ private:
   String FFilePath;
   bool FSaved = false;
   bool FModified = false;
+  // Its removal is accepted and waits for a run to unwind: the project file no longer lists it.
+  bool FLeaving = false;
   TIDEFileViewMode FViewMode = vmUnit;
   bool FVisible = false;
   bool FMustUpdateScript = false;
@@ -634,6 +636,9 @@ private:
   void FreeScript(TatScript* AScript);
   // Once a stopped run has unwound: the scripts that waited go, the commands put off go on.
   void RunUnwound(TObject* Sender);
+  void RunPutOffCommands();
+  // The editor's line index of the paused statement; -1 when there is none.
+  int PausedLine() const;
   // One line over or into routine calls; starts the script paused when it is not running.
   void StepLine(TIDERunMode ARunMode, TIDEDebugAction AAction);
   // The editor's caret as a 1-based offset in its text.

@@ -335,8 +335,12 @@ bool TIDEEngine::DlgRemoveFile(TIDEProjectFile* AFile) {
                  mbOKCancel) != mrOk)
     return false;
   if (AFile->Modified() && !QuerySaveFile(AFile)) return false;
+  // The project has changed from now on, whenever the run lets the unit go: a question asked
+  // before then must know it.
+  if (AFile->Saved()) FProjectModified = true;
+  AFile->FLeaving = true;
   WhenRunStopped([this, AFile] {
-    if (HasFile(AFile) && CloseFile(AFile) == cfrClosed) delete AFile;
+    if (HasFile(AFile) && AFile->FLeaving && CloseFile(AFile) == cfrClosed) delete AFile;
   });
   return true;
 }

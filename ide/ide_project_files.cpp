@@ -194,7 +194,7 @@ void TIDEEngine::SaveProject() {
   TIDEProjectContent content;
   for (int i = 0; i < FFiles->Count(); ++i) {
     TIDEProjectFile* file = FFiles->Items(i);
-    if (file->Saved())
+    if (file->Saved() && !file->FLeaving)
       content.Entries.push_back({file->GetScriptFileName(true), file->Language() == slBasic});
   }
   if (FMainUnit) content.MainUnit = FMainUnit->UnitName();

@@ -358,6 +358,9 @@ bool TIDEEngine::WhenRunStopped(std::function<void()> AGoOn) {
   const bool below = ScripterRunning();
   StopRunBeforeUnitsChange();
   if (!below) {
+    // What was asked for earlier, behind the run that has just unwound, goes first: it names
+    // units that a later command may replace.
+    RunPutOffCommands();
     AGoOn();
     return true;
   }
@@ -402,9 +405,18 @@ void TIDEEngine::RefreshMemoBreakpoints() {
     if (!b->AutoDestroy() && b->Line() >= 1 && b->Line() <= count)
       core->SetBreakPoint(b->Line() - 1, true);
   }
-  FMemo->Settings().ActiveLineSettings.ShowActiveLine =
-      ScripterRunning() && FScripter->CurrentDebugScript() == script;
+  const bool runsHere = ScripterRunning() && FScripter->CurrentDebugScript() == script;
+  FMemo->Settings().ActiveLineSettings.ShowActiveLine = runsHere;
+  // The editor is shared by the units: only the one the run stands in marks a line as running.
+  if (ScripterRunning()) FMemo->SetActiveLine(runsHere && ScripterPaused() ? PausedLine() : -1);
   FMemo->SettingsChanged();
+}
+
+int TIDEEngine::PausedLine() const {
+  TatScript* current = FScripter ? FScripter->CurrentScript() : nullptr;
+  TatVirtualMachine* machine = current ? current->VirtualMachine() : nullptr;
+  const int sourceLine = machine ? machine->DebugExecutionLine() : -1;
+  return sourceLine > 0 ? sourceLine - 1 : -1;
 }
 
 void TIDEEngine::UpdateExecutionPoint() {
@@ -415,19 +427,20 @@ void TIDEEngine::UpdateExecutionPoint() {
     return;
   }
   TatScript* debugScript = FScripter->CurrentDebugScript();
+  // What was shown before the stop: the unit shown next marks its paused line on its own.
+  const int shown = FMemo->ActiveLine();
+  bool switched = false;
   if (debugScript != ActiveScript()) {
     if (TIDEProjectFile* file = FFiles->FindByScript(debugScript)) {
       file->SetViewMode(vmUnit);
       SetActiveFile(file);
+      switched = true;
     }
   }
   SetShowActiveLine(FMemo, true);
   BringEditorForward(nullptr);
-  TatScript* current = FScripter->CurrentScript();
-  TatVirtualMachine* machine = current ? current->VirtualMachine() : nullptr;
-  const int sourceLine = machine ? machine->DebugExecutionLine() : -1;
-  const int line = sourceLine > 0 ? sourceLine - 1 : -1;
-  if (line != FMemo->ActiveLine()) {
+  const int line = PausedLine();
+  if (switched || line != shown) {
     FMemo->SetActiveLine(line);
     if (line >= 0) FMemo->SetCurY(line);
     FUpdateWatches = true;

@@ -1108,8 +1108,15 @@ void SetParentWidget(QWidget* Widget, QWidget* ParentWidget) {
 }
 
 void SetGeometry(QWidget* Widget, const TRect& Bounds) {
-  Widget->setGeometry(Bounds.Left, Bounds.Top, std::max(Bounds.Width(), 0),
-                      std::max(Bounds.Height(), 0));
+  const QSize size(std::max(Bounds.Width(), 0), std::max(Bounds.Height(), 0));
+  // A window whose place stays is only resized: placing it again would put its client area
+  // where its frame stood, and the window would shift by the frame's width.
+  if (Widget->isWindow() && Widget->pos() == QPoint(Bounds.Left, Bounds.Top)) {
+    Widget->setAttribute(Qt::WA_Moved);
+    Widget->resize(size);
+  } else {
+    Widget->setGeometry(QRect(QPoint(Bounds.Left, Bounds.Top), size));
+  }
   FitStyleToSize(Widget);
 }
 
@@ -1232,7 +1239,11 @@ namespace {
 
 // The part of the widget a paint call names (nullptr: all of it).
 QRect PaintArea(const QWidget* Widget, const TRect* Rect) {
-  return Rect ? ToQRect(*Rect) : Widget->rect();
+  if (!Rect) return Widget->rect();
+  // Rectangles are the control's client coordinates; a form's menu bar lies above them.
+  const TWinControl* control = WidgetControls().value(Widget);
+  const TPoint offset = control ? control->ClientOffset() : TPoint{};
+  return ToQRect(*Rect).translated(offset.X, offset.Y);
 }
 
 }  // namespace

@@ -353,7 +353,12 @@ public:
   }
 
   void showPopup() override {
-    ReportToControl(FControl, [this]() { FControl->WidgetDroppedDown(true); });
+    // The press that opens the list took the mouse for the box, and its release falls in the
+    // list: held on, the box would take the next click anywhere on the form.
+    ReportToControl(FControl, [this]() {
+      if (GetCaptureControl() == FControl) SetCaptureControl(nullptr);
+      FControl->WidgetDroppedDown(true);
+    });
     WatchKeyChoices();
     if (FDelegateDue) ApplyDelegate();
     if (FPopupFontDue) {

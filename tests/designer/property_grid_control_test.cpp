@@ -3,8 +3,10 @@
 // row height, the check box and the name dictionary file.
 
 #include "platform/classes/inifiles.h"
+#include "platform/gui/stdctrls.h"
 #include "tests/designer/property_grid_fixture.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
@@ -254,6 +256,23 @@ TEST_F(InspectorControl, ADialogRowNeverWritesTypedTextAndCtrlEnterOpensItsEdito
   PressKey(Inspector()->InplaceEdit(), Qt::Key_Return, Qt::ControlModifier);
   EXPECT_EQ(Button1()->Font()->Size(), 20);
   EXPECT_EQ(Dialogs()->Pending(), 0);
+}
+
+// A double click on a row's value runs its action; where that action moves the focus (the IDE
+// shows a new event handler in its code editor), the press that ends the double click leaves it
+// there instead of taking it back for the value's edit.
+TEST_F(InspectorControl, ADoubleClickOnTheValueLeavesTheFocusWhereItsActionPutIt) {
+  auto* other = new TEdit(Host());
+  other->SetParent(Host());
+  other->SetBounds(0, 400, 100, 20);
+  Select("Font");
+  TInspectorEdit* edit = Inspector()->InplaceEdit();
+  ASSERT_TRUE(edit->Visible());
+  Dialogs()->AnswerFont([&](TFont*) { other->SetFocus(); });
+  QTest::mouseDClick(edit->Widget(), Qt::LeftButton, {}, QPoint(4, edit->Height() / 2));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Dialogs()->Pending(), 0) << "the double click opened the row's editor";
+  EXPECT_TRUE(other->Focused()) << "the value's edit took the focus back";
 }
 
 TEST_F(InspectorControl, TheNameDictionaryTranslatesBothWays) {

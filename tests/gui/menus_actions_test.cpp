@@ -6,6 +6,7 @@
 #include "platform/gui/imglist.h"
 #include "platform/gui/images.h"
 #include "platform/gui/menus.h"
+#include "platform/gui/stdctrls.h"
 #include "tests/case_names.h"
 #include "tests/platform/fixtures/qt_printers.h"
 
@@ -13,6 +14,8 @@
 #include <QCoreApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QPointer>
 #include <QTest>
 #include <QWidget>
@@ -422,6 +425,67 @@ TEST(Menus, AMainMenusWindowHandleIsTheFormThatShowsIt) {
   EXPECT_EQ(menu.WindowHandle(), form.Handle());
   form.SetMenu(nullptr);
   EXPECT_EQ(menu.WindowHandle(), 0);
+}
+
+namespace {
+// The parts of a widget its paint events covered.
+struct TPaintedParts : QObject {
+  QRegion Painted;
+  bool eventFilter(QObject*, QEvent* Event) override {
+    if (Event->type() == QEvent::Paint) Painted += static_cast<QPaintEvent*>(Event)->region();
+    return false;
+  }
+};
+}  // namespace
+
+// A form's client area starts below its menu bar: a control drawn on the form (a label whose
+// caption a handler sets) is repainted where it shows, not a bar's height above it.
+TEST(Menus, AControlOnAFormWithAMenuBarIsRepaintedWhereItShows) {
+  TForm form(nullptr, 0);
+  form.SetBounds(0, 0, 300, 200);
+  TMainMenu menu(&form);
+  auto* file = new TMenuItem(&form);
+  file->SetCaption(QStringLiteral("&File"));
+  menu.Items()->Add(file);
+  form.SetMenu(&menu);
+  auto* label = new TLabel(&form);
+  label->SetParent(&form);
+  label->SetBounds(8, 8, 40, 13);
+  label->SetCaption(QStringLiteral("Label1"));
+  form.Show();
+  QTest::qWait(20);
+  const int bar = form.ClientOffset().Y;
+  ASSERT_GT(bar, 0);
+  TPaintedParts parts;
+  form.Widget()->installEventFilter(&parts);
+  label->SetCaption(QStringLiteral("A longer caption"));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !parts.Painted.isEmpty(); }));
+  const TRect r = label->BoundsRect();
+  const QRect shown(r.Left, r.Top + bar, r.Width(), r.Height());
+  EXPECT_TRUE(parts.Painted.contains(shown))
+      << "painted " << parts.Painted.boundingRect().y() << ", shown at " << shown.y();
+  form.Widget()->removeEventFilter(&parts);
+}
+
+// A form's menu bar makes the window taller, not placed otherwise: shown at the same place,
+// a form with a menu and one without stand where each other stands.
+TEST(Menus, AMenuBarLeavesTheFormWhereItIsPlaced) {
+  auto place = [](bool AWithMenu) {
+    TForm form(nullptr, 0);
+    TMainMenu menu(&form);
+    auto* file = new TMenuItem(&form);
+    file->SetCaption(QStringLiteral("&File"));
+    menu.Items()->Add(file);
+    form.SetBounds(100, 100, 300, 200);
+    if (AWithMenu) form.SetMenu(&menu);
+    form.Show();
+    QTest::qWait(20);
+    const QRect frame = form.Widget()->frameGeometry();
+    form.SetMenu(nullptr);
+    return frame.topLeft();
+  };
+  const QPoint plain = place(false);
+  EXPECT_EQ(place(true), plain);
 }
 
 TEST(Menus, PopupMenuShowsWithoutBlocking) {

@@ -18,6 +18,7 @@
 #include <QListView>
 #include <QScrollBar>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 #include <utility>
 
@@ -415,6 +416,49 @@ TEST_F(ListControls, ChoosingAComboItemFiresOnClickThenOnSelect) {
   QTest::keyClick(Combo(combo), Qt::Key_Up);
   EXPECT_EQ(Log.Events, (std::vector<String>{QStringLiteral("Combo click"),
                                              QStringLiteral("Combo change")}));
+}
+
+// The press that opens the list is the box's, but its release falls in the list: nothing may
+// keep the mouse for the box once the list is gone, or the next click on the form opens the
+// list again instead of reaching the control under the mouse.
+TEST_F(ListControls, AnItemChosenWithTheMouseLeavesTheNextClickToTheControlUnderIt) {
+  auto* combo = Add<TComboBox>("Combo", 8, 8);
+  combo->SetStyle(csDropDownList);
+  AddLines(combo->Items(), {"Pascal", "Basic"});
+  combo->SetItemIndex(0);
+  auto* button = Add<TButton>("Ok", 8, 120);
+  button->OnClick = Bind<&TEventLog::Clicked>(&Log);
+  Show();
+  QComboBox* box = Combo(combo);
+  QWindow* window = box->window()->windowHandle();
+  ASSERT_NE(window, nullptr);
+  auto inWindow = [&](QWidget* AWidget, QPoint APoint) {
+    return AWidget->mapTo(AWidget->window(), APoint);
+  };
+  // Through the window system, so that the buttons held are the application's.
+  const QPoint onBox = inWindow(box, box->rect().center());
+  QTest::mousePress(window, Qt::LeftButton, {}, onBox);
+  ASSERT_TRUE(combo->DroppedDown());
+  QAbstractItemView* list = box->view();
+  QWindow* popup = list->window()->windowHandle();
+  ASSERT_NE(popup, nullptr);
+  const QRect row = list->visualRect(list->model()->index(1, 0));
+  const QPoint at = list->viewport()->mapTo(list->window(), row.center());
+  QTest::mouseRelease(popup, Qt::LeftButton, {}, 
+                      list->window()->mapFromGlobal(box->mapToGlobal(box->rect().center())));
+  ASSERT_TRUE(combo->DroppedDown());
+  QTest::mousePress(popup, Qt::LeftButton, {}, at);
+  QTest::mouseRelease(popup, Qt::LeftButton, {}, at);
+  // The style may flash the chosen row before the list closes.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !combo->DroppedDown(); }));
+  EXPECT_EQ(combo->ItemIndex(), 1);
+  EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+  Log.Events.clear();
+  QWidget* ok = button->Widget();
+  QTest::mouseClick(window, Qt::LeftButton, {}, inWindow(ok, ok->rect().center()));
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(combo->DroppedDown()) << "the click opened the list again";
+  EXPECT_EQ(Log.Events, (std::vector<String>{QStringLiteral("Ok click")}));
 }
 
 struct TComboStyleCase {

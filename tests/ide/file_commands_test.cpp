@@ -13,6 +13,7 @@
 #include "tests/platform/fixtures/fixture_classes.h"
 
 #include <QCoreApplication>
+#include <QTest>
 
 namespace orv::idetest {
 namespace {
@@ -206,6 +207,74 @@ TEST_F(FileCommands, RemoveAsksFirst) {
                    "message: Confirm: Remove unit \"A\" from project?");
   EXPECT_EQ(Units(), "B*!");
   EXPECT_TRUE(FileExists(Path("A.psc")));
+}
+
+struct TPauseHook : TObject {
+  std::function<void()> OnStop;
+  void Stopped(TObject*) {
+    if (auto stop = std::exchange(OnStop, {})) stop();
+  }
+};
+
+// Demo.ssproj saved with Main and Lib; Main runs to a pause on its line 3, where AtPause runs.
+class FileCommandsDuringARun : public FileCommands {
+protected:
+  FileCommandsDuringARun() {
+    FMain = SavedUnit("Main.psc", "var A;\nbegin\n  A := 1;\n  A := 2;\nend");
+    FLib = SavedUnit("Lib.psc", "procedure Hello;\nbegin\nend;");
+    FEngine->SetMainUnit(FMain);
+    FEngine->SetProjectFileName(Path("Demo.ssproj"));
+    FEngine->SaveProject();
+    FEngine->SetActiveFile(FMain);
+  }
+  void RunToPause(std::function<void()> AtPause) {
+    FHook.OnStop = std::move(AtPause);
+    FScripter->OnSingleDebugHook = Bind<&TPauseHook::Stopped>(&FHook);
+    FEngine->DebugToggleBreak(3);
+    FEngine->RunProject();
+  }
+  TIDEProjectFile* FMain = nullptr;
+  TIDEProjectFile* FLib = nullptr;
+  TPauseHook FHook;
+};
+
+// Remove from project given at a pause waits for the run to unwind. A command given in the
+// meantime asks about the project (the removal changed it), and the waiting removal never lands
+// on a unit that command read anew: the project file is only written when the user says so.
+TEST_F(FileCommandsDuringARun, ARemovalWaitingForARunCountsAsAChangeOfTheProject) {
+  const QByteArray written = FileBytes(Path("Demo.ssproj"));
+  ASSERT_TRUE(written.contains("Lib.psc"));
+  bool putOff = false;
+  RunToPause([&] {
+    FDialogs->AnswerMessage(mrOk);
+    EXPECT_TRUE(FEngine->DlgRemoveFile(FLib));
+    putOff = FEngine->HasFile(FLib);
+  });
+  ASSERT_TRUE(putOff) << "the removal waited for the run";
+  EXPECT_TRUE(FEngine->ProjectModified());
+  // Open project of the same file, the question answered No.
+  FDialogs->AnswerFile({Path("Demo.ssproj")}).AnswerMessage(mrNo);
+  EXPECT_TRUE(FEngine->DlgOpenProject());
+  EXPECT_NE(Log().find("message: Confirm: Save changes to Demo?"), std::string::npos) << Log();
+  for (int i = 0; i < 5; ++i) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 30);
+    QTest::qWait(30);
+  }
+  EXPECT_EQ(Units(), "Main*,Lib*!") << "the project as its file has it";
+  EXPECT_FALSE(FEngine->ProjectModified());
+  EXPECT_EQ(FileBytes(Path("Demo.ssproj")), written);
+}
+
+// Answered Yes while the removal still waits, the project file no longer lists the unit.
+TEST_F(FileCommandsDuringARun, ARemovalWaitingForARunIsLeftOutOfTheProjectSaved) {
+  RunToPause([&] {
+    FDialogs->AnswerMessage(mrOk).AnswerMessage(mrYes);
+    EXPECT_TRUE(FEngine->DlgRemoveFile(FLib));
+    EXPECT_TRUE(FEngine->DlgNewProject());
+  });
+  EXPECT_NE(Log().find("message: Confirm: Save changes to Demo?"), std::string::npos) << Log();
+  EXPECT_FALSE(FileBytes(Path("Demo.ssproj")).contains("Lib.psc"));
+  EXPECT_TRUE(FileBytes(Path("Demo.ssproj")).contains("Main.psc"));
 }
 
 TEST_F(FileCommands, SelectingTheLanguageAndTheMainUnit) {

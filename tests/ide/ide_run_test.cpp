@@ -215,6 +215,27 @@ TEST_F(IdeRun, BreakpointInAnotherUnitStepsAndResumesToTheEnd) {
   EXPECT_TRUE(FMemo->BreakPoint(3)) << "Unit2 stays active with its mark";
 }
 
+// Paused in Unit2, the main unit shown meanwhile marks no line as the one running; shown again,
+// Unit2 marks its paused line.
+TEST_F(IdeRun, OnlyThePausedUnitShowsTheExecutionPoint) {
+  MakeProject();
+  QTest::mouseClick(FMemo->Widget(), Qt::LeftButton, {}, GutterPoint(3));
+  FEngine->SetActiveFile(FMain);
+  int inMain = -2, inLib = -2;
+  FStops.Commands.push_back([&] {
+    FEngine->SetActiveFile(FMain);
+    inMain = FMemo->ActiveLine();
+    FEngine->SetActiveFile(FLib);
+    inLib = FMemo->ActiveLine();
+    FEngine->DebugReset();
+  });
+  FEngine->RunProject();
+  ASSERT_FALSE(FStops.Seen.empty());
+  EXPECT_EQ(FStops.Seen[0], "Unit2:3");
+  EXPECT_EQ(inMain, -1) << "the main unit marked the paused line of Unit2";
+  EXPECT_EQ(inLib, 3);
+}
+
 TEST_F(IdeRun, WatchValuesAreRefreshedAtEachPause) {
   MakeProject();
   auto* watches = new TIDEWatchListView(FForm);
