@@ -352,6 +352,9 @@ public:
 
 // ---- Canvas --------------------------------------------------------------------------------
 
+// ETO_RTLREADING of TextFlags: the text reads right to left.
+constexpr int EtoRtlReading = 0x80;
+
 // Drawing on a device. Coordinates are logical pixels; a device-pixel ratio above 1 is applied
 // by the painter, never by callers. Outlines follow the platform: a rectangle (X1, Y1, X2, Y2)
 // covers X1 .. X2 - 1, and a line stops before its end point.
@@ -366,6 +369,7 @@ public:
   void Unlock() { if (FLockCount > 0) --FLockCount; }
   int LockCount() const { return FLockCount; }
 
+  // ExtTextOut's options (ETO_...) that text drawing follows.
   int TextFlags() const { return FTextFlags; }
   void SetTextFlags(int Value) { FTextFlags = Value; }
   TCanvasOrientation CanvasOrientation() const { return coLeftToRight; }
