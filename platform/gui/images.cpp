@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace orv {
@@ -427,6 +428,11 @@ void TBitmap::Assign(TPersistent* Source) {
   TRasterGraphic::Assign(Source);
 }
 
+void TBitmap::LoadFromStream(TStream& Stream) {
+  TRasterGraphic::LoadFromStream(Stream);
+  if (DDBsOnly) SetHandleType(bmDDB);
+}
+
 void TBitmap::SetHandleType(TBitmapHandleType Value) {
   if (Value == FHandleType) return;
   FHandleType = Value;
@@ -593,7 +599,27 @@ void TBitmap::Draw(TCanvas* ACanvas, const TRect& Rect) {
 
 // ---- TBitmapCanvas ----
 
-TBitmapCanvas::~TBitmapCanvas() { SetHandle(0); }
+namespace {
+// The bitmap canvases there are, for FreeMemoryContexts.
+std::set<TBitmapCanvas*>& BitmapCanvases() {
+  static std::set<TBitmapCanvas*> canvases;
+  return canvases;
+}
+}  // namespace
+
+TBitmapCanvas::TBitmapCanvas(TBitmap* Bitmap) : FBitmap(Bitmap) {
+  BitmapCanvases().insert(this);
+}
+
+TBitmapCanvas::~TBitmapCanvas() {
+  BitmapCanvases().erase(this);
+  SetHandle(0);
+}
+
+void FreeMemoryContexts() {
+  for (TBitmapCanvas* canvas : BitmapCanvases())
+    if (canvas->HandleAllocated() && canvas->LockCount() == 0) canvas->SetHandle(0);
+}
 
 void TBitmapCanvas::CreateHandle() {
   if (FBitmap->FImage.isNull()) return;

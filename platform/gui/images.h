@@ -149,6 +149,8 @@ public:
   void SetImage(const QImage& Image) override;
   QImage Image() const override;
   void Draw(TCanvas* ACanvas, const TRect& Rect) override;
+  // With DDBsOnly set, a bitmap read in is device-dependent (HandleType bmDDB).
+  void LoadFromStream(TStream& Stream) override;
 
   // Drawing on the bitmap's pixels.
   TCanvas* Canvas();
@@ -218,7 +220,7 @@ private:
 class TBitmapCanvas : public TCanvas {
   ORV_CLASS(TBitmapCanvas, TCanvas)
 public:
-  explicit TBitmapCanvas(TBitmap* Bitmap) : FBitmap(Bitmap) {}
+  explicit TBitmapCanvas(TBitmap* Bitmap);
   ~TBitmapCanvas() override;
   TBitmap* Bitmap() const { return FBitmap; }
 
@@ -427,10 +429,12 @@ String GraphicFileMask(TGraphicClass GraphicClass);
 // Palettes do not exist on this platform (every bitmap is true colour): these keep the
 // platform's calls working with no palette at all.
 extern int SystemPalette16;
-extern bool DDBsOnly;
 inline int CopyPalette(int) { return 0; }
 inline void PaletteChanged() {}
-inline void FreeMemoryContexts() {}
+// Bitmaps read from files and streams become device-dependent (bmDDB) while this is set.
+extern bool DDBsOnly;
+// Closes the drawing of every bitmap canvas that is not locked; the pixels stay.
+void FreeMemoryContexts();
 // The sizes of a bitmap as a device-independent bitmap: a 40-byte header (true colour needs no
 // colour table) and 32-bit rows. EInvalidGraphic "Bitmap image is not valid" for a handle that
 // names no bitmap.

@@ -410,6 +410,21 @@ const TPrintCase GuiCases[] = {
      "  PrintLn(TransparentStretchBlt(0, 0, 0, 1, 1, 0, 0, 0, 1, 1, 0, 0, 0));\n"
      "  PrintLn(CopyPalette(0)); PaletteChanged; FreeMemoryContexts; Bmp.Free; end.",
      "", "40 120\nTrue\nFalse\n0\n"},
+    // FreeMemoryContexts closes the drawing of the bitmap canvases not locked, keeping what they
+    // drew; with DDBsOnly a bitmap read in is device-dependent.
+    {"MemoryContextsCloseAndBitmapsReadInFollowDDBsOnly",
+     "uses Graphics, Classes, Types;\n"
+     "var A, B, C, S;\n"
+     "begin A := TBitmap.Create; A.SetSize(4, 4); B := TBitmap.Create; B.SetSize(4, 4);\n"
+     "  A.Canvas.Brush.Color := clRed; A.Canvas.FillRect(Rect(0, 0, 2, 2));\n"
+     "  B.Canvas.FillRect(Rect(0, 0, 2, 2)); B.Canvas.Lock; FreeMemoryContexts;\n"
+     "  PrintLn(A.Canvas.HandleAllocated); PrintLn(B.Canvas.HandleAllocated);\n"
+     "  B.Canvas.Unlock; PrintLn(A.Canvas.Pixels[1, 1] = clRed);\n"
+     "  S := TMemoryStream.Create; A.SaveToStream(S); S.Position := 0; DDBsOnly := True;\n"
+     "  C := TBitmap.Create; C.LoadFromStream(S); PrintLn(C.HandleType = bmDDB); C.Free;\n"
+     "  S.Position := 0; DDBsOnly := False; C := TBitmap.Create; C.LoadFromStream(S);\n"
+     "  PrintLn(C.HandleType = bmDIB); C.Free; S.Free; A.Free; B.Free; end.",
+     "", "False\nTrue\nTrue\nTrue\nTrue\n"},
     // A graphic's Handle takes the graphic another handle names (a copy), 0 empties it, and a
     // number that names no graphic of the kind is refused by name.
     {"GraphicHandlesTakeWhatAnotherHandleNames",
