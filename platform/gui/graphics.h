@@ -187,12 +187,17 @@ class TGraphicsObject : public TPersistent {
   ORV_CLASS(TGraphicsObject, TPersistent)
 public:
   TGraphicsObject() = default;
-  // A graphics object is realised in the Qt object it stands for on demand; it always has one.
-  bool HandleAllocated() const { return true; }
+  // Whether the object has its handle: made when its handle is asked for or it is drawn with,
+  // given up when it changes.
+  bool HandleAllocated() const { return FHandleMade; }
   TNotifyEvent OnChange;
 
 protected:
   virtual void Changed();
+  void HandleMade() const { FHandleMade = true; }
+
+private:
+  mutable bool FHandleMade = false;
 };
 
 class TFont : public TGraphicsObject {

@@ -410,6 +410,18 @@ const TPrintCase GuiCases[] = {
      "  PrintLn(TransparentStretchBlt(0, 0, 0, 1, 1, 0, 0, 0, 1, 1, 0, 0, 0));\n"
      "  PrintLn(CopyPalette(0)); PaletteChanged; FreeMemoryContexts; Bmp.Free; end.",
      "", "40 120\nTrue\nFalse\n0\n"},
+    // A font, pen or brush has its handle once it is asked for or drawn with, and gives it up
+    // when it changes.
+    {"GraphicsObjectsHaveHandlesOnceUsed",
+     "uses Graphics;\n"
+     "var F, H, B;\n"
+     "begin F := TFont.Create; PrintLn(F.HandleAllocated); H := F.Handle;\n"
+     "  PrintLn(F.HandleAllocated); F.Size := 20; PrintLn(F.HandleAllocated); F.Free;\n"
+     "  B := TBitmap.Create; B.SetSize(10, 10); B.Canvas.Pen.Color := clRed;\n"
+     "  PrintLn(B.Canvas.Pen.HandleAllocated); PrintLn(B.Canvas.Brush.HandleAllocated);\n"
+     "  B.Canvas.MoveTo(0, 0); B.Canvas.LineTo(5, 5); PrintLn(B.Canvas.Pen.HandleAllocated);\n"
+     "  B.Free; end.",
+     "", "False\nTrue\nFalse\nFalse\nFalse\nTrue\n"},
     // FreeMemoryContexts closes the drawing of the bitmap canvases not locked, keeping what they
     // drew; with DDBsOnly a bitmap read in is device-dependent.
     {"MemoryContextsCloseAndBitmapsReadInFollowDDBsOnly",
