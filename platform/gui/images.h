@@ -309,6 +309,8 @@ public:
   const String& Description() const { return FDescription; }
   bool Enhanced() const { return FEnhanced; }
   void SetEnhanced(bool Value) { FEnhanced = Value; }
+  // In hundredths of a millimetre, at the resolution of the device the metafile was recorded
+  // for (the screen unless a metafile canvas was given another).
   int MMWidth() const;
   void SetMMWidth(int Value);
   int MMHeight() const;
@@ -339,10 +341,12 @@ private:
   String FDescription;
   bool FEnhanced = true;
   uint16_t FInch = 0;
+  int FLogPixels = ScreenLogPixels;
 };
 
 // Records drawing into a metafile; the recording replaces the metafile's when the canvas is
-// destroyed.
+// destroyed. The reference device (a canvas's handle; 0: the screen) gives the recording its
+// resolution: the canvas's font and the metafile's millimetre size follow it.
 class TMetafileCanvas : public TCanvas {
   ORV_CLASS(TMetafileCanvas, TCanvas)
 public:
@@ -359,6 +363,7 @@ private:
   std::unique_ptr<QPicture> FRecording;
   String FCreatedBy;
   String FDescription;
+  int FLogPixels;
 };
 
 // Holds one graphic of any kind; picks the kind from a file's extension or a stream's first

@@ -410,6 +410,19 @@ const TPrintCase GuiCases[] = {
      "  PrintLn(TransparentStretchBlt(0, 0, 0, 1, 1, 0, 0, 0, 1, 1, 0, 0, 0));\n"
      "  PrintLn(CopyPalette(0)); PaletteChanged; FreeMemoryContexts; Bmp.Free; end.",
      "", "40 120\nTrue\nFalse\n0\n"},
+    // A metafile canvas records at its reference device's resolution: its font's, and the
+    // millimetre size of the metafile; 0 is the screen's.
+    {"MetafileCanvasTakesTheReferenceDevicesResolution",
+     "uses Graphics;\n"
+     "var B, M, C, S;\n"
+     "begin B := TBitmap.Create; B.SetSize(4, 4); B.Canvas.Font.PixelsPerInch := 254;\n"
+     "  M := TMetafile.Create; M.SetSize(254, 127);\n"
+     "  C := TMetafileCanvas.Create(M, B.Canvas.Handle); S := C.Font.Size;\n"
+     "  PrintLn(C.Font.PixelsPerInch); PrintLn(C.Font.Size = S); C.Rectangle(0, 0, 10, 10);\n"
+     "  C.Free; PrintLn(IntToStr(M.MMWidth) + ' ' + IntToStr(M.MMHeight));\n"
+     "  C := TMetafileCanvas.Create(M, 0); C.Rectangle(0, 0, 10, 10); C.Free;\n"
+     "  PrintLn(M.MMWidth); M.Free; B.Free; end.",
+     "", "254\nTrue\n2540 1270\n6720\n"},
     // A font, pen or brush has its handle once it is asked for or drawn with, and gives it up
     // when it changes.
     {"GraphicsObjectsHaveHandlesOnceUsed",
