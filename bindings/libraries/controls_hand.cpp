@@ -4,6 +4,7 @@
 #include "platform/gui/forms.h"
 #include "platform/gui/graphics.h"
 #include "platform/gui/messages.h"
+#include "platform/gui/widgetset.h"
 
 #include <QPainter>
 #include <QTimer>
@@ -67,11 +68,10 @@ void PerformEraseBackground(TControl* AControl, int32_t ADC) {
 void PerformBufferedPrintClient(int32_t AHandle, const TRect& ARect) {
   TWinControl* control = FindControl(AHandle);
   if (!control) return;
-  // The whole control repaints: a part of it is not asked for here.
-  (void)ARect;
   control->Perform(CM_BUFFEREDPRINTCLIENT, 0, 0);
-  control->Invalidate();
-  control->Update();
+  // Only the rectangle asked for is painted again; an empty one paints nothing.
+  if (ARect.IsEmpty()) return;
+  ws::Invalidate(control->Widget(), &ARect);
 }
 
 int32_t InitWndProc(int32_t AWindow, uint32_t AMsg, int32_t AWParam, int32_t ALParam) {

@@ -111,7 +111,7 @@ TCanvas* CanvasOfDC(int32_t ADC);
 void NCPaintHintDC(TCustomHint* AHint, TCustomHintWindow* AWindow, int32_t ADC);
 
 // The unit's window routines on this platform's controls and canvases: the parent's colour
-// filled behind the control, a buffered repaint, a message handed to a window's procedure
+// filled behind the control, a buffered repaint of a part of a window, a message handed to a window's procedure
 // (0 for a handle no control has), the application's window (there is none: 0) and a shift of
 // a canvas's origin.
 void PerformEraseBackground(TControl* AControl, int32_t ADC);

@@ -281,7 +281,8 @@ public:
   TControl* Control() const { return FControl; }
   void SetControl(TControl* Value);
   void FreeHandle();
-  void UpdateTextFlags() {}
+  // Gives TextFlags the right-to-left reading flag exactly when the control reads so.
+  void UpdateTextFlags();
 
 protected:
   void CreateHandle() override;

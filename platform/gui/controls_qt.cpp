@@ -851,6 +851,12 @@ void TControlCanvas::SetControl(TControl* Value) {
 
 void TControlCanvas::FreeHandle() { SetHandle(0); }
 
+void TControlCanvas::UpdateTextFlags() {
+  if (!FControl) return;
+  const int flags = TextFlags() & ~EtoRtlReading;
+  SetTextFlags(FControl->UseRightToLeftReading() ? flags | EtoRtlReading : flags);
+}
+
 void TControlCanvas::CreateHandle() {
   if (QPainter* painter = ws::OpenBacking(this, FControl))
     SetOwnPainter(std::unique_ptr<QPainter>(painter));

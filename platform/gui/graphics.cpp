@@ -271,6 +271,7 @@ unsigned FontsGeneration() {
 // ---- TGraphicsObject ----
 
 void TGraphicsObject::Changed() {
+  FHandleMade = false;
   if (OnChange) OnChange(this);
 }
 
@@ -367,7 +368,10 @@ void TFont::SetQuality(TFontQuality Value) {
   Changed();
 }
 
-int TFont::Handle() const { return ObjectToHandle(const_cast<TFont*>(this)); }
+int TFont::Handle() const {
+  HandleMade();
+  return ObjectToHandle(const_cast<TFont*>(this));
+}
 
 void TFont::SetHandle(int Value) {
   if (TObject* font = HandleToObject(Value, TFont::StaticClass()); font && font != this)
@@ -375,6 +379,7 @@ void TFont::SetHandle(int Value) {
 }
 
 const QFont& TFont::QtFont() const {
+  HandleMade();
   if (FQtFont) return *FQtFont;
   auto& made = MadeFonts();
   const TFontKey key{FName, FHeight, int(FPitch), FStyle.Bits(), int(FQuality)};
@@ -504,7 +509,10 @@ void TPen::SetWidth(int Value) {
   Changed();
 }
 
-int TPen::Handle() const { return ObjectToHandle(const_cast<TPen*>(this)); }
+int TPen::Handle() const {
+  HandleMade();
+  return ObjectToHandle(const_cast<TPen*>(this));
+}
 
 void TPen::SetHandle(int Value) {
   if (TObject* pen = HandleToObject(Value, TPen::StaticClass()); pen && pen != this)
@@ -512,6 +520,7 @@ void TPen::SetHandle(int Value) {
 }
 
 QPen TPen::QtPen() const {
+  HandleMade();
   if (FStyle == psClear) return QPen(Qt::NoPen);
   QPen pen(ColorToQColor(FColor));
   // Widths 0 and 1 are the one-pixel cosmetic pen; wider pens are geometric, with the round
@@ -583,7 +592,10 @@ void TBrush::SetBitmap(TBitmap* Value) {
   Changed();
 }
 
-int TBrush::Handle() const { return ObjectToHandle(const_cast<TBrush*>(this)); }
+int TBrush::Handle() const {
+  HandleMade();
+  return ObjectToHandle(const_cast<TBrush*>(this));
+}
 
 void TBrush::SetHandle(int Value) {
   if (TObject* brush = HandleToObject(Value, TBrush::StaticClass()); brush && brush != this)
@@ -591,6 +603,7 @@ void TBrush::SetHandle(int Value) {
 }
 
 QBrush TBrush::QtBrush() const {
+  HandleMade();
   if (FBitmap && !FBitmap->Empty()) return QBrush(FBitmap->Image());
   const QColor color = ColorToQColor(FColor);
   switch (FStyle) {

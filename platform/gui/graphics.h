@@ -187,12 +187,17 @@ class TGraphicsObject : public TPersistent {
   ORV_CLASS(TGraphicsObject, TPersistent)
 public:
   TGraphicsObject() = default;
-  // A graphics object is realised in the Qt object it stands for on demand; it always has one.
-  bool HandleAllocated() const { return true; }
+  // Whether the object has its handle: made when its handle is asked for or it is drawn with,
+  // given up when it changes.
+  bool HandleAllocated() const { return FHandleMade; }
   TNotifyEvent OnChange;
 
 protected:
   virtual void Changed();
+  void HandleMade() const { FHandleMade = true; }
+
+private:
+  mutable bool FHandleMade = false;
 };
 
 class TFont : public TGraphicsObject {
@@ -352,6 +357,9 @@ public:
 
 // ---- Canvas --------------------------------------------------------------------------------
 
+// ETO_RTLREADING of TextFlags: the text reads right to left.
+constexpr int EtoRtlReading = 0x80;
+
 // Drawing on a device. Coordinates are logical pixels; a device-pixel ratio above 1 is applied
 // by the painter, never by callers. Outlines follow the platform: a rectangle (X1, Y1, X2, Y2)
 // covers X1 .. X2 - 1, and a line stops before its end point.
@@ -366,6 +374,7 @@ public:
   void Unlock() { if (FLockCount > 0) --FLockCount; }
   int LockCount() const { return FLockCount; }
 
+  // ExtTextOut's options (ETO_...) that text drawing follows.
   int TextFlags() const { return FTextFlags; }
   void SetTextFlags(int Value) { FTextFlags = Value; }
   TCanvasOrientation CanvasOrientation() const { return coLeftToRight; }

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace orv {
@@ -427,6 +428,11 @@ void TBitmap::Assign(TPersistent* Source) {
   TRasterGraphic::Assign(Source);
 }
 
+void TBitmap::LoadFromStream(TStream& Stream) {
+  TRasterGraphic::LoadFromStream(Stream);
+  if (DDBsOnly) SetHandleType(bmDDB);
+}
+
 void TBitmap::SetHandleType(TBitmapHandleType Value) {
   if (Value == FHandleType) return;
   FHandleType = Value;
@@ -593,7 +599,27 @@ void TBitmap::Draw(TCanvas* ACanvas, const TRect& Rect) {
 
 // ---- TBitmapCanvas ----
 
-TBitmapCanvas::~TBitmapCanvas() { SetHandle(0); }
+namespace {
+// The bitmap canvases there are, for FreeMemoryContexts.
+std::set<TBitmapCanvas*>& BitmapCanvases() {
+  static std::set<TBitmapCanvas*> canvases;
+  return canvases;
+}
+}  // namespace
+
+TBitmapCanvas::TBitmapCanvas(TBitmap* Bitmap) : FBitmap(Bitmap) {
+  BitmapCanvases().insert(this);
+}
+
+TBitmapCanvas::~TBitmapCanvas() {
+  BitmapCanvases().erase(this);
+  SetHandle(0);
+}
+
+void FreeMemoryContexts() {
+  for (TBitmapCanvas* canvas : BitmapCanvases())
+    if (canvas->HandleAllocated() && canvas->LockCount() == 0) canvas->SetHandle(0);
+}
 
 void TBitmapCanvas::CreateHandle() {
   if (FBitmap->FImage.isNull()) return;
@@ -663,6 +689,7 @@ void TMetafile::Assign(TPersistent* Source) {
     FDescription = metafile->FDescription;
     FEnhanced = metafile->FEnhanced;
     FInch = metafile->FInch;
+    FLogPixels = metafile->FLogPixels;
     Changed(this);
     return;
   }
@@ -677,6 +704,7 @@ void TMetafile::Clear() {
   *FPicture = QPicture();
   FWidth = FHeight = 0;
   FInch = 0;
+  FLogPixels = ScreenLogPixels;
   FCreatedBy.clear();
   FDescription.clear();
   Changed(this);
@@ -701,10 +729,10 @@ void TMetafile::SetInch(uint16_t Value) {
   Changed(this);
 }
 
-int TMetafile::MMWidth() const { return FWidth * 2540 / ScreenLogPixels; }
-void TMetafile::SetMMWidth(int Value) { SetSize(Value * ScreenLogPixels / 2540, FHeight); }
-int TMetafile::MMHeight() const { return FHeight * 2540 / ScreenLogPixels; }
-void TMetafile::SetMMHeight(int Value) { SetSize(FWidth, Value * ScreenLogPixels / 2540); }
+int TMetafile::MMWidth() const { return FWidth * 2540 / FLogPixels; }
+void TMetafile::SetMMWidth(int Value) { SetSize(Value * FLogPixels / 2540, FHeight); }
+int TMetafile::MMHeight() const { return FHeight * 2540 / FLogPixels; }
+void TMetafile::SetMMHeight(int Value) { SetSize(FWidth, Value * FLogPixels / 2540); }
 
 int TMetafile::Handle() const {
   return Empty() ? 0 : ObjectToHandle(const_cast<TMetafile*>(this));
@@ -757,6 +785,7 @@ void TMetafile::LoadFromStream(TStream& Stream) {
     FDescription = recording.Description;
     FInch = uint16_t(recording.Inch);
     FEnhanced = enhanced;
+    FLogPixels = ScreenLogPixels;
     Changed(this);
     return;
   }
@@ -817,9 +846,27 @@ void TMetafile::Draw(TCanvas* ACanvas, const TRect& Rect) {
 TMetafileCanvas::TMetafileCanvas(TMetafile* AMetafile, int ReferenceDevice)
     : TMetafileCanvas(AMetafile, ReferenceDevice, {}, {}) {}
 
-TMetafileCanvas::TMetafileCanvas(TMetafile* AMetafile, int, const String& CreatedBy,
-                                 const String& Description)
-    : FMetafile(AMetafile), FCreatedBy(CreatedBy), FDescription(Description) {}
+namespace {
+// The resolution of a reference device: its canvas's font's (a printer's page has the
+// printer's); the screen's for 0 or a number that names no canvas.
+int ReferenceLogPixels(int ReferenceDevice) {
+  auto* canvas = static_cast<TCanvas*>(HandleToObject(ReferenceDevice, TCanvas::StaticClass()));
+  const int pixels = canvas ? canvas->Font()->PixelsPerInch() : 0;
+  return pixels > 0 ? pixels : ScreenLogPixels;
+}
+}  // namespace
+
+TMetafileCanvas::TMetafileCanvas(TMetafile* AMetafile, int ReferenceDevice,
+                                 const String& CreatedBy, const String& Description)
+    : FMetafile(AMetafile),
+      FCreatedBy(CreatedBy),
+      FDescription(Description),
+      FLogPixels(ReferenceLogPixels(ReferenceDevice)) {
+  // The font keeps its size in points, in the device's pixels.
+  const int size = Font()->Size();
+  Font()->SetPixelsPerInch(FLogPixels);
+  Font()->SetSize(size);
+}
 
 TMetafileCanvas::~TMetafileCanvas() {
   if (!FRecording) return;
@@ -828,6 +875,7 @@ TMetafileCanvas::~TMetafileCanvas() {
     *FMetafile->FPicture = *FRecording;
     FMetafile->FCreatedBy = FCreatedBy;
     FMetafile->FDescription = FDescription;
+    FMetafile->FLogPixels = FLogPixels;
     if (FMetafile->FWidth <= 0 || FMetafile->FHeight <= 0) {
       const QRect bounds = FRecording->boundingRect();
       FMetafile->FWidth = bounds.right() + 1;

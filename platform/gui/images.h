@@ -149,6 +149,8 @@ public:
   void SetImage(const QImage& Image) override;
   QImage Image() const override;
   void Draw(TCanvas* ACanvas, const TRect& Rect) override;
+  // With DDBsOnly set, a bitmap read in is device-dependent (HandleType bmDDB).
+  void LoadFromStream(TStream& Stream) override;
 
   // Drawing on the bitmap's pixels.
   TCanvas* Canvas();
@@ -218,7 +220,7 @@ private:
 class TBitmapCanvas : public TCanvas {
   ORV_CLASS(TBitmapCanvas, TCanvas)
 public:
-  explicit TBitmapCanvas(TBitmap* Bitmap) : FBitmap(Bitmap) {}
+  explicit TBitmapCanvas(TBitmap* Bitmap);
   ~TBitmapCanvas() override;
   TBitmap* Bitmap() const { return FBitmap; }
 
@@ -307,6 +309,8 @@ public:
   const String& Description() const { return FDescription; }
   bool Enhanced() const { return FEnhanced; }
   void SetEnhanced(bool Value) { FEnhanced = Value; }
+  // In hundredths of a millimetre, at the resolution of the device the metafile was recorded
+  // for (the screen unless a metafile canvas was given another).
   int MMWidth() const;
   void SetMMWidth(int Value);
   int MMHeight() const;
@@ -337,10 +341,12 @@ private:
   String FDescription;
   bool FEnhanced = true;
   uint16_t FInch = 0;
+  int FLogPixels = ScreenLogPixels;
 };
 
 // Records drawing into a metafile; the recording replaces the metafile's when the canvas is
-// destroyed.
+// destroyed. The reference device (a canvas's handle; 0: the screen) gives the recording its
+// resolution: the canvas's font and the metafile's millimetre size follow it.
 class TMetafileCanvas : public TCanvas {
   ORV_CLASS(TMetafileCanvas, TCanvas)
 public:
@@ -357,6 +363,7 @@ private:
   std::unique_ptr<QPicture> FRecording;
   String FCreatedBy;
   String FDescription;
+  int FLogPixels;
 };
 
 // Holds one graphic of any kind; picks the kind from a file's extension or a stream's first
@@ -427,10 +434,12 @@ String GraphicFileMask(TGraphicClass GraphicClass);
 // Palettes do not exist on this platform (every bitmap is true colour): these keep the
 // platform's calls working with no palette at all.
 extern int SystemPalette16;
-extern bool DDBsOnly;
 inline int CopyPalette(int) { return 0; }
 inline void PaletteChanged() {}
-inline void FreeMemoryContexts() {}
+// Bitmaps read from files and streams become device-dependent (bmDDB) while this is set.
+extern bool DDBsOnly;
+// Closes the drawing of every bitmap canvas that is not locked; the pixels stay.
+void FreeMemoryContexts();
 // The sizes of a bitmap as a device-independent bitmap: a 40-byte header (true colour needs no
 // colour table) and 32-bit rows. EInvalidGraphic "Bitmap image is not valid" for a handle that
 // names no bitmap.

@@ -302,6 +302,23 @@ TEST_F(WindowsGui, ValidatedPartsAreNotPainted) {
   EXPECT_EQ(paints.Count, 1);
   EXPECT_EQ(paints.Clip.Left, 0);
   EXPECT_EQ(paints.Clip.Top, 0);
+  // The controls unit's buffered repaint paints the rectangle it is given, and nothing for an
+  // empty one.
+  const char* const controls = "uses Controls, Types; begin %1 end.";
+  auto settleControls = [&](const String& ACall) {
+    paints.Count = 0;
+    RunScript(QString::fromLatin1(controls)
+                  .arg(ACall.arg(int(Form->Handle())))
+                  .toUtf8()
+                  .constData());
+    runEvents(50);
+    return paints.Count;
+  };
+  EXPECT_EQ(settleControls(QStringLiteral("PerformBufferedPrintClient(%1, Rect(10, 12, 30, 20));")),
+            1);
+  EXPECT_EQ(paints.Clip, Rect(10, 12, 30, 20));
+  EXPECT_EQ(settleControls(QStringLiteral("PerformBufferedPrintClient(%1, Rect(5, 5, 5, 9));")),
+            0);
   Form->OnPaint = {};
 }
 

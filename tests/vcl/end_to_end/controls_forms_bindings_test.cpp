@@ -36,6 +36,15 @@ const TPrintCase ControlsFormsCases[] = {
      "  Application.BiDiMode := bdLeftToRight; Application.Handle := 0;\n"
      "  Application.AllowTesting := True; end.",
      "", "True\n4242\nFalse\n"},
+    // A control's canvas keeps the right-to-left reading flag only while the control reads so,
+    // which no control here does: the flag goes, the others stay.
+    {"ControlCanvasTextFlagsFollowTheControlsReading",
+     "uses Forms, Controls, Graphics;\n"
+     "var F, C;\n"
+     "begin F := TForm.Create(nil); C := F.Canvas;\n"
+     "  C.TextFlags := 130; C.UpdateTextFlags; PrintLn(C.TextFlags);\n"
+     "  C.TextFlags := 4; C.UpdateTextFlags; PrintLn(C.TextFlags); F.Free; end.",
+     "", "2\n4\n"},
     {"ControlFollowsItsActionAndClickExecutesIt",
      "uses Forms, StdCtrls, Controls, Menus;\n"
      "var F, B, A, P;\n"

@@ -410,6 +410,46 @@ const TPrintCase GuiCases[] = {
      "  PrintLn(TransparentStretchBlt(0, 0, 0, 1, 1, 0, 0, 0, 1, 1, 0, 0, 0));\n"
      "  PrintLn(CopyPalette(0)); PaletteChanged; FreeMemoryContexts; Bmp.Free; end.",
      "", "40 120\nTrue\nFalse\n0\n"},
+    // A metafile canvas records at its reference device's resolution: its font's, and the
+    // millimetre size of the metafile; 0 is the screen's.
+    {"MetafileCanvasTakesTheReferenceDevicesResolution",
+     "uses Graphics;\n"
+     "var B, M, C, S;\n"
+     "begin B := TBitmap.Create; B.SetSize(4, 4); B.Canvas.Font.PixelsPerInch := 254;\n"
+     "  M := TMetafile.Create; M.SetSize(254, 127);\n"
+     "  C := TMetafileCanvas.Create(M, B.Canvas.Handle); S := C.Font.Size;\n"
+     "  PrintLn(C.Font.PixelsPerInch); PrintLn(C.Font.Size = S); C.Rectangle(0, 0, 10, 10);\n"
+     "  C.Free; PrintLn(IntToStr(M.MMWidth) + ' ' + IntToStr(M.MMHeight));\n"
+     "  C := TMetafileCanvas.Create(M, 0); C.Rectangle(0, 0, 10, 10); C.Free;\n"
+     "  PrintLn(M.MMWidth); M.Free; B.Free; end.",
+     "", "254\nTrue\n2540 1270\n6720\n"},
+    // A font, pen or brush has its handle once it is asked for or drawn with, and gives it up
+    // when it changes.
+    {"GraphicsObjectsHaveHandlesOnceUsed",
+     "uses Graphics;\n"
+     "var F, H, B;\n"
+     "begin F := TFont.Create; PrintLn(F.HandleAllocated); H := F.Handle;\n"
+     "  PrintLn(F.HandleAllocated); F.Size := 20; PrintLn(F.HandleAllocated); F.Free;\n"
+     "  B := TBitmap.Create; B.SetSize(10, 10); B.Canvas.Pen.Color := clRed;\n"
+     "  PrintLn(B.Canvas.Pen.HandleAllocated); PrintLn(B.Canvas.Brush.HandleAllocated);\n"
+     "  B.Canvas.MoveTo(0, 0); B.Canvas.LineTo(5, 5); PrintLn(B.Canvas.Pen.HandleAllocated);\n"
+     "  B.Free; end.",
+     "", "False\nTrue\nFalse\nFalse\nFalse\nTrue\n"},
+    // FreeMemoryContexts closes the drawing of the bitmap canvases not locked, keeping what they
+    // drew; with DDBsOnly a bitmap read in is device-dependent.
+    {"MemoryContextsCloseAndBitmapsReadInFollowDDBsOnly",
+     "uses Graphics, Classes, Types;\n"
+     "var A, B, C, S;\n"
+     "begin A := TBitmap.Create; A.SetSize(4, 4); B := TBitmap.Create; B.SetSize(4, 4);\n"
+     "  A.Canvas.Brush.Color := clRed; A.Canvas.FillRect(Rect(0, 0, 2, 2));\n"
+     "  B.Canvas.FillRect(Rect(0, 0, 2, 2)); B.Canvas.Lock; FreeMemoryContexts;\n"
+     "  PrintLn(A.Canvas.HandleAllocated); PrintLn(B.Canvas.HandleAllocated);\n"
+     "  B.Canvas.Unlock; PrintLn(A.Canvas.Pixels[1, 1] = clRed);\n"
+     "  S := TMemoryStream.Create; A.SaveToStream(S); S.Position := 0; DDBsOnly := True;\n"
+     "  C := TBitmap.Create; C.LoadFromStream(S); PrintLn(C.HandleType = bmDDB); C.Free;\n"
+     "  S.Position := 0; DDBsOnly := False; C := TBitmap.Create; C.LoadFromStream(S);\n"
+     "  PrintLn(C.HandleType = bmDIB); C.Free; S.Free; A.Free; B.Free; end.",
+     "", "False\nTrue\nTrue\nTrue\nTrue\n"},
     // A graphic's Handle takes the graphic another handle names (a copy), 0 empties it, and a
     // number that names no graphic of the kind is refused by name.
     {"GraphicHandlesTakeWhatAnotherHandleNames",
