@@ -13,6 +13,7 @@ namespace orv {
 ORV_IMPLEMENT_EVENT(TBeginBandMoveEvent, "Sender", "Control", "AllowMove")
 ORV_IMPLEMENT_EVENT(TEndBandMoveEvent, "Sender", "Control")
 ORV_IMPLEMENT_EVENT(TBandDragEvent, "Sender", "Control", "Drag")
+ORV_IMPLEMENT_EVENT(TBandPaintEvent, "Sender", "Control", "Canvas", "ARect", "Options")
 
 namespace {
 constexpr int kBandGrip = 11;
@@ -40,6 +41,7 @@ ORV_IMPLEMENT_PUBLISHED(TControlBar, "ExtCtrls",
   ORV_PROPERTY(TabOrder, TabOrder, SetTabOrder).Default(-1),
   ORV_PROPERTY(Visible, Visible, SetVisible).Default(true),
   ORV_PROPERTY(OnBandDrag, OnBandDrag, OnBandDrag),
+  ORV_PROPERTY(OnBandPaint, OnBandPaint, OnBandPaint),
   ORV_PROPERTY(OnBeginBandMove, OnBeginBandMove, OnBeginBandMove),
   ORV_PROPERTY(OnEndBandMove, OnEndBandMove, OnEndBandMove),
   ORV_PROPERTY(OnResize, OnResize, OnResize),
@@ -206,15 +208,17 @@ void TCustomControlBar::Paint() {
       for (int x = 0; x < Width(); x += FPicture->Width()) c->Draw(x, y, FPicture->Graphic());
   for (int i = 0; i < ControlCount(); ++i) {
     const TRect band = BandRect(Controls(i));
-    if (band.Width() > 0) PaintBand(c, band);
+    if (band.Width() > 0) PaintBand(c, Controls(i), band);
   }
 }
 
-// A band: its own gradient in the gradient style, a frame (rounded by CornerEdge) and the grip.
-void TCustomControlBar::PaintBand(TCanvas* Canvas, TRect Band) {
+// A band: its own gradient in the gradient style, a frame (rounded by CornerEdge) and the grip,
+// as OnBandPaint leaves them.
+void TCustomControlBar::PaintBand(TCanvas* Canvas, TControl* Control, TRect Band) {
   TBandPaintOptions options{bpoGrabber, bpoFrame};
   if (FDrawingStyle == bandstyle::dsGradient) options.Include(bpoGradient);
   if (FCornerEdge != ceNone) options.Include(bpoRoundRect);
+  if (OnBandPaint) OnBandPaint(this, Control, Canvas, Band, options);
   const int radius = options.Contains(bpoRoundRect) ? kCornerRadius[FCornerEdge] : 0;
   if (options.Contains(bpoGradient)) FillGradient(Canvas, Band, radius);
   if (options.Contains(bpoFrame)) {

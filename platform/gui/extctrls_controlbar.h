@@ -20,6 +20,8 @@ ORV_SET_TYPEINFO(TBandPaintOptions, TBandPaintOption)
 ORV_EVENT(TBeginBandMoveEvent, void(TObject* Sender, TControl* Control, bool& AllowMove))
 ORV_EVENT(TEndBandMoveEvent, void(TObject* Sender, TControl* Control))
 ORV_EVENT(TBandDragEvent, void(TObject* Sender, TControl* Control, bool& Drag))
+ORV_EVENT(TBandPaintEvent, void(TObject* Sender, TControl* Control, TCanvas* Canvas, TRect& ARect,
+                                TBandPaintOptions& Options))
 
 // Its children sit in bands: rows RowSize high (a child's row is where its top lies), each
 // child after a grip, left to right. Dragging a grip moves the band along its row or to
@@ -64,6 +66,9 @@ public:
   TBeginBandMoveEvent OnBeginBandMove;
   TEndBandMoveEvent OnEndBandMove;
   TBandDragEvent OnBandDrag;
+  // Asked before each band is painted: it may move the band's rectangle and choose what is
+  // drawn (grip, frame, gradient, rounded corners), or paint the band itself and ask for none.
+  TBandPaintEvent OnBandPaint;
 
 protected:
   void AlignControls(TControl* AControl, TRect& Rect) override;
@@ -77,7 +82,7 @@ private:
   TControl* GripAt(int X, int Y) const;
   bool DragsBandOff(int X, int Y);
   void PictureChanged(TObject* Sender);
-  void PaintBand(TCanvas* Canvas, TRect Band);
+  void PaintBand(TCanvas* Canvas, TControl* Control, TRect Band);
   void FillGradient(TCanvas* Canvas, const TRect& Area, int Radius);
   bool FAutoDrag = true, FAutoDock = true, FRowSnap = true, FLayingOut = false;
   int FRowSize = 26;

@@ -328,6 +328,35 @@ TEST_P(ControlBarLook, PaintsTheBarAndItsBandsInItsStyle) {
 INSTANTIATE_TEST_SUITE_P(Styles, ControlBarLook, ::testing::ValuesIn(BarLookCases),
                          test::CaseName());
 
+struct TBandPainter : TObject {
+  std::vector<TControl*> Asked;
+  TBandPaintOptions Keep;
+  void Paint(TObject*, TControl* Control, TCanvas*, TRect& ARect, TBandPaintOptions& Options) {
+    Asked.push_back(Control);
+    Options = Options * Keep;
+    ARect.Left += 20;  // the band is drawn further right
+  }
+};
+
+TEST_F(MoreExtControls, OnBandPaintChoosesWhatABandShows) {
+  auto* bar = Add<TControlBar>("Bar", 0, 0, 300, 60);
+  bar->SetCornerEdge(ceNone);
+  auto* edit = new TEdit(Form);
+  edit->SetBounds(0, 0, 80, 21);
+  edit->SetParent(bar);
+  TBandPainter painter;
+  painter.Keep = {bpoFrame};
+  bar->OnBandPaint = Bind<&TBandPainter::Paint>(&painter);
+  Show();
+  const QImage image = Snapshot(bar);
+  ASSERT_FALSE(painter.Asked.empty());
+  EXPECT_EQ(painter.Asked.back(), edit);
+  // No grip; the frame starts where the handler moved the band to.
+  EXPECT_EQ(PixelColor(image, 3, 10), ColorToRGB(clBtnFace));
+  EXPECT_EQ(PixelColor(image, 0, 0), ColorToRGB(clBtnFace));
+  EXPECT_EQ(PixelColor(image, 20, 0), ColorToRGB(clBtnHighlight));
+}
+
 TEST_F(MoreExtControls, AGridPanelPutsChildrenInFreeCellsAndGrows) {
   auto* grid = Add<TGridPanel>("Grid", 0, 0, 202, 102);
   grid->SetBevelOuter(bvNone);
