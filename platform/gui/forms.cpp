@@ -824,9 +824,42 @@ void TCustomForm::SendCancelMode(TControl* Sender) {
 }
 
 void TCustomForm::WidgetGeometryChanged(const TRect& Bounds) {
-  FMovedByWindowSystem = true;
-  auto done = ScopeExit([this] { FMovedByWindowSystem = false; });
-  TWinControl::WidgetGeometryChanged(Bounds);
+  const bool moved = Bounds.Left != Left() || Bounds.Top != Top();
+  {
+    FMovedByWindowSystem = true;
+    auto done = ScopeExit([this] { FMovedByWindowSystem = false; });
+    TWinControl::WidgetGeometryChanged(Bounds);
+  }
+  if (moved) WatchUserMove();
+}
+
+// The window manager drags a window and Qt learns only where it went, so a user's move snaps
+// when it is over: after the button that dragged it is let go, when the manager no longer
+// holds the window. A move with no button held (the keyboard's, the manager's own) is left be.
+void TCustomForm::WatchUserMove() {
+  if (!FScreenSnap || Parent() || !Showing()) return;
+  if (ComponentState().Contains(csDesigning)) return;
+  if (ws::PointerButtonsDown()) FDraggedByUser = true;
+  if (!FDraggedByUser || FSnapCheckPending) return;
+  FSnapCheckPending = true;
+  const int handle = ObjectToHandle(this);
+  QTimer::singleShot(50, qApp, [handle] {
+    auto* form = static_cast<TCustomForm*>(HandleToObject(handle, TCustomForm::StaticClass()));
+    if (form) form->SnapAfterUserMove();
+  });
+}
+
+void TCustomForm::SnapAfterUserMove() {
+  FSnapCheckPending = false;
+  if (ws::PointerButtonsDown()) {
+    WatchUserMove();
+    return;
+  }
+  FDraggedByUser = false;
+  if (!FScreenSnap || !Showing()) return;
+  int left = Left(), top = Top();
+  SnapToWorkArea(left, top, Width(), Height());
+  if (left != Left() || top != Top()) SetBounds(left, top, Width(), Height());
 }
 
 void TCustomForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
@@ -838,8 +871,6 @@ void TCustomForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   TScrollingWinControl::SetBounds(ALeft, ATop, AWidth, AHeight);
 }
 
-// Under X11 the window manager drags windows and Qt learns only where they went, so a user's
-// move is not snapped: moving the window back would fight the manager's drag.
 void TCustomForm::SnapToWorkArea(int& ALeft, int& ATop, int AWidth, int AHeight) const {
   if (!FScreenSnap || Parent() || !Screen) return;
   if (ComponentState().Contains(csDesigning) || ComponentState().Contains(csLoading)) return;

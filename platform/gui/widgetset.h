@@ -50,6 +50,11 @@ void Lower(QWidget* Widget);
 void StackUnder(QWidget* Widget, QWidget* Above);
 TPoint MapToGlobal(QWidget* Widget, TPoint Point);
 TPoint CursorPos();
+// Whether a mouse button is held anywhere on the screen, over other programs' windows and the
+// window manager's frames too (False where the window system cannot tell).
+bool PointerButtonsDown();
+// Tests answer for the pointer's buttons (an empty function gives the question back).
+void SetPointerButtonsProbe(std::function<bool()> Probe);
 // The mouse capture of the platform: while a button is held, every mouse event goes to Widget
 // (nullptr gives it back). Without it Qt drops the rest of a press whose widget was hidden.
 void CaptureMouse(QWidget* Widget);

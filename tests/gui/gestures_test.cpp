@@ -575,7 +575,8 @@ TEST_F(Gestures, AFlickedPanCoastsOnWithInertiaAlongItsRail) {
   QWidget* w = Pad->Widget();
   const std::vector<QPoint> flick{{20, 100}, {40, 101}, {60, 103}, {80, 104}, {100, 106}};
   Flick(w, Device, flick);
-  QTRY_VERIFY(!Log.Infos.empty() && Log.Infos.back().Flags.Contains(gfEnd));
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return !Log.Infos.empty() && Log.Infos.back().Flags.Contains(gfEnd); }, 3000));
   std::vector<TPanStep> steps = PanSteps(Log);
   ASSERT_GT(steps.size(), 7u);
   // At the lift: the first coasting step, with the speed along the rail.
