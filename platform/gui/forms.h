@@ -446,6 +446,8 @@ private:
   // pending.
   bool FDraggedByUser = false;
   bool FSnapCheckPending = false;
+  // When the last snap was made: the window system's answer to it is no move of the user's.
+  QElapsedTimer FSnapped;
   bool FKeyPreview = false;
   bool FActive = false;
   bool FOldCreateOrder = false;

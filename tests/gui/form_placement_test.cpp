@@ -153,10 +153,18 @@ TEST_P(DragSnapping, SnapsAUsersDragOnceTheButtonIsLetGo) {
   QTest::qWait(150);
   EXPECT_EQ(form.Left(), left) << "not while the window manager holds it";
   held = false;
-  if (c.Snaps) QTest::qWaitFor([&] { return form.Left() == area.Left; }, 2000);
+  // The frame meets the edges.
+  QWidget* w = form.Widget();
+  if (c.Snaps) QTest::qWaitFor([&] { return w->frameGeometry().left() == area.Left; }, 2000);
   else QTest::qWait(150);
-  EXPECT_EQ(form.Left(), c.Snaps ? area.Left : left);
-  EXPECT_EQ(form.Top(), c.Snaps ? area.Top : top);
+  if (c.Snaps) {
+    EXPECT_EQ(w->frameGeometry().left(), area.Left);
+    EXPECT_EQ(w->frameGeometry().top(), area.Top);
+    EXPECT_EQ(form.Left(), w->geometry().left());
+  } else {
+    EXPECT_EQ(form.Left(), left);
+    EXPECT_EQ(form.Top(), top);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

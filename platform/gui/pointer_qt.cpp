@@ -1,9 +1,11 @@
-// The mouse buttons as the whole screen sees them: a window manager's drag of a frame holds a
-// button that no window of this program hears of.
+// The pointer as the whole screen sees it: a window manager's drag of a frame holds a button
+// and ends on the title bar, neither of which a window of this program hears of.
 
 #include "platform/gui/widgetset.h"
 
+#include <QCursor>
 #include <QGuiApplication>
+#include <QWidget>
 
 #include <xcb/xcb.h>
 
@@ -35,6 +37,12 @@ bool PointerButtonsDown() {
   const bool down = (reply->mask & Buttons) != 0;
   free(reply);
   return down;
+}
+
+bool PointerOnTitleBar(QWidget* Widget) {
+  if (!Widget || !Widget->isWindow()) return false;
+  const QPoint at = QCursor::pos();
+  return Widget->frameGeometry().contains(at) && at.y() < Widget->geometry().top();
 }
 
 }  // namespace orv::ws
