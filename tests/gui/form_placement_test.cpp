@@ -7,6 +7,7 @@
 #include "platform/gui/forms.h"
 #include "platform/gui/widgetset.h"
 
+#include <QCursor>
 #include <QTest>
 #include <QWidget>
 #include <climits>
@@ -126,6 +127,7 @@ struct TDragSnapCase {
   const char* Name;
   bool Snap;
   bool ButtonHeld;  // while the window moved
+  bool OnTitleBar;  // the mouse rests on the title bar when the window manager tells of the move
   int Left, Top;    // where the drag took the window's frame, relative to the work area
   bool Snaps;       // to the work area's left and top edges
 };
@@ -147,14 +149,17 @@ TEST_P(DragSnapping, SnapsAUsersDragOnceTheButtonIsLetGo) {
   form.Show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form.Widget()));
   held = c.ButtonHeld;
-  form.Widget()->move(area.Left + c.Left, area.Top + c.Top);
+  QWidget* w = form.Widget();
+  const QRect frame = w->frameGeometry();
+  QCursor::setPos(c.OnTitleBar ? QPoint(area.Left + c.Left + 50, area.Top + c.Top)
+                               : QPoint(frame.right() + 100, frame.bottom() + 100));
+  w->move(area.Left + c.Left, area.Top + c.Top);
   ASSERT_TRUE(QTest::qWaitFor([&] { return form.Left() < area.Left + 100; }, 2000));
   const int left = form.Left(), top = form.Top();
   QTest::qWait(150);
-  EXPECT_EQ(form.Left(), left) << "not while the window manager holds it";
+  if (c.ButtonHeld) EXPECT_EQ(form.Left(), left) << "not while the window manager holds it";
   held = false;
   // The frame meets the edges.
-  QWidget* w = form.Widget();
   if (c.Snaps) QTest::qWaitFor([&] { return w->frameGeometry().left() == area.Left; }, 2000);
   else QTest::qWait(150);
   if (c.Snaps) {
@@ -169,10 +174,12 @@ TEST_P(DragSnapping, SnapsAUsersDragOnceTheButtonIsLetGo) {
 
 INSTANTIATE_TEST_SUITE_P(
     Forms, DragSnapping,
-    ::testing::Values(TDragSnapCase{"ALetGoNearTheEdgesSnaps", true, true, 6, 7, true},
-                      TDragSnapCase{"ALetGoAwayFromThemStays", true, true, 30, 40, false},
-                      TDragSnapCase{"AMoveWithNoButtonHeldIsLeftBe", true, false, 6, 7, false},
-                      TDragSnapCase{"NoScreenSnapNoSnapping", false, true, 6, 7, false}),
+    ::testing::Values(
+        TDragSnapCase{"ALetGoNearTheEdgesSnaps", true, true, false, 6, 7, true},
+        TDragSnapCase{"ALetGoAwayFromThemStays", true, true, false, 30, 40, false},
+        TDragSnapCase{"AMoveToldOfOnTheTitleBarSnaps", true, false, true, 6, 7, true},
+        TDragSnapCase{"AMoveWithNoButtonNorTitleBarIsLeftBe", true, false, false, 6, 7, false},
+        TDragSnapCase{"NoScreenSnapNoSnapping", false, true, true, 6, 7, false}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
