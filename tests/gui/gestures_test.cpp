@@ -522,11 +522,15 @@ const TPanCase PanCases[] = {
     {"AFingerWithinTheSlopDoesNotPan", {H, V}, {{50, 100}, {53, 102}, {55, 104}}, {}},
 };
 
-class OneFingerPan : public FormFixture, public ::testing::WithParamInterface<TPanCase> {
+// A form with a touch screen, for a table of touch cases.
+template <class TCase>
+class TouchCases : public FormFixture, public ::testing::WithParamInterface<TCase> {
 protected:
-  OneFingerPan() : FormFixture(400, 300) {}
+  TouchCases() : FormFixture(400, 300) {}
   QPointingDevice* Device = QTest::createTouchDevice();
 };
+
+using OneFingerPan = TouchCases<TPanCase>;
 
 TEST_P(OneFingerPan, FollowsThePanOptions) {
   const TPanCase& c = GetParam();
@@ -645,11 +649,7 @@ struct TContextLog : TObject {
   void MouseUp(TObject*, TMouseButton Button, TShiftState, int, int) { Ups.push_back(Button); }
 };
 
-class PressAndHold : public FormFixture, public ::testing::WithParamInterface<THoldCase> {
-protected:
-  PressAndHold() : FormFixture(400, 300) {}
-  QPointingDevice* Device = QTest::createTouchDevice();
-};
+using PressAndHold = TouchCases<THoldCase>;
 
 TEST_P(PressAndHold, GivesARightClickWhenTheTabletOptionsSaySo) {
   const THoldCase& c = GetParam();
