@@ -4,6 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config lld
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc libffi-dev
+  libxcb1-dev
   libsqlite3-dev libpq-dev libsqliteodbc
   postgresql
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -2,6 +2,9 @@
 
 #include "platform/gui/images.h"
 
+#include <QLinearGradient>
+#include <QPainter>
+
 #include <algorithm>
 #include <cstdint>
 
@@ -10,6 +13,7 @@ namespace orv {
 ORV_IMPLEMENT_EVENT(TBeginBandMoveEvent, "Sender", "Control", "AllowMove")
 ORV_IMPLEMENT_EVENT(TEndBandMoveEvent, "Sender", "Control")
 ORV_IMPLEMENT_EVENT(TBandDragEvent, "Sender", "Control", "Drag")
+ORV_IMPLEMENT_EVENT(TBandPaintEvent, "Sender", "Control", "Canvas", "ARect", "Options")
 
 namespace {
 constexpr int kBandGrip = 11;
@@ -23,7 +27,13 @@ ORV_IMPLEMENT_PUBLISHED(TControlBar, "ExtCtrls",
   ORV_PROPERTY(AutoDock, AutoDock, SetAutoDock).Default(true),
   ORV_PROPERTY(AutoDrag, AutoDrag, SetAutoDrag).Default(true),
   ORV_PROPERTY(Color, Color, SetColor).Default(clBtnFace),
+  ORV_PROPERTY(CornerEdge, CornerEdge, SetCornerEdge).Default(ceMedium),
+  ORV_PROPERTY(DrawingStyle, DrawingStyle, SetDrawingStyle).Default(bandstyle::dsNormal),
   ORV_PROPERTY(Enabled, Enabled, SetEnabled).Default(true),
+  ORV_PROPERTY(GradientDirection, GradientDirection, SetGradientDirection).Default(gdVertical),
+  ORV_PROPERTY(GradientEndColor, GradientEndColor, SetGradientEndColor).Default(clBtnFace),
+  ORV_PROPERTY(GradientStartColor, GradientStartColor, SetGradientStartColor)
+      .Default(clWindow),
   ORV_PROPERTY(ParentColor, ParentColor, SetParentColor).Default(false),
   ORV_PROPERTY(Picture, Picture, SetPicture),
   ORV_PROPERTY(RowSize, RowSize, SetRowSize).Default(26),
@@ -31,6 +41,7 @@ ORV_IMPLEMENT_PUBLISHED(TControlBar, "ExtCtrls",
   ORV_PROPERTY(TabOrder, TabOrder, SetTabOrder).Default(-1),
   ORV_PROPERTY(Visible, Visible, SetVisible).Default(true),
   ORV_PROPERTY(OnBandDrag, OnBandDrag, OnBandDrag),
+  ORV_PROPERTY(OnBandPaint, OnBandPaint, OnBandPaint),
   ORV_PROPERTY(OnBeginBandMove, OnBeginBandMove, OnBeginBandMove),
   ORV_PROPERTY(OnEndBandMove, OnEndBandMove, OnEndBandMove),
   ORV_PROPERTY(OnResize, OnResize, OnResize),
@@ -50,6 +61,19 @@ TCustomControlBar::~TCustomControlBar() { delete FPicture; }
 void TCustomControlBar::SetPicture(TPicture* Value) { FPicture->Assign(Value); }
 
 void TCustomControlBar::PictureChanged(TObject*) { Invalidate(); }
+
+#define ORV_CONTROLBAR_LOOK(Name, Type, Field)                                                  \
+  void TCustomControlBar::Set##Name(Type Value) {                                             \
+    if (Field == Value) return;                                                                \
+    Field = Value;                                                                             \
+    Invalidate();                                                                              \
+  }
+ORV_CONTROLBAR_LOOK(DrawingStyle, TBandDrawingStyle, FDrawingStyle)
+ORV_CONTROLBAR_LOOK(CornerEdge, TCornerEdge, FCornerEdge)
+ORV_CONTROLBAR_LOOK(GradientStartColor, TColor, FGradientStartColor)
+ORV_CONTROLBAR_LOOK(GradientEndColor, TColor, FGradientEndColor)
+ORV_CONTROLBAR_LOOK(GradientDirection, TGradientDirection, FGradientDirection)
+#undef ORV_CONTROLBAR_LOOK
 
 void TCustomControlBar::SetRowSize(int Value) {
   FRowSize = std::clamp(Value, 1, MaxControlExtent);
@@ -153,24 +177,74 @@ void TCustomControlBar::MouseUp(TMouseButton Button, TShiftState Shift, int X, i
   if (moved && OnEndBandMove) OnEndBandMove(this, moved);
 }
 
+namespace {
+// The radius of a band's rounded corners for each CornerEdge.
+constexpr int kCornerRadius[] = {0, 2, 4, 7};
+}  // namespace
+
+void TCustomControlBar::FillGradient(TCanvas* Canvas, const TRect& Area, int Radius) {
+  const QRectF area(Area.Left, Area.Top, Area.Width(), Area.Height());
+  QLinearGradient gradient(area.topLeft(),
+                           FGradientDirection == gdVertical ? area.bottomLeft() : area.topRight());
+  gradient.setColorAt(0, ColorToQColor(FGradientStartColor));
+  gradient.setColorAt(1, ColorToQColor(FGradientEndColor));
+  QPainter* p = Canvas->Painter();
+  p->save();
+  p->setPen(Qt::NoPen);
+  p->setBrush(gradient);
+  if (Radius > 0) p->drawRoundedRect(area, Radius, Radius);
+  else p->drawRect(area);
+  p->restore();
+}
+
 void TCustomControlBar::Paint() {
   TCanvas* c = Canvas();
+  c->Brush()->SetStyle(bsSolid);
   c->Brush()->SetColor(Color());
   c->FillRect(ClientRect());
+  if (FDrawingStyle == bandstyle::dsGradient) FillGradient(c, ClientRect(), 0);
   if (FPicture->Graphic() && !FPicture->Graphic()->Empty())
     for (int y = 0; y < Height(); y += FPicture->Height())
       for (int x = 0; x < Width(); x += FPicture->Width()) c->Draw(x, y, FPicture->Graphic());
   for (int i = 0; i < ControlCount(); ++i) {
-    TRect band = BandRect(Controls(i));
-    if (band.Width() <= 0) continue;
-    TRect frame = band;
-    Frame3D(c, frame, clBtnHighlight, clBtnShadow, 1);
-    for (int g = 0; g < 2; ++g) {
-      TRect grip = orv::Rect(band.Left + 3 + g * 3, band.Top + 3, band.Left + 5 + g * 3,
-                             band.Bottom - 3);
-      Frame3D(c, grip, clBtnHighlight, clBtnShadow, 1);
+    const TRect band = BandRect(Controls(i));
+    if (band.Width() > 0) PaintBand(c, Controls(i), band);
+  }
+}
+
+// A band: its own gradient in the gradient style, a frame (rounded by CornerEdge) and the grip,
+// as OnBandPaint leaves them.
+void TCustomControlBar::PaintBand(TCanvas* Canvas, TControl* Control, TRect Band) {
+  TBandPaintOptions options{bpoGrabber, bpoFrame};
+  if (FDrawingStyle == bandstyle::dsGradient) options.Include(bpoGradient);
+  if (FCornerEdge != ceNone) options.Include(bpoRoundRect);
+  if (OnBandPaint) OnBandPaint(this, Control, Canvas, Band, options);
+  const int radius = options.Contains(bpoRoundRect) ? kCornerRadius[FCornerEdge] : 0;
+  if (options.Contains(bpoGradient)) FillGradient(Canvas, Band, radius);
+  if (options.Contains(bpoFrame)) {
+    if (radius > 0) {
+      // The etched look of a square frame, drawn as two rounded outlines.
+      Canvas->Brush()->SetStyle(bsClear);
+      Canvas->Pen()->SetStyle(psSolid);
+      Canvas->Pen()->SetWidth(1);
+      Canvas->Pen()->SetColor(clBtnHighlight);
+      Canvas->RoundRect(Band.Left + 1, Band.Top + 1, Band.Right, Band.Bottom, radius * 2,
+                        radius * 2);
+      Canvas->Pen()->SetColor(clBtnShadow);
+      Canvas->RoundRect(Band.Left, Band.Top, Band.Right - 1, Band.Bottom - 1, radius * 2,
+                        radius * 2);
+      Canvas->Brush()->SetStyle(bsSolid);
+    } else {
+      TRect frame = Band;
+      Frame3D(Canvas, frame, clBtnHighlight, clBtnShadow, 1);
     }
   }
+  if (options.Contains(bpoGrabber))
+    for (int g = 0; g < 2; ++g) {
+      TRect grip = orv::Rect(Band.Left + 3 + g * 3, Band.Top + 3, Band.Left + 5 + g * 3,
+                             Band.Bottom - 3);
+      Frame3D(Canvas, grip, clBtnHighlight, clBtnShadow, 1);
+    }
 }
 
 }  // namespace orv

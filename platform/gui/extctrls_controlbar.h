@@ -2,13 +2,26 @@
 // Control bars: children in movable bands, each after a grip.
 
 #include "platform/gui/controls.h"
+#include "platform/gui/extctrls_category.h"
 #include "platform/gui/images.h"
 
 namespace orv {
 
+// The bar's drawing style shares its names with the tool bar's; it lives in its own namespace.
+namespace bandstyle {
+ORV_ENUM(TBandDrawingStyle, dsNormal, dsGradient)
+}
+using bandstyle::TBandDrawingStyle;
+ORV_ENUM(TCornerEdge, ceNone, ceSmall, ceMedium, ceLarge)
+ORV_ENUM(TBandPaintOption, bpoGrabber, bpoFrame, bpoGradient, bpoRoundRect)
+using TBandPaintOptions = TSet<TBandPaintOption>;
+ORV_SET_TYPEINFO(TBandPaintOptions, TBandPaintOption)
+
 ORV_EVENT(TBeginBandMoveEvent, void(TObject* Sender, TControl* Control, bool& AllowMove))
 ORV_EVENT(TEndBandMoveEvent, void(TObject* Sender, TControl* Control))
 ORV_EVENT(TBandDragEvent, void(TObject* Sender, TControl* Control, bool& Drag))
+ORV_EVENT(TBandPaintEvent, void(TObject* Sender, TControl* Control, TCanvas* Canvas, TRect& ARect,
+                                TBandPaintOptions& Options))
 
 // Its children sit in bands: rows RowSize high (a child's row is where its top lies), each
 // child after a grip, left to right. Dragging a grip moves the band along its row or to
@@ -32,6 +45,18 @@ public:
   void SetRowSnap(bool Value) { FRowSnap = Value; }
   TPicture* Picture() const { return FPicture; }
   void SetPicture(TPicture* Value);
+  // dsGradient fills the bar and each band from GradientStartColor to GradientEndColor, down
+  // or across as GradientDirection says; CornerEdge rounds the bands' corners.
+  TBandDrawingStyle DrawingStyle() const { return FDrawingStyle; }
+  void SetDrawingStyle(TBandDrawingStyle Value);
+  TCornerEdge CornerEdge() const { return FCornerEdge; }
+  void SetCornerEdge(TCornerEdge Value);
+  TColor GradientStartColor() const { return FGradientStartColor; }
+  void SetGradientStartColor(TColor Value);
+  TColor GradientEndColor() const { return FGradientEndColor; }
+  void SetGradientEndColor(TColor Value);
+  TGradientDirection GradientDirection() const { return FGradientDirection; }
+  void SetGradientDirection(TGradientDirection Value);
   void StickControls() { Realign(); }
   // Mirrored bands pack again from the left, in the other order.
   void FlipChildren(bool AllLevels) override { TCustomControl::FlipChildren(AllLevels); }
@@ -41,6 +66,9 @@ public:
   TBeginBandMoveEvent OnBeginBandMove;
   TEndBandMoveEvent OnEndBandMove;
   TBandDragEvent OnBandDrag;
+  // Asked before each band is painted: it may move the band's rectangle and choose what is
+  // drawn (grip, frame, gradient, rounded corners), or paint the band itself and ask for none.
+  TBandPaintEvent OnBandPaint;
 
 protected:
   void AlignControls(TControl* AControl, TRect& Rect) override;
@@ -54,9 +82,15 @@ private:
   TControl* GripAt(int X, int Y) const;
   bool DragsBandOff(int X, int Y);
   void PictureChanged(TObject* Sender);
+  void PaintBand(TCanvas* Canvas, TControl* Control, TRect Band);
+  void FillGradient(TCanvas* Canvas, const TRect& Area, int Radius);
   bool FAutoDrag = true, FAutoDock = true, FRowSnap = true, FLayingOut = false;
   int FRowSize = 26;
   TPicture* FPicture;
+  TBandDrawingStyle FDrawingStyle = bandstyle::dsNormal;
+  TCornerEdge FCornerEdge = ceMedium;
+  TColor FGradientStartColor = clWindow, FGradientEndColor = clBtnFace;
+  TGradientDirection FGradientDirection = gdVertical;
   TControl* FMoving = nullptr;
   TPoint FGrabOffset;
 };

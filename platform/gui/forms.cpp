@@ -824,9 +824,46 @@ void TCustomForm::SendCancelMode(TControl* Sender) {
 }
 
 void TCustomForm::WidgetGeometryChanged(const TRect& Bounds) {
-  FMovedByWindowSystem = true;
-  auto done = ScopeExit([this] { FMovedByWindowSystem = false; });
-  TWinControl::WidgetGeometryChanged(Bounds);
+  const bool moved = Bounds.Left != Left() || Bounds.Top != Top();
+  {
+    FMovedByWindowSystem = true;
+    auto done = ScopeExit([this] { FMovedByWindowSystem = false; });
+    TWinControl::WidgetGeometryChanged(Bounds);
+  }
+  if (moved) WatchUserMove();
+}
+
+// The window manager drags a window and Qt learns only where it went: during the drag, with a
+// button held, or once it is over, with the mouse let go on the title bar. The move snaps when
+// it is over, when the manager no longer holds the window. Other moves (the keyboard's, the
+// manager's own placing) are left be, and so is the move that follows a snap.
+void TCustomForm::WatchUserMove() {
+  if (!FScreenSnap || Parent() || !Showing()) return;
+  if (ComponentState().Contains(csDesigning)) return;
+  if (FSnapped.isValid() && FSnapped.elapsed() < 500) return;
+  if (ws::PointerButtonsDown() || ws::PointerOnTitleBar(Widget())) FDraggedByUser = true;
+  if (!FDraggedByUser || FSnapCheckPending) return;
+  FSnapCheckPending = true;
+  const int handle = ObjectToHandle(this);
+  QTimer::singleShot(50, qApp, [handle] {
+    auto* form = static_cast<TCustomForm*>(HandleToObject(handle, TCustomForm::StaticClass()));
+    if (form) form->SnapAfterUserMove();
+  });
+}
+
+void TCustomForm::SnapAfterUserMove() {
+  FSnapCheckPending = false;
+  if (ws::PointerButtonsDown()) {
+    WatchUserMove();
+    return;
+  }
+  FDraggedByUser = false;
+  if (!FScreenSnap || !Showing()) return;
+  int left = Left(), top = Top();
+  SnapToWorkArea(left, top, Width(), Height());
+  if (left == Left() && top == Top()) return;
+  FSnapped.start();
+  SetBounds(left, top, Width(), Height());
 }
 
 void TCustomForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
@@ -838,19 +875,21 @@ void TCustomForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   TScrollingWinControl::SetBounds(ALeft, ATop, AWidth, AHeight);
 }
 
-// Under X11 the window manager drags windows and Qt learns only where they went, so a user's
-// move is not snapped: moving the window back would fight the manager's drag.
 void TCustomForm::SnapToWorkArea(int& ALeft, int& ATop, int AWidth, int AHeight) const {
   if (!FScreenSnap || Parent() || !Screen) return;
   if (ComponentState().Contains(csDesigning) || ComponentState().Contains(csLoading)) return;
   const TMonitor* monitor = Screen->MonitorFromRect(Bounds(ALeft, ATop, AWidth, AHeight));
   const TRect area = monitor ? monitor->WorkareaRect() : Screen->WorkAreaRect();
-  auto snap = [this](int& AStart, int AExtent, int AAreaStart, int AAreaEnd) {
-    if (std::abs(AStart - AAreaStart) <= FSnapBuffer) AStart = AAreaStart;
-    else if (std::abs(AStart + AExtent - AAreaEnd) <= FSnapBuffer) AStart = AAreaEnd - AExtent;
+  // A shown window's place is its client area's; the frame around it is what meets the edge.
+  const TRect frame = WidgetIfAllocated() ? ws::FrameMargins(WidgetIfAllocated()) : TRect{};
+  auto snap = [this](int& AStart, int AExtent, int ABefore, int AAfter, int AAreaStart,
+                     int AAreaEnd) {
+    const int start = AStart - ABefore, end = AStart + AExtent + AAfter;
+    if (std::abs(start - AAreaStart) <= FSnapBuffer) AStart = AAreaStart + ABefore;
+    else if (std::abs(end - AAreaEnd) <= FSnapBuffer) AStart = AAreaEnd - AExtent - AAfter;
   };
-  snap(ALeft, AWidth, area.Left, area.Right);
-  snap(ATop, AHeight, area.Top, area.Bottom);
+  snap(ALeft, AWidth, frame.Left, frame.Right, area.Left, area.Right);
+  snap(ATop, AHeight, frame.Top, frame.Bottom, area.Top, area.Bottom);
 }
 
 TRect TCustomForm::DefaultMonitorArea() const {

@@ -312,7 +312,7 @@ public:
   // ModalPopupMode.
   TCustomForm* PopupOwner() const;
   // With ScreenSnap, a window the program moves within SnapBuffer pixels of its work area's
-  // edge lies on that edge.
+  // edge lies on that edge; so does one the user drags there, once the mouse button is let go.
   bool ScreenSnap() const { return FScreenSnap; }
   void SetScreenSnap(bool Value) { FScreenSnap = Value; }
   int SnapBuffer() const { return FSnapBuffer; }
@@ -408,6 +408,8 @@ private:
   void ShowWindow(bool Value);
   TRect DefaultMonitorArea() const;
   void SnapToWorkArea(int& ALeft, int& ATop, int AWidth, int AHeight) const;
+  void WatchUserMove();
+  void SnapAfterUserMove();
 
   TWinControl* FActiveControl = nullptr;
   TWinControl* FFocusedControl = nullptr;
@@ -440,6 +442,12 @@ private:
   bool FPlacedByProgram = false;
   bool FSizedByProgram = false;
   bool FMovedByWindowSystem = false;
+  // The user drags the window (a button was held while it moved); a check for the release is
+  // pending.
+  bool FDraggedByUser = false;
+  bool FSnapCheckPending = false;
+  // When the last snap was made: the window system's answer to it is no move of the user's.
+  QElapsedTimer FSnapped;
   bool FKeyPreview = false;
   bool FActive = false;
   bool FOldCreateOrder = false;

@@ -5,7 +5,10 @@
 #include "platform/gui/gesture_input.h"
 #include "platform/rtl/identifiers.h"
 
+#include <QTimer>
+
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <numbers>
 
@@ -642,6 +645,8 @@ TCustomGestureEngine::TCustomGestureEngine(TWinControl* AControl)
   if (!AControl) throw EGestureException(QStringLiteral("A gesture engine needs a control"));
 }
 
+TCustomGestureEngine::~TCustomGestureEngine() = default;
+
 TWinControl* TCustomGestureEngine::Control() const {
   return static_cast<TWinControl*>(HandleToObject(FControlHandle, TWinControl::StaticClass()));
 }
@@ -763,6 +768,7 @@ bool TCustomGestureEngine::Standard(TGestureEventInfo& Info) {
 }
 
 void TCustomGestureEngine::CancelTouch() {
+  if (FPanning) EndPan(false);
   CancelPath();
   FFingers = 0;
   FPinchMoved = FZooming = FRotating = false;
@@ -788,6 +794,7 @@ void TCustomGestureEngine::TouchPoints(const std::vector<TPoint>& Points) {
     const double span = Span(a, b), angle = AngleOf(a, b);
     FTwoFingerCenter = Center(a, b);
     if (FFingers < 2) {
+      if (FPanning) EndPan(false);
       CancelPath();
       FFingers = 2;
       FStartSpan = span;
@@ -813,9 +820,9 @@ void TCustomGestureEngine::TouchPoints(const std::vector<TPoint>& Points) {
     if (FFingers == 2) return;  // one finger of a pair lifted: the pair's gesture goes on
     if (FFingers == 0) {
       FFingers = 1;
-      BeginPath(Points[0]);
+      OneFingerDown(Points[0]);
     } else {
-      AddPoint(Points[0]);
+      OneFingerMoved(Points[0]);
     }
     return;
   }
@@ -826,10 +833,202 @@ void TCustomGestureEngine::TouchPoints(const std::vector<TPoint>& Points) {
     if (FZooming) send(igiZoom, {gfEnd}, FTwoFingerCenter, 0, int(std::lround(FStartSpan)));
     if (FRotating) send(igiRotate, {gfEnd}, FTwoFingerCenter, 0, int(std::lround(FStartSpan)));
   } else if (FFingers == 1) {
-    EndPath();
+    OneFingerUp();
   }
   FFingers = 0;
   FPinchMoved = FZooming = FRotating = false;
+}
+
+// ---- One finger: pan, press-and-hold -------------------------------------------------------
+
+namespace {
+
+// Pixels a finger may wander and still be held still; the gutter's half width around a pan's
+// rail; the time back from the lift that gives a flick's speed; the slowest flick that coasts
+// (pixels per millisecond), how its speed falls each step, and the step.
+constexpr double TouchSlop = 8;
+constexpr int PanGutter = 32;
+constexpr int64_t FlickWindow = 100;
+constexpr double FlickSpeed = 0.15, MaxFlickSpeed = 8, CoastDecay = 0.9, CoastStop = 0.03;
+constexpr int CoastStep = 16;
+
+int64_t NowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+// A control that takes standard or recorded gestures reads one finger as a drawn path.
+bool TCustomGestureEngine::TakesPaths() const {
+  TCustomTouchManager* touch = Touch();
+  if (!touch) return false;
+  if (!touch->StandardGestures().Empty()) return true;
+  TCustomGestureManager* manager = touch->GestureManager();
+  TCustomGestureCollection* gestures = manager ? manager->GesturesOf(Control()) : nullptr;
+  if (!gestures) return false;
+  for (int i = 0; i < gestures->Count(); ++i)
+    if (gestures->Items(i)->GestureType() != gtStandard) return true;
+  return false;
+}
+
+void TCustomGestureEngine::OneFingerDown(TPoint At) {
+  // A new touch stops a coasting pan, as a finger stops a rolling list.
+  StopInertia();
+  BeginPath(At);
+  FDownAt = At;
+  FDownTime = NowMs();
+  FMoved = FPanning = FPanRefused = false;
+  FSamples.assign(1, {FDownTime, At});
+}
+
+void TCustomGestureEngine::OneFingerMoved(TPoint At) {
+  AddPoint(At);
+  const int64_t now = NowMs();
+  FSamples.push_back({now, At});
+  std::erase_if(FSamples, [&](const TSample& s) { return now - s.Time > FlickWindow; });
+  if (!FMoved && Span(FDownAt, At) <= TouchSlop) return;
+  FMoved = true;
+  const TPoint offset{At.X - FDownAt.X, At.Y - FDownAt.Y};
+  if (FPanRefused || (!FPanning && !StartPan(offset))) return;
+  if (FRailBreaks) {
+    const int across = FRail == TRail::Horizontal ? offset.Y : offset.X;
+    if (std::abs(across) > PanGutter) FRail = TRail::Free;
+  }
+  TPoint at = At;
+  if (FRail == TRail::Horizontal) at.Y = FDownAt.Y;
+  if (FRail == TRail::Vertical) at.X = FDownAt.X;
+  if (at != FPanAt) SendPan(at, {});
+}
+
+// A one-finger pan starts along the way the finger went first, when the options allow that
+// way: only one way allowed keeps the pan on it; both ways with the gutter keep it on the first
+// until the finger leaves the gutter.
+bool TCustomGestureEngine::StartPan(TPoint Offset) {
+  TCustomTouchManager* touch = Touch();
+  const TInteractiveGestureOptions options =
+      touch ? touch->InteractiveGestureOptions() : TInteractiveGestureOptions{};
+  const bool horizontal = options.Contains(igoPanSingleFingerHorizontal);
+  const bool vertical = options.Contains(igoPanSingleFingerVertical);
+  const bool across = std::abs(Offset.X) >= std::abs(Offset.Y);
+  if (!touch || !touch->InteractiveGestures().Contains(igPan) || TakesPaths() ||
+      !(across ? horizontal : vertical)) {
+    FPanRefused = true;
+    return false;
+  }
+  CancelPath();
+  FRailBreaks = horizontal && vertical && options.Contains(igoPanGutter);
+  FRail = horizontal && vertical && !FRailBreaks ? TRail::Free
+          : across                               ? TRail::Horizontal
+                                                 : TRail::Vertical;
+  FPanning = true;
+  SendPan(FDownAt, {gfBegin});
+  return true;
+}
+
+void TCustomGestureEngine::SendPan(TPoint At, TInteractiveGestureFlags Flags, TPoint Velocity) {
+  FPanAt = At;
+  TGestureEventInfo info;
+  info.GestureID = igiPan;
+  info.Flags = Flags;
+  info.Location = At;
+  info.Distance = int(std::lround(Span(FDownAt, At)));
+  info.InertiaVector = Velocity;
+  Interactive(info);
+}
+
+void TCustomGestureEngine::OneFingerUp() {
+  if (FPanning) {
+    EndPan(true);
+    return;
+  }
+  TCustomTouchManager* touch = Touch();
+  if (!FMoved && touch && touch->TabletOptions().Contains(toPressAndHold) &&
+      NowMs() - FDownTime >= ws::PressAndHoldTime()) {
+    CancelPath();
+    RightClick(FDownAt);
+    return;
+  }
+  EndPath();
+}
+
+// The pan ends at the lift, or coasts on when the options give inertia and the finger was
+// flicked: its speed over the last moments, on the pan's rail.
+void TCustomGestureEngine::EndPan(bool Inertia) {
+  FPanning = false;
+  TCustomTouchManager* touch = Touch();
+  double vx = 0, vy = 0;
+  const int64_t now = NowMs();
+  if (Inertia && touch && touch->InteractiveGestureOptions().Contains(igoPanInertia) &&
+      FSamples.size() >= 2 && now - FSamples.back().Time <= FlickWindow) {
+    const TSample& first = FSamples.front();
+    const TSample& last = FSamples.back();
+    const double span = double(std::max<int64_t>(1, last.Time - first.Time));
+    vx = (last.At.X - first.At.X) / span;
+    vy = (last.At.Y - first.At.Y) / span;
+    if (FRail == TRail::Horizontal) vy = 0;
+    if (FRail == TRail::Vertical) vx = 0;
+    const double speed = std::hypot(vx, vy);
+    if (speed > MaxFlickSpeed) {
+      vx *= MaxFlickSpeed / speed;
+      vy *= MaxFlickSpeed / speed;
+    }
+  }
+  if (std::hypot(vx, vy) < FlickSpeed) {
+    SendPan(FPanAt, {gfEnd});
+    return;
+  }
+  FCoastX = FPanAt.X;
+  FCoastY = FPanAt.Y;
+  FSpeedX = vx;
+  FSpeedY = vy;
+  // The speed goes out in pixels per second.
+  SendPan(FPanAt, {gfInertia}, {int(std::lround(vx * 1000)), int(std::lround(vy * 1000))});
+  if (!FInertia) {
+    FInertia = std::make_unique<QTimer>();
+    FInertia->setInterval(CoastStep);
+    QObject::connect(FInertia.get(), &QTimer::timeout, [this] { InertiaStep(); });
+  }
+  FInertia->start();
+}
+
+void TCustomGestureEngine::InertiaStep() {
+  if (!Control()) {
+    FInertia->stop();
+    return;
+  }
+  FCoastX += FSpeedX * CoastStep;
+  FCoastY += FSpeedY * CoastStep;
+  FSpeedX *= CoastDecay;
+  FSpeedY *= CoastDecay;
+  const TPoint at{int(std::lround(FCoastX)), int(std::lround(FCoastY))};
+  const TPoint velocity{int(std::lround(FSpeedX * 1000)), int(std::lround(FSpeedY * 1000))};
+  if (std::hypot(FSpeedX, FSpeedY) < CoastStop) {
+    FInertia->stop();
+    SendPan(at, {gfInertia, gfEnd}, velocity);
+  } else {
+    SendPan(at, {gfInertia}, velocity);
+  }
+}
+
+void TCustomGestureEngine::StopInertia() {
+  if (!FInertia || !FInertia->isActive()) return;
+  FInertia->stop();
+  SendPan(FPanAt, {gfInertia, gfEnd});
+}
+
+// A press-and-hold is the right button's click there: its messages, then the context menu's
+// request at that point on the screen.
+void TCustomGestureEngine::RightClick(TPoint At) {
+  TWinControl* control = Control();
+  if (!control) return;
+  const int32_t at = PointToLParam(At.X, At.Y);
+  control->Perform(WM_RBUTTONDOWN, MK_RBUTTON, at);
+  control->Perform(WM_RBUTTONUP, 0, at);
+  if (!Control()) return;  // a handler may free the control
+  const TPoint screen = control->ClientToScreen(At);
+  control->Perform(WM_CONTEXTMENU, control->HandleAllocated() ? control->Handle() : 0,
+                   PointToLParam(screen.X, screen.Y));
 }
 
 // ---- TCustomTouchManager -------------------------------------------------------------------

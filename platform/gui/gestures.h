@@ -10,9 +10,12 @@
 #include "platform/gui/messages.h"
 #include "platform/rtl/exceptions.h"
 
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 class QEvent;
+class QTimer;
 class QWidget;
 
 namespace orv {
@@ -139,6 +142,7 @@ class TCustomGestureEngine : public TObject {
   ORV_CLASS(TCustomGestureEngine, TObject)
 public:
   explicit TCustomGestureEngine(TWinControl* AControl);
+  ~TCustomGestureEngine() override;
   // Mouse button and move messages of the control build and end a path.
   virtual void Notification(TMessage& Message);
   // Whether gestures can be recognised here: they always can, from the mouse at least.
@@ -159,7 +163,9 @@ public:
   TGestureID Recognize(const TGesturePointArray& Path) const;
 
   // Touch points of the control (client coordinates) as they are now; an empty list ends the
-  // touch.
+  // touch. One finger draws a path, or pans when the control takes no path gestures (as the
+  // pan options allow), or, held still and lifted, right-clicks when the tablet options say
+  // toPressAndHold.
   void TouchPoints(const std::vector<TPoint>& Points);
   // The touch ended without an end: whatever it began makes no gesture.
   void CancelTouch();
@@ -170,8 +176,23 @@ public:
   bool Standard(TGestureEventInfo& Info);
 
 private:
+  enum class TRail : uint8_t { Free, Horizontal, Vertical };
+  struct TSample {
+    int64_t Time;
+    TPoint At;
+  };
   bool Deliver(TGestureEventInfo& Info);
   TCustomTouchManager* Touch() const;
+  bool TakesPaths() const;
+  void OneFingerDown(TPoint At);
+  void OneFingerMoved(TPoint At);
+  void OneFingerUp();
+  bool StartPan(TPoint Offset);
+  void SendPan(TPoint At, TInteractiveGestureFlags Flags, TPoint Velocity = {});
+  void EndPan(bool Inertia);
+  void InertiaStep();
+  void StopInertia();
+  void RightClick(TPoint At);
   // The control by handle: an engine made by a script may outlive it.
   int FControlHandle;
   bool FActive = true;
@@ -183,6 +204,19 @@ private:
   bool FPinchMoved = false;
   bool FZooming = false, FRotating = false;
   TPoint FTwoFingerCenter;
+  // One-finger state: where and when it came down, whether it left the spot, its pan (the
+  // rail it runs on, the last point given) and its recent points for the speed at the lift.
+  TPoint FDownAt;
+  int64_t FDownTime = 0;
+  bool FMoved = false;
+  bool FPanning = false, FPanRefused = false;
+  TRail FRail = TRail::Free;
+  bool FRailBreaks = false;
+  TPoint FPanAt;
+  std::vector<TSample> FSamples;
+  // Inertia after a flick: where the pan coasts and its speed (pixels per millisecond).
+  std::unique_ptr<QTimer> FInertia;
+  double FCoastX = 0, FCoastY = 0, FSpeedX = 0, FSpeedY = 0;
 };
 
 // The Touch property of a control: its interactive gestures, tablet options and gesture
@@ -258,6 +292,8 @@ public:
 bool DeliverGesture(TControl* Control, TGestureEventInfo& Info);
 
 namespace ws {
+// Milliseconds a finger is held still for a press-and-hold.
+int PressAndHoldTime();
 // Touch events and Qt's gesture recognisers for the widget, on or off.
 void EnableGestureInput(QWidget* Widget, bool Enable);
 // A touch or gesture event of a control's widget; True when it was taken.

@@ -5,7 +5,9 @@
 #include "platform/gui/gestures.h"
 
 #include <QGestureEvent>
+#include <QGuiApplication>
 #include <QPanGesture>
+#include <QStyleHints>
 #include <QSwipeGesture>
 #include <QTapAndHoldGesture>
 #include <QTouchEvent>
@@ -113,6 +115,8 @@ std::vector<TTouchInputRecord> TouchInputs(const QTouchEvent* Event) {
 }
 
 }  // namespace
+
+int PressAndHoldTime() { return QGuiApplication::styleHints()->mousePressAndHoldInterval(); }
 
 void EnableGestureInput(QWidget* Widget, bool Enable) {
   Widget->setAttribute(Qt::WA_AcceptTouchEvents, Enable);

@@ -50,6 +50,13 @@ void Lower(QWidget* Widget);
 void StackUnder(QWidget* Widget, QWidget* Above);
 TPoint MapToGlobal(QWidget* Widget, TPoint Point);
 TPoint CursorPos();
+// Whether a mouse button is held anywhere on the screen, over other programs' windows and the
+// window manager's frames too (False where the window system cannot tell).
+bool PointerButtonsDown();
+// Whether the mouse is over the title bar of the window manager's frame of a top-level Widget.
+bool PointerOnTitleBar(QWidget* Widget);
+// Tests answer for the pointer's buttons (an empty function gives the question back).
+void SetPointerButtonsProbe(std::function<bool()> Probe);
 // The mouse capture of the platform: while a button is held, every mouse event goes to Widget
 // (nullptr gives it back). Without it Qt drops the rest of a press whose widget was hidden.
 void CaptureMouse(QWidget* Widget);
@@ -138,6 +145,8 @@ void BringForwardWhenMapped(QWidget* Window);
 QWidget* WindowOwner(QWidget* Window);
 void SetWindowOwner(QWidget* Window, QWidget* Owner);
 // The window manager chooses where Window first shows.
+// The window manager's frame around a shown top-level window: its width on each side.
+TRect FrameMargins(QWidget* Window);
 void LeavePlacement(QWidget* Window);
 // The window the window system keeps Window above (none for nullptr); nothing else ties them.
 void SetPopupOwner(QWidget* Window, QWidget* Owner);

@@ -136,6 +136,13 @@ void SetWindowOwner(QWidget* Window, QWidget* Owner) {
 
 void LeavePlacement(QWidget* Window) { Window->setAttribute(Qt::WA_Moved, false); }
 
+TRect FrameMargins(QWidget* Window) {
+  if (!Window || !Window->isVisible()) return {};
+  const QRect frame = Window->frameGeometry(), client = Window->geometry();
+  return {client.left() - frame.left(), client.top() - frame.top(),
+          frame.right() - client.right(), frame.bottom() - client.bottom()};
+}
+
 void SetPopupOwner(QWidget* Window, QWidget* Owner) {
   QWidget* top = Window->window();
   top->winId();

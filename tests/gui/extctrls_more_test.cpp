@@ -262,6 +262,101 @@ TEST_F(MoreExtControls, AControlBarPutsItsBandsInRowsAndMovesThemByTheGrip) {
   EXPECT_EQ(a->Top() / 26, 0) << "refused";
 }
 
+// How a control bar paints itself and its bands: the pixels a style leaves at points of the
+// bar. One band (an edit) sits in the first row; its band runs from (0, 0) to (91, 26).
+struct TBarLookCase {
+  const char* Name;
+  TBandDrawingStyle Style;
+  TGradientDirection Direction;
+  TCornerEdge Corner;
+  std::vector<std::pair<QPoint, TColor>> Pixels;
+};
+
+ORV_CASE_PRINTS_ITS_NAME(TBarLookCase)
+
+// Whether a pixel is nearer one pure colour than another (red and blue are the gradient's ends).
+TColor Nearest(int32_t Pixel) {
+  const int r = Pixel & 0xFF, b = (Pixel >> 16) & 0xFF;
+  if (r > 170 && b < 85) return clRed;
+  if (b > 170 && r < 85) return clBlue;
+  return clNone;
+}
+
+const TBarLookCase BarLookCases[] = {
+    {"ClassicFillsWithTheColour", bandstyle::dsNormal, gdVertical, ceNone,
+     {{{250, 2}, clBtnFace}, {{250, 57}, clBtnFace}, {{9, 2}, clBtnFace}}},
+    {"GradientRunsDownTheBarAndEachBand", bandstyle::dsGradient, gdVertical, ceNone,
+     {{{250, 1}, clRed}, {{250, 58}, clBlue}, {{9, 2}, clRed}, {{9, 23}, clBlue},
+      {{250, 23}, clNone}}},
+    {"GradientRunsAcross", bandstyle::dsGradient, gdHorizontal, ceNone,
+     {{{1, 45}, clRed}, {{298, 45}, clBlue}, {{1, 58}, clRed}, {{298, 2}, clBlue}}},
+    {"NoCornerEdgeFramesSquare", bandstyle::dsNormal, gdVertical, ceNone,
+     {{{0, 0}, clBtnHighlight}, {{90, 24}, clBtnShadow}, {{45, 0}, clBtnHighlight}}},
+    {"ALargeCornerEdgeRoundsTheBand", bandstyle::dsNormal, gdVertical, ceLarge,
+     {{{0, 0}, clBtnFace}, {{90, 24}, clBtnFace}, {{45, 0}, clBtnShadow}}},
+    {"RoundedGradientBandsLeaveTheBarInTheCorners", bandstyle::dsGradient, gdHorizontal,
+     ceLarge, {{{0, 0}, clRed}, {{45, 0}, clBtnShadow}}},
+};
+
+class ControlBarLook : public FormFixture, public ::testing::WithParamInterface<TBarLookCase> {
+protected:
+  ControlBarLook() : FormFixture(320, 80) {}
+};
+
+TEST_P(ControlBarLook, PaintsTheBarAndItsBandsInItsStyle) {
+  const TBarLookCase& c = GetParam();
+  auto* bar = Add<TControlBar>("Bar", 0, 0, 300, 60);
+  auto* edit = new TEdit(Form);
+  edit->SetBounds(0, 0, 80, 21);
+  edit->SetParent(bar);
+  bar->SetDrawingStyle(c.Style);
+  bar->SetGradientDirection(c.Direction);
+  bar->SetCornerEdge(c.Corner);
+  bar->SetGradientStartColor(clRed);
+  bar->SetGradientEndColor(clBlue);
+  Show();
+  const QImage image = Snapshot(bar);
+  for (const auto& [at, colour] : c.Pixels) {
+    const int32_t pixel = PixelColor(image, at.x(), at.y());
+    if (colour == clRed || colour == clBlue || colour == clNone)
+      EXPECT_EQ(Nearest(pixel), colour) << at.x() << "," << at.y() << " " << std::hex << pixel;
+    else
+      EXPECT_EQ(pixel, ColorToRGB(colour)) << at.x() << "," << at.y();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, ControlBarLook, ::testing::ValuesIn(BarLookCases),
+                         test::CaseName());
+
+struct TBandPainter : TObject {
+  std::vector<TControl*> Asked;
+  TBandPaintOptions Keep;
+  void Paint(TObject*, TControl* Control, TCanvas*, TRect& ARect, TBandPaintOptions& Options) {
+    Asked.push_back(Control);
+    Options = Options * Keep;
+    ARect.Left += 20;  // the band is drawn further right
+  }
+};
+
+TEST_F(MoreExtControls, OnBandPaintChoosesWhatABandShows) {
+  auto* bar = Add<TControlBar>("Bar", 0, 0, 300, 60);
+  bar->SetCornerEdge(ceNone);
+  auto* edit = new TEdit(Form);
+  edit->SetBounds(0, 0, 80, 21);
+  edit->SetParent(bar);
+  TBandPainter painter;
+  painter.Keep = {bpoFrame};
+  bar->OnBandPaint = Bind<&TBandPainter::Paint>(&painter);
+  Show();
+  const QImage image = Snapshot(bar);
+  ASSERT_FALSE(painter.Asked.empty());
+  EXPECT_EQ(painter.Asked.back(), edit);
+  // No grip; the frame starts where the handler moved the band to.
+  EXPECT_EQ(PixelColor(image, 3, 10), ColorToRGB(clBtnFace));
+  EXPECT_EQ(PixelColor(image, 0, 0), ColorToRGB(clBtnFace));
+  EXPECT_EQ(PixelColor(image, 20, 0), ColorToRGB(clBtnHighlight));
+}
+
 TEST_F(MoreExtControls, AGridPanelPutsChildrenInFreeCellsAndGrows) {
   auto* grid = Add<TGridPanel>("Grid", 0, 0, 202, 102);
   grid->SetBevelOuter(bvNone);

@@ -5,7 +5,11 @@
 
 #include "platform/classes/typinfo.h"
 #include "platform/gui/forms.h"
+#include "platform/gui/widgetset.h"
 
+#include <QCursor>
+#include <QTest>
+#include <QWidget>
 #include <climits>
 
 #include <gtest/gtest.h>
@@ -116,5 +120,66 @@ TEST(FormPlacement, ScriptsSnapThroughLeftAndTop) {
   EXPECT_EQ(form.Left(), area.Left);
   EXPECT_EQ(form.Top(), area.Top + 25);
 }
+
+// The user drags the window by its frame: the window system moves it while a button is held
+// anywhere on the screen, and the form snaps once the button is let go.
+struct TDragSnapCase {
+  const char* Name;
+  bool Snap;
+  bool ButtonHeld;  // while the window moved
+  bool OnTitleBar;  // the mouse rests on the title bar when the window manager tells of the move
+  int Left, Top;    // where the drag took the window's frame, relative to the work area
+  bool Snaps;       // to the work area's left and top edges
+};
+
+class DragSnapping : public ::testing::TestWithParam<TDragSnapCase> {
+protected:
+  void TearDown() override { ws::SetPointerButtonsProbe({}); }
+};
+
+TEST_P(DragSnapping, SnapsAUsersDragOnceTheButtonIsLetGo) {
+  const TDragSnapCase& c = GetParam();
+  const TRect area = Screen->WorkAreaRect();
+  bool held = false;
+  ws::SetPointerButtonsProbe([&held] { return held; });
+  TForm form(nullptr, 0);
+  form.SetScreenSnap(c.Snap);
+  form.SetSnapBuffer(12);
+  form.SetBounds(area.Left + 100, area.Top + 100, 200, 100);
+  form.Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.Widget()));
+  held = c.ButtonHeld;
+  QWidget* w = form.Widget();
+  const QRect frame = w->frameGeometry();
+  QCursor::setPos(c.OnTitleBar ? QPoint(area.Left + c.Left + 50, area.Top + c.Top)
+                               : QPoint(frame.right() + 100, frame.bottom() + 100));
+  w->move(area.Left + c.Left, area.Top + c.Top);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form.Left() < area.Left + 100; }, 2000));
+  const int left = form.Left(), top = form.Top();
+  QTest::qWait(150);
+  if (c.ButtonHeld) EXPECT_EQ(form.Left(), left) << "not while the window manager holds it";
+  held = false;
+  // The frame meets the edges.
+  if (c.Snaps) QTest::qWaitFor([&] { return w->frameGeometry().left() == area.Left; }, 2000);
+  else QTest::qWait(150);
+  if (c.Snaps) {
+    EXPECT_EQ(w->frameGeometry().left(), area.Left);
+    EXPECT_EQ(w->frameGeometry().top(), area.Top);
+    EXPECT_EQ(form.Left(), w->geometry().left());
+  } else {
+    EXPECT_EQ(form.Left(), left);
+    EXPECT_EQ(form.Top(), top);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, DragSnapping,
+    ::testing::Values(
+        TDragSnapCase{"ALetGoNearTheEdgesSnaps", true, true, false, 6, 7, true},
+        TDragSnapCase{"ALetGoAwayFromThemStays", true, true, false, 30, 40, false},
+        TDragSnapCase{"AMoveToldOfOnTheTitleBarSnaps", true, false, true, 6, 7, true},
+        TDragSnapCase{"AMoveWithNoButtonNorTitleBarIsLeftBe", true, false, false, 6, 7, false},
+        TDragSnapCase{"NoScreenSnapNoSnapping", false, true, true, 6, 7, false}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace

@@ -8,9 +8,11 @@
 #include "platform/gui/actions.h"
 #include "platform/gui/extctrls.h"
 #include "platform/gui/gestures.h"
+#include "platform/gui/menus.h"
 
 #include <QApplication>
 #include <QGestureEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPanGesture>
 #include <QSwipeGesture>
@@ -469,6 +471,219 @@ TEST_F(Gestures, TouchStreamsWithTheFormAndReadsBack) {
   EXPECT_EQ(pad->Touch()->GestureManager(), again.FindComponent(QStringLiteral("Gestures1")));
   EXPECT_EQ(WriteFormText(&again), text);
 }
+
+// ---- One finger: pans by the pan options, press-and-hold ----------------------------------
+
+struct TPanStep {
+  TInteractiveGestureFlags Flags;
+  TPoint At;
+  bool operator==(const TPanStep&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& Out, const TPanStep& Step) {
+  return Out << "{" << (Step.Flags.Contains(gfBegin) ? "B" : "")
+             << (Step.Flags.Contains(gfInertia) ? "I" : "") << (Step.Flags.Contains(gfEnd) ? "E" : "")
+             << " " << Step.At.X << "," << Step.At.Y << "}";
+}
+
+std::vector<TPanStep> PanSteps(const TGestureLog& Log) {
+  std::vector<TPanStep> steps;
+  for (const TGestureEventInfo& i : Log.Infos)
+    if (i.GestureID == igiPan) steps.push_back({i.Flags, i.Location});
+  return steps;
+}
+
+struct TPanCase {
+  const char* Name;
+  TInteractiveGestureOptions Options;
+  std::vector<TPoint> Finger;
+  std::vector<TPanStep> Expected;
+};
+
+ORV_CASE_PRINTS_ITS_NAME(TPanCase)
+
+constexpr auto H = igoPanSingleFingerHorizontal;
+constexpr auto V = igoPanSingleFingerVertical;
+const TInteractiveGestureFlags B{gfBegin}, M{}, E{gfEnd};
+
+const TPanCase PanCases[] = {
+    {"HorizontalOnlyKeepsThePanLevel", {H}, {{50, 100}, {70, 102}, {90, 110}, {120, 140}},
+     {{B, {50, 100}}, {M, {70, 100}}, {M, {90, 100}}, {M, {120, 100}}, {E, {120, 100}}}},
+    {"HorizontalOnlyIgnoresAVerticalStart", {H}, {{100, 50}, {102, 70}, {104, 120}}, {}},
+    {"VerticalOnlyKeepsThePanUpright", {V}, {{100, 50}, {102, 70}, {110, 120}},
+     {{B, {100, 50}}, {M, {100, 70}}, {M, {100, 120}}, {E, {100, 120}}}},
+    {"VerticalOnlyIgnoresASidewaysStart", {V}, {{50, 100}, {90, 104}}, {}},
+    {"TheGutterHoldsTheFirstWayUntilLeft", {H, V, igoPanGutter},
+     {{50, 100}, {80, 110}, {110, 120}, {140, 150}},
+     {{B, {50, 100}}, {M, {80, 100}}, {M, {110, 100}}, {M, {140, 150}}, {E, {140, 150}}}},
+    {"BothWaysWithoutTheGutterFollowTheFinger", {H, V}, {{50, 100}, {80, 110}, {110, 120}},
+     {{B, {50, 100}}, {M, {80, 110}}, {M, {110, 120}}, {E, {110, 120}}}},
+    {"NoSingleFingerWayNoPan", {igoPanGutter}, {{50, 100}, {80, 110}, {140, 100}}, {}},
+    {"AFingerWithinTheSlopDoesNotPan", {H, V}, {{50, 100}, {53, 102}, {55, 104}}, {}},
+};
+
+// A form with a touch screen, for a table of touch cases.
+template <class TCase>
+class TouchCases : public FormFixture, public ::testing::WithParamInterface<TCase> {
+protected:
+  TouchCases() : FormFixture(400, 300) {}
+  QPointingDevice* Device = QTest::createTouchDevice();
+};
+
+using OneFingerPan = TouchCases<TPanCase>;
+
+TEST_P(OneFingerPan, FollowsThePanOptions) {
+  const TPanCase& c = GetParam();
+  auto* pad = Add<TPanel>("Pad", 10, 10, 220, 220);
+  TGestureLog log;
+  pad->OnGesture = Bind<&TGestureLog::Gesture>(&log);
+  pad->Touch()->SetInteractiveGestures({igPan});
+  pad->Touch()->SetInteractiveGestureOptions(c.Options);
+  Show();
+  QWidget* w = pad->Widget();
+  const auto q = [](TPoint P) { return QPoint(P.X, P.Y); };
+  QTest::touchEvent(w, Device).press(0, q(c.Finger[0]));
+  for (size_t i = 1; i < c.Finger.size(); ++i) QTest::touchEvent(w, Device).move(0, q(c.Finger[i]));
+  QTest::touchEvent(w, Device).release(0, q(c.Finger.back()));
+  EXPECT_EQ(PanSteps(log), c.Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, OneFingerPan, ::testing::ValuesIn(PanCases), test::CaseName());
+
+TEST_F(Gestures, AFingerOnAControlThatTakesStrokesDrawsRatherThanPans) {
+  Pad->Touch()->SetInteractiveGestures({igPan});
+  Pad->Touch()->SetStandardGestures({sgRight});
+  Show();
+  QWidget* w = Pad->Widget();
+  QTest::touchEvent(w, Device).press(0, QPoint(20, 100));
+  for (int x = 30; x <= 200; x += 10) QTest::touchEvent(w, Device).move(0, QPoint(x, 101));
+  QTest::touchEvent(w, Device).release(0, QPoint(200, 101));
+  EXPECT_EQ(Log.Ids(), std::vector<TGestureID>{sgiRight});
+}
+
+// A quick stroke of Path, then the finger lifts at once (or after Rest milliseconds).
+void Flick(QWidget* W, QPointingDevice* Device, const std::vector<QPoint>& Path, int Rest = 0) {
+  QTest::touchEvent(W, Device).press(0, Path[0]);
+  for (size_t i = 1; i < Path.size(); ++i) {
+    QTest::qWait(5);
+    QTest::touchEvent(W, Device).move(0, Path[i]);
+  }
+  if (Rest) QTest::qWait(Rest);
+  QTest::touchEvent(W, Device).release(0, Path.back());
+}
+
+TEST_F(Gestures, AFlickedPanCoastsOnWithInertiaAlongItsRail) {
+  Pad->Touch()->SetInteractiveGestures({igPan});
+  Pad->Touch()->SetInteractiveGestureOptions({H, igoPanInertia});
+  Show();
+  QWidget* w = Pad->Widget();
+  const std::vector<QPoint> flick{{20, 100}, {40, 101}, {60, 103}, {80, 104}, {100, 106}};
+  Flick(w, Device, flick);
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return !Log.Infos.empty() && Log.Infos.back().Flags.Contains(gfEnd); }, 3000));
+  std::vector<TPanStep> steps = PanSteps(Log);
+  ASSERT_GT(steps.size(), 7u);
+  // At the lift: the first coasting step, with the speed along the rail.
+  const TGestureEventInfo& lift = Log.Infos[5];
+  EXPECT_EQ(lift.Flags, TInteractiveGestureFlags{gfInertia});
+  EXPECT_EQ(lift.Location, (TPoint{100, 100}));
+  EXPECT_GT(lift.InertiaVector.X, 0);
+  EXPECT_EQ(lift.InertiaVector.Y, 0);
+  for (size_t i = 6; i < steps.size(); ++i) {
+    EXPECT_TRUE(steps[i].Flags.Contains(gfInertia)) << steps[i];
+    EXPECT_GE(steps[i].At.X, steps[i - 1].At.X) << "coasts on the way it went";
+    EXPECT_EQ(steps[i].At.Y, 100);
+  }
+  EXPECT_GT(steps.back().At.X, 100);
+  EXPECT_EQ(steps.back().Flags, (TInteractiveGestureFlags{gfInertia, gfEnd}));
+  // A finger that stopped before lifting does not coast.
+  Log.Infos.clear();
+  Flick(w, Device, flick, 250);
+  EXPECT_EQ(PanSteps(Log).back(), (TPanStep{E, {100, 100}}));
+  // Without inertia the pan ends at the lift.
+  Log.Infos.clear();
+  Pad->Touch()->SetInteractiveGestureOptions({H});
+  Flick(w, Device, flick);
+  QTest::qWait(50);
+  ASSERT_EQ(PanSteps(Log).size(), 6u);
+  EXPECT_EQ(PanSteps(Log).back(), (TPanStep{E, {100, 100}}));
+}
+
+TEST_F(Gestures, ATouchStopsACoastingPan) {
+  Pad->Touch()->SetInteractiveGestures({igPan});
+  Pad->Touch()->SetInteractiveGestureOptions({H, igoPanInertia});
+  Show();
+  QWidget* w = Pad->Widget();
+  Flick(w, Device, {{20, 100}, {60, 100}, {100, 100}, {140, 100}});
+  ASSERT_EQ(Log.Infos.back().Flags, TInteractiveGestureFlags{gfInertia});
+  QTest::touchEvent(w, Device).press(0, QPoint(50, 50));
+  EXPECT_EQ(Log.Infos.back().Flags, (TInteractiveGestureFlags{gfInertia, gfEnd}));
+  const size_t count = Log.Infos.size();
+  QTest::qWait(100);
+  EXPECT_EQ(Log.Infos.size(), count);
+  QTest::touchEvent(w, Device).release(0, QPoint(50, 50));
+}
+
+struct THoldCase {
+  const char* Name;
+  TTabletOptions Options;
+  bool Held;
+  int Moves;  // pixels the finger wanders while down
+  bool RightClicks;
+};
+
+ORV_CASE_PRINTS_ITS_NAME(THoldCase)
+
+const THoldCase HoldCases[] = {
+    {"HeldStillRightClicks", {toPressAndHold}, true, 0, true},
+    {"HeldWithinTheSlopRightClicks", {toPressAndHold, toFlicks}, true, 4, true},
+    {"ATapDoesNot", {toPressAndHold}, false, 0, false},
+    {"WithoutTheOptionNothing", {toFlicks}, true, 0, false},
+    {"AFingerThatMovedDoesNot", {toPressAndHold}, true, 40, false},
+};
+
+struct TContextLog : TObject {
+  std::vector<TPoint> Asked;
+  std::vector<TMouseButton> Ups;
+  void ContextPopup(TObject*, TPoint MousePos, bool&) { Asked.push_back(MousePos); }
+  void MouseUp(TObject*, TMouseButton Button, TShiftState, int, int) { Ups.push_back(Button); }
+};
+
+using PressAndHold = TouchCases<THoldCase>;
+
+TEST_P(PressAndHold, GivesARightClickWhenTheTabletOptionsSaySo) {
+  const THoldCase& c = GetParam();
+  auto* pad = Add<TPanel>("Pad", 10, 10, 220, 220);
+  auto* popup = new TPopupMenu(Form);
+  auto* item = new TMenuItem(Form);
+  item->SetCaption(QStringLiteral("Cut"));
+  popup->Items()->Add(item);
+  pad->SetPopupMenu(popup);
+  TContextLog log;
+  pad->OnContextPopup = Bind<&TContextLog::ContextPopup>(&log);
+  pad->OnMouseUp = Bind<&TContextLog::MouseUp>(&log);
+  pad->Touch()->SetTabletOptions(c.Options);
+  Show();
+  QWidget* w = pad->Widget();
+  QTest::touchEvent(w, Device).press(0, QPoint(60, 70));
+  if (c.Moves) QTest::touchEvent(w, Device).move(0, QPoint(60 + c.Moves, 70));
+  if (c.Held) QTest::qWait(ws::PressAndHoldTime() + 100);
+  QTest::touchEvent(w, Device).release(0, QPoint(60 + c.Moves, 70));
+  if (c.RightClicks) {
+    EXPECT_EQ(log.Asked, (std::vector<TPoint>{TPoint{60, 70}}));
+    EXPECT_EQ(log.Ups, std::vector<TMouseButton>{mbRight});
+    ASSERT_NE(popup->QtMenu(), nullptr);
+    EXPECT_EQ(popup->PopupComponent(), pad);
+    EXPECT_EQ(popup->PopupPoint(), pad->ClientToScreen({60, 70}));
+  } else {
+    EXPECT_TRUE(log.Asked.empty());
+    EXPECT_TRUE(log.Ups.empty());
+    EXPECT_EQ(popup->QtMenu(), nullptr);
+  }
+  popup->CloseMenu();
+}
+
+INSTANTIATE_TEST_SUITE_P(Touches, PressAndHold, ::testing::ValuesIn(HoldCases), test::CaseName());
 
 }  // namespace
 }  // namespace orv::test

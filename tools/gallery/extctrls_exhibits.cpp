@@ -176,6 +176,10 @@ ORV_EXHIBIT(extctrls_more) {
   auto* bar = new TControlBar(form);
   bar->SetParent(form);
   bar->SetBounds(8, 175, 280, 52);
+  bar->SetDrawingStyle(bandstyle::dsGradient);
+  bar->SetCornerEdge(ceLarge);
+  bar->SetGradientStartColor(clWindow);
+  bar->SetGradientEndColor(clSkyBlue);
   for (const char* text : {"X0", "Y0", "Z5"}) {
     auto* e = new TEdit(form);
     e->SetText(QString::fromLatin1(text));

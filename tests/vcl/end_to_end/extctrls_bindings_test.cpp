@@ -99,6 +99,17 @@ const TExtCtrlsCase ExtCtrlsCases[] = {
      "  B := TButton.Create(F); B.Parent := C; C.StickControls; C.FlipChildren(True);\n"
      "  PrintLn(C.Picture.ClassName); PrintLn(C.ControlCount); F.Free; end.",
      "TPicture\n1\n"},
+    {"ControlBarLookReadsBack",
+     "uses System, Forms, ExtCtrls, Graphics;\n"
+     "var F, C;\n"
+     "begin F := TForm.Create(nil); C := TControlBar.Create(F); C.Parent := F;\n"
+     "  PrintLn(IntToStr(C.DrawingStyle) + ' ' + IntToStr(C.CornerEdge));\n"
+     "  C.DrawingStyle := dsGradient; C.CornerEdge := ceLarge; C.GradientDirection := 0;\n"
+     "  C.GradientStartColor := clRed; C.GradientEndColor := clBlue;\n"
+     "  PrintLn(IntToStr(C.DrawingStyle) + ' ' + IntToStr(C.CornerEdge) + ' '\n"
+     "    + IntToStr(C.GradientDirection));\n"
+     "  PrintLn(IntToStr(C.GradientStartColor) + ' ' + IntToStr(C.GradientEndColor)); F.Free; end.",
+     "0 2\n1 3 0\n255 16711680\n"},
     // Cells are numbered along the rows and down the columns; a full fixed-size grid refuses
     // another control with the library's exception class.
     {"GridPanelCellNumbersAndItsException",
