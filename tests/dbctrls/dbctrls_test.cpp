@@ -1605,6 +1605,48 @@ TEST_F(DBControls, BoundControlsAreStoredInTheFormAndReadBackBound) {
             QStringLiteral("yes"));
 }
 
+// A dataset stored open opens once the form is read, though its command text comes after
+// Active in the file, and the controls show its first record.
+TEST_F(DBControls, ADataSetStoredActiveOpensWhenTheFormIsRead) {
+  RegisterDBControls();
+  RegisterClasses({TADOQuery::StaticClass(), TADODataSet::StaticClass()});
+  struct TCase {
+    const char* Class;
+    const char* Command;
+  };
+  const TCase cases[] = {
+      {"TADOQuery", "SQL.Strings = (\r\n      'select * from parts order by id')"},
+      {"TADODataSet", "CommandText = 'select * from parts order by id'"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Class);
+    const String text = QStringLiteral(
+        "object DataForm: TForm\r\n"
+        "  object Parts: %1\r\n"
+        "    ConnectionString = '%2'\r\n"
+        "    Active = True\r\n"
+        "    %3\r\n"
+        "  end\r\n"
+        "  object PartsSource: TDataSource\r\n"
+        "    DataSet = Parts\r\n"
+        "  end\r\n"
+        "  object NameEdit: TDBEdit\r\n"
+        "    DataSource = PartsSource\r\n"
+        "    DataField = 'name'\r\n"
+        "  end\r\n"
+        "end\r\n")
+        .arg(QLatin1String(c.Class), FDatabase.ConnectionString(), QLatin1String(c.Command));
+    TForm form(nullptr, 0);
+    ReadForm(&form, text.toUtf8());
+    auto* parts = As<TDataSet>(form.FindComponent("Parts"));
+    ASSERT_TRUE(parts);
+    EXPECT_TRUE(parts->Active());
+    if (!parts->Active()) continue;
+    EXPECT_EQ(parts->RecordCount(), 3);
+    EXPECT_EQ(As<TDBEdit>(form.FindComponent("NameEdit"))->Text(), QStringLiteral("bolt"));
+  }
+}
+
 TEST_F(DBControls, RadioGroupChoosesTheItemOfTheFieldsValue) {
   auto* group = Bound<TDBRadioGroup>("ActiveGroup", "active", 8);
   group->SetBounds(8, 8, 160, 90);
