@@ -398,11 +398,12 @@ void TCustomDBGrid::DefaultDrawColumnCell(const TRect& Rect, int DataCol, TColum
   DrawDataCell(Rect, Column, Column ? Column->Field() : nullptr, State);
 }
 
-// Titles in the fixed row; the indicator shows the current record and its state.
+// Titles in the fixed row, also without data (persistent columns name their fields); the
+// indicator shows the current record and its state.
 void TCustomDBGrid::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState) {
-  if (DefaultDrawing() && FDataLink->Active()) {
+  if (DefaultDrawing()) {
     TCanvas* c = Canvas();
-    TDataSet* data = FDataLink->DataSet();
+    TDataSet* data = FDataLink->Active() ? FDataLink->DataSet() : nullptr;
     TColumn* column = VisibleColumn(ACol - 1);
     if (ARow == 0) {
       if (column) {
@@ -420,7 +421,7 @@ void TCustomDBGrid::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawSt
         c->Brush()->SetStyle(bsClear);
         AlignedText(c, ARect, column->Title()->Alignment(), column->Title()->Caption());
       }
-    } else if (ACol == 0) {
+    } else if (data && ACol == 0) {
       c->Brush()->SetStyle(bsClear);
       const bool marked = FDBOptions.Contains(dgMultiSelect) &&
                           FSelectedRows->IsRowSelected(RowRecNo(ARow - 1));
@@ -433,7 +434,7 @@ void TCustomDBGrid::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawSt
       } else if (marked) {
         c->TextRect(ARect, ARect.Left + 2, ARect.Top + 2, QStringLiteral("\u25CF"));
       }
-    } else if (ARow - 1 < data->DisplayRowCount()) {
+    } else if (data && ARow - 1 < data->DisplayRowCount()) {
       if (FDBOptions.Contains(dgMultiSelect) &&
           FSelectedRows->IsRowSelected(RowRecNo(ARow - 1)))
         AState.Include(gdRowSelected);

@@ -1826,6 +1826,33 @@ TEST_F(DBControls, ColumnValuesAreAssignedOrFollowTheirDefaults) {
   EXPECT_EQ(column->FieldName(), QStringLiteral("name"));
 }
 
+// Persistent columns show their titles before there are data to show: without a data source
+// and with a closed dataset; the rows stay empty.
+TEST_F(DBControls, PersistentColumnsShowTheirTitlesWithoutData) {
+  for (const bool linked : {false, true}) {
+    SCOPED_TRACE(linked ? "a closed dataset" : "no data source");
+    auto* grid = Add<TDBGrid>(linked ? "LinkedGrid" : "Grid", 8, 8, 380, 140);
+    if (linked) grid->SetDataSource(Source);
+    TColumn* qty = grid->Columns()->Add();
+    qty->SetFieldName("qty");
+    qty->Title()->SetCaption("Quantity");
+    grid->Columns()->Add()->SetFieldName("name");
+    Show();
+    ASSERT_EQ(grid->ColCount(), 3);
+    const QImage shot = Snapshot(grid);
+    auto ink = [&](int ACol, int ARow) {
+      const TRect r = grid->CellRect(ACol, ARow);
+      return InkColumns(shot.copy(r.Left + 1, r.Top + 1, r.Width() - 2, r.Height() - 2)).first;
+    };
+    EXPECT_GE(ink(1, 0), 0) << "the title of the first column";
+    EXPECT_GE(ink(2, 0), 0) << "the title of the second column";
+    EXPECT_EQ(ink(2, 1), -1) << "no row";
+    EXPECT_EQ(qty->Title()->Caption(), QStringLiteral("Quantity"));
+    EXPECT_EQ(grid->Columns()->Items(1)->Title()->Caption(), QStringLiteral("name"));
+    delete grid;
+  }
+}
+
 TEST_F(DBControls, CustomColumnsAreStoredInTheFormAndInTheirOwnFile) {
   RegisterDBControls();
   Source->SetName("PartsSource");
