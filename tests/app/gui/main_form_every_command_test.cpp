@@ -334,43 +334,16 @@ String StandingScript(TUserState State, const String& Mark) {
          RunFormMainBlock(show);
 }
 
-// A data form over a table of a SQLite file: an edit shows the name of its one record.
-String DataFormScript(const String& Mark, const String& Database) {
-  return QStringLiteral(
-             "uses Forms, DB, ADODB, DBCtrls; // %1\n"
-             "var F: TForm; C: TADOConnection; T: TADOTable; S: TDataSource; E: TDBEdit;\n"
-             "  n: Integer;\n"
-             "begin\n"
-             "  F := TForm.Create(Application);\n"
-             "  F.Name := 'RunForm';\n"
-             "  C := TADOConnection.Create(F);\n"
-             "  C.ConnectionString := 'Provider=SQLite;Data Source=%2';\n"
-             "  C.Connected := True;\n"
-             "  C.Execute('create table if not exists parts (id integer primary key, name text)',"
-             " n);\n"
-             "  C.Execute('insert or ignore into parts values (1, ''bolt'')', n);\n"
-             "  T := TADOTable.Create(F);\n"
-             "  T.Connection := C;\n"
-             "  T.TableName := 'parts';\n"
-             "  S := TDataSource.Create(F);\n"
-             "  S.DataSet := T;\n"
-             "  E := TDBEdit.Create(F);\n"
-             "  E.Name := 'NameEdit';\n"
-             "  E.Parent := F;\n"
-             "  E.DataSource := S;\n"
-             "  E.DataField := 'name';\n"
-             "  T.Open;\n"
-             "  F.Show;\n"
-             "end.\n")
-      .arg(Mark, Database);
-}
 // What the user types into the data form's record.
 constexpr const char* TypedRecord = "Quillon";
 constexpr const char* RecordQuestion = "Save the changes to the record?";
 
-// The edit of the run's data form.
-TDBEdit* RecordEdit(TForm* RunForm) {
-  return RunForm ? Is<TDBEdit>(RunForm->FindComponent(QStringLiteral("NameEdit"))) : nullptr;
+// The edit of the data form the run shows.
+TDBEdit* RecordEdit() {
+  for (int i = 0; i < Application->ComponentCount(); ++i)
+    if (auto* form = Is<TForm>(Application->Components(i)); form && form->Visible())
+      if (auto* edit = Is<TDBEdit>(form->FindComponent(QStringLiteral("NameEdit")))) return edit;
+  return nullptr;
 }
 
 // A filter that edits each line and loops on the second: the first is edited by then.
@@ -525,7 +498,7 @@ protected:
     }
     Click(ToolButton("Run On Button"));
     if (State == usPendingRecord) {
-      TDBEdit* edit = RecordEdit(RunForm());
+      TDBEdit* edit = RecordEdit();
       ASSERT_NE(edit, nullptr) << "the run shows no data form; the status bar says "
                                << Form->StatusText().toStdString();
       QTest::mouseClick(edit->Widget(), Qt::LeftButton);
@@ -566,7 +539,7 @@ protected:
       case usPausedInModalForm:
         return running && scripter->Paused() && RunModalWindow();
       case usPendingRecord: {
-        TDBEdit* edit = RecordEdit(RunForm());
+        TDBEdit* edit = RecordEdit();
         return edit && edit->Field() && edit->Field()->DataSet()->State() == dsEdit;
       }
       default:
@@ -709,7 +682,7 @@ protected:
     for (int i = 0; i < Form->NCLineCount(); ++i)
       if (Form->NCLine(i).contains(Mark)) return true;
     // A record kept being edited.
-    if (TDBEdit* edit = RecordEdit(RunForm()); edit && edit->Text().contains(Mark)) return true;
+    if (TDBEdit* edit = RecordEdit(); edit && edit->Text().contains(Mark)) return true;
     return false;
   }
   bool OnDisk(const String& Mark) const {
@@ -875,7 +848,7 @@ protected:
     for (const String& fault : forms.Faults) ADD_FAILURE() << fault.toStdString();
 
     // A record the cell kept is the user's to drop before the next cell.
-    if (TDBEdit* edit = RecordEdit(RunForm()); edit && edit->Field())
+    if (TDBEdit* edit = RecordEdit(); edit && edit->Field())
       edit->Field()->DataSet()->Cancel();
     Form->StopScript1Click(Form);
     delete Form;
