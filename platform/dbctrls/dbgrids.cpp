@@ -421,7 +421,14 @@ void TCustomDBGrid::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawSt
         c->Brush()->SetStyle(bsClear);
         AlignedText(c, ARect, column->Title()->Alignment(), column->Title()->Caption());
       }
-    } else if (data && ACol == 0) {
+    } else if (!data) {
+      // No record to show: no cell stands out as the current one.
+      if (!AState.Contains(gdFixed)) {
+        c->Brush()->SetStyle(bsSolid);
+        c->Brush()->SetColor(Color());
+        c->FillRect(ARect);
+      }
+    } else if (ACol == 0) {
       c->Brush()->SetStyle(bsClear);
       const bool marked = FDBOptions.Contains(dgMultiSelect) &&
                           FSelectedRows->IsRowSelected(RowRecNo(ARow - 1));
@@ -434,7 +441,7 @@ void TCustomDBGrid::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawSt
       } else if (marked) {
         c->TextRect(ARect, ARect.Left + 2, ARect.Top + 2, QStringLiteral("\u25CF"));
       }
-    } else if (data && ARow - 1 < data->DisplayRowCount()) {
+    } else if (ARow - 1 < data->DisplayRowCount()) {
       if (FDBOptions.Contains(dgMultiSelect) &&
           FSelectedRows->IsRowSelected(RowRecNo(ARow - 1)))
         AState.Include(gdRowSelected);

@@ -1846,6 +1846,7 @@ TEST_F(DBControls, PersistentColumnsShowTheirTitlesWithoutData) {
     };
     EXPECT_GE(ink(1, 0), 0) << "the title of the first column";
     EXPECT_GE(ink(2, 0), 0) << "the title of the second column";
+    EXPECT_EQ(ink(1, 1), -1) << "no row, and no current cell";
     EXPECT_EQ(ink(2, 1), -1) << "no row";
     EXPECT_EQ(qty->Title()->Caption(), QStringLiteral("Quantity"));
     EXPECT_EQ(grid->Columns()->Items(1)->Title()->Caption(), QStringLiteral("name"));
