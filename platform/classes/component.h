@@ -67,7 +67,8 @@ public:
   TComponentState ComponentState() const { return FComponentState; }
   TComponentStyle ComponentStyle() const { return FComponentStyle; }
   void SetSubComponent(bool IsSubComponent);
-  void SetDesigning(bool Value, bool SetChildren = true);
+  // Virtual: a control that shows something else while designed follows the change.
+  virtual void SetDesigning(bool Value, bool SetChildren = true);
   void SetDesignInstance(bool Value);
   void SetInline(bool Value);
   void SetAncestor(bool Value);

@@ -1798,8 +1798,9 @@ TADOQuery::~TADOQuery() { FSQL->OnChange = {}; }
 
 void TADOQuery::SetSQL(TStrings* Value) { FSQL->Assign(Value); }
 
+// A form file holds SQL after Active: reading it must not close what Active will open.
 void TADOQuery::SQLChanged(TObject*) {
-  Close();
+  if (!ComponentState().Contains(csReading)) Close();
   if (ParamCheck()) Parameters()->ParseSQL(CommandSQL(), true);
 }
 
@@ -1840,7 +1841,7 @@ void TADODataSet::Notification(TComponent* AComponent, TOperation Operation) {
 }
 
 void TADODataSet::SetCommandText(const String& Value) {
-  Close();
+  if (!ComponentState().Contains(csReading)) Close();
   FCommandText = Value;
   if (ParamCheck() && FCommandType == cmdText) Parameters()->ParseSQL(FCommandText, true);
 }

@@ -94,6 +94,8 @@ public:                                                                         
                                                                                               \
 protected:                                                                                    \
   void Notification(TComponent* AComponent, TOperation Operation) override;                   \
+  /* Designed without a field, it shows its name; the designer marks it after reading. */     \
+  void SetDesigning(bool Value, bool SetChildren = true) override;                            \
                                                                                               \
 private:                                                                                      \
   std::unique_ptr<TFieldDataLink> FDataLink;

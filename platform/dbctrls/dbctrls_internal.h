@@ -41,6 +41,11 @@ bool MemoChangeGoesOn(TFieldDataLink& Link, TMemoFieldState& State);
   }                                                                                            \
   bool Class::UpdateAction(TBasicAction* Action) {                                             \
     return DataLinkAction(*FDataLink, Action, false);                                          \
+  }                                                                                            \
+  void Class::SetDesigning(bool Value, bool SetChildren) {                                     \
+    const bool changed = Value != ComponentState().Contains(csDesigning);                      \
+    inherited::SetDesigning(Value, SetChildren);                                               \
+    if (changed && FDataLink->OnDataChange) FDataLink->OnDataChange(this);                     \
   }
 
 #define ORV_IMPLEMENT_DB_CONTROL(Class, Base)                                                  \

@@ -398,11 +398,12 @@ void TCustomDBGrid::DefaultDrawColumnCell(const TRect& Rect, int DataCol, TColum
   DrawDataCell(Rect, Column, Column ? Column->Field() : nullptr, State);
 }
 
-// Titles in the fixed row; the indicator shows the current record and its state.
+// Titles in the fixed row, also without data (persistent columns name their fields); the
+// indicator shows the current record and its state.
 void TCustomDBGrid::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState) {
-  if (DefaultDrawing() && FDataLink->Active()) {
+  if (DefaultDrawing()) {
     TCanvas* c = Canvas();
-    TDataSet* data = FDataLink->DataSet();
+    TDataSet* data = FDataLink->Active() ? FDataLink->DataSet() : nullptr;
     TColumn* column = VisibleColumn(ACol - 1);
     if (ARow == 0) {
       if (column) {
@@ -419,6 +420,13 @@ void TCustomDBGrid::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawSt
         c->Font()->Assign(column->Title()->Font());
         c->Brush()->SetStyle(bsClear);
         AlignedText(c, ARect, column->Title()->Alignment(), column->Title()->Caption());
+      }
+    } else if (!data) {
+      // No record to show: no cell stands out as the current one.
+      if (!AState.Contains(gdFixed)) {
+        c->Brush()->SetStyle(bsSolid);
+        c->Brush()->SetColor(Color());
+        c->FillRect(ARect);
       }
     } else if (ACol == 0) {
       c->Brush()->SetStyle(bsClear);

@@ -1605,6 +1605,48 @@ TEST_F(DBControls, BoundControlsAreStoredInTheFormAndReadBackBound) {
             QStringLiteral("yes"));
 }
 
+// A dataset stored open opens once the form is read, though its command text comes after
+// Active in the file, and the controls show its first record.
+TEST_F(DBControls, ADataSetStoredActiveOpensWhenTheFormIsRead) {
+  RegisterDBControls();
+  RegisterClasses({TADOQuery::StaticClass(), TADODataSet::StaticClass()});
+  struct TCase {
+    const char* Class;
+    const char* Command;
+  };
+  const TCase cases[] = {
+      {"TADOQuery", "SQL.Strings = (\r\n      'select * from parts order by id')"},
+      {"TADODataSet", "CommandText = 'select * from parts order by id'"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Class);
+    const String text = QStringLiteral(
+        "object DataForm: TForm\r\n"
+        "  object Parts: %1\r\n"
+        "    ConnectionString = '%2'\r\n"
+        "    Active = True\r\n"
+        "    %3\r\n"
+        "  end\r\n"
+        "  object PartsSource: TDataSource\r\n"
+        "    DataSet = Parts\r\n"
+        "  end\r\n"
+        "  object NameEdit: TDBEdit\r\n"
+        "    DataSource = PartsSource\r\n"
+        "    DataField = 'name'\r\n"
+        "  end\r\n"
+        "end\r\n")
+        .arg(QLatin1String(c.Class), FDatabase.ConnectionString(), QLatin1String(c.Command));
+    TForm form(nullptr, 0);
+    ReadForm(&form, text.toUtf8());
+    auto* parts = As<TDataSet>(form.FindComponent("Parts"));
+    ASSERT_TRUE(parts);
+    EXPECT_TRUE(parts->Active());
+    if (!parts->Active()) continue;
+    EXPECT_EQ(parts->RecordCount(), 3);
+    EXPECT_EQ(As<TDBEdit>(form.FindComponent("NameEdit"))->Text(), QStringLiteral("bolt"));
+  }
+}
+
 TEST_F(DBControls, RadioGroupChoosesTheItemOfTheFieldsValue) {
   auto* group = Bound<TDBRadioGroup>("ActiveGroup", "active", 8);
   group->SetBounds(8, 8, 160, 90);
@@ -1782,6 +1824,34 @@ TEST_F(DBControls, ColumnValuesAreAssignedOrFollowTheirDefaults) {
   column->RestoreDefaults();
   EXPECT_EQ(column->AssignedValues().Bits(), 0u);
   EXPECT_EQ(column->FieldName(), QStringLiteral("name"));
+}
+
+// Persistent columns show their titles before there are data to show: without a data source
+// and with a closed dataset; the rows stay empty.
+TEST_F(DBControls, PersistentColumnsShowTheirTitlesWithoutData) {
+  for (const bool linked : {false, true}) {
+    SCOPED_TRACE(linked ? "a closed dataset" : "no data source");
+    auto* grid = Add<TDBGrid>(linked ? "LinkedGrid" : "Grid", 8, 8, 380, 140);
+    if (linked) grid->SetDataSource(Source);
+    TColumn* qty = grid->Columns()->Add();
+    qty->SetFieldName("qty");
+    qty->Title()->SetCaption("Quantity");
+    grid->Columns()->Add()->SetFieldName("name");
+    Show();
+    ASSERT_EQ(grid->ColCount(), 3);
+    const QImage shot = Snapshot(grid);
+    auto ink = [&](int ACol, int ARow) {
+      const TRect r = grid->CellRect(ACol, ARow);
+      return InkColumns(shot.copy(r.Left + 1, r.Top + 1, r.Width() - 2, r.Height() - 2)).first;
+    };
+    EXPECT_GE(ink(1, 0), 0) << "the title of the first column";
+    EXPECT_GE(ink(2, 0), 0) << "the title of the second column";
+    EXPECT_EQ(ink(1, 1), -1) << "no row, and no current cell";
+    EXPECT_EQ(ink(2, 1), -1) << "no row";
+    EXPECT_EQ(qty->Title()->Caption(), QStringLiteral("Quantity"));
+    EXPECT_EQ(grid->Columns()->Items(1)->Title()->Caption(), QStringLiteral("name"));
+    delete grid;
+  }
 }
 
 TEST_F(DBControls, CustomColumnsAreStoredInTheFormAndInTheirOwnFile) {

@@ -8,7 +8,7 @@
 // the click handler of a form the script shows, paused in a timer's handler, inside a modal form
 // or a message box the script shows, in the endless loop of a modal form's click handler,
 // inside Wait during a filter, in a filter that has edited lines of an NC text unchanged before
-// it. There the commands that stop the run or replace the script or
+// it, and a data form the run shows with a value typed into a record and not posted. There the commands that stop the run or replace the script or
 // the NC text are tried: each acts once the run has unwound, frees nothing the run stands on
 // (the sanitizer build runs this table), and loses nothing unasked; a window that the run's
 // modal window blocks gets none of them, then or later. Keys go where the user presses them,
@@ -18,6 +18,9 @@
 #include "ide/ide_memo.h"
 #include "ide/ide_scripter.h"
 #include "ncops/nc_host.h"
+#include "platform/data/dataset.h"
+#include "platform/data/fields.h"
+#include "platform/dbctrls/dbctrls.h"
 #include "platform/gui/comctrls.h"
 #include "platform/gui/comctrls_tabs.h"
 #include "platform/gui/stdctrls.h"
@@ -59,6 +62,7 @@ enum TUserState {
   usFilterWaiting,
   usFilterOverUnchangedNC,  // a filter editing lines of an NC text unchanged before the run
   usPausedInModalForm,      // paused in the click handler of the run's modal form
+  usPendingRecord,          // the run's data form holds a typed record not yet posted
 };
 
 bool RunGoesOn(TUserState State) {
@@ -330,6 +334,18 @@ String StandingScript(TUserState State, const String& Mark) {
          RunFormMainBlock(show);
 }
 
+// What the user types into the data form's record.
+constexpr const char* TypedRecord = "Quillon";
+constexpr const char* RecordQuestion = "Save the changes to the record?";
+
+// The edit of the data form the run shows.
+TDBEdit* RecordEdit() {
+  for (int i = 0; i < Application->ComponentCount(); ++i)
+    if (auto* form = Is<TForm>(Application->Components(i)); form && form->Visible())
+      if (auto* edit = Is<TDBEdit>(form->FindComponent(QStringLiteral("NameEdit")))) return edit;
+  return nullptr;
+}
+
 // A filter that edits each line and loops on the second: the first is edited by then.
 const char* EditingScript =
     "var i: Integer; // %1\n"
@@ -437,6 +453,13 @@ protected:
         EXPECT_NE(RunForm(), nullptr) << "the run shows no form";
         break;
       }
+      case usPendingRecord: {
+        const String mark = QStringLiteral("mark-Unit1");
+        Form->SetScriptText(DataFormScript(mark, Folder + QStringLiteral("parts.db")));
+        Work.push_back({mark, {QStringLiteral("Unit1")}});
+        Work.push_back({QString::fromLatin1(TypedRecord), {QString::fromLatin1(RecordQuestion)}});
+        break;
+      }
       case usFilterOverUnchangedNC: {
         Form->LoadNCFile(Folder + QStringLiteral("part.nc"));
         HostState().LastNCFile = Folder + QStringLiteral("part.nc");
@@ -474,6 +497,15 @@ protected:
       return;
     }
     Click(ToolButton("Run On Button"));
+    if (State == usPendingRecord) {
+      TDBEdit* edit = RecordEdit();
+      ASSERT_NE(edit, nullptr) << "the run shows no data form; the status bar says "
+                               << Form->StatusText().toStdString();
+      QTest::mouseClick(edit->Widget(), Qt::LeftButton);
+      edit->SelectAll();
+      QTest::keyClicks(edit->Widget(), QString::fromLatin1(TypedRecord));
+      return;
+    }
     if (State == usPausedInClickHandler || State == usRunningInClickHandler) {
       TForm* shown = RunForm();
       ASSERT_NE(shown, nullptr) << "the run shows no form; the status bar says "
@@ -506,6 +538,10 @@ protected:
         return running && !scripter->Paused() && ModalFormLoops();
       case usPausedInModalForm:
         return running && scripter->Paused() && RunModalWindow();
+      case usPendingRecord: {
+        TDBEdit* edit = RecordEdit();
+        return edit && edit->Field() && edit->Field()->DataSet()->State() == dsEdit;
+      }
       default:
         return running && RunModalWindow();
     }
@@ -645,6 +681,8 @@ protected:
     if (Form->ScriptText().contains(Mark)) return true;
     for (int i = 0; i < Form->NCLineCount(); ++i)
       if (Form->NCLine(i).contains(Mark)) return true;
+    // A record kept being edited.
+    if (TDBEdit* edit = RecordEdit(); edit && edit->Text().contains(Mark)) return true;
     return false;
   }
   bool OnDisk(const String& Mark) const {
@@ -809,6 +847,9 @@ protected:
       EXPECT_TRUE(ExpectedError(error)) << "error box: " << error.toStdString();
     for (const String& fault : forms.Faults) ADD_FAILURE() << fault.toStdString();
 
+    // A record the cell kept is the user's to drop before the next cell.
+    if (TDBEdit* edit = RecordEdit(); edit && edit->Field())
+      edit->Field()->DataSet()->Cancel();
     Form->StopScript1Click(Form);
     delete Form;
     Form = nullptr;
@@ -855,7 +896,8 @@ std::string StateName(const testing::TestParamInfo<TUserState>& Info) {
       "Stepping",           "CompiledRunning",      "FormShowing",
       "PausedInAClickHandler", "RunningOnInAClickHandler", "PausedInATimerHandler",
       "InAModalForm",       "InAMessageBox",        "LoopingInAModalFormsClickHandler",
-      "FilterWaiting",      "FilterOverUnchangedNC", "PausedInAModalFormsClickHandler"};
+      "FilterWaiting",      "FilterOverUnchangedNC", "PausedInAModalFormsClickHandler",
+      "DataFormWithAnUnpostedRecord"};
   return names[Info.param];
 }
 
@@ -866,7 +908,8 @@ INSTANTIATE_TEST_SUITE_P(States, MainWindowEveryCommandTest,
                                          usPausedInClickHandler, usRunningInClickHandler,
                                          usPausedInTimerHandler, usInModalForm, usInMessageBox,
                                          usLoopingInModalForm, usFilterWaiting,
-                                         usFilterOverUnchangedNC, usPausedInModalForm),
+                                         usFilterOverUnchangedNC, usPausedInModalForm,
+                                         usPendingRecord),
                          StateName);
 
 }  // namespace

@@ -98,6 +98,38 @@ inline String FormScript(const String& Mark) {
 // The line (0-based) of FormScript's click handler that edits the NC text.
 inline constexpr int ClickedBodyLine = 4;
 
+// A script that shows a data form over the table "parts" of the SQLite file Database: an edit
+// (NameEdit) shows the name of its one record, "bolt" at the start of every run. Mark is in its
+// first line's comment.
+inline String DataFormScript(const String& Mark, const String& Database) {
+  return QStringLiteral(
+             "uses Forms, DB, ADODB, DBCtrls; // %1\n"
+             "var F: TForm; C: TADOConnection; T: TADOTable; S: TDataSource; E: TDBEdit;\n"
+             "  n: Integer;\n"
+             "begin\n"
+             "  F := TForm.Create(Application);\n"
+             "  C := TADOConnection.Create(F);\n"
+             "  C.ConnectionString := 'Provider=SQLite;Data Source=%2';\n"
+             "  C.Connected := True;\n"
+             "  C.Execute('create table if not exists parts (id integer primary key, name text)',"
+             " n);\n"
+             "  C.Execute('insert or replace into parts values (1, ''bolt'')', n);\n"
+             "  T := TADOTable.Create(F);\n"
+             "  T.Connection := C;\n"
+             "  T.TableName := 'parts';\n"
+             "  S := TDataSource.Create(F);\n"
+             "  S.DataSet := T;\n"
+             "  E := TDBEdit.Create(F);\n"
+             "  E.Name := 'NameEdit';\n"
+             "  E.Parent := F;\n"
+             "  E.DataSource := S;\n"
+             "  E.DataField := 'name';\n"
+             "  T.Open;\n"
+             "  F.Show;\n"
+             "end.\n")
+      .arg(Mark, Database);
+}
+
 // The host state as the program starts with it: no files, no file type, no flags.
 inline void ResetHostState() {
   TNCHostState& host = HostState();

@@ -245,30 +245,7 @@ TEST_F(MainFormQuestionsTest, StopAndExitAskAboutARunFormsUnpostedRecord) {
       {"Exit", mrYes, "gear", false},
   };
   const String db = Folder + QStringLiteral("parts.db");
-  const QByteArray script =
-      "uses Forms, DB, ADODB, DBCtrls;\n"
-      "var F: TForm; C: TADOConnection; T: TADOTable; S: TDataSource; E: TDBEdit; n: Integer;\n"
-      "begin\n"
-      "  F := TForm.Create(Application);\n"
-      "  C := TADOConnection.Create(F);\n"
-      "  C.ConnectionString := 'Provider=SQLite;Data Source=" + db.toUtf8() + "';\n"
-      "  C.Connected := True;\n"
-      "  C.Execute('create table if not exists parts (id integer primary key, name text)', n);\n"
-      "  C.Execute('delete from parts', n);\n"
-      "  C.Execute('insert into parts values (1, ''bolt'')', n);\n"
-      "  T := TADOTable.Create(F);\n"
-      "  T.Connection := C;\n"
-      "  T.TableName := 'parts';\n"
-      "  S := TDataSource.Create(F);\n"
-      "  S.DataSet := T;\n"
-      "  E := TDBEdit.Create(F);\n"
-      "  E.Name := 'NameEdit';\n"
-      "  E.Parent := F;\n"
-      "  E.DataSource := S;\n"
-      "  E.DataField := 'name';\n"
-      "  T.Open;\n"
-      "  F.Show;\n"
-      "end.\n";
+  const QByteArray script = DataFormScript(QStringLiteral("data form"), db).toUtf8();
   const auto stored = [&db] {
     TADOConnection connection(nullptr);
     connection.SetConnectionString("Provider=SQLite;Data Source=" + db);

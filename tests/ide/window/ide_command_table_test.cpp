@@ -9,10 +9,12 @@
 // Where a form project's run stands when the user stops it or closes what it runs on: paused or
 // running on in a form's click handler, paused in a timer's handler, inside a modal form or a
 // message box the script shows, in the endless loop of a modal form's click handler, inside
-// Wait. There the commands that stop the run or close, remove or replace its units are tried:
+// Wait, and a data form it shows over a SQLite file with a value typed into a grid's cell and not
+// posted. There the commands that stop the run or close, remove or replace its units are tried:
 // each waits until the run has unwound, frees nothing the run stands on (the sanitizer build
 // runs this table), and loses nothing typed unasked. Behind the run's modal window the user
-// presses keys in that window: Script reset's reaches the run from there.
+// presses keys in that window: Script reset's reaches the run from there. A typed record is
+// kept (being edited, or posted to the file) unless "Save the changes to the record?" was asked.
 //
 // The test program runs in shards (CMake): each cell starts the program afresh.
 
@@ -21,6 +23,9 @@
 #include "ide/ide_engine.h"
 #include "ide/ide_panel_forms.h"
 #include "ide/ide_tool_palette.h"
+#include "platform/data/dataset.h"
+#include "platform/data/fields.h"
+#include "platform/dbctrls/dbgrids.h"
 #include "platform/gui/actions.h"
 #include "platform/gui/comctrls_bars.h"
 #include "platform/gui/forms.h"
@@ -28,6 +33,7 @@
 #include "platform/gui/stdctrls.h"
 #include "platform/rtl/filenames.h"
 #include "source/core/script.h"
+#include "tests/ide/window/window_designer.h"
 #include "tests/ide/window/window_memo.h"
 #include "tests/ide/window/window_session.h"
 #include "tests/ide/window/window_user.h"
@@ -71,6 +77,7 @@ enum class TState {
   LoopingInModalForm,
   InWait,
   PausedInModalClick,  // paused in the click handler of the run's modal form
+  PendingRecord,       // the run's data form holds a value typed into a grid cell, not posted
 };
 
 // The run stands in a form project's code the state opened.
@@ -99,6 +106,7 @@ const char* StateName(TState AState) {
     case TState::LoopingInModalForm: return "LoopingInAModalFormsClickHandler";
     case TState::InWait: return "InWait";
     case TState::PausedInModalClick: return "PausedInAModalFormsClickHandler";
+    case TState::PendingRecord: return "DataFormWithAnUnpostedRecord";
   }
   return "";
 }
@@ -276,7 +284,7 @@ std::vector<TCell> AllCells() {
   for (TState state : {TState::PausedInClick, TState::RunningInClick, TState::PausedInTimer,
                        TState::InModalForm, TState::InMessageBox,
                        TState::LoopingInModalForm, TState::InWait,
-                       TState::PausedInModalClick})
+                       TState::PausedInModalClick, TState::PendingRecord})
     for (const TCommand& command : RunStoppingCommands) cells.push_back({state, &command});
   return cells;
 }
@@ -295,6 +303,8 @@ struct TTyped {
   String Unit;
   // The marker names a component placed on the unit's form rather than typed text.
   bool Placed = false;
+  // The marker was typed into a record of the run's data form.
+  bool Record = false;
 };
 
 class IdeCommandTable : public testing::TestWithParam<TCell> {
@@ -358,11 +368,49 @@ void WriteFormProject(const TProgramUnderTest& AIde, TState AState) {
                                    "MainUnit=Unit1\r\n");
 }
 
+constexpr const char* TypedRecord = "Quillon";
+constexpr const char* RecordQuestion = "Save the changes to the record?";
+
+// Unit2's form is a data form: a grid over the table of a SQLite file, open from the form file.
+void WriteDataFormProject(const TProgramUnderTest& AIde) {
+  WritePartsDatabase(AIde.Path("parts.db"));
+  const std::string form =
+      "object Form2: TForm2\r\n  Left = 40\r\n  Top = 30\r\n  Width = 360\r\n"
+      "  Height = 220\r\n  Caption = 'Clicker'\r\n"
+      "  object ADOConnection1: TADOConnection\r\n"
+      "    ConnectionString = 'Provider=SQLite;Data Source=" +
+      AIde.Path("parts.db").toStdString() +
+      "'\r\n    Left = 8\r\n    Top = 8\r\n  end\r\n"
+      "  object ADOTable1: TADOTable\r\n    Connection = ADOConnection1\r\n"
+      "    TableName = 'parts'\r\n    Active = True\r\n    Left = 40\r\n    Top = 8\r\n"
+      "  end\r\n"
+      "  object DataSource1: TDataSource\r\n    DataSet = ADOTable1\r\n    Left = 72\r\n"
+      "    Top = 8\r\n  end\r\n"
+      "  object DBGrid1: TDBGrid\r\n    Left = 8\r\n    Top = 40\r\n    Width = 330\r\n"
+      "    Height = 130\r\n    DataSource = DataSource1\r\n  end\r\nend\r\n";
+  AIde.WriteFile("Unit2.sfm", form.c_str());
+  AIde.WriteFile("Unit2.psc", "{$FORM TForm2, Unit2.sfm}\r\n\r\nuses DB, ADODB, DBGrids;\r\n"
+                              "\r\nbegin\r\nend;\r\n");
+  AIde.WriteFile("Unit1.psc", "uses\r\n  Classes, Forms, Unit2;\r\n\r\nvar\r\n"
+                              "  MainForm: TForm2;\r\nbegin\r\n"
+                              "  MainForm := TForm2.Create(Application);\r\n"
+                              "  MainForm.Show;\r\nend;\r\n");
+  AIde.WriteFile("Clicker.ssproj", "[Files]\r\nFile1=Unit1.psc\r\nLanguage1=0\r\n"
+                                   "File2=Unit2.psc\r\nLanguage2=0\r\nFileCount=2\r\n"
+                                   "MainUnit=Unit1\r\n");
+}
+
 // The run's form (the one Unit1 shows), or nullptr.
 TCustomForm* RunForm(TIDEEngine* AEngine) {
   for (TCustomForm* form : AEngine->RunForms())
     if (form->Caption() == QStringLiteral("Clicker")) return form;
   return nullptr;
+}
+
+// The grid of the run's data form, or nullptr.
+TDBGrid* RunGrid(TIDEEngine* AEngine) {
+  TCustomForm* form = RunForm(AEngine);
+  return form ? Is<TDBGrid>(form->FindComponent(QStringLiteral("DBGrid1"))) : nullptr;
 }
 
 // The modal window the run shows: its form shown modally, or the held message box.
@@ -476,9 +524,11 @@ void IdeCommandTable::BuildState(TProgramUnderTest& AIde, std::vector<TTyped>& A
     case TState::InMessageBox:
     case TState::LoopingInModalForm:
     case TState::InWait:
-    case TState::PausedInModalClick: {
+    case TState::PausedInModalClick:
+    case TState::PendingRecord: {
       const TState state = GetParam().State;
       WriteFormProject(AIde, state);
+      if (state == TState::PendingRecord) WriteDataFormProject(AIde);
       AIde.Dialogs().Hold = [](const TMessageRequest& ARequest) {
         return ARequest.Text == QString::fromLatin1(HeldMessage);
       };
@@ -502,6 +552,20 @@ void IdeCommandTable::BuildState(TProgramUnderTest& AIde, std::vector<TTyped>& A
         PressInEditor(engine, Qt::Key_F5);
       });
       session.Then("F9", [] { UserKey(Qt::Key_F9); });
+      if (state == TState::PendingRecord) {
+        session.Then(
+            "a name typed into the grid's second row",
+            [engine, &ATyped] {
+              TDBGrid* grid = RunGrid(engine);
+              ASSERT_NE(grid, nullptr);
+              const TRect cell = grid->CellRect(2, 2);
+              UserClick(grid, Centre(cell.Left, cell.Top, cell.Right, cell.Bottom));
+              UserType(TypedRecord);
+              ATyped.push_back({TypedRecord, String(), false, true});
+            },
+            [engine] { return !engine->ScripterRunning() && RunGrid(engine); });
+        break;
+      }
       if (state != TState::PausedInClick && state != TState::RunningInClick &&
           state != TState::LoopingInModalForm && state != TState::PausedInModalClick)
         break;
@@ -603,6 +667,14 @@ void IdeCommandTable::Trigger(TProgramUnderTest& AIde) {
 bool TextKept(TProgramUnderTest& AIde, const TTyped& ATyped) {
   const std::string& AMarker = ATyped.Marker;
   TIDEEngine* engine = AIde.Engine();
+  // A record still being edited in the grid's cell or in the dataset.
+  if (TDBGrid* grid = ATyped.Record ? RunGrid(engine) : nullptr) {
+    const String marker = QString::fromStdString(AMarker);
+    if (grid->EditorMode() && grid->InplaceEditor()->Text().contains(marker)) return true;
+    TDataSet* data = grid->DataSource()->DataSet();
+    if (data->State() == dsEdit && data->FieldByName(QStringLiteral("name"))->AsString() == marker)
+      return true;
+  }
   for (int i = 0; i < engine->Files()->Count(); ++i) {
     TIDEProjectFile* file = engine->Files()->Items(i);
     if (ATyped.Placed) {
@@ -668,6 +740,13 @@ bool IdeCommandTable::RunCell(TUserAnswer AAnswer) {
       break;
     case TState::PausedInModalClick:
       stateReached = [engine] { return engine->ScripterPaused() && RunModalWindow(); };
+      break;
+    case TState::PendingRecord:
+      stateReached = [engine] {
+        TDBGrid* grid = RunGrid(engine);
+        return grid && grid->EditorMode() &&
+               grid->InplaceEditor()->Text() == QString::fromLatin1(TypedRecord);
+      };
       break;
     case TState::RunningInClick:
       // The click entered the handler's loop: the run goes on below the user's steps.
@@ -778,8 +857,10 @@ bool IdeCommandTable::RunCell(TUserAnswer AAnswer) {
       << "errors shown:\n" << dialogs.Errors.join(u'\n').toStdString() << "\nasked:\n" << log;
   for (const TTyped& text : typed) {
     if (TakesBackTyping(cell)) continue;
-    EXPECT_TRUE(TextKept(ide, text) || Named(asked, text.Unit))
-        << "the text typed into " << text.Unit.toStdString()
+    const bool named = text.Record ? asked.join(u'\n').contains(QString::fromLatin1(RecordQuestion))
+                                   : Named(asked, text.Unit);
+    EXPECT_TRUE(TextKept(ide, text) || named)
+        << "the text typed into " << (text.Record ? "the record" : text.Unit.toStdString())
         << " is gone, and no question named it; asked:\n" << log;
   }
   return !asked.isEmpty();

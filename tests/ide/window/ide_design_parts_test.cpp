@@ -14,6 +14,7 @@
 #include "platform/data/adodataset.h"
 #include "platform/data/adodb.h"
 #include "platform/data/datasource.h"
+#include "platform/dbctrls/dbctrls.h"
 #include "platform/dbctrls/dbgrids.h"
 #include "platform/dbctrls/dbnavigator.h"
 #include "platform/gui/forms.h"
@@ -25,10 +26,12 @@
 #include "tools/ide/ide_program.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace orv::idetest {
 namespace {
@@ -102,6 +105,52 @@ TEST_F(IdeDesignParts, ANavigatorsButtonsSelectTheNavigatorThatDeleteUndoAndClos
   ASSERT_TRUE(UserChoosesMenuItem(FWindow, QStringLiteral("&File"), QStringLiteral("Close all")));
   EXPECT_EQ(FIDE.Program().Engine()->Files()->Count(), 0)
       << FIDE.Dialogs().Asked.join(u'\n').toStdString();
+}
+
+// Data controls without a field show their names while designed: as placed, after Delete and
+// Undo, Redo and Undo, and when the saved project is opened again.
+TEST_F(IdeDesignParts, DataControlsShowTheirNamesAfterUndoRedoAndReopening) {
+  const char* const classes[] = {"TDBEdit", "TDBText", "TDBComboBox", "TDBMemo", "TDBRichEdit"};
+  TForm* form = UserShowsForm(FWindow, 1);
+  ASSERT_NE(form, nullptr);
+  form->SetClientHeight(400);
+  std::vector<String> names;
+  int top = 8;
+  for (const char* cls : classes) {
+    auto* control = Is<TControl>(Place(cls, form, {8, top}));
+    ASSERT_NE(control, nullptr) << cls;
+    names.push_back(control->Name());
+    top = control->Top() + control->Height() + 16;
+  }
+  auto expectNames = [&](const char* AWhen) {
+    for (const String& name : names) {
+      auto* control = Is<TControl>(form->FindComponent(name));
+      ASSERT_NE(control, nullptr) << name.toStdString() << " " << AWhen;
+      EXPECT_EQ(control->Text().trimmed().toStdString(), name.toStdString()) << AWhen;
+    }
+  };
+  expectNames("placed");
+  for (const String& name : names) {
+    UserClick(Is<TControl>(form->FindComponent(name)), {4, 4});
+    UserKey(Qt::Key_Delete);
+    ASSERT_EQ(form->FindComponent(name), nullptr) << name.toStdString();
+    UserKey(Qt::Key_Z, Qt::ControlModifier);
+  }
+  expectNames("after Undo");
+  UserKey(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  UserKey(Qt::Key_Z, Qt::ControlModifier);
+  expectNames("after Redo and Undo");
+
+  ASSERT_TRUE(UserChoosesMenuItem(FWindow, QStringLiteral("&File"), QStringLiteral("Save all")));
+  const QStringList projects = QDir(FDir.path()).entryList({QStringLiteral("*.ssproj")});
+  ASSERT_EQ(projects.size(), 1);
+  ASSERT_TRUE(UserChoosesMenuItem(FWindow, QStringLiteral("&File"), QStringLiteral("Close all")));
+  FIDE.Dialogs().OpenFiles[QStringLiteral("Open project")] = Path("") + projects.first();
+  ASSERT_TRUE(
+      UserChoosesMenuItem(FWindow, QStringLiteral("&File"), QStringLiteral("Open project")));
+  form = UserShowsForm(FWindow, 1);
+  ASSERT_NE(form, nullptr);
+  expectNames("reopened");
 }
 
 // A form of 320 x 200 client pixels with a button at (48, 40), on the designer's grid of 8: a
