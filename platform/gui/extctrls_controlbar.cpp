@@ -2,6 +2,10 @@
 
 #include "platform/gui/images.h"
 
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
 #include <algorithm>
 #include <cstdint>
 
@@ -10,10 +14,13 @@ namespace orv {
 ORV_IMPLEMENT_EVENT(TBeginBandMoveEvent, "Sender", "Control", "AllowMove")
 ORV_IMPLEMENT_EVENT(TEndBandMoveEvent, "Sender", "Control")
 ORV_IMPLEMENT_EVENT(TBandDragEvent, "Sender", "Control", "Drag")
+ORV_IMPLEMENT_EVENT(TBandPaintEvent, "Sender", "Control", "Canvas", "ARect", "Options")
 
 namespace {
 constexpr int kBandGrip = 11;
 constexpr int kBandGap = 2;
+// The corner radius of each CornerEdge.
+constexpr int kCornerRadius[] = {0, 2, 4, 6};
 }  // namespace
 
 ORV_IMPLEMENT_CLASS(TCustomControlBar, "ExtCtrls")
@@ -23,7 +30,12 @@ ORV_IMPLEMENT_PUBLISHED(TControlBar, "ExtCtrls",
   ORV_PROPERTY(AutoDock, AutoDock, SetAutoDock).Default(true),
   ORV_PROPERTY(AutoDrag, AutoDrag, SetAutoDrag).Default(true),
   ORV_PROPERTY(Color, Color, SetColor).Default(clBtnFace),
+  ORV_PROPERTY(CornerEdge, CornerEdge, SetCornerEdge).Default(ceNone),
+  ORV_PROPERTY(DrawingStyle, DrawingStyle, SetDrawingStyle).Default(banddrawing::dsNormal),
   ORV_PROPERTY(Enabled, Enabled, SetEnabled).Default(true),
+  ORV_PROPERTY(GradientDirection, GradientDirection, SetGradientDirection).Default(gdVertical),
+  ORV_PROPERTY(GradientEndColor, GradientEndColor, SetGradientEndColor).Default(clBtnFace),
+  ORV_PROPERTY(GradientStartColor, GradientStartColor, SetGradientStartColor).Default(clWindow),
   ORV_PROPERTY(ParentColor, ParentColor, SetParentColor).Default(false),
   ORV_PROPERTY(Picture, Picture, SetPicture),
   ORV_PROPERTY(RowSize, RowSize, SetRowSize).Default(26),
@@ -31,6 +43,7 @@ ORV_IMPLEMENT_PUBLISHED(TControlBar, "ExtCtrls",
   ORV_PROPERTY(TabOrder, TabOrder, SetTabOrder).Default(-1),
   ORV_PROPERTY(Visible, Visible, SetVisible).Default(true),
   ORV_PROPERTY(OnBandDrag, OnBandDrag, OnBandDrag),
+  ORV_PROPERTY(OnBandPaint, OnBandPaint, OnBandPaint),
   ORV_PROPERTY(OnBeginBandMove, OnBeginBandMove, OnBeginBandMove),
   ORV_PROPERTY(OnEndBandMove, OnEndBandMove, OnEndBandMove),
   ORV_PROPERTY(OnResize, OnResize, OnResize),
@@ -163,13 +176,47 @@ void TCustomControlBar::Paint() {
   for (int i = 0; i < ControlCount(); ++i) {
     TRect band = BandRect(Controls(i));
     if (band.Width() <= 0) continue;
-    TRect frame = band;
-    Frame3D(c, frame, clBtnHighlight, clBtnShadow, 1);
-    for (int g = 0; g < 2; ++g) {
-      TRect grip = orv::Rect(band.Left + 3 + g * 3, band.Top + 3, band.Left + 5 + g * 3,
-                             band.Bottom - 3);
-      Frame3D(c, grip, clBtnHighlight, clBtnShadow, 1);
+    TBandPaintOptions options{bpoGrabber, bpoFrame};
+    if (FDrawingStyle == banddrawing::dsGradient) options.Include(bpoGradient);
+    if (FCornerEdge != ceNone) options.Include(bpoRoundRect);
+    if (OnBandPaint) OnBandPaint(this, Controls(i), c, band, options);
+    PaintBand(c, band, options);
+  }
+}
+
+void TCustomControlBar::PaintBand(TCanvas* C, const TRect& Band, TBandPaintOptions Options) {
+  const int radius = Options.Contains(bpoRoundRect) ? kCornerRadius[FCornerEdge] : 0;
+  QPainterPath outline;
+  outline.addRoundedRect(QRectF(ToQRect(Band)).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+  QPainter* p = C->Painter();
+  if (Options.Contains(bpoGradient)) {
+    const QRect area = ToQRect(Band);
+    QLinearGradient gradient(area.topLeft(), FGradientDirection == gdVertical
+                                                 ? area.bottomLeft()
+                                                 : area.topRight());
+    gradient.setColorAt(0, ColorToQColor(FGradientStartColor));
+    gradient.setColorAt(1, ColorToQColor(FGradientEndColor));
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing, radius > 0);
+    p->fillPath(outline, gradient);
+    p->restore();
+  }
+  if (Options.Contains(bpoFrame)) {
+    if (radius > 0) {
+      p->save();
+      p->setRenderHint(QPainter::Antialiasing);
+      p->strokePath(outline, QPen(ColorToQColor(clBtnShadow)));
+      p->restore();
+    } else {
+      TRect frame = Band;
+      Frame3D(C, frame, clBtnHighlight, clBtnShadow, 1);
     }
+  }
+  if (!Options.Contains(bpoGrabber)) return;
+  for (int g = 0; g < 2; ++g) {
+    TRect grip = orv::Rect(Band.Left + 3 + g * 3, Band.Top + 3, Band.Left + 5 + g * 3,
+                           Band.Bottom - 3);
+    Frame3D(C, grip, clBtnHighlight, clBtnShadow, 1);
   }
 }
 

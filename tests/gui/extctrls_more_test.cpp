@@ -262,6 +262,85 @@ TEST_F(MoreExtControls, AControlBarPutsItsBandsInRowsAndMovesThemByTheGrip) {
   EXPECT_EQ(a->Top() / 26, 0) << "refused";
 }
 
+// What a pixel of a painted band should be.
+enum class TBandInk { Face, Highlight, Start, End };
+
+struct TBandPaintCase {
+  const char* Name;
+  TBandDrawingStyle Style;
+  TGradientDirection Direction;
+  TCornerEdge Corner;
+  bool ClearOptions;  // OnBandPaint takes every paint option away
+  std::vector<std::pair<TPoint, TBandInk>> Pixels;
+};
+ORV_CASE_PRINTS_ITS_NAME(TBandPaintCase)
+
+class ControlBarBands : public MoreExtControls,
+                        public testing::WithParamInterface<TBandPaintCase> {};
+
+struct TBandPaintLog : TObject {
+  int Calls = 0;
+  bool Clear = false;
+  void Paint(TObject*, TControl*, TCanvas*, TRect&, TBandPaintOptions& Options) {
+    ++Calls;
+    if (Clear) Options = {};
+  }
+};
+
+// One 60 x 10 band child: its band spans 0..71 across and 0..26 down, the child at 11..71 and
+// 8..18, so the band shows above it, and the grips at 3..4 and 6..7.
+TEST_P(ControlBarBands, PaintAsTheirStyleCornersAndOptionsSay) {
+  const TBandPaintCase& c = GetParam();
+  auto* bar = Add<TControlBar>("Bar", 0, 0, 200, 60);
+  auto* child = new TPanel(Form);
+  child->SetBounds(0, 0, 60, 10);
+  child->SetParent(bar);
+  bar->SetDrawingStyle(c.Style);
+  bar->SetGradientDirection(c.Direction);
+  bar->SetGradientStartColor(clRed);
+  bar->SetGradientEndColor(clBlue);
+  bar->SetCornerEdge(c.Corner);
+  TBandPaintLog log;
+  log.Clear = c.ClearOptions;
+  bar->OnBandPaint = Bind<&TBandPaintLog::Paint>(&log);
+  Show();
+  const QImage image = Snapshot(bar);
+  EXPECT_GT(log.Calls, 0);
+  for (const auto& [at, ink] : c.Pixels) {
+    const int32_t rgb = PixelColor(image, at.X, at.Y);
+    const int red = rgb & 0xFF, blue = (rgb >> 16) & 0xFF;
+    switch (ink) {
+      case TBandInk::Face:
+        EXPECT_EQ(rgb, ColorToRGB(clBtnFace)) << at.X << "," << at.Y;
+        break;
+      case TBandInk::Highlight:
+        EXPECT_EQ(rgb, ColorToRGB(clBtnHighlight)) << at.X << "," << at.Y;
+        break;
+      case TBandInk::Start:
+        EXPECT_GT(red, blue + 100) << at.X << "," << at.Y;
+        break;
+      case TBandInk::End:
+        EXPECT_GT(blue, red + 100) << at.X << "," << at.Y;
+        break;
+    }
+  }
+}
+
+const TBandPaintCase BandPaintCases[] = {
+    {"PlainBandsAreFramedOnTheBarsColour", banddrawing::dsNormal, gdVertical, ceNone, false,
+     {{{0, 0}, TBandInk::Highlight}, {{40, 3}, TBandInk::Face}}},
+    {"AVerticalGradientRunsDown", banddrawing::dsGradient, gdVertical, ceNone, false,
+     {{{40, 2}, TBandInk::Start}, {{40, 23}, TBandInk::End}}},
+    {"AHorizontalGradientRunsAcross", banddrawing::dsGradient, gdHorizontal, ceNone, false,
+     {{{1, 12}, TBandInk::Start}, {{68, 3}, TBandInk::End}}},
+    {"LargeCornersAreRound", banddrawing::dsNormal, gdVertical, ceLarge, false,
+     {{{0, 0}, TBandInk::Face}, {{70, 25}, TBandInk::Face}}},
+    {"NoOptionsPaintNoGripFrameOrGradient", banddrawing::dsGradient, gdVertical, ceNone, true,
+     {{{0, 0}, TBandInk::Face}, {{3, 13}, TBandInk::Face}, {{40, 2}, TBandInk::Face}}},
+};
+INSTANTIATE_TEST_SUITE_P(ExtCtrls, ControlBarBands, testing::ValuesIn(BandPaintCases),
+                         test::CaseName());
+
 TEST_F(MoreExtControls, AGridPanelPutsChildrenInFreeCellsAndGrows) {
   auto* grid = Add<TGridPanel>("Grid", 0, 0, 202, 102);
   grid->SetBevelOuter(bvNone);
