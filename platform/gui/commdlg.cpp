@@ -5,6 +5,7 @@
 #include "platform/gui/graphics.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace orv::comdlg {
 
@@ -13,9 +14,18 @@ namespace {
 uint32_t LastError = 0;
 
 // Flags of the records.
-constexpr uint32_t OFN_OVERWRITEPROMPT = 2, OFN_ENABLEHOOK = 32, OFN_ENABLETEMPLATE = 64,
-                   OFN_ENABLETEMPLATEHANDLE = 128, OFN_ALLOWMULTISELECT = 512,
-                   OFN_PATHMUSTEXIST = 2048, OFN_FILEMUSTEXIST = 4096;
+constexpr uint32_t OFN_READONLY = 1, OFN_ENABLEHOOK = 32, OFN_ENABLETEMPLATE = 64,
+                   OFN_ENABLETEMPLATEHANDLE = 128;
+// The open-file flags that are options of the file dialogs, each at its bit.
+constexpr std::pair<uint32_t, TOpenOption> OpenFileOptions[] = {
+    {0x1, ofReadOnly},           {0x2, ofOverwritePrompt},      {0x4, ofHideReadOnly},
+    {0x8, ofNoChangeDir},        {0x10, ofShowHelp},            {0x100, ofNoValidate},
+    {0x200, ofAllowMultiSelect}, {0x400, ofExtensionDifferent}, {0x800, ofPathMustExist},
+    {0x1000, ofFileMustExist},   {0x2000, ofCreatePrompt},      {0x4000, ofShareAware},
+    {0x8000, ofNoReadOnlyReturn}, {0x10000, ofNoTestFileCreate}, {0x20000, ofNoNetworkButton},
+    {0x40000, ofNoLongNames},    {0x100000, ofNoDereferenceLinks},
+    {0x400000, ofEnableIncludeNotify}, {0x800000, ofEnableSizing},
+    {0x2000000, ofDontAddToRecent}, {0x10000000, ofForceShowHidden}};
 constexpr uint32_t CC_RGBINIT = 1, CC_FULLOPEN = 2, CC_PREVENTFULLOPEN = 4,
                    CC_ENABLEHOOK = 16, CC_ENABLETEMPLATE = 32, CC_ENABLETEMPLATEHANDLE = 64,
                    CC_SOLIDCOLOR = 128, CC_ANYCOLOR = 256;
@@ -61,10 +71,9 @@ int32_t SelectFile(TOpenFilenameW& AOpenFile, bool ASave) {
   request.Save = ASave;
   request.FilterIndex = int(std::max<uint32_t>(AOpenFile.nFilterIndex, 1));
   const uint32_t flags = AOpenFile.Flags;
-  if (flags & OFN_OVERWRITEPROMPT) request.Options.Include(ofOverwritePrompt);
-  if (flags & OFN_ALLOWMULTISELECT) request.Options.Include(ofAllowMultiSelect);
-  if (flags & OFN_PATHMUSTEXIST) request.Options.Include(ofPathMustExist);
-  if (flags & OFN_FILEMUSTEXIST) request.Options.Include(ofFileMustExist);
+  for (const auto& [bit, option] : OpenFileOptions)
+    if (flags & bit) request.Options.Include(option);
+  request.ReadOnly = flags & OFN_READONLY;
   if (!DialogProvider()->SelectFile(request)) return 0;
   // The name was chosen, but the record has no file buffer to carry it back.
   return Fail(FNERR_BUFFERTOOSMALL);
