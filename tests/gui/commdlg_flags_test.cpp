@@ -12,6 +12,15 @@ namespace {
 
 using CommDlgFlags = test::ScriptedDialogsFixture;
 
+// A record of its own size with the flags.
+template <class R>
+R Record(uint32_t AFlags) {
+  R record{};
+  record.lStructSize = sizeof(record);
+  record.Flags = AFlags;
+  return record;
+}
+
 TEST_F(CommDlgFlags, TheFontRecordsFlagsAreTheDialogsOptions) {
   const struct {
     uint32_t Flags;
@@ -22,9 +31,7 @@ TEST_F(CommDlgFlags, TheFontRecordsFlagsAreTheDialogsOptions) {
                {0x100 | 0x40000, {fdEffects, fdTrueTypeOnly}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Flags);
-    TChooseFontW record{};
-    record.lStructSize = sizeof(record);
-    record.Flags = c.Flags;
+    auto record = Record<TChooseFontW>(c.Flags);
     TFontDialogOptions asked;
     Script().AnswerFontWork([&asked](TFontRequest& r) { asked = r.Options; });
     EXPECT_EQ(comdlg::ChooseFontW(record), 1);
@@ -43,9 +50,7 @@ TEST_F(CommDlgFlags, ThePrintRecordsFlagsAreTheDialogsOptions) {
                {0x4 | 0x8 | 0x80 | 0x80000, {poDisablePrintToFile}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Flags);
-    TPrintDlgW record{};
-    record.lStructSize = sizeof(record);
-    record.Flags = c.Flags;
+    auto record = Record<TPrintDlgW>(c.Flags);
     TPrintDialogOptions asked;
     Script().AnswerPrint([&asked](TPrintRequest& r) { asked = r.Options; });
     EXPECT_EQ(comdlg::PrintDlgW(record), 1);
@@ -63,9 +68,7 @@ TEST_F(CommDlgFlags, ThePageSetupRecordsFlagsShapeTheDialog) {
                {0x800, false, false, false, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Flags);
-    TPageSetupDlgW record{};
-    record.lStructSize = sizeof(record);
-    record.Flags = c.Flags;
+    auto record = Record<TPageSetupDlgW>(c.Flags);
     TPageSetupRequest asked;
     Script().AnswerPageSetup([&asked](TPageSetupRequest& r) { asked = r; });
     EXPECT_EQ(comdlg::PageSetupDlgW(record), 1);
