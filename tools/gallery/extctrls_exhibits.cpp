@@ -165,6 +165,7 @@ ORV_EXHIBIT(extctrls_more) {
   link->SetTop(150);
   link->SetCaption(QStringLiteral("Open the <a href=\"https://example.org\">manual</a> or the "
                                   "<a>settings</a>."));
+  link->SetUseVisualStyle(true);
   auto* search = new TButtonedEdit(form);
   search->SetParent(form);
   search->SetBounds(200, 100, 200, 22);
@@ -172,6 +173,9 @@ ORV_EXHIBIT(extctrls_more) {
   auto* bar = new TControlBar(form);
   bar->SetParent(form);
   bar->SetBounds(8, 175, 280, 52);
+  bar->SetDrawingStyle(banddrawing::dsGradient);
+  bar->SetCornerEdge(ceMedium);
+  bar->SetGradientEndColor(clSkyBlue);
   for (const char* text : {"X0", "Y0", "Z5"}) {
     auto* e = new TEdit(form);
     e->SetText(QString::fromLatin1(text));
