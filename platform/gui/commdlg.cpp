@@ -14,6 +14,7 @@ namespace {
 uint32_t LastError = 0;
 
 // Flags of the records.
+constexpr uint32_t OFN_EX_NOPLACESBAR = 1;
 constexpr uint32_t OFN_READONLY = 1, OFN_ENABLEHOOK = 32, OFN_ENABLETEMPLATE = 64,
                    OFN_ENABLETEMPLATEHANDLE = 128;
 // The open-file flags that are options of the file dialogs, each at its bit.
@@ -97,6 +98,7 @@ int32_t SelectFile(TOpenFilenameW& AOpenFile, bool ASave) {
   for (const auto& [bit, option] : OpenFileOptions)
     if (flags & bit) request.Options.Include(option);
   request.ReadOnly = flags & OFN_READONLY;
+  request.HidePinnedPlaces = AOpenFile.FlagsEx & OFN_EX_NOPLACESBAR;
   if (!DialogProvider()->SelectFile(request)) return 0;
   // The name was chosen, but the record has no file buffer to carry it back.
   return Fail(FNERR_BUFFERTOOSMALL);

@@ -285,7 +285,15 @@ TEST_F(FileChoices, TheOpenFileRecordsFlagsReachTheProvider) {
     const TFileRequest& asked = Script().LastFile();
     EXPECT_EQ(asked.Options, TOpenOptions{c.Option});
     EXPECT_EQ(asked.ReadOnly, c.Option == ofReadOnly);
+    EXPECT_FALSE(asked.HidePinnedPlaces);
   }
+  // The extra flag OFN_EX_NOPLACESBAR leaves the dialog's own places out of its side bar.
+  TOpenFilenameW record{};
+  record.lStructSize = sizeof(record);
+  record.FlagsEx = 1;
+  Script().AnswerFile({}, false);
+  EXPECT_EQ(comdlg::GetOpenFileNameW(record), 0);
+  EXPECT_TRUE(Script().LastFile().HidePinnedPlaces);
 }
 
 // ---- Qt's file dialog on the screen ----
