@@ -18,4 +18,8 @@ Variant TatEventValue<TRect>::ToVariant(const TRect& AValue) {
   return ObjectToVar(last.get());
 }
 
+void TatEventValue<TRect>::FromVariant(const Variant& AValue, TRect& ATarget) {
+  if (auto* wrapper = Is<TRectWrapper>(VarToObject(AValue))) ATarget = wrapper->ObjToRec();
+}
+
 }  // namespace orv

@@ -102,6 +102,11 @@ void TButtonWidget::paintEvent(QPaintEvent*) {
 }
 
 void TButtonWidget::PaintFace(QStylePainter& APainter, const QStyleOptionButton& AOption) {
+  if (FLook.Face) {
+    FLook.Face(APainter, AOption.rect, AOption.state & (QStyle::State_Sunken | QStyle::State_On),
+               AOption.state & QStyle::State_HasFocus);
+    return;
+  }
   QStyleOptionButton face = AOption;
   face.text.clear();
   face.icon = QIcon();
@@ -122,12 +127,18 @@ QRect ContentsOf(const QStyleOptionButton& AOption, const QWidget* AWidget) {
 }  // namespace
 
 void TButtonWidget::PaintPush(QStylePainter& APainter, const QStyleOptionButton& AOption) {
-  if (!OwnLabel()) {
+  if (!OwnLabel() && !FLook.Face) {
     APainter.drawControl(QStyle::CE_PushButton, AOption);
     return;
   }
   PaintFace(APainter, AOption);
-  PaintLabel(APainter, AOption, ContentsOf(AOption, this));
+  if (OwnLabel()) {
+    PaintLabel(APainter, AOption, ContentsOf(AOption, this));
+    return;
+  }
+  QStyleOptionButton label = AOption;
+  label.rect = ContentsOf(AOption, this);
+  APainter.drawControl(QStyle::CE_PushButtonLabel, label);
 }
 
 void TButtonWidget::PaintSplit(QStylePainter& APainter, const QStyleOptionButton& AOption) {

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class QPainter;
 class QStylePainter;
 class QStyleOptionButton;
 
@@ -27,6 +28,8 @@ struct TButtonLook {
   int Margin = -1;   // from the picture's edge to the picture; -1: picture and caption centred
   int Spacing = -1;  // between picture and caption; -1: the style's gap
   QPixmap Normal, Hot, Pressed, Disabled, Selected, StylusHot;
+  // Paints the bevel in place of the style's (a bitmap button of the old style).
+  std::function<void(QPainter& APainter, const QRect& ARect, bool ADown, bool AFocused)> Face;
 };
 
 class TButtonWidget : public QPushButton {

@@ -476,6 +476,12 @@ void TBitBtn::SetSpacing(int Value) {
   PushGlyph();
 }
 
+void TBitBtn::SetStyle(buttonstyle::TButtonStyle Value) {
+  if (FStyle == Value) return;
+  FStyle = Value;
+  PushGlyph();
+}
+
 // A Close button closes its form instead of clicking; the others click as push buttons do.
 TClass TBitBtn::GetActionLinkClass() const { return ActionLinkClass<TBitBtnActionLink>(); }
 

@@ -151,7 +151,9 @@ public:
   int Spacing() const { return FSpacing; }
   void SetSpacing(int Value);
   buttonstyle::TButtonStyle Style() const { return FStyle; }
-  void SetStyle(buttonstyle::TButtonStyle Value) { FStyle = Value; }
+  // bsWin31 draws the old face (a frame with cut corners round a thick bevel); bsAutoDetect
+  // and bsNew the desktop's.
+  void SetStyle(buttonstyle::TButtonStyle Value);
   void Click() override;
   TClass GetActionLinkClass() const override;
 

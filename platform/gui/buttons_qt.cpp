@@ -5,8 +5,10 @@
 
 #include "platform/gui/button_widget_qt.h"
 #include "platform/gui/images.h"
+#include "platform/rtl/scope_guard.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QStyle>
@@ -85,6 +87,15 @@ void TBitBtn::PushGlyph() {
     look.Normal = icon.pixmap(QSize(16, 16));
     w->setIconSize(QSize(16, 16));
   }
+  look.Face = nullptr;
+  // The old style: a frame with cut corners round a thick bevel, drawn as DrawButtonFace does.
+  if (FStyle == bsWin31)
+    look.Face = [](QPainter& APainter, const QRect& ARect, bool ADown, bool AFocused) {
+      TCanvas canvas;
+      canvas.AttachPainter(&APainter);
+      TScopeGuard detach([&canvas] { canvas.DetachPainter(); });
+      DrawButtonFace(&canvas, FromQRect(ARect), 2, bsWin31, true, ADown, AFocused);
+    };
   w->setIcon(icon);
   w->SetLook(look);
 }

@@ -5,6 +5,7 @@
 #include "platform/gui/graphics.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace orv::comdlg {
 
@@ -13,15 +14,23 @@ namespace {
 uint32_t LastError = 0;
 
 // Flags of the records.
-constexpr uint32_t OFN_OVERWRITEPROMPT = 2, OFN_ENABLEHOOK = 32, OFN_ENABLETEMPLATE = 64,
-                   OFN_ENABLETEMPLATEHANDLE = 128, OFN_ALLOWMULTISELECT = 512,
-                   OFN_PATHMUSTEXIST = 2048, OFN_FILEMUSTEXIST = 4096;
-constexpr uint32_t CC_RGBINIT = 1, CC_FULLOPEN = 2, CC_PREVENTFULLOPEN = 4,
-                   CC_ENABLEHOOK = 16, CC_ENABLETEMPLATE = 32, CC_ENABLETEMPLATEHANDLE = 64,
-                   CC_SOLIDCOLOR = 128, CC_ANYCOLOR = 256;
+constexpr uint32_t OFN_EX_NOPLACESBAR = 1;
+constexpr uint32_t OFN_READONLY = 1, OFN_ENABLEHOOK = 32, OFN_ENABLETEMPLATE = 64,
+                   OFN_ENABLETEMPLATEHANDLE = 128;
+// The open-file flags that are options of the file dialogs, each at its bit.
+constexpr std::pair<uint32_t, TOpenOption> OpenFileOptions[] = {
+    {0x1, ofReadOnly},           {0x2, ofOverwritePrompt},      {0x4, ofHideReadOnly},
+    {0x8, ofNoChangeDir},        {0x10, ofShowHelp},            {0x100, ofNoValidate},
+    {0x200, ofAllowMultiSelect}, {0x400, ofExtensionDifferent}, {0x800, ofPathMustExist},
+    {0x1000, ofFileMustExist},   {0x2000, ofCreatePrompt},      {0x4000, ofShareAware},
+    {0x8000, ofNoReadOnlyReturn}, {0x10000, ofNoTestFileCreate}, {0x20000, ofNoNetworkButton},
+    {0x40000, ofNoLongNames},    {0x100000, ofNoDereferenceLinks},
+    {0x400000, ofEnableIncludeNotify}, {0x800000, ofEnableSizing},
+    {0x2000000, ofDontAddToRecent}, {0x10000000, ofForceShowHidden}};
+constexpr uint32_t CC_RGBINIT = 1, CC_ENABLEHOOK = 16, CC_ENABLETEMPLATE = 32,
+                   CC_ENABLETEMPLATEHANDLE = 64;
 constexpr uint32_t CF_ENABLEHOOK = 8, CF_ENABLETEMPLATE = 16, CF_ENABLETEMPLATEHANDLE = 32,
-                   CF_EFFECTS = 256, CF_FIXEDPITCHONLY = 16384, CF_LIMITSIZE = 8192,
-                   CF_TTONLY = 262144, CF_SCALABLEONLY = 131072;
+                   CF_EFFECTS = 256, CF_LIMITSIZE = 8192;
 constexpr uint16_t BOLD_FONTTYPE = 256, ITALIC_FONTTYPE = 512, REGULAR_FONTTYPE = 1024,
                    SCREEN_FONTTYPE = 8192;
 constexpr uint32_t PD_SELECTION = 1, PD_PAGENUMS = 2, PD_COLLATE = 16, PD_PRINTTOFILE = 32,
@@ -36,6 +45,31 @@ constexpr uint32_t PSD_MINMARGINS = 1, PSD_MARGINS = 2, PSD_INTHOUSANDTHSOFINCHE
                    PSD_ENABLEPAGESETUPTEMPLATEHANDLE = 131072, PSD_ENABLEPAGEPAINTHOOK = 262144;
 constexpr uint32_t FR_ENABLEHOOK = 256, FR_ENABLETEMPLATE = 512,
                    FR_ENABLETEMPLATEHANDLE = 8192;
+
+// The options of the dialog whose bits a record's flags hold.
+template <class E, size_t N>
+TSet<E> FlagOptions(uint32_t AFlags, const std::pair<uint32_t, E> (&ATable)[N]) {
+  TSet<E> options;
+  for (const auto& [bit, option] : ATable)
+    if (AFlags & bit) options.Include(option);
+  return options;
+}
+
+constexpr std::pair<uint32_t, TColorDialogOption> ColorOptions[] = {
+    {0x2, cdFullOpen}, {0x4, cdPreventFullOpen}, {0x8, cdShowHelp}, {0x80, cdSolidColor},
+    {0x100, cdAnyColor}};
+constexpr std::pair<uint32_t, TFontDialogOption> FontOptions[] = {
+    {0x4, fdShowHelp},         {0x100, fdEffects},         {0x200, fdApplyButton},
+    {0x400, fdAnsiOnly},       {0x800, fdNoVectorFonts},   {0x1000, fdNoSimulations},
+    {0x2000, fdLimitSize},     {0x4000, fdFixedPitchOnly}, {0x8000, fdWysiwyg},
+    {0x10000, fdForceFontExist}, {0x20000, fdScalableOnly}, {0x40000, fdTrueTypeOnly},
+    {0x80000, fdNoFaceSel},    {0x100000, fdNoStyleSel},   {0x200000, fdNoSizeSel}};
+constexpr uint32_t PD_NOWARNING = 0x80, PD_SHOWHELP = 0x800, PD_DISABLEPRINTTOFILE = 0x80000;
+constexpr uint32_t PSD_NOWARNING = 0x80;
+constexpr std::pair<uint32_t, TPageSetupDialogOption> PageSetupOptions[] = {
+    {0x10, psoDisableMargins},    {0x20, psoDisablePrinter},   {0x100, psoDisableOrientation},
+    {0x200, psoDisablePaper},     {0x800, psoShowHelp},        {0x80000, psoDisablePagePainting},
+    {0x200000, psoNoNetworkButton}};
 
 int32_t Fail(uint32_t ACode) {
   LastError = ACode;
@@ -61,10 +95,10 @@ int32_t SelectFile(TOpenFilenameW& AOpenFile, bool ASave) {
   request.Save = ASave;
   request.FilterIndex = int(std::max<uint32_t>(AOpenFile.nFilterIndex, 1));
   const uint32_t flags = AOpenFile.Flags;
-  if (flags & OFN_OVERWRITEPROMPT) request.Options.Include(ofOverwritePrompt);
-  if (flags & OFN_ALLOWMULTISELECT) request.Options.Include(ofAllowMultiSelect);
-  if (flags & OFN_PATHMUSTEXIST) request.Options.Include(ofPathMustExist);
-  if (flags & OFN_FILEMUSTEXIST) request.Options.Include(ofFileMustExist);
+  for (const auto& [bit, option] : OpenFileOptions)
+    if (flags & bit) request.Options.Include(option);
+  request.ReadOnly = flags & OFN_READONLY;
+  request.HidePinnedPlaces = AOpenFile.FlagsEx & OFN_EX_NOPLACESBAR;
   if (!DialogProvider()->SelectFile(request)) return 0;
   // The name was chosen, but the record has no file buffer to carry it back.
   return Fail(FNERR_BUFFERTOOSMALL);
@@ -89,11 +123,7 @@ int32_t ChooseColorW(TChooseColorW& CC) {
               CC_ENABLETEMPLATE | CC_ENABLETEMPLATEHANDLE))
     return 0;
   TColor color = (CC.Flags & CC_RGBINIT) ? TColor(CC.rgbResult & 0xFFFFFF) : clBlack;
-  TColorDialogOptions options;
-  if (CC.Flags & CC_FULLOPEN) options.Include(cdFullOpen);
-  if (CC.Flags & CC_PREVENTFULLOPEN) options.Include(cdPreventFullOpen);
-  if (CC.Flags & CC_SOLIDCOLOR) options.Include(cdSolidColor);
-  if (CC.Flags & CC_ANYCOLOR) options.Include(cdAnyColor);
+  const TColorDialogOptions options = FlagOptions(CC.Flags, ColorOptions);
   QStringList custom;
   if (!DialogProvider()->SelectColor(color, custom, options)) return 0;
   CC.rgbResult = uint32_t(ColorToRGB(color)) & 0xFFFFFF;
@@ -120,12 +150,7 @@ int32_t ChooseFontW(TChooseFontW& ChooseFont) {
   TFont font;
   if (ChooseFont.iPointSize > 0) font.SetSize(ChooseFont.iPointSize / 10);
   if (flags & CF_EFFECTS) font.SetColor(TColor(ChooseFont.rgbColors & 0xFFFFFF));
-  TFontDialogOptions options;
-  if (flags & CF_EFFECTS) options.Include(fdEffects);
-  if (flags & CF_FIXEDPITCHONLY) options.Include(fdFixedPitchOnly);
-  if (flags & CF_LIMITSIZE) options.Include(fdLimitSize);
-  if (flags & CF_TTONLY) options.Include(fdTrueTypeOnly);
-  if (flags & CF_SCALABLEONLY) options.Include(fdScalableOnly);
+  const TFontDialogOptions options = FlagOptions(flags, FontOptions);
   TFontRequest request;
   request.Font = &font;
   request.Options = options;
@@ -172,6 +197,9 @@ int32_t PrintDlgW(TPrintDlgW& APrintDlg) {
                                                 : prAllPages;
   if (!(flags & PD_NOPAGENUMS)) request.Options.Include(poPageNums);
   if (!(flags & PD_NOSELECTION)) request.Options.Include(poSelection);
+  if (!(flags & PD_NOWARNING)) request.Options.Include(poWarning);
+  if (flags & PD_SHOWHELP) request.Options.Include(poHelp);
+  if (flags & PD_DISABLEPRINTTOFILE) request.Options.Include(poDisablePrintToFile);
   if (!DialogProvider()->Print(request)) return 0;
   uint32_t out = flags & ~(PD_SELECTION | PD_PAGENUMS | PD_COLLATE | PD_PRINTTOFILE);
   if (request.PrintRange == prPageNums) out |= PD_PAGENUMS;
@@ -197,6 +225,9 @@ int32_t PageSetupDlgW(TPageSetupDlgW& PgSetupDialog) {
   const int scale = inches ? 1 : 10;
   TPageSetupDialog dialog;
   dialog.SetUnits(inches ? pmInches : pmMillimeters);
+  TPageSetupDialogOptions options = dialog.Options() + FlagOptions(r.Flags, PageSetupOptions);
+  if (r.Flags & PSD_NOWARNING) options.Exclude(psoWarning);
+  dialog.SetOptions(options);
   if (!dialog.GetDefaults()) return Fail(PDERR_INITFAILURE);
   if (r.Flags & PSD_MARGINS) {
     dialog.SetMarginLeft(r.rtMargin.Left * scale);

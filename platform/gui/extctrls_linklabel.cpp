@@ -89,6 +89,12 @@ void TCustomLinkLabel::SetAlignment(TAlignment Value) {
   PushCaption();
 }
 
+void TCustomLinkLabel::SetUseVisualStyle(bool Value) {
+  if (FUseVisualStyle == Value) return;
+  FUseVisualStyle = Value;
+  PushCaption();
+}
+
 void TCustomLinkLabel::SetAutoSize(bool Value) {
   FAutoSize = Value;
   AdjustSize();

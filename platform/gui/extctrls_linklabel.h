@@ -11,7 +11,8 @@ ORV_ENUM(TSysLinkType, sltURL, sltID)
 ORV_EVENT(TSysLinkEvent, void(TObject* Sender, const String& Link, TSysLinkType LinkType))
 
 // A caption whose <a href="...">parts</a> are links: they show underlined in the link colour
-// and a click on one fires OnLinkClick with its href (or its text when it has none).
+// and a click on one fires OnLinkClick with its href (or its text when it has none). With
+// UseVisualStyle a link is underlined only while the mouse is over it, as themed links are.
 class TCustomLinkLabel : public TWinControl {
   ORV_CLASS(TCustomLinkLabel, TWinControl)
 public:
@@ -22,7 +23,7 @@ public:
   bool AutoSize() const { return FAutoSize; }
   void SetAutoSize(bool Value);
   bool UseVisualStyle() const { return FUseVisualStyle; }
-  void SetUseVisualStyle(bool Value) { FUseVisualStyle = Value; }
+  void SetUseVisualStyle(bool Value);
   // The caption without its tags, and the links in it.
   String PlainText() const;
   int LinkCount() const;
@@ -46,6 +47,7 @@ private:
   std::vector<TLink> ParseLinks() const;
   TAlignment FAlignment = taLeftJustify;
   bool FAutoSize = true, FUseVisualStyle = false;
+  String FHotLink;  // the href under the mouse
 };
 
 class TLinkLabel : public TCustomLinkLabel {

@@ -5,10 +5,27 @@
 #include <QLabel>
 #include <QRegularExpression>
 
+#include <functional>
+
 namespace orv {
 
+namespace {
+// Tells when the mouse leaves: the label itself says nothing of a link left that way.
+class TLinkLabelWidget : public QLabel {
+public:
+  using QLabel::QLabel;
+  std::function<void()> OnLeave;
+
+protected:
+  void leaveEvent(QEvent* AEvent) override {
+    QLabel::leaveEvent(AEvent);
+    if (OnLeave) OnLeave();
+  }
+};
+}  // namespace
+
 QWidget* TCustomLinkLabel::CreateWidget(QWidget* ParentWidget) {
-  auto* w = new QLabel(ParentWidget);
+  auto* w = new TLinkLabelWidget(ParentWidget);
   w->setTextFormat(Qt::RichText);
   w->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
   QObject::connect(w, &QLabel::linkActivated, w, [this](const QString& href) {
@@ -23,6 +40,13 @@ QWidget* TCustomLinkLabel::CreateWidget(QWidget* ParentWidget) {
       HandleMessageException(this);
     }
   });
+  auto hover = [this](const QString& href) {
+    if (FHotLink == href) return;
+    FHotLink = href;
+    if (FUseVisualStyle) PushCaption();
+  };
+  QObject::connect(w, &QLabel::linkHovered, w, hover);
+  w->OnLeave = [hover] { hover(QString()); };
   return w;
 }
 
@@ -41,7 +65,10 @@ void TCustomLinkLabel::PushCaption() {
     out += html.mid(last, m.capturedStart() - last);
     const String href = m.captured(1).isEmpty() ? QStringLiteral("#%1").arg(index)
                                                 : m.captured(1);
-    out += QStringLiteral("<a href=\"%1\">").arg(href);
+    // A themed link is underlined only while the mouse is over it.
+    const bool plain = FUseVisualStyle && href != FHotLink;
+    out += plain ? QStringLiteral("<a href=\"%1\" style=\"text-decoration:none\">").arg(href)
+                 : QStringLiteral("<a href=\"%1\">").arg(href);
     last = m.capturedEnd();
     ++index;
   }

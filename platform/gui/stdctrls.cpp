@@ -221,6 +221,13 @@ TCustomEdit::TCustomEdit(TComponent* AOwner) : TWinControl(AOwner) {
   SetBounds(0, 0, 121, 21);
 }
 
+// Ready to be typed over; a click places the caret instead, and a memo keeps its caret.
+void TCustomEdit::DoEnter() {
+  if (FAutoSelect && !Is<TCustomMemo>(this) && !KeyboardStateToShiftState().Contains(ssLeft))
+    SelectAll();
+  TWinControl::DoEnter();
+}
+
 void TCustomEdit::SetAlignment(TAlignment Value) {
   if (FAlignment == Value) return;
   FAlignment = Value;

@@ -111,6 +111,7 @@ public:
   TAlignment Alignment() const { return FAlignment; }
   TAlignment GetControlsAlignment() const override { return FAlignment; }
   void SetAlignment(TAlignment Value);
+  // A one-line edit entered from the keyboard or the program shows its text selected.
   bool AutoSelect() const { return FAutoSelect; }
   void SetAutoSelect(bool Value) { FAutoSelect = Value; }
   TBorderStyle BorderStyle() const { return FBorderStyle; }
@@ -161,6 +162,7 @@ protected:
   void InitializeWidget() override;
   void TextChanged() override;
   virtual void Change();
+  void DoEnter() override;
   // Gives the widget the control's text (the widget then reports no change back).
   virtual void PushText();
   // The edit's options as the widget shows them.

@@ -1,6 +1,7 @@
 // The Types library from scripts: record results read as objects, by-reference rectangles,
 // the rectangle routines' edges, and its registrations.
 
+#include "bindings/libraries/geometry_events.h"
 #include "bindings/types_library.h"
 #include "tests/bindings/binding_test_support.h"
 #include "tests/case_names.h"
@@ -22,6 +23,26 @@ TEST(TypesLibrary, RegistersWhatItsTableLists) {
   EXPECT_EQ(counts.Methods, 16);
   EXPECT_EQ(counts.Properties, 0);
   EXPECT_EQ(counts.Constants, 7);
+}
+
+// A rectangle an event passes by reference comes back from the rectangle object the routine
+// leaves; anything else leaves it as it was.
+TEST(TypesLibrary, AnEventsRectangleComesBackFromTheRoutinesRectangle) {
+  TRectWrapper changed(TRect{1, 2, 30, 40});
+  TObject other;
+  const struct {
+    const char* Name;
+    Variant Value;
+    TRect Expected;
+  } cases[] = {{"a rectangle", ObjectToVar(&changed), TRect{1, 2, 30, 40}},
+               {"another object", ObjectToVar(&other), TRect{5, 6, 7, 8}},
+               {"nothing", Variant(), TRect{5, 6, 7, 8}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TRect rect{5, 6, 7, 8};
+    TatEventValue<TRect>::FromVariant(c.Value, rect);
+    EXPECT_EQ(rect, c.Expected);
+  }
 }
 
 const test::TScriptCase TypesCases[] = {

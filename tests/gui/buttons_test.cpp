@@ -348,6 +348,28 @@ TEST_F(Buttons, EveryImageOfAGlyphStripTakesTheStripsTransparentColour) {
   }
 }
 
+// A bitmap button of the old style shows the old face: a window-frame line with its corners
+// left out round a highlight bevel; the others keep the desktop's face.
+TEST_F(BitBtnGlyphs, TheOldStyleShowsTheOldFace) {
+  const struct {
+    const char* Name;
+    buttonstyle::TButtonStyle Style;
+    bool OldFace;
+  } cases[] = {{"auto detect", bsAutoDetect, false}, {"new", bsNew, false},
+               {"win31", bsWin31, true}};
+  const int32_t frame = ColorToRGB(clWindowFrame), light = ColorToRGB(clBtnHighlight);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Button->SetStyle(c.Style);
+    const QImage image = Snapshot(Form);
+    // The bevel starts a line further in on a focused button, inside the focus line.
+    const bool old = PixelColor(image, 10, 50) == frame && PixelColor(image, 10, 10) != frame &&
+                     PixelColor(image, 12, 50) == light;
+    EXPECT_EQ(old, c.OldFace);
+  }
+  EXPECT_FALSE(Glyph().isEmpty()) << "the glyph shows on the old face";
+}
+
 // bsWin31 frames the face in the window-frame colour, leaving the corners out when rounded.
 TEST(ButtonFaces, Win31DrawsADarkFrameRoundedOrNot) {
   struct TCase {

@@ -395,6 +395,24 @@ struct TLinkLog : TObject {
   }
 };
 
+// A themed link shows without its underline until the mouse is over it.
+TEST_F(MoreExtControls, AThemedLinkIsUnderlinedOnlyUnderTheMouse) {
+  auto* link = Add<TLinkLabel>("Help", 8, 8);
+  link->SetCaption(QStringLiteral("<a>manual</a>"));
+  Show();
+  const QImage underlined = Snapshot(link);
+  link->SetUseVisualStyle(true);
+  const QImage plain = Snapshot(link);
+  EXPECT_NE(plain, underlined);
+  QWidget* w = link->Widget();
+  QTest::mouseMove(w, QPoint(link->Width() / 2, link->Height() / 2));
+  EXPECT_EQ(Snapshot(link), underlined) << "under the mouse";
+  QTest::mouseMove(w, QPoint(link->Width() + 20, link->Height() + 20));
+  EXPECT_EQ(Snapshot(link), plain) << "the mouse gone";
+  link->SetUseVisualStyle(false);
+  EXPECT_EQ(Snapshot(link), underlined);
+}
+
 TEST_F(MoreExtControls, ALinkLabelFindsItsLinks) {
   auto* link = Add<TLinkLabel>("Help", 8, 8);
   link->SetCaption(QStringLiteral("See <a href=\"https://example.org/nc\">the manual</a> or "

@@ -3,6 +3,7 @@
 // dialog open for another try.
 
 #include "platform/classes/strings.h"
+#include "platform/gui/commdlg.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/dialogs_task.h"
 #include "tests/case_names.h"
@@ -262,6 +263,37 @@ TEST_F(FileChoices, TheDialogsOptionsReachTheProvider) {
   for (TOpenOption o : {ofFileMustExist, ofNoDereferenceLinks, ofForceShowHidden,
                         ofAllowMultiSelect, ofHideReadOnly})
     EXPECT_TRUE(asked.Options.Contains(o)) << int(o);
+}
+
+// The raw open-file function hands its record's flags to the dialog as the options of the
+// same bits, the read-only box ticked with OFN_READONLY.
+TEST_F(FileChoices, TheOpenFileRecordsFlagsReachTheProvider) {
+  const struct {
+    uint32_t Flag;
+    TOpenOption Option;
+  } cases[] = {{0x1, ofReadOnly},           {0x2, ofOverwritePrompt},
+               {0x4, ofHideReadOnly},       {0x10, ofShowHelp},
+               {0x800, ofPathMustExist},    {0x100000, ofNoDereferenceLinks},
+               {0x2000000, ofDontAddToRecent}, {0x10000000, ofForceShowHidden}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.Option));
+    TOpenFilenameW record{};
+    record.lStructSize = sizeof(record);
+    record.Flags = c.Flag;
+    Script().AnswerFile({}, false);
+    EXPECT_EQ(comdlg::GetOpenFileNameW(record), 0);
+    const TFileRequest& asked = Script().LastFile();
+    EXPECT_EQ(asked.Options, TOpenOptions{c.Option});
+    EXPECT_EQ(asked.ReadOnly, c.Option == ofReadOnly);
+    EXPECT_FALSE(asked.HidePinnedPlaces);
+  }
+  // The extra flag OFN_EX_NOPLACESBAR leaves the dialog's own places out of its side bar.
+  TOpenFilenameW record{};
+  record.lStructSize = sizeof(record);
+  record.FlagsEx = 1;
+  Script().AnswerFile({}, false);
+  EXPECT_EQ(comdlg::GetOpenFileNameW(record), 0);
+  EXPECT_TRUE(Script().LastFile().HidePinnedPlaces);
 }
 
 // ---- Qt's file dialog on the screen ----

@@ -121,6 +121,38 @@ TEST_F(StdCtrls, EditSelectionReadsAndReplaces) {
   EXPECT_EQ(edit->SelLength(), 2);
 }
 
+// Tab into an edit selects its text with AutoSelect, else leaves the caret; a click or a memo
+// never selects it all.
+TEST_F(StdCtrls, AnEditEnteredByTabSelectsItsTextWithAutoSelect) {
+  const struct {
+    const char* Name;
+    bool AutoSelect, Memo, ByClick;
+    int Selected;
+  } cases[] = {{"tab", true, false, false, 7},
+               {"tab without auto select", false, false, false, 0},
+               {"click", true, false, true, 0},
+               {"tab into a memo", true, true, false, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto* first = new TEdit(Form);
+    first->SetParent(Form);
+    first->SetBounds(8, 8, 100, 24);
+    TCustomEdit* second = c.Memo ? static_cast<TCustomEdit*>(new TMemo(Form)) : new TEdit(Form);
+    second->SetParent(Form);
+    second->SetBounds(8, 40, 100, 60);
+    second->SetText(QStringLiteral("G01 X10"));
+    second->SetAutoSelect(c.AutoSelect);
+    Show();
+    first->SetFocus();
+    if (c.ByClick) QTest::mouseClick(second->Widget(), Qt::LeftButton, {}, QPoint(80, 10));
+    else QTest::keyClick(first->Widget(), Qt::Key_Tab);
+    EXPECT_TRUE(second->Focused());
+    EXPECT_EQ(second->SelLength(), c.Selected);
+    delete first;
+    delete second;
+  }
+}
+
 TEST_F(StdCtrls, MemoLinesAndTextStayInStepBothWays) {
   auto* memo = Add<TMemo>("Memo1", 8, 8);
   memo->OnChange = Bind<&TEventLog::Changed>(&Log);

@@ -73,6 +73,11 @@ ORV_EXHIBIT(buttons) {
   MakeGlyph(&glyph, clOlive);
   custom->SetGlyph(&glyph);
   custom->SetNumGlyphs(2);
+  auto* old = new TBitBtn(form);
+  old->SetParent(form);
+  old->SetBounds(136, 100, 120, 28);
+  old->SetCaption(QStringLiteral("Old style"));
+  old->SetStyle(bsWin31);
   return form->Widget();
 }
 

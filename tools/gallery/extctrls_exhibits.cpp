@@ -169,6 +169,7 @@ ORV_EXHIBIT(extctrls_more) {
   link->SetTop(150);
   link->SetCaption(QStringLiteral("Open the <a href=\"https://example.org\">manual</a> or the "
                                   "<a>settings</a>."));
+  link->SetUseVisualStyle(true);
   auto* search = new TButtonedEdit(form);
   search->SetParent(form);
   search->SetBounds(200, 100, 200, 22);
