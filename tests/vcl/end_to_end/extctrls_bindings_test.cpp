@@ -110,8 +110,9 @@ const TExtCtrlsCase ExtCtrlsCases[] = {
      "    + IntToStr(C.GradientDirection));\n"
      "  PrintLn(IntToStr(C.GradientStartColor) + ' ' + IntToStr(C.GradientEndColor)); F.Free; end.",
      "0 2\n1 3 0\n255 16711680\n"},
-    // A band's painting hands the routine its rectangle and its options, grip and frame (3),
-    // a gradient (4) and round corners (8) as the bar's drawing members ask.
+    // A band's painting hands the routine its rectangle and its options: grip and frame (3),
+    // round corners (8) of the default medium edge, and a gradient (4) as the bar's drawing
+    // members ask.
     {"ControlBarPaintsItsBandsThroughOnBandPaint",
      "uses System, Forms, ExtCtrls, StdCtrls;\n"
      "var F, C, B;\n"
@@ -122,7 +123,7 @@ const TExtCtrlsCase ExtCtrlsCases[] = {
      "  C.OnBandPaint := 'Paint'; F.Show; C.Repaint; Application.ProcessMessages;\n"
      "  C.OnBandPaint := ''; C.DrawingStyle := dsGradient; C.CornerEdge := ceLarge;\n"
      "  C.OnBandPaint := 'Paint'; C.Repaint; Application.ProcessMessages; F.Free; end.",
-     "71 3\n71 15\n"},
+     "71 11\n71 15\n"},
     // Cells are numbered along the rows and down the columns; a full fixed-size grid refuses
     // another control with the library's exception class.
     {"GridPanelCellNumbersAndItsException",
