@@ -9,11 +9,11 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDialog>
-#include <memory>
 #include <QMenuBar>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <memory>
 
 namespace orv::ws {
 
