@@ -60,9 +60,7 @@ void NCPaintHintDC(TCustomHint* AHint, TCustomHintWindow* AWindow, int32_t ADC) 
 void PerformEraseBackground(TControl* AControl, int32_t ADC) {
   TCanvas* canvas = CanvasOfDC(ADC);
   if (!canvas || !AControl || !AControl->Parent()) return;
-  canvas->Brush()->SetColor(AControl->Parent()->Color());
-  canvas->Brush()->SetStyle(bsSolid);
-  canvas->FillRect(Rect(0, 0, AControl->Width(), AControl->Height()));
+  AControl->Parent()->PaintBackgroundTo(canvas, AControl->BoundsRect());
 }
 
 void PerformBufferedPrintClient(int32_t AHandle, const TRect& ARect) {

@@ -839,6 +839,9 @@ public:
   void Repaint() override;
   // Paints the control and its children into the given canvas at X, Y.
   void PaintTo(TCanvas* Canvas, int X, int Y);
+  // Paints Area (client coordinates) of this control's own background, as it shows behind its
+  // children, at the canvas's origin.
+  void PaintBackgroundTo(TCanvas* Canvas, const TRect& Area);
   // Paints the non-windowed children (the part of a paint after the control's own).
   void PaintControls(HDC DC, TControl* First);
   void UpdateControlState();

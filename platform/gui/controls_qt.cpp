@@ -1308,6 +1308,21 @@ void RenderTo(QWidget* Widget, QPainter* Painter, TPoint Offset) {
   Widget->render(Painter, QPoint(Offset.X, Offset.Y), QRegion(), QWidget::DrawChildren);
 }
 
+namespace {
+int GBackgroundRenders = 0;
+}
+
+void RenderBackground(QWidget* Widget, QPainter* Painter, const TRect& Source, TPoint Offset) {
+  if (Source.IsEmpty()) return;
+  ++GBackgroundRenders;
+  auto done = ScopeExit([] { --GBackgroundRenders; });
+  Widget->render(Painter, QPoint(Offset.X, Offset.Y),
+                 QRegion(Source.Left, Source.Top, Source.Width(), Source.Height()),
+                 QWidget::DrawWindowBackground);
+}
+
+bool RenderingBackground() { return GBackgroundRenders > 0; }
+
 void DefaultWindowProc(TWinControl* Control, TMessage& Message) {
   auto& stack = Translations();
   if (!stack.empty() && stack.back().Control == Control && stack.back().Msg == Message.Msg)

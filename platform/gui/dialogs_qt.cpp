@@ -3,6 +3,7 @@
 #include "platform/gui/dialogs_qt.h"
 
 #include "platform/gui/messages.h"
+#include "platform/gui/widgetset.h"
 #include "platform/gui/print_support.h"
 #include "platform/gui/printers.h"
 #include "platform/rtl/scope_guard.h"
@@ -647,7 +648,7 @@ public:
     if (escape) box.setEscapeButton(escape);
     KeepRoomForTheTitle(box);
     if (Request.Position.X >= 0 && Request.Position.Y >= 0)
-      box.move(Request.Position.X, Request.Position.Y);
+      ws::PlaceFrameAt(&box, Request.Position);
     ExecModal(box);
     return results.value(box.clickedButton(), mrCancel);
   }

@@ -73,6 +73,11 @@ void EndChildPaint(QPainter* Painter);
 bool NeedsPaint(QPainter* Painter, const TRect& Bounds);
 QImage Grab(QWidget* Widget);
 void RenderTo(QWidget* Widget, QPainter* Painter, TPoint Offset);
+// Paints Source (widget coordinates) of what the widget paints behind its children, windowed or
+// not, with Source's top left at Offset.
+void RenderBackground(QWidget* Widget, QPainter* Painter, const TRect& Source, TPoint Offset);
+// Whether the paint under way is one of RenderBackground: the children stay out of it.
+bool RenderingBackground();
 
 // Sends a message that input makes as the message loop hands input out: the application's
 // OnMessage first, then the control's window procedure. False when OnMessage took it.
@@ -147,6 +152,13 @@ void SetWindowOwner(QWidget* Window, QWidget* Owner);
 // The window manager chooses where Window first shows.
 // The window manager's frame around a shown top-level window: its width on each side.
 TRect FrameMargins(QWidget* Window);
+// Stands in for the window manager's frames (an empty function: the real ones again), for
+// tests on a window system that draws none.
+void SetFrameMarginsProbe(std::function<TRect(QWidget*)> Probe);
+// Puts the frame of Window, about to show, at At: the client area first goes there, and moves
+// in by the frame once the window manager has framed the window, as a form's frame stands at
+// its place.
+void PlaceFrameAt(QWidget* Window, TPoint At);
 void LeavePlacement(QWidget* Window);
 // The window the window system keeps Window above (none for nullptr); nothing else ties them.
 void SetPopupOwner(QWidget* Window, QWidget* Owner);

@@ -744,7 +744,7 @@ void TWinControl::WMPaint(TWMPaint& Message) { PaintHandler(Message); }
 void TWinControl::PaintHandler(TWMPaint& Message) {
   if (!TMessageData::Find<QPainter>(Message.DC)) return;
   PaintWindow(Message.DC);
-  PaintControls(Message.DC, nullptr);
+  if (!ws::RenderingBackground()) PaintControls(Message.DC, nullptr);
 }
 
 void TWinControl::PaintWindow(HDC DC) {
@@ -796,6 +796,14 @@ void TWinControl::Repaint() {
 void TWinControl::PaintTo(TCanvas* Canvas, int X, int Y) {
   HandleNeeded();
   ws::RenderTo(FWidget, Canvas->Painter(), {X, Y});
+}
+
+void TWinControl::PaintBackgroundTo(TCanvas* Canvas, const TRect& Area) {
+  HandleNeeded();
+  const TPoint offset = ClientOffset();
+  TRect source = Area;
+  source.Offset(offset.X, offset.Y);
+  ws::RenderBackground(FWidget, Canvas->Painter(), source, {0, 0});
 }
 
 QImage TWinControl::GrabImage() {

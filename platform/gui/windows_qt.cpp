@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <memory>
 
 namespace orv::ws {
 
@@ -136,11 +137,38 @@ void SetWindowOwner(QWidget* Window, QWidget* Owner) {
 
 void LeavePlacement(QWidget* Window) { Window->setAttribute(Qt::WA_Moved, false); }
 
+namespace {
+std::function<TRect(QWidget*)>& FrameMarginsProbe() {
+  static std::function<TRect(QWidget*)> probe;
+  return probe;
+}
+}  // namespace
+
+void SetFrameMarginsProbe(std::function<TRect(QWidget*)> Probe) {
+  FrameMarginsProbe() = std::move(Probe);
+}
+
 TRect FrameMargins(QWidget* Window) {
   if (!Window || !Window->isVisible()) return {};
+  if (FrameMarginsProbe()) return FrameMarginsProbe()(Window);
   const QRect frame = Window->frameGeometry(), client = Window->geometry();
   return {client.left() - frame.left(), client.top() - frame.top(),
           frame.right() - client.right(), frame.bottom() - client.bottom()};
+}
+
+void PlaceFrameAt(QWidget* Window, TPoint At) {
+  Window->move(At.X, At.Y);
+  // The frame is known only once the window manager has taken the window on, which takes a
+  // while: looked for a few times, and the window moved in by it once.
+  auto placed = std::make_shared<bool>(false);
+  for (int delay : {0, 50, 150, 500, 1500})
+    QTimer::singleShot(delay, Window, [Window, At, placed] {
+      if (*placed || !Window->isVisible()) return;
+      const TRect frame = FrameMargins(Window);
+      if (frame.Left == 0 && frame.Top == 0) return;
+      *placed = true;
+      Window->setGeometry(QRect(QPoint(At.X + frame.Left, At.Y + frame.Top), Window->size()));
+    });
 }
 
 void SetPopupOwner(QWidget* Window, QWidget* Owner) {

@@ -4,6 +4,7 @@
 #include "platform/gui/dialogs.h"
 #include "platform/gui/forms.h"
 #include "platform/gui/messages.h"
+#include "platform/gui/widgetset.h"
 #include "platform/rtl/scope_guard.h"
 #include "tests/case_names.h"
 #include "tests/gui/qt_dialogs_watch.h"
@@ -50,6 +51,24 @@ TEST_P(PlacedMessages, StandWhereAsked) {
   });
   GetParam().Show();
   EXPECT_EQ(at, QPoint(123, 77));
+}
+
+// Under a window manager the box's frame stands at the place, as a form's does: its client area
+// lies in by the frame's width.
+TEST_P(PlacedMessages, PutTheirFrameThere) {
+  test::TQtDialogsInUse qt;
+  ws::SetFrameMarginsProbe([](QWidget*) { return TRect{1, 19, 1, 1}; });
+  const auto unprobe = ScopeExit([] { ws::SetFrameMarginsProbe({}); });
+  QPoint client(-1, -1);
+  test::WatchModalDialog([&](QDialog* shown) {
+    (void)QTest::qWaitFor([shown] { return shown->geometry().topLeft() == QPoint(124, 96); },
+                          2000);
+    client = shown->geometry().topLeft();
+    shown->reject();
+    return true;
+  });
+  GetParam().Show();
+  EXPECT_EQ(client, QPoint(124, 96));
 }
 
 INSTANTIATE_TEST_SUITE_P(Routines, PlacedMessages, testing::ValuesIn(PlacedCases),

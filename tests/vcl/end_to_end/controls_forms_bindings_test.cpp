@@ -199,6 +199,33 @@ const TPrintCase ControlsFormsCases[] = {
      "  PerformBufferedPrintClient(B.Handle, Rect(0, 0, 5, 5)); PerformEraseBackground(B, 0);\n"
      "  Bmp.Free; F.Free; end.",
      "", "65280\nFalse\nTrue\nTrue\n0\n0\n"},
+    // The erase paints the parent's own background behind the control, from where the control
+    // stands and no bigger than it: a form's OnPaint, a control bar's gradient down its band.
+    {"EraseBackgroundPaintsTheParentsOwnPainting",
+     "uses Forms, StdCtrls, Controls, Graphics, ExtCtrls, Types;\n"
+     "var F, B, Bar, P, Bmp, Top, Bottom;\n"
+     "procedure Painted(Sender: TObject);\n"
+     "begin F.Canvas.Brush.Color := clRed; F.Canvas.FillRect(Rect(0, 0, 100, 50));\n"
+     "  F.Canvas.Brush.Color := clBlue; F.Canvas.FillRect(Rect(100, 0, 200, 50)); end;\n"
+     "begin F := TForm.Create(nil); F.Color := clLime; F.OnPaint := 'Painted';\n"
+     "  B := TButton.Create(F); B.Parent := F; B.SetBounds(90, 10, 20, 10);\n"
+     "  Bmp := TBitmap.Create; Bmp.SetSize(30, 20); Bmp.Canvas.Brush.Color := clYellow;\n"
+     "  Bmp.Canvas.FillRect(Rect(0, 0, 30, 20)); PerformEraseBackground(B, Bmp.Canvas.Handle);\n"
+     "  PrintLn(Bmp.Canvas.Pixels[5, 5] = clRed); PrintLn(Bmp.Canvas.Pixels[15, 5] = clBlue);\n"
+     "  PrintLn(Bmp.Canvas.Pixels[15, 15] = clYellow);\n"
+     "  PrintLn(Bmp.Canvas.Pixels[25, 5] = clYellow);\n"
+     "  B.SetBounds(90, 60, 20, 10); Bmp.Canvas.FillRect(Rect(0, 0, 30, 20));\n"
+     "  PerformEraseBackground(B, Bmp.Canvas.Handle); PrintLn(Bmp.Canvas.Pixels[5, 5] = clLime);\n"
+     "  Bar := TControlBar.Create(F); Bar.Parent := F; Bar.SetBounds(0, 80, 200, 100);\n"
+     "  Bar.Color := clLime; Bar.DrawingStyle := dsGradient; Bar.GradientStartColor := clRed;\n"
+     "  Bar.GradientEndColor := clBlue; P := TPanel.Create(F); P.Parent := Bar;\n"
+     "  P.SetBounds(20, 2, 60, 40); Bmp.SetSize(P.Width, P.Height);\n"
+     "  PerformEraseBackground(P, Bmp.Canvas.Handle);\n"
+     "  Top := Bmp.Canvas.Pixels[30, 3]; Bottom := Bmp.Canvas.Pixels[30, 20];\n"
+     "  PrintLn(Top <> Bottom); PrintLn(Top <> clLime); PrintLn(Bottom <> clLime);\n"
+     "  PrintLn((Top and 255) > (Top shr 16)); PrintLn((Bottom shr 16) > (Bottom and 255));\n"
+     "  Bmp.Free; F.Free; end.",
+     "", "True\nTrue\nTrue\nTrue\nTrue\nTrue\nTrue\nTrue\nTrue\nTrue\n"},
     // The application's handler answers: a setting change asks OnSettingChange for its result,
     // a help request OnHelp; a message it does not handle gives 0.
     {"SendAppMessageReachesTheApplicationsHandler",
