@@ -1,6 +1,7 @@
 #include "platform/data/fields.h"
 
 #include "platform/classes/streams.h"
+#include "platform/classes/strings.h"
 #include "platform/data/fieldlists.h"
 #include "platform/rtl/textcodec.h"
 
@@ -448,6 +449,13 @@ Variant TField::Value() const {
   }
   if (FFieldKind == fkAggregate) return ComputedValue();
   return FDataSet->GetFieldValue(this);
+}
+
+void TField::SetAsSingle(double V) {
+  if (std::isfinite(V) && std::fabs(V) > double(FLT_MAX))
+    RangeError(QString::number(V, 'g', 17), DisplayLabel(),
+               QString::number(-double(FLT_MAX), 'g', 9), QString::number(double(FLT_MAX), 'g', 9));
+  SetAsFloat(double(float(V)));
 }
 
 void TField::CheckRange(const Variant& Value) const {
@@ -979,6 +987,13 @@ TField* TFields::FieldByName(const String& FieldName) const {
 }
 
 TFieldsEnumerator* TFields::GetEnumerator() { return new TFieldsEnumerator(this); }
+
+void TFields::GetFieldNames(TStrings* List) const {
+  List->BeginUpdate();
+  List->Clear();
+  for (TField* field : FList) List->Add(field->FieldName());
+  List->EndUpdate();
+}
 
 TField* TFields::FieldByNumber(int FieldNo) const {
   for (TField* field : FList)
