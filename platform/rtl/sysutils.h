@@ -85,6 +85,9 @@ String FloatToStr(double value, const TFormatSettings& settings);
 String FloatToStrF(double value, TFloatFormat format, int precision, int digits);
 String FloatToStrF(double value, TFloatFormat format, int precision, int digits,
                    const TFormatSettings& settings);
+// An amount's text (digits and separators, no sign) with the currency string placed as
+// CurrencyFormat, or NegCurrFormat for a negative amount, places it.
+String CurrencyText(const String& number, bool negative, const TFormatSettings& settings);
 // Blanks around the number are allowed, thousands separators are not; "NAN" and "INF" read back.
 bool TryStrToFloat(const String& text, double& value);
 bool TryStrToFloat(const String& text, double& value, const TFormatSettings& settings);

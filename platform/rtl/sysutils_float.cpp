@@ -308,7 +308,10 @@ String FormatExponent(const TFloatRec& rec, int precision, int digits, QChar dec
   return out;
 }
 
-String CurrencyPattern(const String& number, bool negative, const TFormatSettings& fs) {
+
+}  // namespace
+
+String CurrencyText(const String& number, bool negative, const TFormatSettings& fs) {
   const String& c = fs.CurrencyString;
   if (!negative) {
     switch (fs.CurrencyFormat) {
@@ -341,8 +344,6 @@ String CurrencyPattern(const String& number, bool negative, const TFormatSetting
   }
 }
 
-}  // namespace
-
 String FloatRecToText(const TFloatRec& rec, TFloatFormat format, int precision, int digits,
                       const TFormatSettings& fs) {
   if (rec.Special != TFloatRec::kFinite) return SpecialText(rec);
@@ -362,7 +363,7 @@ String FloatRecToText(const TFloatRec& rec, TFloatFormat format, int precision, 
       AppendDigitsWithThousands(number, rec,
                                 format == ffFixed ? QChar() : fs.ThousandSeparator);
       AppendDecimals(number, rec, digits, fs.DecimalSeparator);
-      if (format == ffCurrency) return CurrencyPattern(number.Take(), rec.Negative, fs);
+      if (format == ffCurrency) return CurrencyText(number.Take(), rec.Negative, fs);
       return number.Take();
     }
   }

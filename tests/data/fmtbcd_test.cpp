@@ -182,4 +182,12 @@ TEST(BcdFormatting, NormalizeRoundAtAndFixedText) {
   EXPECT_EQ(BcdToStrF(StrToBcd("-0.5"), ffFixed, 18, 3), "-0.500");
 }
 
+// Money beyond the digits of a double keeps them all.
+TEST(BcdFormatting, CurrencyTextKeepsEveryDigit) {
+  EXPECT_EQ(BcdToStrF(StrToBcd("12345678901234567890.125"), ffCurrency, 18, 2),
+            "$12,345,678,901,234,567,890.13");
+  EXPECT_EQ(BcdToStrF(StrToBcd("-1234.5"), ffCurrency, 18, 2), "($1,234.50)");
+  EXPECT_EQ(BcdToStrF(StrToBcd("0.004"), ffCurrency, 18, 2), "$0.00");
+}
+
 }  // namespace
