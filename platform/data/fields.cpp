@@ -662,6 +662,9 @@ String TField::FormattedText(bool ADisplayText) const {
   const bool number = IsNumberType(FDataType);
   const bool date = FDataType == ftDate || FDataType == ftTime || FDataType == ftDateTime ||
                     FDataType == ftTimeStamp;
+  // A moment with its offset shows its own date and time, then the offset.
+  if (FDataType == ftTimeStampOffset && ADisplayText && !FDisplayFormat.isEmpty() && !IsNull())
+    return SQLTimeStampOffsetToStr(FDisplayFormat, AsSQLTimeStampOffset());
   if (!number && !date) return AsString();
   if (IsNull()) return String();
   if (date) return ADisplayText && !FDisplayFormat.isEmpty()

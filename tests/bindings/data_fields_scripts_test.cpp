@@ -115,6 +115,10 @@ const TFieldScript FieldScriptCases[] = {
      " S := TStringList.Create; S.Add('old'); G.GetFieldNames(S); R := S.CommaText;"
      " D.Fields.GetFieldNames(S); Result := R + ' ' + S.CommaText;",
      "x a,b"},
+    {"TimeStampOffsetShowsItsDisplayFormat", "D.FieldDefs.Add('t', ftTimeStampOffset);",
+     "F := D.Fields.Fields[0]; F.AsString := '2024-03-05 14:07:09 -05:30';"
+     " F.DisplayFormat := 'dd.mm.yyyy hh:nn'; Result := F.DisplayText + '|' + F.Text;",
+     "05.03.2024 14:07 -05:30|2024-03-05 14:07:09.000 -05:30"},
     {"TextThatIsNoNumber", "D.FieldDefs.Add('n', ftSmallint);",
      "D.Fields.Fields[0].AsString := 'abc';", "", true},
     {"ValidCharsAndIsValidChar", "D.FieldDefs.Add('n', ftInteger); D.FieldDefs.Add('s', ftString, 5);",
