@@ -483,7 +483,18 @@ String BcdToStrF(const TBcd& bcd, TFloatFormat format, int precision, int digits
 }
 
 String FormatBcd(const String& format, const TBcd& bcd) {
-  return FormatFloat(format, BcdToDouble(bcd));
+  const TDecimal d = Unpack(bcd);
+  QByteArray digits;
+  int exponent = d.IntegerDigits();
+  for (uint8_t digit : d.Digits) {
+    if (digits.isEmpty() && digit == 0) {
+      --exponent;
+      continue;
+    }
+    digits += char('0' + digit);
+  }
+  while (digits.endsWith('0')) digits.chop(1);
+  return FormatDecimal(format, d.Negative, digits, exponent);
 }
 
 String RoundAt(const String& value, int position) {
