@@ -955,6 +955,11 @@ void TCustomADODataSet::UpdateIndexDefs() {
   FIndexDefs->SetUpdated(true);
 }
 
+void TCustomADODataSet::CommandChanged() {
+  FieldDefs()->SetUpdated(false);
+  FIndexDefs->SetUpdated(false);
+}
+
 bool TCustomADODataSet::GetCanModify() const {
   return FLockType != ltReadOnly && (FTarget || FMemory);
 }
@@ -1801,6 +1806,7 @@ void TADOQuery::SetSQL(TStrings* Value) { FSQL->Assign(Value); }
 // A form file holds SQL after Active: reading it must not close what Active will open.
 void TADOQuery::SQLChanged(TObject*) {
   if (!ComponentState().Contains(csReading)) Close();
+  CommandChanged();
   if (ParamCheck()) Parameters()->ParseSQL(CommandSQL(), true);
 }
 
@@ -1822,6 +1828,7 @@ bool TADOTable::GetCanModify() const { return !FReadOnly && TCustomADODataSet::G
 void TADOTable::SetTableName(const String& Value) {
   CheckInactive();
   FTableName = Value;
+  CommandChanged();
 }
 
 String TADOTable::CommandSQL() const { return SelectAllFrom(Connection(), FTableName); }
@@ -1843,12 +1850,14 @@ void TADODataSet::Notification(TComponent* AComponent, TOperation Operation) {
 void TADODataSet::SetCommandText(const String& Value) {
   if (!ComponentState().Contains(csReading)) Close();
   FCommandText = Value;
+  CommandChanged();
   if (ParamCheck() && FCommandType == cmdText) Parameters()->ParseSQL(FCommandText, true);
 }
 
 void TADODataSet::SetCommandType(TCommandType Value) {
   CheckInactive();
   FCommandType = Value;
+  CommandChanged();
 }
 
 String TADODataSet::CommandSQL() const {
@@ -1865,6 +1874,7 @@ TADOStoredProc::TADOStoredProc(TComponent* AOwner) : TCustomADODataSet(AOwner) {
 void TADOStoredProc::SetProcedureName(const String& Value) {
   CheckInactive();
   FProcedureName = Value;
+  CommandChanged();
 }
 
 // Only PostgreSQL has procedures that return rows through Qt's drivers here.

@@ -223,6 +223,8 @@ protected:
   TStream* NewBlobStream(TField* Field, TBlobStreamMode Mode) override;
   // The command text with ":name" placeholders.
   virtual String CommandSQL() const = 0;
+  // Another command: the field and index definitions no longer tell its columns and indexes.
+  void CommandChanged();
   // The table that edits go to; empty when the rows cannot be written back.
   virtual String UpdateTable() const = 0;
   // Runs the command with the parameters bound and returns the affected-row count.

@@ -919,12 +919,7 @@ TUpdateStatus TDataSet::UpdateStatus() const {
   return FState == dsInsert ? usInserted : (FModified ? usModified : usUnmodified);
 }
 
-void TDataSet::GetFieldNames(TStrings* List) const {
-  List->BeginUpdate();
-  List->Clear();
-  for (int i = 0; i < FFields->Count(); ++i) List->Add(FFields->Fields(i)->FieldName());
-  List->EndUpdate();
-}
+void TDataSet::GetFieldNames(TStrings* List) const { FFields->GetFieldNames(List); }
 
 std::vector<TField*> TDataSet::FieldList(const String& FieldNames) const {
   std::vector<TField*> fields;

@@ -1,6 +1,7 @@
 #include "platform/data/fields.h"
 
 #include "platform/classes/streams.h"
+#include "platform/classes/strings.h"
 #include "platform/data/fieldlists.h"
 #include "platform/rtl/textcodec.h"
 
@@ -450,6 +451,13 @@ Variant TField::Value() const {
   return FDataSet->GetFieldValue(this);
 }
 
+void TField::SetAsSingle(double V) {
+  if (std::isfinite(V) && std::fabs(V) > double(FLT_MAX))
+    RangeError(QString::number(V, 'g', 17), DisplayLabel(),
+               QString::number(-double(FLT_MAX), 'g', 9), QString::number(double(FLT_MAX), 'g', 9));
+  SetAsFloat(double(float(V)));
+}
+
 void TField::CheckRange(const Variant& Value) const {
   if (Value.IsNull()) return;
   TIntegerRange range;
@@ -654,6 +662,9 @@ String TField::FormattedText(bool ADisplayText) const {
   const bool number = IsNumberType(FDataType);
   const bool date = FDataType == ftDate || FDataType == ftTime || FDataType == ftDateTime ||
                     FDataType == ftTimeStamp;
+  // A moment with its offset shows its own date and time, then the offset.
+  if (FDataType == ftTimeStampOffset && ADisplayText && !FDisplayFormat.isEmpty() && !IsNull())
+    return SQLTimeStampOffsetToStr(FDisplayFormat, AsSQLTimeStampOffset());
   if (!number && !date) return AsString();
   if (IsNull()) return String();
   if (date) return ADisplayText && !FDisplayFormat.isEmpty()
@@ -979,6 +990,13 @@ TField* TFields::FieldByName(const String& FieldName) const {
 }
 
 TFieldsEnumerator* TFields::GetEnumerator() { return new TFieldsEnumerator(this); }
+
+void TFields::GetFieldNames(TStrings* List) const {
+  List->BeginUpdate();
+  List->Clear();
+  for (TField* field : FList) List->Add(field->FieldName());
+  List->EndUpdate();
+}
 
 TField* TFields::FieldByNumber(int FieldNo) const {
   for (TField* field : FList)

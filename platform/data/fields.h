@@ -22,6 +22,7 @@ class TFieldsEnumerator;
 class TLookupList;
 class TObjectField;
 class TStream;
+class TStrings;
 
 // The field types. Two of their names (ftExtended, ftSingle) are also float types of the
 // type information, so the enumeration has a namespace of its own: those two are written
@@ -219,6 +220,10 @@ public:
   void SetAsLargeInt(int64_t V) { SetValue(Variant(static_cast<long long>(V))); }
   double AsFloat() const;
   void SetAsFloat(double V) { SetValue(Variant(V)); }
+  // The value at single precision, whatever the field's own type keeps; EDatabaseError for a
+  // value beyond the range of single precision.
+  float AsSingle() const { return float(AsFloat()); }
+  void SetAsSingle(double V);
   Currency AsCurrency() const;
   void SetAsCurrency(Currency V) { SetValue(Variant(V)); }
   bool AsBoolean() const;
@@ -436,6 +441,8 @@ public:
   TField* FieldByNumber(int FieldNo) const;
   // A new enumerator of these fields; the caller frees it.
   TFieldsEnumerator* GetEnumerator();
+  // Replaces the list's lines with the names of these fields, in their order.
+  void GetFieldNames(TStrings* List) const;
 
 private:
   TDataSet* FDataSet;

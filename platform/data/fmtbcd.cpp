@@ -456,7 +456,9 @@ bool NormalizeBcd(const TBcd& in, TBcd& out, int precision, int scale) {
 }
 
 String BcdToStrF(const TBcd& bcd, TFloatFormat format, int precision, int digits) {
-  if (format != ffFixed && format != ffNumber)
+  // The fixed kinds keep every digit; the others show at most what a double holds.
+  const bool currency = format == ffCurrency;
+  if (format != ffFixed && format != ffNumber && !currency)
     return FloatToStrF(BcdToDouble(bcd), format, precision, digits);
   TDecimal d = Unpack(bcd);
   const int decimals = std::clamp(digits, 0, MaxScale);
@@ -466,21 +468,33 @@ String BcdToStrF(const TBcd& bcd, TFloatFormat format, int precision, int digits
   String integral;
   const int integerDigits = std::max(0, d.IntegerDigits());
   for (int i = 0; i < integerDigits; ++i) {
-    if (format == ffNumber && i > 0 && (integerDigits - i) % 3 == 0)
+    if (format != ffFixed && i > 0 && (integerDigits - i) % 3 == 0)
       integral += FormatSettings.ThousandSeparator;
     integral += QChar(u'0' + d.Digits[i]);
   }
   if (integral.isEmpty()) integral = QStringLiteral("0");
-  String text = (d.Negative && !d.IsZero()) ? QStringLiteral("-") + integral : integral;
+  const bool negative = d.Negative && !d.IsZero();
+  String text = negative && !currency ? QStringLiteral("-") + integral : integral;
   if (decimals > 0) {
     text += FormatSettings.DecimalSeparator;
     for (size_t i = integerDigits; i < d.Digits.size(); ++i) text += QChar(u'0' + d.Digits[i]);
   }
-  return text;
+  return currency ? CurrencyText(text, negative, FormatSettings) : text;
 }
 
 String FormatBcd(const String& format, const TBcd& bcd) {
-  return FormatFloat(format, BcdToDouble(bcd));
+  const TDecimal d = Unpack(bcd);
+  QByteArray digits;
+  int exponent = d.IntegerDigits();
+  for (uint8_t digit : d.Digits) {
+    if (digits.isEmpty() && digit == 0) {
+      --exponent;
+      continue;
+    }
+    digits += char('0' + digit);
+  }
+  while (digits.endsWith('0')) digits.chop(1);
+  return FormatDecimal(format, d.Negative, digits, exponent);
 }
 
 String RoundAt(const String& value, int position) {

@@ -7,6 +7,7 @@
 #include <QTime>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <cmath>
 
 namespace orv {
@@ -136,6 +137,20 @@ bool ParseOffset(const String& s, qsizetype& pos, int& minutes) {
   return true;
 }
 
+// A date in the short date format's order with its time, then the offset (or none, for UTC):
+// the text SQLTimeStampOffsetToStr writes without a format.
+bool ParseLocalFormWithOffset(const String& s, TSQLTimeStamp& local, int& minutes) {
+  const qsizetype sign = std::max(s.lastIndexOf(u'+'), s.lastIndexOf(u'-'));
+  const qsizetype at = s.endsWith(u'Z') ? s.size() - 1 : sign;
+  if (at > 0) {
+    qsizetype pos = at;
+    if (ParseOffset(s, pos, minutes) && pos == s.size() && ParseTimeStamp(s.left(at), local))
+      return true;
+  }
+  minutes = 0;
+  return ParseTimeStamp(s, local);
+}
+
 String OffsetText(const TSQLTimeStampOffset& s) {
   const bool negative = s.TimeZoneHour < 0 || s.TimeZoneMinute < 0;
   return QStringLiteral(" %1%2:%3")
@@ -208,8 +223,11 @@ bool TryStrToSQLTimeStampOffset(const String& text, TSQLTimeStampOffset& stamp) 
   qsizetype pos = 0;
   TSQLTimeStamp local;
   int minutes = 0;
-  if (!ParseSqlForm(s, pos, local)) return false;
-  if (pos != s.size() && (!ParseOffset(s, pos, minutes) || pos != s.size())) return false;
+  if (ParseSqlForm(s, pos, local)) {
+    if (pos != s.size() && (!ParseOffset(s, pos, minutes) || pos != s.size())) return false;
+  } else if (!ParseLocalFormWithOffset(s, local, minutes)) {
+    return false;
+  }
   stamp = WithOffset(local, minutes);
   return true;
 }

@@ -6,6 +6,7 @@
 #include "platform/rtl/types.h"
 #include "platform/rtl/varrec.h"
 
+#include <QByteArray>
 #include <QChar>
 #include <cstdint>
 #include <initializer_list>
@@ -85,6 +86,9 @@ String FloatToStr(double value, const TFormatSettings& settings);
 String FloatToStrF(double value, TFloatFormat format, int precision, int digits);
 String FloatToStrF(double value, TFloatFormat format, int precision, int digits,
                    const TFormatSettings& settings);
+// An amount's text (digits and separators, no sign) with the currency string placed as
+// CurrencyFormat, or NegCurrFormat for a negative amount, places it.
+String CurrencyText(const String& number, bool negative, const TFormatSettings& settings);
 // Blanks around the number are allowed, thousands separators are not; "NAN" and "INF" read back.
 bool TryStrToFloat(const String& text, double& value);
 bool TryStrToFloat(const String& text, double& value, const TFormatSettings& settings);
@@ -98,6 +102,9 @@ double StrToFloatDef(const String& text, double defaultValue, const TFormatSetti
 // "E+"/"E-"/"e+"/"e-" and literal text in quotes.
 String FormatFloat(const String& format, double value);
 String FormatFloat(const String& format, double value, const TFormatSettings& settings);
+// A decimal number by its digits (no leading zeros) and the place of its point (the value is
+// 0.digits times 10 to the exponent), pictured as FormatFloat does, without a double between.
+String FormatDecimal(const String& format, bool negative, const QByteArray& digits, int exponent);
 String FormatCurr(const String& format, Currency value);
 String FormatCurr(const String& format, Currency value, const TFormatSettings& settings);
 

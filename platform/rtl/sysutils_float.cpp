@@ -9,6 +9,7 @@
 
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -308,7 +309,10 @@ String FormatExponent(const TFloatRec& rec, int precision, int digits, QChar dec
   return out;
 }
 
-String CurrencyPattern(const String& number, bool negative, const TFormatSettings& fs) {
+
+}  // namespace
+
+String CurrencyText(const String& number, bool negative, const TFormatSettings& fs) {
   const String& c = fs.CurrencyString;
   if (!negative) {
     switch (fs.CurrencyFormat) {
@@ -341,8 +345,6 @@ String CurrencyPattern(const String& number, bool negative, const TFormatSetting
   }
 }
 
-}  // namespace
-
 String FloatRecToText(const TFloatRec& rec, TFloatFormat format, int precision, int digits,
                       const TFormatSettings& fs) {
   if (rec.Special != TFloatRec::kFinite) return SpecialText(rec);
@@ -362,7 +364,7 @@ String FloatRecToText(const TFloatRec& rec, TFloatFormat format, int precision, 
       AppendDigitsWithThousands(number, rec,
                                 format == ffFixed ? QChar() : fs.ThousandSeparator);
       AppendDecimals(number, rec, digits, fs.DecimalSeparator);
-      if (format == ffCurrency) return CurrencyPattern(number.Take(), rec.Negative, fs);
+      if (format == ffCurrency) return CurrencyText(number.Take(), rec.Negative, fs);
       return number.Take();
     }
   }
@@ -631,6 +633,31 @@ String FormatFloat(const String& format, double value, const TFormatSettings& se
 
 String FormatFloat(const String& format, double value) {
   return FormatFloat(format, value, FormatSettings);
+}
+
+String FormatDecimal(const String& format, bool negative, const QByteArray& digits, int exponent) {
+  const int sign = digits.isEmpty() ? 0 : (negative ? -1 : 1);
+  return FormatPicture(
+      format, sign, FormatSettings,
+      [&](int precision, int decimals) {
+        TFloatRec rec;
+        if (digits.isEmpty()) return rec;
+        rec.Exponent = exponent;
+        rec.Count = int(std::min(digits.size(), qsizetype(sizeof rec.Digits)));
+        std::memcpy(rec.Digits, digits.constData(), size_t(rec.Count));
+        int keep = std::min(precision, int(sizeof rec.Digits));
+        if (decimals < 9999 && exponent + decimals < keep) keep = exponent + decimals;
+        RoundDigits(rec, keep);
+        Normalize(rec);
+        return rec;
+      },
+      [&] {
+        const String text = QStringLiteral("%1.%2e%3")
+                                .arg(QLatin1String(negative ? "-0" : "0"),
+                                     QString::fromLatin1(digits.isEmpty() ? "0" : digits))
+                                .arg(exponent);
+        return FloatToStr(text.toDouble());
+      });
 }
 
 String FormatCurr(const String& format, Currency value, const TFormatSettings& settings) {

@@ -102,6 +102,23 @@ const TFieldScript FieldScriptCases[] = {
      "F := D.Fields.Fields[0]; F.Value := 2.5; Result := FloatToStr(F.AsExtended * 2)"
      " + ' ' + IntToStr(F.DataSize);",
      "5 10"},
+    {"AsSingleNarrowsAFloatFieldBothWays", "D.FieldDefs.Add('f', ftFloat);",
+     "F := D.Fields.Fields[0]; F.AsFloat := 0.1; R := IntToStr(Ord(F.AsSingle = 0.1)) + ' '"
+     " + IntToStr(Ord(Abs(F.AsSingle - 0.1) < 1e-7)); F.AsSingle := 0.1;"
+     " Result := R + ' ' + IntToStr(Ord(F.AsFloat = 0.1)) + IntToStr(Ord(F.AsFloat = F.AsSingle));",
+     "0 1 01"},
+    {"AsSingleRefusesAValueBeyondSingle", "D.FieldDefs.Add('f', ftFloat);",
+     "D.Fields.Fields[0].AsSingle := 1e300;", "is not a valid value for field 'f'", true},
+    {"GetFieldNamesListsTheFieldsOfTheListItself",
+     "D.FieldDefs.Add('a', ftInteger); D.FieldDefs.Add('b', ftString, 4);",
+     "G := TFields.Create(nil); F := TIntegerField.Create(nil); F.FieldName := 'x'; G.Add(F);"
+     " S := TStringList.Create; S.Add('old'); G.GetFieldNames(S); R := S.CommaText;"
+     " D.Fields.GetFieldNames(S); Result := R + ' ' + S.CommaText;",
+     "x a,b"},
+    {"TimeStampOffsetShowsItsDisplayFormat", "D.FieldDefs.Add('t', ftTimeStampOffset);",
+     "F := D.Fields.Fields[0]; F.AsString := '2024-03-05 14:07:09 -05:30';"
+     " F.DisplayFormat := 'dd.mm.yyyy hh:nn'; Result := F.DisplayText + '|' + F.Text;",
+     "05.03.2024 14:07 -05:30|2024-03-05 14:07:09.000 -05:30"},
     {"TextThatIsNoNumber", "D.FieldDefs.Add('n', ftSmallint);",
      "D.Fields.Fields[0].AsString := 'abc';", "", true},
     {"ValidCharsAndIsValidChar", "D.FieldDefs.Add('n', ftInteger); D.FieldDefs.Add('s', ftString, 5);",

@@ -904,6 +904,32 @@ TEST_P(ADODataSetTest, IndexDefsComeFromTheTable) {
   EXPECT_THROW(indexes->Find("nothing"), EDatabaseError);
 }
 
+// Updated tells whether the definitions are those of the current command.
+TEST_P(ADODataSetTest, DefinitionsAreOutOfDateOnceTheCommandChanges) {
+  auto table = std::make_unique<TADOTable>(nullptr);
+  table->SetConnection(FConnection.get());
+  table->SetTableName("parts");
+  table->FieldDefs()->Update();
+  table->IndexDefs()->Update();
+  EXPECT_TRUE(table->FieldDefs()->Updated());
+  EXPECT_TRUE(table->IndexDefs()->Updated());
+  table->SetTableName("suppliers");
+  EXPECT_FALSE(table->FieldDefs()->Updated());
+  EXPECT_FALSE(table->IndexDefs()->Updated());
+  auto query = Query("select id from parts");
+  query->FieldDefs()->Update();
+  EXPECT_TRUE(query->FieldDefs()->Updated());
+  query->SQL()->SetText("select name from parts");
+  EXPECT_FALSE(query->FieldDefs()->Updated());
+  auto dataSet = std::make_unique<TADODataSet>(nullptr);
+  dataSet->SetConnection(FConnection.get());
+  dataSet->SetCommandText("select id from parts");
+  dataSet->FieldDefs()->Update();
+  EXPECT_TRUE(dataSet->FieldDefs()->Updated());
+  dataSet->SetCommandText("select qty from parts");
+  EXPECT_FALSE(dataSet->FieldDefs()->Updated());
+}
+
 TEST_P(ADODataSetTest, BlobStreamsReadAndWriteAFieldsBytes) {
   Run(String("create table files (id integer primary key, data ") +
       (FDatabase.IsPostgreSQL() ? "bytea" : "blob") + ")");

@@ -182,4 +182,23 @@ TEST(BcdFormatting, NormalizeRoundAtAndFixedText) {
   EXPECT_EQ(BcdToStrF(StrToBcd("-0.5"), ffFixed, 18, 3), "-0.500");
 }
 
+// Pictures round the decimal's own digits, not those of a double near it.
+TEST(BcdFormatting, PicturesRoundTheDecimalDigits) {
+  EXPECT_EQ(FormatBcd("#,##0.00", StrToBcd("1234567890123456.785")), "1,234,567,890,123,456.79");
+  EXPECT_EQ(FormatBcd("0.00", StrToBcd("0.125")), "0.13");
+  EXPECT_EQ(FormatBcd("0.000", StrToBcd("0.005")), "0.005");
+  EXPECT_EQ(FormatBcd("0.00;(0.00)", StrToBcd("-2.5")), "(2.50)");
+  EXPECT_EQ(FormatBcd("0.00", StrToBcd("0")), "0.00");
+  EXPECT_EQ(FormatBcd("#,##0", StrToBcd("1200")), "1,200");
+  EXPECT_EQ(FormatBcd("", StrToBcd("12.5")), "12.5");
+}
+
+// Money beyond the digits of a double keeps them all.
+TEST(BcdFormatting, CurrencyTextKeepsEveryDigit) {
+  EXPECT_EQ(BcdToStrF(StrToBcd("12345678901234567890.125"), ffCurrency, 18, 2),
+            "$12,345,678,901,234,567,890.13");
+  EXPECT_EQ(BcdToStrF(StrToBcd("-1234.5"), ffCurrency, 18, 2), "($1,234.50)");
+  EXPECT_EQ(BcdToStrF(StrToBcd("0.004"), ffCurrency, 18, 2), "$0.00");
+}
+
 }  // namespace

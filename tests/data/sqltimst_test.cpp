@@ -90,4 +90,17 @@ TEST(SQLTimeStampOffset, KeepsNegativeOffsetsThroughText) {
       SQLTimeStampOffsetToDateTime(StrToSQLTimeStampOffset("2024-03-05 10:00Z")));
 }
 
+// The text written without a format reads back, date in the short date format's order.
+TEST(SQLTimeStampOffset, ReadsTheTextItWritesWithoutAFormat) {
+  const TSQLTimeStampOffset stamp{2024, 3, 5, 14, 7, 9, 0, -5, -30};
+  const String text = SQLTimeStampOffsetToStr(String(), stamp);
+  EXPECT_EQ(text, "3/5/2024 2:07:09 PM -05:30");
+  TSQLTimeStampOffset back;
+  ASSERT_TRUE(TryStrToSQLTimeStampOffset(text, back));
+  EXPECT_EQ(back, stamp);
+  EXPECT_EQ(StrToSQLTimeStampOffset("3/5/2024 2:07 PM").TimeZoneHour, 0);
+  EXPECT_EQ(StrToSQLTimeStampOffset("3/5/2024 2:07 PM Z").Hour, 14);
+  EXPECT_FALSE(TryStrToSQLTimeStampOffset("3/5/2024 2:07 PM +15:00", back));
+}
+
 }  // namespace
