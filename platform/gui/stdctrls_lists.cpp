@@ -246,6 +246,7 @@ void TCustomListControl::SetItemHeight(int Value) {
     NotifyModel(mcBeginReset);
     NotifyModel(mcEndReset);
   }
+  ItemHeightChanged();
 }
 
 // While loading, the index read before the items is kept as read.
@@ -506,12 +507,36 @@ void TCustomListBox::SetStyle(TListBoxStyle Value) {
     ItemsReset();
   }
   PushOptions();
+  KeepIntegralHeight();
 }
 
 void TCustomListBox::SetBorderStyle(TBorderStyle Value) {
   if (FBorderStyle == Value) return;
   FBorderStyle = Value;
   PushOptions();
+  KeepIntegralHeight();
+}
+
+void TCustomListBox::SetIntegralHeight(bool Value) {
+  if (FIntegralHeight == Value) return;
+  FIntegralHeight = Value;
+  KeepIntegralHeight();
+}
+
+void TCustomListBox::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+  if (FIntegralHeight && !IsVariableHeight() && !ComponentState().Contains(csLoading))
+    AHeight = IntegralHeightFor(AHeight);
+  TCustomListControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+}
+
+void TCustomListBox::KeepIntegralHeight() {
+  if (ComponentState().Contains(csLoading)) return;
+  SetBounds(Left(), Top(), Width(), Height());
+}
+
+void TCustomListBox::Loaded() {
+  TCustomListControl::Loaded();
+  KeepIntegralHeight();
 }
 
 void TCustomListBox::SetColumns(int Value) {
