@@ -725,6 +725,14 @@ TAlignment TCustomDBGrid::GetEditAlignment(int ACol, int ARow) {
   return column ? column->Alignment() : taLeftJustify;
 }
 
+void TCustomDBGrid::LoadEditor() {
+  TDrawGrid::LoadEditor();
+  TInplaceEdit* editor = InplaceEditor();
+  TColumn* column = VisibleColumn(Col() - 1);
+  editor->SetImeMode(column ? column->ImeMode() : ImeMode());
+  editor->SetImeName(column ? column->ImeName() : ImeName());
+}
+
 bool TCustomDBGrid::CanEditModify() {
   if (!FDataLink->Active()) return false;
   TField* field = SelectedField();

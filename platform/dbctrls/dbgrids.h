@@ -180,6 +180,8 @@ protected:
   String GetEditMask(int ACol, int ARow) override;
   // The cell editor aligns the text as the column's cells show it.
   TAlignment GetEditAlignment(int ACol, int ARow) override;
+  // ... and the column's input method.
+  void LoadEditor() override;
   void SetEditText(int ACol, int ARow, const String& Value) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   // Titles: with dgColumnResize a drag on a title's right edge sizes the column (its Width)

@@ -240,6 +240,35 @@ TEST_F(DBControls, GridEditorTakesTheFieldsEditMask) {
   EXPECT_EQ(grid->InplaceEditor()->EditMask(), QString()) << "the name field has no mask";
 }
 
+// The cell editor takes the input method of its column, which falls back to the grid's.
+TEST_F(DBControls, GridEditorTakesTheColumnsInputMethod) {
+  auto* grid = Add<TDBGrid>("Grid", 8, 8, 380, 140);
+  grid->SetDataSource(Source);
+  grid->SetImeMode(imDisable);
+  grid->SetImeName(QStringLiteral("grid"));
+  Show();
+  Table->Open();
+  TColumn* name = grid->Columns()->Items(1);
+  EXPECT_EQ(name->DefaultImeMode(), imDisable);
+  EXPECT_EQ(name->DefaultImeName(), QStringLiteral("grid"));
+  name->SetImeMode(imAlpha);
+  name->SetImeName(QStringLiteral("latin"));
+  struct TCase {
+    int Col;
+    TImeMode Mode;
+    const char* Name;
+  };
+  for (const TCase& c : {TCase{2, imAlpha, "latin"}, TCase{3, imDisable, "grid"}}) {
+    grid->SetFocus();
+    grid->SetCol(c.Col);
+    QTest::keyClick(grid->Widget(), Qt::Key_F2);
+    ASSERT_TRUE(grid->EditorMode()) << c.Col;
+    EXPECT_EQ(grid->InplaceEditor()->ImeMode(), c.Mode) << c.Col;
+    EXPECT_EQ(grid->InplaceEditor()->ImeName(), QString::fromLatin1(c.Name)) << c.Col;
+    QTest::keyClick(grid->InplaceEditor()->Widget(), Qt::Key_Escape);
+  }
+}
+
 // An owner-drawn data list box paints its items through OnDrawItem; the field's item is the
 // selected one.
 TEST_F(DBControls, DataListBoxDrawsItsOwnItems) {
