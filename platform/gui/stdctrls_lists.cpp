@@ -381,7 +381,8 @@ ORV_IMPLEMENT_PUBLISHED(TListBox, "StdCtrls",
   ORV_PROPERTY(OnMouseUp, OnMouseUp, OnMouseUp),
   ORV_DRAG_PROPERTIES)
 
-ORV_MESSAGE_MAP(TCustomListBox, TWinControl, ORV_MESSAGE(WM_GETDLGCODE, WMGetDlgCode))
+ORV_MESSAGE_MAP(TCustomListBox, TWinControl, ORV_MESSAGE(WM_GETDLGCODE, WMGetDlgCode),
+  ORV_MESSAGE(CM_FONTCHANGED, CMFontChangedList))
 
 TCustomListBox::TCustomListBox(TComponent* AOwner) : TCustomMultiSelectListControl(AOwner) {
   FItems = new TListBoxStrings(this);
@@ -608,6 +609,11 @@ void TCustomListBox::ItemsRemoved(int Index, int Count) {
 void TCustomListBox::ItemsReset() {
   if (FMultiSelect) FSelection.assign(size_t(GetCount()), false);
   TCustomListControl::ItemsReset();
+}
+
+void TCustomListBox::CMFontChangedList(TMessage& Message) {
+  DispatchInherited(TWinControl::OrvMessageMap, Message);
+  KeepIntegralHeight();
 }
 
 void TCustomListBox::WMGetDlgCode(TMessage& Message) {

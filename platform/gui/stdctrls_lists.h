@@ -269,6 +269,7 @@ protected:
   void PushSelection() override;
   void PushOptions() override;
   void WMGetDlgCode(TMessage& Message);
+  void CMFontChangedList(TMessage& Message);
   void ItemHeightChanged() override { KeepIntegralHeight(); }
   void Loaded() override;
 

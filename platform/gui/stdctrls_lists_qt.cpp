@@ -213,6 +213,8 @@ QWidget* TCustomListBox::CreateWidget(QWidget* ParentWidget) {
 void TCustomListBox::InitializeWidget() {
   TCustomListControl::InitializeWidget();
   if (FTopIndex > 0) SetTopIndex(FTopIndex);
+  // The rows' height is known once the widget's font is.
+  KeepIntegralHeight();
 }
 
 void TCustomListBox::PushOptions() {
