@@ -79,7 +79,7 @@ class TBookmarkList : public TObject {
   ORV_CLASS(TBookmarkList, TObject)
 public:
   explicit TBookmarkList(TCustomDBGrid* AGrid) : FGrid(AGrid) {}
-  int Count() const { return int(FRecords.size()); }
+  int Count() const { return int(FKeys.size()); }
   void Clear();
   // Deletes the marked records from the dataset, the last first.
   void Delete();
@@ -92,8 +92,13 @@ public:
   void Select(int RecNo);
 
 private:
+  TDataSet* DataSet() const;
+  // The record's key, -1 without an open dataset or such a record.
+  int KeyOf(int RecNo) const;
   TCustomDBGrid* FGrid;
-  std::vector<int> FRecords;  // ascending
+  // The marked records' keys (see TDataSet::RecordKey), ascending: a mark stays on its record
+  // while others are deleted, inserted or sorted.
+  std::vector<int> FKeys;
 };
 
 // The data grid's behaviour; TDBGrid publishes it. Its vertical scroll bar (with ScrollBars

@@ -2269,6 +2269,38 @@ TEST_F(DBGridUser, MultiSelectMarksRangesByShiftAndDrawsMarkedRowsSelected) {
   EXPECT_EQ(Marked(), (std::vector<int>{1, 2}));
 }
 
+// A mark stays on its record while records before it are deleted or the rows are sorted, and
+// goes with its record; deleting the marked rows deletes those records and no others.
+TEST_F(DBGridUser, MarksStayOnTheirRecordsWhileOthersComeAndGo) {
+  Grid->SetDBOptions(Grid->DBOptions() + TDBGridOptions{dgMultiSelect});
+  TBookmarkList* marks = Grid->SelectedRows();
+  Table->SetRecNo(3);
+  marks->SetCurrentRowSelected(true);
+  Table->First();
+  Table->Delete();  // bolt
+  ASSERT_EQ(marks->Count(), 1);
+  Table->SetRecNo(2);
+  EXPECT_EQ(Table->FieldByName("name")->AsString(), QStringLiteral("pin"));
+  EXPECT_TRUE(marks->CurrentRowSelected());
+  Table->First();
+  EXPECT_FALSE(marks->CurrentRowSelected());
+  Table->SetSort(QStringLiteral("name DESC"));  // pin, nut
+  Table->First();
+  EXPECT_TRUE(marks->CurrentRowSelected());
+  marks->Delete();
+  EXPECT_EQ(Table->RecordCount(), 1);
+  EXPECT_EQ(Stored("name", 2), QStringLiteral("nut"));
+  // A deleted marked record takes its mark along: a new record is not marked.
+  Table->SetRecNo(1);
+  marks->SetCurrentRowSelected(true);
+  Table->Delete();
+  EXPECT_EQ(marks->Count(), 0);
+  Table->Append();
+  Table->FieldByName("name")->SetAsString(QStringLiteral("cap"));
+  Table->Post();
+  EXPECT_FALSE(marks->CurrentRowSelected());
+}
+
 TEST_F(DBGridUser, LeavingTheGridDropsABlankInsertedRecordWithCancelOnExit) {
   auto* edit = Bound<TDBEdit>("NameEdit", "name", 200);
   for (const bool cancelOnExit : {true, false}) {
