@@ -588,6 +588,18 @@ void TDataSet::SetActiveRow(int Row) {
   FCursor = Row;
 }
 
+int TDataSet::RecordKey(int RecNo) const {
+  if (RecNo < 1 || RecNo > int(FVisible.size())) return -1;
+  return FRecords.RowOf(FVisible[size_t(RecNo - 1)]);
+}
+
+int TDataSet::RecNoOfKey(int Key) const {
+  const int position = Key >= 0 ? FRecords.RecordOfRow(Key) : -1;
+  if (position < 0) return -1;
+  const auto at = std::find(FVisible.begin(), FVisible.end(), position);
+  return at == FVisible.end() ? -1 : int(at - FVisible.begin()) + 1;
+}
+
 int TDataSet::CurrentRow() const {
   if (FMatchRecord >= 0) return FMatchRecord;
   if (FState == dsEdit || FState == dsInsert) return BufferRow;

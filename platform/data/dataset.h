@@ -153,6 +153,11 @@ public:
   // current one) without moving the cursor.
   int DisplayRowCount() const;
   int DisplayCurrentRow() const;
+  // A key for the record of that number that stays its own while records come and go or are
+  // sorted (-1: no such record), and the number of the record a key names now (-1: gone or
+  // filtered out).
+  int RecordKey(int RecNo) const;
+  int RecNoOfKey(int Key) const;
   void SetDisplayRow(int Row);
   // The row the fields read: the one SetDisplayRow chose, else the current one (-1: none).
   int DisplayRow() const;

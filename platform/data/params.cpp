@@ -101,6 +101,7 @@ void TParam::LoadFromStream(TStream* Stream, TFieldType BlobType) {
   FDataType = BlobType;
   FValue = BytesToVariant(Stream->ReadBytes(Stream->Remaining()));
   FObject.reset();
+  FBound = true;
 }
 
 void TParam::LoadFromFile(const String& FileName, TFieldType BlobType) {
@@ -207,6 +208,7 @@ void TParam::SetStream(TStream* Stream, bool InstanceOwner, int64_t KnownSize) {
   FDataType = ftStream;
   FValue = bytes;
   Hold(std::move(holder));
+  FBound = Stream != nullptr;
 }
 
 TObject* TParam::AsObject() const { return FObject ? FObject->Instance() : nullptr; }

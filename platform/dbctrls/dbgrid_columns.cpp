@@ -316,6 +316,16 @@ TColor TColumn::DefaultColor() const {
   return grid ? grid->Color() : clWindow;
 }
 
+TImeMode TColumn::DefaultImeMode() const {
+  TCustomDBGrid* grid = Grid();
+  return grid ? grid->ImeMode() : imDontCare;
+}
+
+String TColumn::DefaultImeName() const {
+  TCustomDBGrid* grid = Grid();
+  return grid ? grid->ImeName() : String();
+}
+
 TFont* TColumn::DefaultFont() const {
   TCustomDBGrid* grid = Grid();
   return grid ? grid->Font() : FFont;

@@ -123,8 +123,9 @@ public:
   TAlignment DefaultAlignment() const;
   TColor DefaultColor() const;
   TFont* DefaultFont() const;
-  TImeMode DefaultImeMode() const { return imDontCare; }
-  String DefaultImeName() const { return {}; }
+  // The grid's input method, where the column sets none of its own.
+  TImeMode DefaultImeMode() const;
+  String DefaultImeName() const;
   bool DefaultReadOnly() const;
   int DefaultWidth() const;
   // A column of a member of an object (or array) field has the nearest column before it of

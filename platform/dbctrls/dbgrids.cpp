@@ -11,6 +11,7 @@
 #include <QScopedValueRollback>
 
 #include <algorithm>
+#include <functional>
 
 namespace orv {
 
@@ -102,58 +103,70 @@ int CurrentRecNo(TCustomDBGrid* Grid) {
 
 }  // namespace
 
+TDataSet* TBookmarkList::DataSet() const {
+  TDataLink* link = FGrid->DataLink();
+  return link->Active() ? link->DataSet() : nullptr;
+}
+
+int TBookmarkList::KeyOf(int RecNo) const {
+  TDataSet* data = DataSet();
+  return data ? data->RecordKey(RecNo) : -1;
+}
+
 void TBookmarkList::Clear() {
-  if (FRecords.empty()) return;
-  FRecords.clear();
+  if (FKeys.empty()) return;
+  FKeys.clear();
   FGrid->Invalidate();
 }
 
 bool TBookmarkList::IsRowSelected(int RecNo) const {
-  return std::binary_search(FRecords.begin(), FRecords.end(), RecNo);
+  const int key = KeyOf(RecNo);
+  return key >= 0 && std::binary_search(FKeys.begin(), FKeys.end(), key);
 }
 
 void TBookmarkList::Select(int RecNo) {
-  const auto at = std::lower_bound(FRecords.begin(), FRecords.end(), RecNo);
-  if (RecNo < 1 || (at != FRecords.end() && *at == RecNo)) return;
-  FRecords.insert(at, RecNo);
+  const int key = KeyOf(RecNo);
+  const auto at = std::lower_bound(FKeys.begin(), FKeys.end(), key);
+  if (key < 0 || (at != FKeys.end() && *at == key)) return;
+  FKeys.insert(at, key);
   FGrid->Invalidate();
 }
 
 bool TBookmarkList::CurrentRowSelected() const { return IsRowSelected(CurrentRecNo(FGrid)); }
 
 void TBookmarkList::SetCurrentRowSelected(bool Value) {
-  const int recNo = CurrentRecNo(FGrid);
-  if (recNo < 1) return;
-  const auto at = std::lower_bound(FRecords.begin(), FRecords.end(), recNo);
-  const bool present = at != FRecords.end() && *at == recNo;
-  if (Value && !present) FRecords.insert(at, recNo);
-  else if (!Value && present) FRecords.erase(at);
+  const int key = KeyOf(CurrentRecNo(FGrid));
+  if (key < 0) return;
+  const auto at = std::lower_bound(FKeys.begin(), FKeys.end(), key);
+  const bool present = at != FKeys.end() && *at == key;
+  if (Value && !present) FKeys.insert(at, key);
+  else if (!Value && present) FKeys.erase(at);
   else return;
   FGrid->Invalidate();
 }
 
 void TBookmarkList::Delete() {
-  TDataLink* link = FGrid->DataLink();
-  if (!link->Active()) return;
-  TDataSet* data = link->DataSet();
+  TDataSet* data = DataSet();
+  if (!data) return;
+  std::vector<int> recNos;
+  for (int key : FKeys)
+    if (const int recNo = data->RecNoOfKey(key); recNo > 0) recNos.push_back(recNo);
+  FKeys.clear();
   data->DisableControls();
   auto enable = ScopeExit([data] { data->EnableControls(); });
   // The last first: earlier record numbers stay where they were.
-  while (!FRecords.empty()) {
-    const int recNo = FRecords.back();
-    FRecords.pop_back();
-    if (recNo > data->RecordCount()) continue;
+  std::sort(recNos.begin(), recNos.end(), std::greater<int>());
+  for (int recNo : recNos) {
     data->SetRecNo(recNo);
     data->Delete();
   }
 }
 
 bool TBookmarkList::Refresh() {
-  TDataLink* link = FGrid->DataLink();
-  const int count = link->Active() ? link->DataSet()->RecordCount() : 0;
-  const size_t before = FRecords.size();
-  std::erase_if(FRecords, [count](int recNo) { return recNo > count; });
-  if (FRecords.size() == before) return false;
+  TDataSet* data = DataSet();
+  const size_t before = FKeys.size();
+  std::erase_if(FKeys, [data](int key) { return !data || data->RecNoOfKey(key) < 0; });
+  if (FKeys.size() == before) return false;
   FGrid->Invalidate();
   return true;
 }
@@ -256,6 +269,8 @@ void TCustomDBGrid::ColumnsChanged() {
 void TCustomDBGrid::LinkChanged() { Layout(true); }
 
 void TCustomDBGrid::DataChanged() {
+  // Marks of records gone go with them, before a new record can take their key.
+  if (FSelectedRows) FSelectedRows->Refresh();
   LinkChanged();
   const TDataSetState state = FDataLink->Active() ? FDataLink->DataSet()->State() : dsInactive;
   if (!EditorTextChanged() || (state != dsEdit && state != dsInsert)) InvalidateEditor();
@@ -723,6 +738,14 @@ TAlignment TCustomDBGrid::GetEditAlignment(int ACol, int ARow) {
   (void)ARow;
   TColumn* column = VisibleColumn(ACol - 1);
   return column ? column->Alignment() : taLeftJustify;
+}
+
+void TCustomDBGrid::LoadEditor() {
+  TDrawGrid::LoadEditor();
+  TInplaceEdit* editor = InplaceEditor();
+  TColumn* column = VisibleColumn(Col() - 1);
+  editor->SetImeMode(column ? column->ImeMode() : ImeMode());
+  editor->SetImeName(column ? column->ImeName() : ImeName());
 }
 
 bool TCustomDBGrid::CanEditModify() {

@@ -79,7 +79,7 @@ class TBookmarkList : public TObject {
   ORV_CLASS(TBookmarkList, TObject)
 public:
   explicit TBookmarkList(TCustomDBGrid* AGrid) : FGrid(AGrid) {}
-  int Count() const { return int(FRecords.size()); }
+  int Count() const { return int(FKeys.size()); }
   void Clear();
   // Deletes the marked records from the dataset, the last first.
   void Delete();
@@ -92,8 +92,13 @@ public:
   void Select(int RecNo);
 
 private:
+  TDataSet* DataSet() const;
+  // The record's key, -1 without an open dataset or such a record.
+  int KeyOf(int RecNo) const;
   TCustomDBGrid* FGrid;
-  std::vector<int> FRecords;  // ascending
+  // The marked records' keys (see TDataSet::RecordKey), ascending: a mark stays on its record
+  // while others are deleted, inserted or sorted.
+  std::vector<int> FKeys;
 };
 
 // The data grid's behaviour; TDBGrid publishes it. Its vertical scroll bar (with ScrollBars
@@ -180,6 +185,8 @@ protected:
   String GetEditMask(int ACol, int ARow) override;
   // The cell editor aligns the text as the column's cells show it.
   TAlignment GetEditAlignment(int ACol, int ARow) override;
+  // ... and the column's input method.
+  void LoadEditor() override;
   void SetEditText(int ACol, int ARow, const String& Value) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   // Titles: with dgColumnResize a drag on a title's right edge sizes the column (its Width)

@@ -349,10 +349,10 @@ protected:
   bool EditorTextChanged() const;
   // The cell's value changed under the open editor: the editor shows it anew, all selected.
   void InvalidateEditor();
+  // The editor takes the current cell's style, mask, alignment and text.
+  virtual void LoadEditor();
 
 private:
-  // The editor takes the current cell's style, mask, alignment and text.
-  void LoadEditor();
   void FocusCell(int ACol, int ARow);
   // Stretches the selection from the current cell to ACol, ARow.
   void MoveAnchor(int ACol, int ARow);

@@ -246,6 +246,7 @@ void TCustomListControl::SetItemHeight(int Value) {
     NotifyModel(mcBeginReset);
     NotifyModel(mcEndReset);
   }
+  ItemHeightChanged();
 }
 
 // While loading, the index read before the items is kept as read.
@@ -380,7 +381,8 @@ ORV_IMPLEMENT_PUBLISHED(TListBox, "StdCtrls",
   ORV_PROPERTY(OnMouseUp, OnMouseUp, OnMouseUp),
   ORV_DRAG_PROPERTIES)
 
-ORV_MESSAGE_MAP(TCustomListBox, TWinControl, ORV_MESSAGE(WM_GETDLGCODE, WMGetDlgCode))
+ORV_MESSAGE_MAP(TCustomListBox, TWinControl, ORV_MESSAGE(WM_GETDLGCODE, WMGetDlgCode),
+  ORV_MESSAGE(CM_FONTCHANGED, CMFontChangedList))
 
 TCustomListBox::TCustomListBox(TComponent* AOwner) : TCustomMultiSelectListControl(AOwner) {
   FItems = new TListBoxStrings(this);
@@ -506,12 +508,36 @@ void TCustomListBox::SetStyle(TListBoxStyle Value) {
     ItemsReset();
   }
   PushOptions();
+  KeepIntegralHeight();
 }
 
 void TCustomListBox::SetBorderStyle(TBorderStyle Value) {
   if (FBorderStyle == Value) return;
   FBorderStyle = Value;
   PushOptions();
+  KeepIntegralHeight();
+}
+
+void TCustomListBox::SetIntegralHeight(bool Value) {
+  if (FIntegralHeight == Value) return;
+  FIntegralHeight = Value;
+  KeepIntegralHeight();
+}
+
+void TCustomListBox::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+  if (FIntegralHeight && !IsVariableHeight() && !ComponentState().Contains(csLoading))
+    AHeight = IntegralHeightFor(AHeight);
+  TCustomListControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+}
+
+void TCustomListBox::KeepIntegralHeight() {
+  if (ComponentState().Contains(csLoading)) return;
+  SetBounds(Left(), Top(), Width(), Height());
+}
+
+void TCustomListBox::Loaded() {
+  TCustomListControl::Loaded();
+  KeepIntegralHeight();
 }
 
 void TCustomListBox::SetColumns(int Value) {
@@ -583,6 +609,11 @@ void TCustomListBox::ItemsRemoved(int Index, int Count) {
 void TCustomListBox::ItemsReset() {
   if (FMultiSelect) FSelection.assign(size_t(GetCount()), false);
   TCustomListControl::ItemsReset();
+}
+
+void TCustomListBox::CMFontChangedList(TMessage& Message) {
+  DispatchInherited(TWinControl::OrvMessageMap, Message);
+  KeepIntegralHeight();
 }
 
 void TCustomListBox::WMGetDlgCode(TMessage& Message) {

@@ -4,8 +4,8 @@
 // also stand alone); a Qt item model reads them where they are, so a long list is not copied.
 // The Qt side (model, views, delegates) is in stdctrls_lists_qt.cpp.
 //
-// Members that mean nothing here: a combo box's edit and list window handles, and IntegralHeight
-// (rows are never cut to whole items); they are kept and do no harm.
+// Members that mean nothing here: a combo box's edit and list window handles; they are kept and
+// do no harm.
 
 #include "platform/classes/strings.h"
 #include "platform/gui/ownerdraw.h"
@@ -159,6 +159,7 @@ protected:
   // The index itself when it names an item, else -1.
   int ValidIndex(int Value) const { return Value >= 0 && Value < GetCount() ? Value : -1; }
   void Loaded() override;
+  virtual void ItemHeightChanged() {}
   // Tells the item model of the widget (when there is one) what changes.
   void NotifyModel(TModelChange Change, int Index = 0, int Count = 0);
   TListControlStrings* FItems;
@@ -227,8 +228,10 @@ public:
   void SetBorderStyle(TBorderStyle Value);
   int Columns() const { return FColumns; }
   void SetColumns(int Value);
+  // The height is cut to a whole number of items (one at least), unless their heights vary.
   bool IntegralHeight() const { return FIntegralHeight; }
-  void SetIntegralHeight(bool Value) { FIntegralHeight = Value; }
+  void SetIntegralHeight(bool Value);
+  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
   // Typing selects the next item starting with what was typed within AutoCompleteDelay ms.
   bool AutoComplete() const { return FAutoComplete; }
   void SetAutoComplete(bool Value) { FAutoComplete = Value; }
@@ -266,9 +269,15 @@ protected:
   void PushSelection() override;
   void PushOptions() override;
   void WMGetDlgCode(TMessage& Message);
+  void CMFontChangedList(TMessage& Message);
+  void ItemHeightChanged() override { KeepIntegralHeight(); }
+  void Loaded() override;
 
 private:
   void CheckSelectIndex(int Index) const;
+  // The height of whole items nearest below AHeight, with the border.
+  int IntegralHeightFor(int AHeight);
+  void KeepIntegralHeight();
   void SetItemIndexQuiet(int Value);
   bool FExtendedSelect = true;
   TListBoxStyle FStyle = lbStandard;

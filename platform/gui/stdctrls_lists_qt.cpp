@@ -213,6 +213,8 @@ QWidget* TCustomListBox::CreateWidget(QWidget* ParentWidget) {
 void TCustomListBox::InitializeWidget() {
   TCustomListControl::InitializeWidget();
   if (FTopIndex > 0) SetTopIndex(FTopIndex);
+  // The rows' height is known once the widget's font is.
+  KeepIntegralHeight();
 }
 
 void TCustomListBox::PushOptions() {
@@ -298,6 +300,19 @@ void TCustomListBox::SetTopIndex(int Value) {
   auto* view = qobject_cast<QListView*>(FWidget);
   if (!view || FTopIndex >= GetCount()) return;
   view->scrollTo(view->model()->index(FTopIndex, 0), QAbstractItemView::PositionAtTop);
+}
+
+int TCustomListBox::IntegralHeightFor(int AHeight) {
+  auto* view = qobject_cast<QListView*>(FWidget);
+  int row = FItemHeight;
+  int frame = FBorderStyle == bsNone ? 0 : 4;
+  if (view) {
+    frame = 2 * view->frameWidth();
+    if (!IsOwnerDraw())
+      row = GetCount() > 0 ? view->sizeHintForRow(0) : view->fontMetrics().height();
+  }
+  row = std::max(row, 1);
+  return std::max(1, (AHeight - frame) / row) * row + frame;
 }
 
 namespace {

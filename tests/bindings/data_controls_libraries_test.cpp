@@ -105,6 +105,19 @@ const test::TScriptCase DataControlCases[] = {
      "  Result := Log + ' ' + IntToStr(L.Style) + IntToStr(L.ItemHeight)\n"
      "    + IntToStr(Ord(L.IntegralHeight)); F.Free; end.",
      "0;1; 2301"},
+    {"ListBoxCutsItsHeightToWholeItems",
+     "uses Classes, Forms, Controls, StdCtrls, DBCtrls; var F, L, A, B, C, D, E, Frame;\n"
+     "begin F := TForm.Create(nil); F.SetBounds(0, 0, 300, 300);\n"
+     "  L := TDBListBox.Create(F); L.Parent := F; L.SetBounds(0, 0, 100, 100);\n"
+     "  L.Style := 1; L.ItemHeight := 30; L.IntegralHeight := True; A := L.Height;\n"
+     "  L.Height := 95; B := L.Height; L.Height := 125; C := L.Height;\n"
+     "  L.ItemHeight := 20; D := L.Height; Frame := A - 90;\n"
+     "  L.Style := 2; L.Height := 101; E := L.Height;\n"
+     "  if (Frame >= 0) and (Frame < 10) then Result := '1 ' else Result := '0 ';\n"
+     "  Result := Result + IntToStr(B - A) + ' '\n"
+     "    + IntToStr(C - A) + ' ' + IntToStr((D - Frame) mod 20) + ' ' + IntToStr(E);\n"
+     "  F.Free; end.",
+     "1 0 30 0 101"},
     {"GroupsCheckBoxesAndRichEditsKeepTheirSettings",
      "uses Classes, StdCtrls, ExtCtrls, ComCtrls, DBCtrls; var G, C, R, B;\n"
      "begin G := TDBRadioGroup.Create(nil); G.ShowFrame := False;\n"

@@ -49,6 +49,14 @@ const TFieldScript FieldScriptCases[] = {
      " R := R + ' ' + IntToStr(Ord(S.Bound)); S.Clear; R := R + IntToStr(Ord(S.Bound));"
      " S.Value := 3; Result := R + IntToStr(Ord(S.Bound));",
      "0 11111111111 101"},
+    {"ParamsGivenAStreamAreBound", "D.FieldDefs.Add('a', ftInteger);",
+     "G := TParams.Create(nil); I := TStringStream.Create; I.WriteString('abc');"
+     " S := G.AddParameter; I.Position := 0; S.LoadFromStream(I, ftBlob);"
+     " R := IntToStr(Ord(S.Bound)); S.Clear; R := R + IntToStr(Ord(S.Bound));"
+     " S := G.AddParameter; I.Position := 0; S.SetStream(I, False);"
+     " R := R + IntToStr(Ord(S.Bound)); S.SetStream(nil, False);"
+     " Result := R + IntToStr(Ord(S.Bound));",
+     "1010"},
     {"LookupFieldsAndParamsAreAssignable",
      "D.FieldDefs.Add('a', ftInteger); D.FieldDefs.Add('b', ftInteger);",
      "F := TStringField.Create(nil); F.Lookup := True; R := IntToStr(Ord(F.FieldKind = fkLookup));"

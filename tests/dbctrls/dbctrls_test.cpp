@@ -240,6 +240,35 @@ TEST_F(DBControls, GridEditorTakesTheFieldsEditMask) {
   EXPECT_EQ(grid->InplaceEditor()->EditMask(), QString()) << "the name field has no mask";
 }
 
+// The cell editor takes the input method of its column, which falls back to the grid's.
+TEST_F(DBControls, GridEditorTakesTheColumnsInputMethod) {
+  auto* grid = Add<TDBGrid>("Grid", 8, 8, 380, 140);
+  grid->SetDataSource(Source);
+  grid->SetImeMode(imDisable);
+  grid->SetImeName(QStringLiteral("grid"));
+  Show();
+  Table->Open();
+  TColumn* name = grid->Columns()->Items(1);
+  EXPECT_EQ(name->DefaultImeMode(), imDisable);
+  EXPECT_EQ(name->DefaultImeName(), QStringLiteral("grid"));
+  name->SetImeMode(imAlpha);
+  name->SetImeName(QStringLiteral("latin"));
+  struct TCase {
+    int Col;
+    TImeMode Mode;
+    const char* Name;
+  };
+  for (const TCase& c : {TCase{2, imAlpha, "latin"}, TCase{3, imDisable, "grid"}}) {
+    grid->SetFocus();
+    grid->SetCol(c.Col);
+    QTest::keyClick(grid->Widget(), Qt::Key_F2);
+    ASSERT_TRUE(grid->EditorMode()) << c.Col;
+    EXPECT_EQ(grid->InplaceEditor()->ImeMode(), c.Mode) << c.Col;
+    EXPECT_EQ(grid->InplaceEditor()->ImeName(), QString::fromLatin1(c.Name)) << c.Col;
+    QTest::keyClick(grid->InplaceEditor()->Widget(), Qt::Key_Escape);
+  }
+}
+
 // An owner-drawn data list box paints its items through OnDrawItem; the field's item is the
 // selected one.
 TEST_F(DBControls, DataListBoxDrawsItsOwnItems) {
@@ -2238,6 +2267,38 @@ TEST_F(DBGridUser, MultiSelectMarksRangesByShiftAndDrawsMarkedRowsSelected) {
   QTest::keyClick(Grid->Widget(), Qt::Key_Up, Qt::ShiftModifier);
   QTest::keyClick(Grid->Widget(), Qt::Key_Up, Qt::ShiftModifier);
   EXPECT_EQ(Marked(), (std::vector<int>{1, 2}));
+}
+
+// A mark stays on its record while records before it are deleted or the rows are sorted, and
+// goes with its record; deleting the marked rows deletes those records and no others.
+TEST_F(DBGridUser, MarksStayOnTheirRecordsWhileOthersComeAndGo) {
+  Grid->SetDBOptions(Grid->DBOptions() + TDBGridOptions{dgMultiSelect});
+  TBookmarkList* marks = Grid->SelectedRows();
+  Table->SetRecNo(3);
+  marks->SetCurrentRowSelected(true);
+  Table->First();
+  Table->Delete();  // bolt
+  ASSERT_EQ(marks->Count(), 1);
+  Table->SetRecNo(2);
+  EXPECT_EQ(Table->FieldByName("name")->AsString(), QStringLiteral("pin"));
+  EXPECT_TRUE(marks->CurrentRowSelected());
+  Table->First();
+  EXPECT_FALSE(marks->CurrentRowSelected());
+  Table->SetSort(QStringLiteral("name DESC"));  // pin, nut
+  Table->First();
+  EXPECT_TRUE(marks->CurrentRowSelected());
+  marks->Delete();
+  EXPECT_EQ(Table->RecordCount(), 1);
+  EXPECT_EQ(Stored("name", 2), QStringLiteral("nut"));
+  // A deleted marked record takes its mark along: a new record is not marked.
+  Table->SetRecNo(1);
+  marks->SetCurrentRowSelected(true);
+  Table->Delete();
+  EXPECT_EQ(marks->Count(), 0);
+  Table->Append();
+  Table->FieldByName("name")->SetAsString(QStringLiteral("cap"));
+  Table->Post();
+  EXPECT_FALSE(marks->CurrentRowSelected());
 }
 
 TEST_F(DBGridUser, LeavingTheGridDropsABlankInsertedRecordWithCancelOnExit) {
