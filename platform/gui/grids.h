@@ -93,6 +93,8 @@ protected:
   void TextChanged() override;
   void Change() override;
   void WMGetDlgCodeInplace(TMessage& Message);
+  // The text stands where the cell under the editor wrote it.
+  bool TextAtTop() const override { return true; }
   // Whether the grid lets the text change now.
   bool GridAllowsChange() const;
 

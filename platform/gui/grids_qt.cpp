@@ -10,7 +10,10 @@ namespace orv {
 void SetEditRightMargin(TCustomEdit* Edit, int Margin) {
   if (!Edit->HandleAllocated()) return;
   auto* line = qobject_cast<QLineEdit*>(Edit->Widget());
-  if (line) line->setTextMargins(0, 0, Margin, 0);
+  if (!line) return;
+  QMargins margins = line->textMargins();
+  margins.setRight(Margin);
+  line->setTextMargins(margins);
 }
 
 }  // namespace orv

@@ -169,6 +169,8 @@ protected:
   virtual void PushOptions();
   // The alignment and length limit the widget is given (a data-aware edit takes its field's).
   virtual TAlignment ShownAlignment() const { return FAlignment; }
+  // Whether the text stands at the top of the edit rather than in its middle.
+  virtual bool TextAtTop() const { return false; }
   virtual int ShownMaxLength() const { return FMaxLength; }
   // The text is new (from the program or the user): what follows from it follows.
   virtual void FollowText() {}

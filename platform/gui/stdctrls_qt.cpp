@@ -109,7 +109,15 @@ void TCustomEdit::PushOptions() {
   }
   w->setEchoMode(FPasswordChar.isNull() ? QLineEdit::Normal : QLineEdit::Password);
   w->setPlaceholderText(FTextHint);
-  w->setAlignment(QtAlignment(ShownAlignment()));
+  Qt::Alignment alignment = QtAlignment(ShownAlignment());
+  if (TextAtTop()) {
+    // At the top, Qt's line edit writes its text two pixels higher than a grid's cell does.
+    alignment = (alignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop;
+    QMargins margins = w->textMargins();
+    margins.setTop(3);
+    w->setTextMargins(margins);
+  }
+  w->setAlignment(alignment);
   w->setFrame(FBorderStyle != bsNone);
 }
 

@@ -183,6 +183,49 @@ TEST_F(Grids, RowsAndColumnsAreStringLists) {
   EXPECT_EQ(Grid->Cells(1, 1), QStringLiteral("G00"));
 }
 
+// The editor over a cell writes its text where the cell wrote it, not lower down. The text is
+// read from the cell below the current one, which is not drawn selected.
+TEST_F(Grids, TheEditorWritesItsTextWhereTheCellWroteIt) {
+  Grid->SetOptions(Grid->Options() + TGridOptions{goEditing});
+  Grid->SetDefaultRowHeight(30);
+  Grid->SetCells(1, 1, QStringLiteral("WWW"));
+  Grid->SetCells(1, 2, QStringLiteral("WWW"));
+  Show();
+  // The first row and the first column of a cell with dark ink (the row right of where the
+  // editor's caret stands, the column below the caret's top).
+  const auto firstInk = [&](const QImage& AImage, int ARow) {
+    const TRect cell = Grid->CellRect(1, ARow);
+    QPoint ink(-1, -1);
+    for (int y = cell.Top; y < cell.Bottom && ink.y() < 0; ++y)
+      for (int x = cell.Left + 6; x < cell.Right - 2; ++x)
+        if (qGray(AImage.pixel(10 + x, 10 + y)) < 100) {
+          ink.setY(y - cell.Top);
+          break;
+        }
+    for (int x = cell.Left; x < cell.Right - 2 && ink.x() < 0; ++x)
+      for (int y = cell.Top + ink.y(); y < cell.Bottom; ++y)
+        if (qGray(AImage.pixel(10 + x, 10 + y)) < 100) {
+          ink.setX(x - cell.Left);
+          break;
+        }
+    return ink;
+  };
+  const QPoint shown = firstInk(Snapshot(Form), 2);
+  ASSERT_GE(shown.y(), 0);
+  Grid->SetFocus();
+  QTest::keyClick(Grid->Widget(), Qt::Key_F2);
+  ASSERT_TRUE(Grid->EditorMode());
+  auto* line = static_cast<QLineEdit*>(Grid->InplaceEditor()->Widget());
+  line->deselect();
+  line->setCursorPosition(3);  // the caret after the text, out of its way
+  const QPoint edited = firstInk(Snapshot(Form), 1);
+  ASSERT_GE(edited.y(), 0);
+  EXPECT_LE(std::abs(edited.y() - shown.y()), 1) << "rows: shown " << shown.y() << ", edited "
+                                                  << edited.y();
+  EXPECT_LE(std::abs(edited.x() - shown.x()), 1) << "columns: shown " << shown.x()
+                                                  << ", edited " << edited.x();
+}
+
 TEST_F(Grids, CellsPaintTheirTextAndOnDrawCell) {
   Grid->OnDrawCell = Bind<&TGridLog::Draw>(&Log);
   Grid->SetCells(1, 1, QStringLiteral("WWW"));
