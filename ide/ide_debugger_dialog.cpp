@@ -619,7 +619,7 @@ void TDebugForm::Pause() {
 void TDebugForm::Reset() {
   if (!FScripter) return;
   FUpdateWatches = true;
-  if (FScripter->Running()) FScripter->Halt();
+  if (FScripter->Running()) FScripter->HaltWholeRun();
   ShowExecutionPoint();
 }
 

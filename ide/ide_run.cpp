@@ -218,7 +218,7 @@ void TIDEEngine::DebugReset() {
   // The forms of the run close: the window stays in front.
   FFrontBeforeStop = 0;
   // A project emptied (a new one, or one that failed to load) leaves nothing to halt.
-  if (FScripter->CurrentScript()) FScripter->Halt();
+  if (FScripter->CurrentScript()) FScripter->HaltWholeRun();
   // A run may stand in several machines at once (a unit's routine calling another unit's),
   // and in one machine at several levels (a handler run inside a modal form the main block
   // shows): each stops, or the caller would run on once the callee has stopped.

@@ -295,7 +295,7 @@ void TMainForm::StopScript1Click(TObject*) {
   FPauseAsked = false;
   HostState().StopRequested = true;
   IDEEngine1->DebugReset();
-  if (FCompiledScripter && FCompiledScripter->Running()) FCompiledScripter->Halt();
+  if (FCompiledScripter && FCompiledScripter->Running()) FCompiledScripter->HaltWholeRun();
   turn_off_watches();
   FSession->StopCommand();
   progress_wheel(false);

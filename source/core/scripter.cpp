@@ -495,6 +495,15 @@ void TatCustomScripter::Halt() {
   }
 }
 
+void TatCustomScripter::HaltWholeRun() {
+  CheckedMachine()->HaltWholeRun();
+  for (int i = 0; i < FScripts->Count(); ++i) {
+    TatScript* script = FScripts->Items(i);
+    if (script != FCurrentScript && script->VirtualMachine())
+      script->VirtualMachine()->HaltWholeRun();
+  }
+}
+
 void TatCustomScripter::EndRunSeries() {
   if (--FRunSeries > 0 || !FScripts) return;
   for (int i = 0; i < FScripts->Count(); ++i)

@@ -151,6 +151,9 @@ public:
   // The decimal handle that names a script in "[handle]Routine" (0 for nil).
   static String ScriptHandleText(TatScript* AScript);
   void Halt();
+  // Halt, and every level of the run stops, also those that called into a machine from host
+  // code (a handler run inside a modal form's loop): what a Reset or Stop command does.
+  void HaltWholeRun();
   // Whether a machine of one of the scripts runs: the machines keep the count, as this is asked
   // several times on every run entry.
   bool Running() const { return FRunningMachines > 0 && FScripts; }
