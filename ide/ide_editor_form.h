@@ -120,6 +120,7 @@ private:
   void PanelUnDock(TObject* Sender, TControl* Client, TWinControl* NewTarget, bool& Allow);
   void PanelFormClose(TObject* Sender, TCloseAction& Action);
   void TabSet1Change(TObject* Sender);
+  void TabSet1DrawTab(TCustomTabControl* Control, int TabIndex, const TRect& Rect, bool Active);
   void acViewInspectorExecute(TObject* Sender);
   void acViewPaletteExecute(TObject* Sender);
   void acViewWatchesExecute(TObject* Sender);

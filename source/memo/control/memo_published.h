@@ -25,6 +25,7 @@
 
 namespace orv {
 
+class TAdvMarkers;
 class TCustomImageList;
 class TScrCustomMemo;
 class TStrings;
@@ -238,6 +239,9 @@ public:
   void SetMarkerImageList(TCustomImageList* Value);
   TColor ImageTransparentColor() const;
   void SetImageTransparentColor(TColor Value);
+  // The editor's markers themselves (not kept in form files); a write copies the given ones.
+  TAdvMarkers* Markers() const;
+  void SetMarkers(TAdvMarkers* Value);
 };
 
 // The find and replace dialogs' captions as published objects over the dialog's own texts, so
