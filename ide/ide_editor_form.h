@@ -30,6 +30,7 @@ class TMenuItem;
 class TPanel;
 class TPopupMenu;
 class TSplitter;
+class TCustomTabControl;
 class TTabControl;
 class TToolBar;
 
