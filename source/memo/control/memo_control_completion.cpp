@@ -134,8 +134,9 @@ void TScrCustomMemo::PlaceCompletion() {
   // edges nor its form's cut it off.
   const TRect text = GetTextRect();
   const int row = LineToRow(FCore->CurY());
-  const TPoint at = ClientToScreen(Point(text.Left + 2 + (FCore->CurX() - FCore->LeftCol()) * FCellW,
-                                         text.Top + 2 + (row + 1) * FCellH + 2));
+  const int column = FCore->CurX() - FCore->LeftCol();
+  const TPoint at = ClientToScreen(
+      Point(text.Left + 2 + column * FCellW, text.Top + 2 + (row + 1) * FCellH + 2));
   // Within the work area of the nearest monitor: moved left to end 10 pixels inside, above the
   // line when it does not fit below.
   const TRect area = PopupArea(at);
@@ -146,8 +147,11 @@ void TScrCustomMemo::PlaceCompletion() {
 }
 
 TRect TScrCustomMemo::PopupArea(TPoint ScreenPoint) const {
-  TMonitor* monitor = Screen ? Screen->MonitorFromPoint(ScreenPoint, mdNearest) : nullptr;
-  return monitor ? monitor->WorkareaRect() : TRect(INT_MIN / 2, INT_MIN / 2, INT_MAX / 2, INT_MAX / 2);
+  if (TMonitor* monitor = Screen ? Screen->MonitorFromPoint(ScreenPoint, mdNearest) : nullptr)
+    return monitor->WorkareaRect();
+  // No screen to keep them on: nothing moves them.
+  constexpr int unbounded = INT_MAX / 4;
+  return TRect(-unbounded, -unbounded, unbounded, unbounded);
 }
 
 void TScrCustomMemo::UpdateAutoCompletionList(const String& Prefix) {

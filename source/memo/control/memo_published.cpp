@@ -173,7 +173,9 @@ void TAdvMarkerList::SetMarkerImageList(TCustomImageList* Value) {
   Changed();
 }
 TAdvMarkers* TAdvMarkerList::Markers() const { return &FMemo->Core()->MarkerList().Markers(); }
-void TAdvMarkerList::SetMarkers(TAdvMarkers* Value) { FMemo->Core()->MarkerList().SetMarkers(Value); }
+void TAdvMarkerList::SetMarkers(TAdvMarkers* Value) {
+  FMemo->Core()->MarkerList().SetMarkers(Value);
+}
 
 TColor TAdvMarkerList::ImageTransparentColor() const { return FMemo->ImageTransparentColor(); }
 void TAdvMarkerList::SetImageTransparentColor(TColor Value) {
