@@ -17,9 +17,10 @@ void ShowDropDown(TWinControl* List, TControl* Anchor, TWinControl* Host, int Le
                   int Height);
 
 // Shows Window, a control without a parent, as a pop-up window at Bounds (screen coordinates):
-// frameless, over the other windows, and never taking the focus, so that the keys stay with the
-// control that opened it. Neither its parent's edges nor its form's cut it off.
-void ShowPopupWindow(TWinControl* Window, const TRect& Bounds);
+// frameless, over the other windows, and never taking the focus, so that the keys stay with
+// Opener, the control that opened it. Neither Opener's edges nor its form's cut it off, and it
+// takes the mouse while Opener's form does, modal or not.
+void ShowPopupWindow(TWinControl* Window, TWinControl* Opener, const TRect& Bounds);
 // Hides a pop-up window shown so.
 void HidePopupWindow(TWinControl* Window);
 

@@ -6,6 +6,7 @@
 #include "platform/gui/controls.h"
 
 #include <QWidget>
+#include <QWindow>
 
 namespace orv {
 
@@ -17,7 +18,7 @@ void KeepFocusAway(TWinControl* Control) {
   for (QWidget* child : widget->findChildren<QWidget*>()) child->setFocusPolicy(Qt::NoFocus);
 }
 
-void ShowPopupWindow(TWinControl* Window, const TRect& Bounds) {
+void ShowPopupWindow(TWinControl* Window, TWinControl* Opener, const TRect& Bounds) {
   Window->SetBounds(Bounds.Left, Bounds.Top, Bounds.Width(), Bounds.Height());
   KeepFocusAway(Window);
   QWidget* widget = Window->Widget();
@@ -28,6 +29,11 @@ void ShowPopupWindow(TWinControl* Window, const TRect& Bounds) {
     widget->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
     widget->setAttribute(Qt::WA_ShowWithoutActivating);
   }
+  // It belongs to the opener's window: a modal form would block its clicks otherwise.
+  widget->winId();
+  if (Opener && Opener->HandleAllocated() && widget->windowHandle())
+    if (QWindow* owner = Opener->Widget()->window()->windowHandle())
+      widget->windowHandle()->setTransientParent(owner);
   widget->setGeometry(Bounds.Left, Bounds.Top, Bounds.Width(), Bounds.Height());
   Window->SetVisible(true);
   widget->show();

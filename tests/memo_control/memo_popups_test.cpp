@@ -436,6 +436,41 @@ TEST_F(MemoCompletionList, ThePopupsAreWindowsOfTheirOwnBelowTheCaret) {
   EXPECT_TRUE(Memo->Focused()) << "the hint takes no focus";
 }
 
+// An editor on a modal form: its list is a window of that form's, so a click on an entry
+// reaches the list (not blocked as a click on another window) and takes the entry.
+TEST_F(MemoCompletionList, OnAModalFormAClickOnTheListTakesTheEntry) {
+  TForm modal(nullptr, 0);
+  modal.SetBounds(100, 100, 300, 120);
+  auto* memo = new TScrMemo(&modal);
+  memo->SetParent(&modal);
+  memo->SetBounds(0, 0, 280, 60);
+  UseStyler(memo);
+  String line;
+  bool listShown = false;
+  QTimer::singleShot(0, [&] {
+    for (int i = 0; i < 100 && !modal.Active(); ++i) QTest::qWait(10);
+    memo->SetFocus();
+    memo->Lines()->SetText(QStringLiteral("x := "));
+    memo->SetCursor(5, 0);
+    QTest::keyClick(memo->Widget(), Qt::Key_Space, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    listShown = memo->CompletionListVisible();
+    if (listShown) {
+      TMemoCompletion* list = memo->Completion();
+      ASSERT_EQ(list->Item(1), QStringLiteral("function Sqrt(X: Double): Double"));
+      // Through the window system, which holds back clicks on windows a modal form blocks.
+      QTest::mouseClick(list->Widget()->windowHandle(), Qt::LeftButton, {},
+                        QPoint(20, 1 + list->ItemHeight() + list->ItemHeight() / 2));
+      QCoreApplication::processEvents();
+    }
+    line = memo->Lines()->Strings(0);
+    modal.SetModalResult(mrOk);
+  });
+  modal.ShowModal();
+  ASSERT_TRUE(listShown);
+  EXPECT_EQ(line, QStringLiteral("x := Sqrt()"));
+}
+
 TEST_F(MemoCompletionList, TheGripSizesTheListAndKeepLastSizeKeepsIt) {
   TMemoCompletionSettings& s = Memo->Settings().AutoCompletion;
   s.KeepLastSize = true;

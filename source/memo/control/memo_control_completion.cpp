@@ -143,7 +143,7 @@ void TScrCustomMemo::PlaceCompletion() {
   const int x = std::max(area.Left, std::min(at.X, area.Right - width - 10));
   int y = std::max(area.Top, at.Y);
   if (y + height > area.Bottom - 10) y = std::max(area.Top, at.Y - FCellH - height - 4);
-  ShowPopupWindow(FCompletion, TRect(x, y, x + width, y + height));
+  ShowPopupWindow(FCompletion, this, TRect(x, y, x + width, y + height));
 }
 
 TRect TScrCustomMemo::PopupArea(TPoint ScreenPoint) const {
@@ -465,7 +465,7 @@ void TScrCustomMemo::ShowParameterHint() {
   int x = FParamHint->Visible() ? FParamHint->Left() : at.X;
   x = std::max(area.Left, std::min(x, area.Right - size.cx));
   const int y = std::max(area.Top, std::min(at.Y, area.Bottom - size.cy - 5));
-  ShowPopupWindow(FParamHint, TRect(x, y, x + size.cx, y + size.cy + 5));
+  ShowPopupWindow(FParamHint, this, TRect(x, y, x + size.cx, y + size.cy + 5));
   FParamHint->Invalidate();
 }
 
