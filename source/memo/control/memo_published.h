@@ -242,6 +242,8 @@ public:
   // The editor's markers themselves (not kept in form files); a write copies the given ones.
   TAdvMarkers* Markers() const;
   void SetMarkers(TAdvMarkers* Value);
+  // Takes the settings of another editor's marker list; anything else is ignored.
+  void Assign(TPersistent* Source) override;
 };
 
 // The find and replace dialogs' captions as published objects over the dialog's own texts, so
