@@ -528,6 +528,8 @@ String TMainForm::HelpFileName() const {
 
 void TMainForm::EngineActiveFileChanged(TObject*) {
   set_title();
+  // A run command holds every unit, between a filter's lines too.
+  if (FRunDepth > 0) IDEMemo1->SetReadOnly(true);
   // With every unit closed there is no form to switch to.
   if (!IDEEngine1->ActiveFile()) AdvOfficeTabSet1->SetVisible(false);
   ShowActiveView();
