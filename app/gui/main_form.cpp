@@ -130,6 +130,7 @@ TMainForm::~TMainForm() {
   // The editor and the inspector outlive this part of the window while the form's components
   // are freed: nothing of theirs may call back into it.
   IDEMemo1->WindowProc = FScriptEditorWindowProc;
+  Memo1->WindowProc = FNCViewWindowProc;
   ForgetInspectorNotification();
   // Its scripts call the NC operations through the session.
   FCompiledScripter.reset();
@@ -231,6 +232,8 @@ void TMainForm::CreateComponents() {
   Memo1->SetUseStyler(false);
   Memo1->SetActiveLineAtCursor(true);
   Memo1->Core()->TrimTrailingSpaces = false;
+  FNCViewWindowProc = Memo1->WindowProc;
+  Memo1->WindowProc = Bind<&TMainForm::NCViewWindowProc>(this);
 
   auto* filePage = new TTabSheet(this);
   filePage->SetPageControl(AdvOfficePager1);
@@ -525,6 +528,22 @@ String TMainForm::HelpFileName() const {
 }
 
 // ---- the IDE engine's notifications ----------------------------------------------------------
+
+void TMainForm::NCViewWindowProc(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_VSCROLL:
+    case WM_HSCROLL:
+    case WM_MOUSEWHEEL:
+    case WM_MOUSEHWHEEL:
+    case CM_MOUSEWHEEL:
+      // The user looks elsewhere in the text: the run's line no longer pulls the view along.
+      if (FSession) FSession->ViewScrolledByUser();
+      break;
+    default:
+      break;
+  }
+  FNCViewWindowProc(Message);
+}
 
 void TMainForm::EngineActiveFileChanged(TObject*) {
   set_title();

@@ -330,6 +330,9 @@ private:
   // A press inside the script editor's selection starts dragging it (to the watch list);
   // anywhere else the editor takes the press as usual.
   void ScriptEditorWindowProc(TMessage& Message);
+  // The wheel and the scroll bars of the NC view hold it where the user scrolls it for the
+  // rest of the run command.
+  void NCViewWindowProc(TMessage& Message);
   void ForgetInspectorNotification();
   // A debug command that may start a run outside the run commands (a step, the busy
   // indicator's click): such a run counts as the window's, so a close waits for it.
@@ -412,6 +415,7 @@ private:
   std::vector<String> FStartUpErrors;
   bool FRunActiveUnitOnly = false;
   TWndMethod FScriptEditorWindowProc;
+  TWndMethod FNCViewWindowProc;
   // The last Run Compiled Script's scripter: kept until the next one, so that an error of the
   // run can still name its place once the run has unwound.
   std::unique_ptr<TatScripter> FCompiledScripter;

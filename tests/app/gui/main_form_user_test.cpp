@@ -21,6 +21,8 @@
 #include <QDir>
 #include <QListView>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QWheelEvent>
 
 #include <initializer_list>
@@ -569,6 +571,84 @@ TEST_F(MainFormUserTest, TheNCViewStaysWhereTheUserScrollsItDuringAFiltersRun) {
   EXPECT_GT(followedTo, 0) << "the view did not follow the running line";
   EXPECT_LT(scrolledTo, followedTo) << "the wheel did not scroll the view";
   EXPECT_EQ(topAfter, scrolledTo) << "the run pulled the view back to line " << runLineAfter;
+}
+
+// However little the user scrolls the NC view during a filter's run (the wheel a notch down,
+// the running line still in sight; the thumb; a click on the bar's track), the view stays where
+// the user put it while the run goes on, and the next run follows its line again.
+TEST_F(MainFormUserTest, EachScrollGestureHoldsTheNCViewForTheRestOfTheRun) {
+  QByteArray text;
+  for (int i = 1; i <= 400; ++i) text += "N" + QByteArray::number(i) + " X1\r\n";
+  LoadNC(text);
+  OpenScript("begin SetIOLine(GetIOLine); Wait(5); end.");
+  TScrMemo* view = Form->Memo1;
+  QScrollBar* bar = nullptr;
+  for (QObject* child : view->Widget()->children())
+    if (auto* b = qobject_cast<QScrollBar*>(child); b && b->orientation() == Qt::Vertical) bar = b;
+  ASSERT_NE(bar, nullptr);
+  const auto thumb = [bar] {
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = Qt::Vertical;
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.singleStep = bar->singleStep();
+    option.pageStep = bar->pageStep();
+    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider,
+                                        bar);
+  };
+  const struct {
+    const char* Name;
+    std::function<void()> Scroll;
+  } gestures[] = {
+      {"the wheel a notch down",
+       [view] {
+         const QPoint p(40, 40);
+         QWheelEvent e(p, view->Widget()->mapToGlobal(p), QPoint(), QPoint(0, -120),
+                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+         QCoreApplication::sendEvent(view->Widget(), &e);
+       }},
+      {"the thumb dragged", [bar, &thumb] {
+         const QPoint from = thumb().center();
+         QTest::mousePress(bar, Qt::LeftButton, {}, from);
+         QTest::mouseMove(bar, from + QPoint(0, 12));
+         QTest::mouseRelease(bar, Qt::LeftButton, {}, from + QPoint(0, 12));
+       }},
+      {"the track clicked under the thumb", [bar, &thumb] {
+         QTest::mouseClick(bar, Qt::LeftButton, {},
+                           QPoint(bar->width() / 2, thumb().bottom() + 8));
+       }},
+  };
+  for (const auto& gesture : gestures) {
+    SCOPED_TRACE(gesture.Name);
+    int followedTo = -1, scrolledTo = -1, runLineAfter = -1, topAfter = -1;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+      if (!Form->IDEScripter1->Running()) return;
+      const int line = view->CurY();
+      if (followedTo < 0 && line >= 60) {
+        followedTo = view->TopLine();
+        gesture.Scroll();
+        QCoreApplication::processEvents();
+        scrolledTo = view->TopLine();
+      } else if (scrolledTo >= 0 && line >= followedTo + 150) {
+        runLineAfter = line;
+        topAfter = view->TopLine();
+        look.stop();
+        Run("Stop Script");
+      }
+    });
+    look.start(5);
+    PressInNCView(Qt::Key_Home, Qt::ControlModifier);
+    ClickToolButton("Run Filter On File");
+    ASSERT_GE(runLineAfter, 0) << "the run ended before it was looked at";
+    EXPECT_GT(followedTo, 0) << "the view did not follow the running line";
+    EXPECT_NE(scrolledTo, followedTo) << "the gesture did not scroll the view";
+    EXPECT_EQ(topAfter, scrolledTo) << "the run pulled the view to line " << runLineAfter;
+    EXPECT_EQ(bar->value(), topAfter) << "the bar shows another place than the view";
+  }
 }
 
 // Step Over from a pause in a modal form's click handler runs the line that shows a message
