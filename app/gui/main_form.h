@@ -280,6 +280,8 @@ private:
   void EngineActiveFileChanged(TObject* Sender);
   void EngineViewModeChanged(TObject* Sender);
   void EngineRunningChanged(TObject* Sender, bool ARunning);
+  // A handler run Serial that still runs shows the busy indicator and says so in the status bar.
+  void ShowHandlerRun(int Serial);
   void TabSetChange(TObject* Sender);
   void InspectorTabSetChange(TObject* Sender);
   // The editor or the designer to the front, and the form-view panels with the designer.
@@ -414,6 +416,9 @@ private:
   bool FStarting = false;
   std::vector<String> FStartUpErrors;
   bool FRunActiveUnitOnly = false;
+  // Handler runs outside the run commands, counted so that a late look finds its own.
+  int FHandlerRuns = 0;
+  bool FHandlerRunShown = false;
   TWndMethod FScriptEditorWindowProc;
   TWndMethod FNCViewWindowProc;
   // The last Run Compiled Script's scripter: kept until the next one, so that an error of the

@@ -19,6 +19,7 @@
 #include "tools/build_paths.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QListView>
 #include <QScrollBar>
 #include <QStyle>
@@ -649,6 +650,101 @@ TEST_F(MainFormUserTest, EachScrollGestureHoldsTheNCViewForTheRestOfTheRun) {
     EXPECT_EQ(topAfter, scrolledTo) << "the run pulled the view to line " << runLineAfter;
     EXPECT_EQ(bar->value(), topAfter) << "the bar shows another place than the view";
   }
+}
+
+// What the tool bar and the status bar show follows the run: a handler of the run's form that
+// runs on (here into a modal form of its own) after Run On Button has reported its end shows
+// the busy indicator and says it runs, and "Script finished" once it ends; a paused run's
+// indicator says it is paused, whether a breakpoint or Pause Script paused it.
+TEST_F(MainFormUserTest, TheToolBarAndTheStatusBarShowWhatTheRunDoes) {
+  LoadNC("A\nB\n");
+  OpenScript("uses Forms, StdCtrls;\n"
+             "var F, G: TForm; B: TButton; i: Integer;\n"
+             "procedure Clicked(Sender: TObject);\n"
+             "begin\n"
+             "  G := TForm.Create(Application); G.Name := 'Inner'; G.ShowModal;\n"
+             "end;\n" +
+             RunFormMainBlock("  F.Show;\n").toUtf8());
+  ClickToolButton("Run On Button");
+  EXPECT_EQ(Form->StatusText(), QStringLiteral("Script finished"));
+  TForm* shown = nullptr;
+  for (int i = 0; i < Screen->FormCount(); ++i)
+    if (Screen->Forms(i)->Name() == QStringLiteral("RunForm")) shown = Screen->Forms(i);
+  ASSERT_NE(shown, nullptr);
+  auto* button = Is<TButton>(shown->FindComponent(QStringLiteral("RunFormButton")));
+  ASSERT_NE(button, nullptr);
+  QStringList inTheHandler;
+  QElapsedTimer clock;
+  QTimer look;
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    TForm* inner = nullptr;
+    for (int i = 0; i < Screen->FormCount(); ++i)
+      if (Screen->Forms(i)->Name() == QStringLiteral("Inner") && Screen->Forms(i)->Visible())
+        inner = Screen->Forms(i);
+    if (!inner) return;
+    if (!clock.isValid()) clock.start();
+    if (clock.elapsed() < 600) return;
+    look.stop();
+    inTheHandler << Form->AdvWiiProgressBar1->Caption() + (Form->RunButtonImage->Visible()
+                                                               ? QStringLiteral(" beside the run button")
+                                                               : String())
+                 << Form->StatusText();
+    inner->Close();
+  });
+  look.start(10);
+  QTest::mouseClick(button->Widget(), Qt::LeftButton);
+  look.stop();
+  EXPECT_EQ(inTheHandler,
+            QStringList({"Running...", "Running the script (a handler of its form or timer)"}));
+  EXPECT_FALSE(Form->AdvWiiProgressBar1->Visible());
+  EXPECT_EQ(Form->StatusText(), QStringLiteral("Script finished"));
+  shown->Close();
+
+  // Paused at a breakpoint, then by Pause Script: the indicator says so, and goes on with F9.
+  OpenScript("var i: Integer;\nbegin\n  i := 0;\n  while i >= 0 do\n    i := (i + 1) mod 7;\nend.\n");
+  Form->SetScriptCaretLine(4);
+  Run("ToggleBreakpoint");
+  QStringList pauses;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    const bool paused = Form->IDEScripter1->Running() && Form->IDEScripter1->Paused();
+    const String shownNow = Form->AdvWiiProgressBar1->Visible()
+                                ? Form->AdvWiiProgressBar1->Caption()
+                                : Form->RunButtonImage->Caption();
+    if (pauses.isEmpty() && paused) {
+      pauses << shownNow;
+      Run("Clear All Breakpoints");
+      PressInScript(Qt::Key_F9);
+      pauses << (Form->AdvWiiProgressBar1->Visible() ? Form->AdvWiiProgressBar1->Caption()
+                                                      : Form->RunButtonImage->Caption());
+      ClickToolButton("Pause Script");
+    } else if (pauses.size() == 2 && paused) {
+      pauses << shownNow;
+      Run("Stop Script");
+    }
+  });
+  watch.start(5);
+  ClickToolButton("Run On Button");
+  watch.stop();
+  EXPECT_EQ(pauses, QStringList({"Paused", "Running...", "Paused"}));
+  EXPECT_FALSE(Form->AdvWiiProgressBar1->Visible());
+  EXPECT_EQ(Form->RunButtonImage->Caption(), QStringLiteral("Run Script Once"));
+}
+
+// A script error's red line in the editor goes with its status line at the next command, as
+// when another NC file is loaded.
+TEST_F(MainFormUserTest, TheErrorsRedLineGoesWithTheNextCommand) {
+  LoadNC("A\nB\n");
+  OpenScript("begin\n  SetIOLine('x');\n  X := ;\nend.\n");
+  Boxes->Answer(mrOk);
+  ClickToolButton("Run Script Once");
+  ASSERT_EQ(Boxes->Last().Title, QStringLiteral("Compile Error"));
+  ASSERT_TRUE(Form->ScriptErrorLineShown());
+  Dialogs->AnswerFile({File("other.nc", "N10 G0 X0\n")});
+  ClickToolButton("Load NC");
+  EXPECT_EQ(Form->NCLine(0), QStringLiteral("N10 G0 X0"));
+  EXPECT_FALSE(Form->ScriptErrorLineShown());
+  EXPECT_EQ(Form->ScriptExecutionLine(), -1);
 }
 
 // Step Over from a pause in a modal form's click handler runs the line that shows a message
