@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QListView>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -729,6 +730,48 @@ TEST_F(MainFormUserTest, TheToolBarAndTheStatusBarShowWhatTheRunDoes) {
   EXPECT_EQ(pauses, QStringList({"Paused", "Running...", "Paused"}));
   EXPECT_FALSE(Form->AdvWiiProgressBar1->Visible());
   EXPECT_EQ(Form->RunButtonImage->Caption(), QStringLiteral("Run Script Once"));
+}
+
+// The Help tells what the program does with a run command given while a script is paused or
+// running: it quotes the refusal the status bar shows, and F9, which it names, goes on.
+TEST_F(MainFormUserTest, TheHelpQuotesWhatARunCommandDuringARunAnswers) {
+  QFile file(orv::build::Path("ORV_HELP_FILE"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  String help = QString::fromUtf8(file.readAll());
+  help.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+  help.replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
+  LoadNC("A\nB\n");
+  OpenScript("var i: Integer;\nbegin\n  i := 0;\n  while i >= 0 do\n    i := (i + 1) mod 7;\nend.\n");
+  Form->SetScriptCaretLine(4);
+  Run("ToggleBreakpoint");
+  QStringList refusals;
+  bool wentOnByF9 = false;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (!Form->IDEScripter1->Running()) return;
+    if (refusals.isEmpty() && Form->IDEScripter1->Paused()) {
+      ChooseMenuItem("Clear All Breakpoints");
+      // The indicator stands in the run button's place: the command comes from the menu-less
+      // action, as its button would give it.
+      Run("Run Script Once");
+      refusals << Form->StatusText();
+      EXPECT_TRUE(Form->IDEScripter1->Paused()) << "a run command went on with the paused run";
+      PressInScript(Qt::Key_F9);
+      wentOnByF9 = Form->IDEScripter1->Running() && !Form->IDEScripter1->Paused();
+    } else if (refusals.size() == 1 && !Form->IDEScripter1->Paused()) {
+      ClickToolButton("Run Filter On File");
+      refusals << Form->StatusText();
+      Run("Stop Script");
+    }
+  });
+  watch.start(5);
+  ClickToolButton("Run On Button");
+  watch.stop();
+  ASSERT_EQ(refusals.size(), 2);
+  EXPECT_TRUE(wentOnByF9);
+  EXPECT_TRUE(help.contains(QStringLiteral("F9")));
+  for (const String& refusal : refusals)
+    EXPECT_TRUE(help.contains(refusal)) << "the Help does not say: " << refusal.toStdString();
 }
 
 // A script error's red line in the editor goes with its status line at the next command, as
