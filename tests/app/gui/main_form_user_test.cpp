@@ -577,12 +577,15 @@ TEST_F(MainFormUserTest, TheNCViewStaysWhereTheUserScrollsItDuringAFiltersRun) {
 
 // However little the user scrolls the NC view during a filter's run (the wheel a notch down,
 // the running line still in sight; the thumb; a click on the bar's track), the view stays where
-// the user put it while the run goes on, and the next run follows its line again.
+// the user put it while the run goes on, also through the script's GotoLine, and the next run
+// follows its line again.
 TEST_F(MainFormUserTest, EachScrollGestureHoldsTheNCViewForTheRestOfTheRun) {
   QByteArray text;
   for (int i = 1; i <= 400; ++i) text += "N" + QByteArray::number(i) + " X1\r\n";
   LoadNC(text);
-  OpenScript("begin SetIOLine(GetIOLine); Wait(5); end.");
+  const char* waiting = "begin SetIOLine(GetIOLine); Wait(5); end.";
+  const char* jumping =
+      "begin SetIOLine(GetIOLine); GotoLine(CurrentLineNum + 1); Wait(5); end.";
   TScrMemo* view = Form->Memo1;
   QScrollBar* bar = nullptr;
   for (QObject* child : view->Widget()->children())
@@ -601,30 +604,33 @@ TEST_F(MainFormUserTest, EachScrollGestureHoldsTheNCViewForTheRestOfTheRun) {
     return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider,
                                         bar);
   };
+  const auto wheelNotchDown = [view] {
+    const QPoint p(40, 40);
+    QWheelEvent e(p, view->Widget()->mapToGlobal(p), QPoint(), QPoint(0, -120), Qt::NoButton,
+                  Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(view->Widget(), &e);
+  };
   const struct {
     const char* Name;
+    const char* Script;
     std::function<void()> Scroll;
   } gestures[] = {
-      {"the wheel a notch down",
-       [view] {
-         const QPoint p(40, 40);
-         QWheelEvent e(p, view->Widget()->mapToGlobal(p), QPoint(), QPoint(0, -120),
-                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-         QCoreApplication::sendEvent(view->Widget(), &e);
-       }},
-      {"the thumb dragged", [bar, &thumb] {
+      {"the wheel a notch down", waiting, wheelNotchDown},
+      {"the wheel a notch down, the script jumping over a line", jumping, wheelNotchDown},
+      {"the thumb dragged", waiting, [bar, &thumb] {
          const QPoint from = thumb().center();
          QTest::mousePress(bar, Qt::LeftButton, {}, from);
          QTest::mouseMove(bar, from + QPoint(0, 12));
          QTest::mouseRelease(bar, Qt::LeftButton, {}, from + QPoint(0, 12));
        }},
-      {"the track clicked under the thumb", [bar, &thumb] {
+      {"the track clicked under the thumb", waiting, [bar, &thumb] {
          QTest::mouseClick(bar, Qt::LeftButton, {},
                            QPoint(bar->width() / 2, thumb().bottom() + 8));
        }},
   };
   for (const auto& gesture : gestures) {
     SCOPED_TRACE(gesture.Name);
+    OpenScript(gesture.Script);
     int followedTo = -1, scrolledTo = -1, runLineAfter = -1, topAfter = -1;
     QTimer look;
     QObject::connect(&look, &QTimer::timeout, [&] {
