@@ -692,10 +692,9 @@ TEST_F(MainFormUserTest, TheToolBarAndTheStatusBarShowWhatTheRunDoes) {
     if (!clock.isValid()) clock.start();
     if (clock.elapsed() < 600) return;
     look.stop();
-    inTheHandler << Form->AdvWiiProgressBar1->Caption() + (Form->RunButtonImage->Visible()
-                                                               ? QStringLiteral(" beside the run button")
-                                                               : String())
-                 << Form->StatusText();
+    const String beside =
+        Form->RunButtonImage->Visible() ? QStringLiteral(" beside the run button") : String();
+    inTheHandler << Form->AdvWiiProgressBar1->Caption() + beside << Form->StatusText();
     inner->Close();
   });
   look.start(10);
@@ -708,7 +707,8 @@ TEST_F(MainFormUserTest, TheToolBarAndTheStatusBarShowWhatTheRunDoes) {
   shown->Close();
 
   // Paused at a breakpoint, then by Pause Script: the indicator says so, and goes on with F9.
-  OpenScript("var i: Integer;\nbegin\n  i := 0;\n  while i >= 0 do\n    i := (i + 1) mod 7;\nend.\n");
+  OpenScript("var i: Integer;\nbegin\n  i := 0;\n  while i >= 0 do\n"
+             "    i := (i + 1) mod 7;\nend.\n");
   Form->SetScriptCaretLine(4);
   Run("ToggleBreakpoint");
   QStringList pauses;
@@ -747,7 +747,8 @@ TEST_F(MainFormUserTest, TheHelpQuotesWhatARunCommandDuringARunAnswers) {
   help.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
   help.replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
   LoadNC("A\nB\n");
-  OpenScript("var i: Integer;\nbegin\n  i := 0;\n  while i >= 0 do\n    i := (i + 1) mod 7;\nend.\n");
+  OpenScript("var i: Integer;\nbegin\n  i := 0;\n  while i >= 0 do\n"
+             "    i := (i + 1) mod 7;\nend.\n");
   Form->SetScriptCaretLine(4);
   Run("ToggleBreakpoint");
   QStringList refusals;
