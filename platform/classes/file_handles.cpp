@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace orv {
@@ -49,13 +50,21 @@ bool Conflicts(int AHandle, const TShareNeeds& ANeeds) {
          (ANeeds.DeniesWrite && HeldElsewhere(AHandle, sbWrite));
 }
 
+// Share modes are of files: a device or pipe (a serial port an NC program is sent to) is not
+// opened again for them.
 int OpenForLocks(const String& AFileName) {
-  return ::open(QFile::encodeName(AFileName).constData(), O_RDONLY | O_CLOEXEC);
+  const QByteArray name = QFile::encodeName(AFileName);
+  struct stat info{};
+  if (::stat(name.constData(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+  return ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
 }
 }  // namespace
 
-TShareModeLock::~TShareModeLock() {
+TShareModeLock::~TShareModeLock() { Release(); }
+
+void TShareModeLock::Release() {
   if (FLockHandle >= 0) ::close(FLockHandle);
+  FLockHandle = -1;
 }
 
 bool TShareModeLock::Take(const String& AFileName, uint32_t AMode) {
@@ -66,7 +75,7 @@ bool TShareModeLock::Take(const String& AFileName, uint32_t AMode) {
     ::close(handle);
     return false;
   }
-  if (FLockHandle >= 0) ::close(FLockHandle);
+  Release();
   FLockHandle = handle;
   const std::pair<bool, TShareByte> held[] = {{needs.Reads, sbRead},
                                               {needs.Writes, sbWrite},

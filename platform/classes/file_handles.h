@@ -27,6 +27,7 @@ public:
   // False when an open of the file is held against this one's access or share mode; nothing
   // is taken then. A file that cannot be read for the locks takes none.
   bool Take(const String& AFileName, uint32_t AMode);
+  void Release();
 
 private:
   int FLockHandle = -1;
@@ -53,6 +54,11 @@ public:
   // every byte it does not overwrite. An open that a share mode refuses is closed, with
   // Refused set.
   bool OpenShared(uint32_t AMode, bool ACreate, QIODevice::OpenMode AExtra = {});
+  // A closed file holds no share mode.
+  void close() override {
+    QFile::close();
+    FShareMode.Release();
+  }
   bool Refused() const { return FRefused; }
   // After the file is opened some other way: false (and nothing taken) when a share mode
   // refuses it.
