@@ -25,7 +25,7 @@ public:
   TShareModeLock& operator=(const TShareModeLock&) = delete;
   ~TShareModeLock();
   // False when an open of the file is held against this one's access or share mode; nothing
-  // is taken then. A file that cannot be read for the locks takes none.
+  // is taken then. A file that cannot be read for the locks, or no regular file, takes none.
   bool Take(const String& AFileName, uint32_t AMode);
   void Release();
 
