@@ -6,6 +6,7 @@
 #include "platform/gui/dialogs.h"
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/filenames.h"
+#include "platform/rtl/process_vars.h"
 #include "source/core/class_registry.h"
 #include "source/core/virtual_machine.h"
 
@@ -474,6 +475,10 @@ constexpr TLocaleName LocaleNames[] = {
 // The languages of the installed locales: all but the invariant one.
 constexpr int LanguageCount = int(std::size(LocaleNames)) - 1;
 
+const TLocaleName* LanguageEntry(int Index) {
+  return Index >= 0 && Index < LanguageCount ? &LocaleNames[Index] : nullptr;
+}
+
 const TLocaleName* LocaleEntry(uint32_t Lcid) {
   for (const TLocaleName& entry : LocaleNames)
     if (entry.Lcid == (Lcid & 0xFFFF) && (Lcid >> 16) == 0) return &entry;
@@ -546,6 +551,8 @@ String WindowsPicture(String APicture) {
   return APicture;
 }
 
+String Flag(bool AValue) { return String(QLatin1Char(AValue ? '1' : '0')); }
+
 // The order of a date picture's parts as Windows numbers it: 0 month-day-year, 1 day-month-year,
 // 2 year-month-day. A day name ("ddd", "dddd") is no day part.
 String DateOrder(const String& APicture) {
@@ -561,7 +568,7 @@ String DateOrder(const String& APicture) {
   }
   if (year >= 0 && (month < 0 || year < month) && (day < 0 || year < day))
     return QStringLiteral("2");
-  return QStringLiteral(day >= 0 && (month < 0 || day < month) ? "1" : "0");
+  return String(QLatin1Char(day >= 0 && (month < 0 || day < month) ? '1' : '0'));
 }
 }  // namespace
 
@@ -613,8 +620,9 @@ TFormatSettings LocaleFormatSettings(uint32_t Lcid) {
 }
 
 String GetLocaleStr(int Locale, int LocaleType, const String& Default) {
-  const char* name = LocaleNameOfLCID(uint32_t(Locale));
-  if (!name) return Default;
+  const TLocaleName* entry = LocaleEntry(EffectiveLCID(uint32_t(Locale)));
+  if (!entry) return Default;
+  const char* name = entry->Name;
   const TFormatSettings fs = LocaleFormatSettings(uint32_t(Locale));
   const QLocale locale = LocaleOf(name);
   const int type = LocaleType & ~0x80000000;  // LOCALE_NOUSEROVERRIDE
@@ -630,7 +638,7 @@ String GetLocaleStr(int Locale, int LocaleType, const String& Default) {
     case 0x0004: return locale.nativeLanguageName();
     case 0x0006: case 0x1002: return QLocale::territoryToString(locale.territory());
     case 0x0008: return locale.nativeTerritoryName();
-    case 0x000B: return QString::number(LocaleEntry(EffectiveLCID(uint32_t(Locale)))->OemCodePage);
+    case 0x000B: return QString::number(entry->OemCodePage);
     case 0x000C: return fs.ListSeparator;
     case 0x000D:  // 0 metric, 1 U.S. measures
       return QString::number(locale.measurementSystem() == QLocale::ImperialUSSystem ? 1 : 0);
@@ -651,9 +659,9 @@ String GetLocaleStr(int Locale, int LocaleType, const String& Default) {
     case 0x0020: return WindowsPicture(fs.LongDateFormat);
     case 0x0021: return DateOrder(fs.ShortDateFormat);
     case 0x0022: return DateOrder(fs.LongDateFormat);
-    case 0x0023: return QStringLiteral(fs.LongTimeFormat.contains(QLatin1String("AMPM")) ? "0" : "1");
-    case 0x0024: return QStringLiteral(fs.ShortDateFormat.contains(QLatin1String("yyyy")) ? "1" : "0");
-    case 0x0025: return QStringLiteral(fs.LongTimeFormat.startsWith(QLatin1String("hh")) ? "1" : "0");
+    case 0x0023: return Flag(!fs.LongTimeFormat.contains(QLatin1String("AMPM")));  // 24 hours
+    case 0x0024: return Flag(fs.ShortDateFormat.contains(QLatin1String("yyyy")));  // century
+    case 0x0025: return Flag(fs.LongTimeFormat.startsWith(QLatin1String("hh")));  // hour's zero
     case 0x0028: return fs.TimeAMString;
     case 0x0029: return fs.TimePMString;
     case 0x0050: return locale.positiveSign();
@@ -663,7 +671,7 @@ String GetLocaleStr(int Locale, int LocaleType, const String& Default) {
     case 0x005C: return QLatin1String(name);
     case 0x0079: return WindowsPicture(fs.ShortTimeFormat);
     case 0x1003: return WindowsPicture(fs.LongTimeFormat);
-    case 0x1004: return QString::number(LocaleEntry(EffectiveLCID(uint32_t(Locale)))->AnsiCodePage);
+    case 0x1004: return QString::number(entry->AnsiCodePage);
     case 0x1007: {
       const String code = locale.currencySymbol(QLocale::CurrencyIsoCode);
       for (const auto& [iso, english] : CurrencyNames)
@@ -915,14 +923,15 @@ ORV_IMPLEMENT_CLASS(TUnicodeEncoding, "SysUtils")
 ORV_IMPLEMENT_CLASS(TBigEndianUnicodeEncoding, "SysUtils")
 
 int TLanguages::IndexOf(int ID) const {
-  for (int i = 0; i < LanguageCount; ++i)
-    if (LocaleNames[i].Lcid == uint32_t(ID)) return i;
+  for (int i = 0; const sysutils::TLocaleName* entry = sysutils::LanguageEntry(i); ++i)
+    if (entry->Lcid == uint32_t(ID)) return i;
   return -1;
 }
-int TLanguages::Count() const { return LanguageCount; }
+int TLanguages::Count() const { return sysutils::LanguageCount; }
 String TLanguages::Name(int Index) const {
-  if (Index < 0 || Index >= LanguageCount) return {};
-  const QLocale locale = LocaleOf(LocaleNames[Index].Name);
+  const sysutils::TLocaleName* entry = sysutils::LanguageEntry(Index);
+  if (!entry) return {};
+  const QLocale locale = sysutils::LocaleOf(entry->Name);
   return QStringLiteral("%1 (%2)").arg(QLocale::languageToString(locale.language()),
                                         QLocale::territoryToString(locale.territory()));
 }
@@ -933,21 +942,27 @@ String TLanguages::NameFromLCID(const String& ID) const {
   return ok ? NameFromLocaleID(id) : String();
 }
 String TLanguages::ID(int Index) const {
-  return Index >= 0 && Index < LanguageCount
-             ? QStringLiteral("%1").arg(LocaleNames[Index].Lcid, 8, 16, QChar(u'0')).toUpper()
-             : String();
+  const sysutils::TLocaleName* entry = sysutils::LanguageEntry(Index);
+  return entry ? QStringLiteral("%1").arg(entry->Lcid, 8, 16, QChar(u'0')).toUpper() : String();
 }
 int TLanguages::LocaleID(int Index) const {
-  return Index >= 0 && Index < LanguageCount ? int(LocaleNames[Index].Lcid) : 0;
+  const sysutils::TLocaleName* entry = sysutils::LanguageEntry(Index);
+  return entry ? int(entry->Lcid) : 0;
 }
 String TLanguages::Ext(int Index) const {
-  return Index >= 0 && Index < LanguageCount ? QLatin1String(LocaleNames[Index].Abbreviation)
-                                             : String();
+  const sysutils::TLocaleName* entry = sysutils::LanguageEntry(Index);
+  return entry ? String(QLatin1String(entry->Abbreviation)) : String();
 }
 
 int TEncoding::GetByteCount(const String& S) const { return int(S.toUtf8().size()); }
 
 namespace {
+// TEncoding.Default: the system code page as it stands.
+class TSystemEncoding : public TMBCSEncoding {
+public:
+  int CodePage() const override { return ProcessVars().DefaultSystemCodePage; }
+};
+
 // The shared encodings, made on first use and kept until FreeEncodings.
 enum TStandardEncoding { seASCII, seBigEndianUnicode, seDefault, seUnicode, seUTF7, seUTF8, seCount };
 std::unique_ptr<TEncoding> StandardEncodings[seCount];
@@ -958,7 +973,7 @@ TEncoding* Standard(TStandardEncoding AWhich) {
     switch (AWhich) {
       case seASCII: slot.reset(new TMBCSEncoding(20127)); break;
       case seBigEndianUnicode: slot.reset(new TBigEndianUnicodeEncoding); break;
-      case seDefault: slot.reset(new TMBCSEncoding(65001)); break;
+      case seDefault: slot.reset(new TSystemEncoding); break;
       case seUnicode: slot.reset(new TUnicodeEncoding); break;
       case seUTF7: slot.reset(new TUTF7Encoding); break;
       default: slot.reset(new TUTF8Encoding); break;
@@ -999,7 +1014,7 @@ int TMBCSEncoding::GetMaxByteCount(int CharCount) const {
 int TMBCSEncoding::GetByteCount(const String& S) const {
   return IsSingleByte() ? int(S.size()) : int(S.toUtf8().size());
 }
-bool TMBCSEncoding::IsSingleByte() const { return FCodePage != 65001 && FCodePage != 65000; }
+bool TMBCSEncoding::IsSingleByte() const { return CodePage() != 65001 && CodePage() != 65000; }
 
 int TUTF7Encoding::GetByteCount(const String& S) const {
   // Printable ASCII passes, "+" itself as "+-"; every other run is "+" base64 "-".
