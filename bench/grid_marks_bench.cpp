@@ -4,6 +4,7 @@
 
 #include "platform/data/adodataset.h"
 #include "platform/data/datasource.h"
+#include "platform/data/fielddefs.h"
 #include "platform/dbctrls/dbgrids.h"
 #include "platform/gui/forms.h"
 

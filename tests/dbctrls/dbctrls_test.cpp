@@ -1630,6 +1630,9 @@ TEST_F(DBControls, ShowPopupEditorEditsTheMembersOfAnObjectColumn) {
   people->First();
   grid->SetFocus();
   ASSERT_EQ(grid->Columns()->Items(1)->FieldName(), QStringLiteral("address"));
+  // An object column shows its members' texts.
+  EXPECT_EQ(grid->CellText(2, 1), QStringLiteral("(, Rome)"));
+  Snapshot(grid);
   grid->ShowPopupEditor(grid->Columns()->Items(1));
   TCustomDBGrid* members = grid->PopupEditor();
   ASSERT_NE(members, nullptr);
