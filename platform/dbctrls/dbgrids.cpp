@@ -7,6 +7,7 @@
 #include "platform/gui/comctrls_tree.h"
 #include "platform/gui/drag.h"
 #include "platform/gui/graphics.h"
+#include "platform/gui/timer.h"
 #include "platform/rtl/scope_guard.h"
 
 #include <QScopedValueRollback>
@@ -694,22 +695,37 @@ public:
   }
 
 protected:
+  // The focus may only be passing (to the cell editor and back): it is looked at again once
+  // it has settled.
   void DoExit() override {
     TDBGrid::DoExit();
-    Close();
+    if (!FFocusCheck) {
+      FFocusCheck = std::make_unique<TTimer>(nullptr);
+      FFocusCheck->SetInterval(1);
+      FFocusCheck->SetOnTimer(Bind<&TMemberGrid::CheckFocus>(this));
+    }
+    FFocusCheck->SetEnabled(true);
   }
   void KeyDown(uint16_t& Key, TShiftState Shift) override {
     if (Key == VK_ESCAPE && Shift.Bits() == 0 && !EditorMode()) {
       Key = 0;
-      Close();
+      // The focus leaves first: the form never holds a hidden control as its active one.
       if (FOwnerGrid->CanFocus()) FOwnerGrid->SetFocus();
+      Close();
       return;
     }
     TDBGrid::KeyDown(Key, Shift);
   }
 
 private:
+  void CheckFocus(TObject*) {
+    FFocusCheck->SetEnabled(false);
+    TWinControl* editor = InplaceEditor();
+    if (!Focused() && !(EditorMode() && editor && editor->Focused())) Close();
+  }
+
   TCustomDBGrid* FOwnerGrid;
+  std::unique_ptr<TTimer> FFocusCheck;
 };
 
 TCustomDBGrid* TCustomDBGrid::PopupEditor() const { return FMemberGrid; }

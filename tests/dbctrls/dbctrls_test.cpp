@@ -1655,7 +1655,9 @@ TEST_F(DBControls, ShowPopupEditorEditsTheMembersOfAnObjectColumn) {
   QTest::keyClicks(members->Widget(), QStringLiteral("E"));
   ASSERT_TRUE(members->EditorMode());
   QTest::keyClicks(members->InplaceEditor()->Widget(), QStringLiteral("lm Road"));
+  EXPECT_TRUE(members->Visible()) << "open while a member is typed";
   QTest::keyClick(members->InplaceEditor()->Widget(), Qt::Key_Return);
+  EXPECT_TRUE(members->Visible());
   EXPECT_EQ(people->State(), dsEdit);
   EXPECT_EQ(people->FieldByName("address.street")->AsString(), QStringLiteral("Elm Road"));
   EXPECT_EQ(people->FieldByName("name")->AsString(), QStringLiteral("Ada"));
@@ -1673,6 +1675,11 @@ TEST_F(DBControls, ShowPopupEditorEditsTheMembersOfAnObjectColumn) {
   for (int i = 0; i < members->Columns()->Count(); ++i)
     names << members->Columns()->Items(i)->FieldName();
   EXPECT_EQ(names.join(u' '), QStringLiteral("phones[0] phones[1]"));
+  // Leaving it for another control closes it.
+  ASSERT_TRUE(members->Focused());
+  grid->SetFocus();
+  QTest::qWait(30);
+  EXPECT_FALSE(members->Visible());
   Source->SetDataSet(Table);
 }
 
