@@ -192,11 +192,13 @@ TStringStream::TStringStream(const QByteArray& bytes, QStringConverter::Encoding
     : TBytesStream(bytes), FEncoding(encoding) {}
 
 QByteArray TStringStream::Encode(const String& text) const {
+  if (FCodePage != 0) return EncodeCodePage(text, FCodePage);
   QStringEncoder encoder(FEncoding);
   return encoder.encode(text);
 }
 
 String TStringStream::Decode(const QByteArray& bytes) const {
+  if (FCodePage != 0) return DecodeCodePage(bytes, FCodePage);
   QStringDecoder decoder(FEncoding);
   return decoder.decode(bytes);
 }

@@ -123,6 +123,36 @@ const test::TScriptCase RuntimeCases[] = {
      " Result := Result + ' ' + IntToStr(L.Encoding.GetByteCount('a')) + ' ' + L[0];"
      " L.Free; M.Free; end.",
      "True 1 8 2 a"},
+    // DefaultEncoding is the list's own: a load finds Encoding by the mark, else reads the
+    // bytes in DefaultEncoding; a save keeps what the load found.
+    {"StringsReadBytesWithoutAMarkInTheirDefaultEncoding",
+     "uses SysUtils, Classes; var L, M, E; begin M := TMemoryStream.Create;"
+     " L := TStringList.Create; M.Write(Chr($FF) + Chr($FE) + 'A' + Chr(0), 4); M.Position := 0;"
+     " L.LoadFromStream(M); Result := IntToStr(L.Encoding.GetByteCount('a')) +"
+     " IntToStr(L.DefaultEncoding.GetByteCount('a')); M.Clear; L.SaveToStream(M);"
+     " Result := Result + ' ' + IntToStr(M.Size); L.Free; L := TStringList.Create;"
+     " L.DefaultEncoding := TEncoding.Unicode; M.Clear; M.Write('A' + Chr(0) + 'B' + Chr(0), 4);"
+     " M.Position := 0; L.LoadFromStream(M); Result := Result + ' ' + L[0] + ' ' +"
+     " IntToStr(L.Encoding.GetByteCount('a')); E := TEncoding.GetEncoding(1252);"
+     " L.DefaultEncoding := E; M.Clear; M.Write(Chr($C3) + Chr($A9), 2); M.Position := 0;"
+     " L.LoadFromStream(M); Result := Result + ' ' + IntToStr(Length(L[0])); L.Free;"
+     " L := TStringList.Create; M.Position := 0; L.LoadFromStream(M);"
+     " Result := Result + ' ' + IntToStr(Length(L[0])); L.Free; M.Free; E.Free; end.",
+     "21 8 AB 2 2 1"},
+    // The code page set is the one of every ANSI conversion: the default encoding, AnsiToUtf8
+    // and Utf8ToAnsi, a new string stream, and a script's list reading bytes without a mark.
+    {"MultiByteConversionCodePageIsTheAnsiCodePage",
+     "uses System, SysUtils, Classes; var S, L, M; begin SetMultiByteConversionCodePage(28591);"
+     " try Result := IntToStr(TEncoding.Default.GetByteCount('\u00E9')) + ' ' +"
+     " AnsiToUtf8('a\u0439\u00E9') + ' ' + Utf8ToAnsi('\u00E9\u0439'); S := TStringStream.Create;"
+     " S.WriteString('\u00E9'); Result := Result + ' ' + IntToStr(S.Size) + S.DataString; S.Free;"
+     " M := TMemoryStream.Create; M.Write(Chr($C3) + Chr($A9), 2); M.Position := 0;"
+     " L := TStringList.Create; L.LoadFromStream(M); M.Clear; L.SaveToStream(M);"
+     " Result := Result + ' ' + IntToStr(Length(L[0])) + IntToStr(M.Size) + ' ' +"
+     " IntToStr(L.Encoding.GetByteCount('\u00E9')); L.Free; M.Free;"
+     " finally SetMultiByteConversionCodePage(65001); end;"
+     " Result := Result + ' ' + IntToStr(TEncoding.Default.GetByteCount('\u00E9')); end.",
+     "1 a?\u00E9 \u00E9? 1\u00E9 24 1 2"},
     {"ListsExpandAFullCapacity",
      "uses Classes; var L, I; begin L := TList.Create; Result := IntToStr(L.Expand.Capacity);"
      " L.Count := 4; L.Expand; Result := Result + ' ' + IntToStr(L.Capacity); L.Free;"
