@@ -1,5 +1,5 @@
-// SysUtils' integer routines read their argument as a 64-bit integer; the integer operators
-// keep the low 32 bits of their result.
+// SysUtils' integer routines read their argument as a 64-bit integer; the integer operators,
+// Inc and Dec keep the low 32 bits of their result, and not is logical.
 uses SysUtils;
 var X: Int64;
 begin
@@ -12,4 +12,15 @@ begin
   PrintLn(X div 2);                         // expect: 2115098112
   PrintLn(X shr 1);                         // expect: 2115098112
   PrintLn(1 shl 40);                        // expect: 0
+  PrintLn(X mod 7);                         // expect: 5
+  PrintLn(X and -1);                        // expect: -64771072
+  PrintLn(X or 0);                          // expect: -64771072
+  PrintLn(X xor 0);                         // expect: -64771072
+  PrintLn(not 5);                           // expect: False
+  PrintLn(not 0);                           // expect: True
+  X := 2147483647;
+  Inc(X);
+  PrintLn(X);                               // expect: -2147483648
+  Dec(X);
+  PrintLn(X);                               // expect: 2147483647
 end.
