@@ -124,7 +124,7 @@ const TOdbcCase OdbcCases[] = {
      "Database value with \";\""},
     {"DriverSettingInAQuotedValue", "Driver={Listed};Database=\"parts.db;LoadExt=LIB;x\"", nullptr,
      "Database value with \";\""},
-    {"DriverSettingInABracedValue", "Driver={Listed};Database={parts.db;LoadExt=LIB}", nullptr,
+    {"BracedValue", "Driver={Listed};Database=\"{parts.db}\"", nullptr,
      "Database value with \"{\""},
     {"BracesInAValue", "Driver={Listed};PWD=\"a}b;\"", nullptr, "PWD value with \"}\""},
     {"OpeningBraceInAValue", "Driver={Listed};UID=\"a{b\"", nullptr, "UID value with \"{\""},

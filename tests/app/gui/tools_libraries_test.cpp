@@ -534,10 +534,10 @@ TEST_F(ToolLibraries, AModuleAScriptReplacesIsNotLoaded) {
             "var C: TADOConnection; F: TForm; Target: string;\n"
             "procedure PutLibrary(Name: string);\nvar S, D: TFileStream;\nbegin\n"
             "  S := TFileStream.Create('%1', fmOpenRead);\n"
-            "  D := TFileStream.Create(Name, fmOpenReadWrite);\n"
+            "  if FileExists(Name) then D := TFileStream.Create(Name, fmOpenReadWrite)\n"
+            "  else D := TFileStream.Create(Name, fmCreate);\n"
             "  D.Size := 0; D.CopyFrom(S, 0); D.Free; S.Free;\nend;\n"
             "begin\n  Target := '%2';\n"
-            "  if not FileExists(Target) then FileClose(FileCreate(Target));\n"
             "  %3\n  %4\nend.\n")
             .arg(library, module, QString::fromLatin1(attack.Replace),
                  QString::fromLatin1(attack.Use));

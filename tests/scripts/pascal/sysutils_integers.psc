@@ -1,7 +1,7 @@
 // SysUtils' integer routines read their argument as a 64-bit integer; the integer operators,
 // Inc and Dec keep the low 32 bits of their result, and not is logical.
 uses SysUtils;
-var X: Int64;
+var X: Int64; Y: Integer;
 begin
   PrintLn(IntToStr(3000000000));            // expect: 3000000000
   PrintLn(IntToStr(-5000000000));           // expect: -5000000000
@@ -16,8 +16,10 @@ begin
   PrintLn(X and -1);                        // expect: -64771072
   PrintLn(X or 0);                          // expect: -64771072
   PrintLn(X xor 0);                         // expect: -64771072
-  PrintLn(not 5);                           // expect: False
-  PrintLn(not 0);                           // expect: True
+  Y := 5;
+  PrintLn(not Y);                           // expect: False
+  Y := 0;
+  PrintLn(not Y);                           // expect: True
   X := 2147483647;
   Inc(X);
   PrintLn(X);                               // expect: -2147483648
