@@ -331,6 +331,10 @@ public:
   std::vector<TCustomForm*> RunForms() const;
   bool HasRunForms() const { return !RunForms().empty(); }
   void CloseRunForms();
+  // Shows an error box of the run (AShow): meanwhile the run waits, the timers of its forms and
+  // of the units' forms held, so that a handler failing at each tick puts up no box over the
+  // box. They go on afterwards unless the run was stopped meanwhile.
+  void WhileRunWaits(const std::function<void()>& AShow);
   // A run whose forms the user has all closed, its script having nothing more to do, has
   // ended: what is left of it goes as at Stop.
   void EndRunOfClosedForms();

@@ -279,7 +279,37 @@ void StopTimers(TComponent* AOwner) {
   }
 }
 
+// The enabled timers of AOwner and of the components it owns, disabled; their handles.
+void HoldTimers(TComponent* AOwner, std::vector<int>& AHeld) {
+  for (int i = 0; i < AOwner->ComponentCount(); ++i) {
+    TComponent* component = AOwner->Components(i);
+    if (auto* timer = Is<TTimer>(component); timer && timer->Enabled()) {
+      timer->SetEnabled(false);
+      AHeld.push_back(ObjectToHandle(timer));
+    }
+    HoldTimers(component, AHeld);
+  }
+}
+
 }  // namespace
+
+void TIDEEngine::WhileRunWaits(const std::function<void()>& AShow) {
+  std::vector<TCustomForm*> forms = TrackedRunForms(false);
+  for (int i = 0; i < FFiles->Count(); ++i)
+    if (TatScript* script = FFiles->Items(i)->Script())
+      if (auto* form = Is<TCustomForm>(script->ScriptForm())) forms.push_back(form);
+  std::vector<int> held;
+  for (TCustomForm* form : forms) HoldTimers(form, held);
+  auto goOn = ScopeExit([this, &held] {
+    // A run stopped meanwhile (or its forms closed) keeps its timers still.
+    if (!ScripterRunning() && !FTrackingRunForms) return;
+    for (int handle : held)
+      if (auto* timer = Is<TTimer>(HandleToObject(handle));
+          timer && !timer->ComponentState().Contains(csDestroying))
+        timer->SetEnabled(true);
+  });
+  AShow();
+}
 
 void TIDEEngine::CloseRunForms() {
   for (TCustomForm* form : TrackedRunForms(false)) {
@@ -508,6 +538,13 @@ void TIDEEngine::RunningChanged() {
 
 void TIDEEngine::ShowCompileError(const String& AMessage, int ARow, int ACol,
                                   TatScript* AScript) {
+  // A unit's own form is made as its compile meets the form directive, its events bound to
+  // routines that now failed to compile: its timers would compile them again at each tick,
+  // each failure showing one more error box. A run that does not compile does not start.
+  for (int i = 0; i < FFiles->Count(); ++i)
+    if (TatScript* script = FFiles->Items(i)->Script())
+      if (auto* form = Is<TCustomForm>(script->ScriptForm()); form && !form->Visible())
+        StopTimers(form);
   TIDEProjectFile* file = FFiles->FindByScript(AScript);
   if (!file) return;
   SetActiveFile(file);

@@ -4,12 +4,14 @@
 
 #include "ide/ide_editor_form.h"
 #include "ide/ide_engine.h"
+#include "tests/case_names.h"
 #include "tests/debugger_table.h"
 #include "tests/ide/window/session_test.h"
 #include "tests/ide/window/window_memo.h"
 #include "tests/ide/window/window_session.h"
 #include "tests/ide/window/window_user.h"
 
+#include "platform/gui/dialogs.h"
 #include "platform/gui/forms.h"
 
 #include <QApplication>
@@ -302,6 +304,165 @@ TEST_F(IdeDebugger, ABreakpointFollowsAHandlerDeclaredAboveIt) {
   EXPECT_GT(markedLine, MainBlockLine);
   EXPECT_EQ(stoppedOn, markedLine);
 }
+
+// ---- a form project with a timer -------------------------------------------------------
+
+// Unit1 shows TForm2; Unit2's form has a timer of 500 ms and a button. The timer's handler is
+// on TimerLine, the button's on ClickLine (0-based lines of Unit2).
+constexpr int TimerLine = 7;
+constexpr int ClickLine = 12;
+void WriteTimerProject(const TProgramUnderTest& AIde, const char* ATimerStatement) {
+  AIde.WriteFile("Unit2.sfm",
+                 "object Form2: TForm2\r\n  Left = 40\r\n  Top = 30\r\n  Width = 320\r\n"
+                 "  Height = 180\r\n  Caption = 'Ticker'\r\n"
+                 "  object Timer1: TTimer\r\n    Interval = 500\r\n    OnTimer = Timer1Timer\r\n"
+                 "    Left = 200\r\n    Top = 20\r\n  end\r\n"
+                 "  object Button1: TButton\r\n    Left = 20\r\n    Top = 20\r\n"
+                 "    Width = 90\r\n    Height = 28\r\n    Caption = 'Press'\r\n"
+                 "    OnClick = Button1Click\r\n  end\r\n"
+                 "  object Label1: TLabel\r\n    Left = 20\r\n    Top = 70\r\n"
+                 "    Caption = 'Waiting'\r\n  end\r\nend\r\n");
+  const std::string unit2 =
+      std::string("{$FORM TForm2, Unit2.sfm}\r\n\r\n"   // 0-1
+                  "uses Controls, ExtCtrls;\r\n\r\n"     // 2-3
+                  "procedure Timer1Timer(Sender: TObject);\r\n"  // 4
+                  "begin\r\n"                             // 5
+                  "  Label1.Caption := 'Ticked';\r\n  ") +  // 6
+      ATimerStatement + "\r\n"                             // 7
+      "end;\r\n\r\n"                                        // 8-9
+      "procedure Button1Click(Sender: TObject);\r\n"        // 10
+      "begin\r\n"                                           // 11
+      "  Label1.Caption := 'Pressed';\r\n"                  // 12
+      "end;\r\n\r\nbegin\r\nend;\r\n";
+  AIde.WriteFile("Unit2.psc", unit2.c_str());
+  AIde.WriteFile("Unit1.psc",
+                 "uses\r\n  Classes, Forms, Unit2;\r\n\r\nvar\r\n  MainForm: TForm2;\r\n"
+                 "begin\r\n  MainForm := TForm2.Create(Application);\r\n  MainForm.Show;\r\n"
+                 "end;\r\n");
+  AIde.WriteFile("Ticker.ssproj", "[Files]\r\nFile1=Unit1.psc\r\nLanguage1=0\r\n"
+                                  "File2=Unit2.psc\r\nLanguage2=0\r\nFileCount=2\r\n"
+                                  "MainUnit=Unit1\r\n");
+  AIde.Dialogs().OpenFiles[QStringLiteral("Open project")] = AIde.Path("Ticker.ssproj");
+}
+
+// The run's form, or nullptr.
+TCustomForm* TickerForm(TIDEEngine* AEngine) {
+  for (TCustomForm* form : AEngine->RunForms())
+    if (form->Caption() == QStringLiteral("Ticker")) return form;
+  return nullptr;
+}
+
+struct TUncompiledCase {
+  const char* Name;
+  const char* TimerStatement;
+};
+ORV_CASE_PRINTS_ITS_NAME(TUncompiledCase)
+
+class IdeUncompiledTimerHandler : public IdeDebugger,
+                                  public testing::WithParamInterface<TUncompiledCase> {};
+
+// F9 on a project whose form unit's timer handler does not compile: the run does not start,
+// no form shows, and the error is shown once, at its line in the editor, however long the
+// user looks at its box; the IDE stays usable.
+TEST_P(IdeUncompiledTimerHandler, ShowsTheErrorOnceAndDoesNotRun) {
+  WriteTimerProject(FIde, GetParam().TimerStatement);
+  QStringList errors;
+  int errorLine = -2;
+  String shownUnit;
+  bool formShown = false;
+  // The box stays up while the user reads it, as a real one does.
+  FIde.Dialogs().Hold = [](const TMessageRequest& ARequest) {
+    return ARequest.DlgType == mtError;
+  };
+  FIde.Session().UserAnswers = [](TCustomForm* AForm) {
+    return AForm->Caption() == QString::fromLatin1(TRuleDialogs::HeldCaption);
+  };
+  Then("File > Open project", [&] { UserChoosesMenuItem(Window(), "&File", "Open project"); });
+  Then("F9", [&] { UserKey(Qt::Key_F9); });
+  auto heldBox = [] {
+    for (int i = 0; Screen && i < Screen->CustomFormCount(); ++i)
+      if (Screen->CustomForms(i)->Caption() == QString::fromLatin1(TRuleDialogs::HeldCaption))
+        return Screen->CustomForms(i);
+    return static_cast<TCustomForm*>(nullptr);
+  };
+  // Three of the timer's intervals with the box up.
+  Then(
+      "the box read a while, then closed",
+      [&] {
+        formShown = TickerForm(Engine()) != nullptr;
+        EXPECT_FALSE(Running());
+        if (TCustomForm* box = heldBox()) box->SetModalResult(mrOk);
+      },
+      HeldFor([&] { return heldBox() != nullptr; }, 1500));
+  Then(
+      "the editor shows the error",
+      [&] {
+        for (const String& asked : FIde.Dialogs().Asked)
+          if (asked.startsWith(QStringLiteral("held: "))) errors << asked;
+        shownUnit = Engine()->ActiveFile()->UnitName();
+        errorLine = ShownErrorLine(Engine());
+        formShown = formShown || TickerForm(Engine()) != nullptr;
+        ExpectMenuOpens();
+        FIde.Session().CloseWindow();
+      },
+      HeldFor([&] { return !heldBox() && !Running(); }, 1200));
+  RunSession();
+  EXPECT_EQ(errors.size(), 1) << errors.join(u'\n').toStdString();
+  EXPECT_EQ(shownUnit.toStdString(), "Unit2");
+  EXPECT_EQ(errorLine, TimerLine);
+  EXPECT_FALSE(formShown) << "the run's form showed";
+}
+
+const TUncompiledCase UncompiledCases[] = {
+    {"SyntaxError", "Label1.Caption := ;"},
+    {"UnknownRoutine", "NoSuchRoutine(1);"},
+};
+
+// A timer's handler that fails at each tick: its error box is shown once while it is up, the
+// run waiting meanwhile; once closed, the run goes on (the next tick fails again), and Stop
+// ends it.
+TEST_F(IdeDebugger, AFailingTimerHandlersBoxDoesNotStack) {
+  WriteTimerProject(FIde, "Label1.Caption := IntToStr(StrToInt('tick'));");
+  QStringList boxes;
+  FIde.Dialogs().Hold = [](const TMessageRequest& ARequest) {
+    return ARequest.DlgType == mtError;
+  };
+  FIde.Session().UserAnswers = [](TCustomForm* AForm) {
+    return AForm->Caption() == QString::fromLatin1(TRuleDialogs::HeldCaption);
+  };
+  auto heldBox = [] {
+    for (int i = 0; Screen && i < Screen->CustomFormCount(); ++i)
+      if (Screen->CustomForms(i)->Caption() == QString::fromLatin1(TRuleDialogs::HeldCaption))
+        return Screen->CustomForms(i);
+    return static_cast<TCustomForm*>(nullptr);
+  };
+  Then("File > Open project", [&] { UserChoosesMenuItem(Window(), "&File", "Open project"); });
+  Then("F9", [&] { UserKey(Qt::Key_F9); });
+  Then(
+      "the box read a while",
+      [&] {
+        for (const String& asked : FIde.Dialogs().Asked)
+          if (asked.startsWith(QStringLiteral("held: "))) boxes << asked;
+        EXPECT_TRUE(Enabled(Actions()->acReset));
+        if (TCustomForm* box = heldBox()) box->SetModalResult(mrOk);
+      },
+      HeldFor([&] { return heldBox() != nullptr; }, 1500));
+  Then(
+      "the run goes on: the next tick's box closed",
+      [&] {
+        EXPECT_TRUE(Running() || Engine()->HasRunForms());
+        if (TCustomForm* box = heldBox()) box->SetModalResult(mrOk);
+      },
+      [&] { return heldBox() != nullptr; });
+  Then("Ctrl+F2", [&] { UserKey(Qt::Key_F2, Qt::ControlModifier); },
+       [&] { return heldBox() == nullptr; });
+  Then("stopped", [&] { FIde.Session().CloseWindow(); }, WhenRunOver());
+  RunSession();
+  EXPECT_EQ(boxes.size(), 1) << boxes.join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Errors, IdeUncompiledTimerHandler, testing::ValuesIn(UncompiledCases),
+                         test::CaseName());
 
 }  // namespace
 }  // namespace orv::idetest
