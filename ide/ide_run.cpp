@@ -553,6 +553,10 @@ void TIDEEngine::ShowCompileError(const String& AMessage, int ARow, int ACol,
 }
 
 void TIDEEngine::ScriptSourceChanged(TatScript* AScript) {
+  // The forms an ended run left up run the units' code: a unit's text changed under them, their
+  // handlers (a timer's, ticking on) would run what is no longer compiled, and a breakpoint on
+  // a new line would be placed in the old code. They close, as at Stop.
+  if (FTrackingRunForms && !ScripterRunning()) CloseRunForms();
   if (FUpdatingScriptSource > 0 || AScript != ActiveScript()) return;
   BeginUpdateScriptSource();
   auto updated = ScopeExit([this] { EndUpdateScriptSource(); });

@@ -1,18 +1,22 @@
 // The IDE program's debugger as a user drives it with keys: breakpoints that follow the lines
-// typed and deleted above, on and below them, and every resume command from a line with a
-// breakpoint (the table both programs run, tests/debugger_table.h).
+// typed and deleted above, on and below them, every resume command from a line with a
+// breakpoint (the table both programs run, tests/debugger_table.h), and a form project with a
+// timer: a handler that does not compile or fails at each tick, and a breakpoint in a handler
+// added since the last run.
 
 #include "ide/ide_editor_form.h"
 #include "ide/ide_engine.h"
 #include "tests/case_names.h"
 #include "tests/debugger_table.h"
 #include "tests/ide/window/session_test.h"
+#include "tests/ide/window/window_designer.h"
 #include "tests/ide/window/window_memo.h"
 #include "tests/ide/window/window_session.h"
 #include "tests/ide/window/window_user.h"
 
 #include "platform/gui/dialogs.h"
 #include "platform/gui/forms.h"
+#include "platform/gui/stdctrls.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -460,6 +464,82 @@ TEST_F(IdeDebugger, AFailingTimerHandlersBoxDoesNotStack) {
   RunSession();
   EXPECT_EQ(boxes.size(), 1) << boxes.join(u'\n').toStdString();
 }
+
+// After a run (stopped, or ended with its form left up), a button placed on the form and its
+// handler declared by a double click: a breakpoint set in the new handler stops the next run
+// when the button is clicked, and nowhere else (the form's timer ticks meanwhile, its handler
+// without a breakpoint); the form the ended run left up closes as its unit changes.
+class IdeBreakInAddedHandler : public IdeDebugger, public testing::WithParamInterface<bool> {};
+
+TEST_P(IdeBreakInAddedHandler, StopsThereAndNowhereElse) {
+  WriteTimerProject(FIde, "Label1.Tag := Label1.Tag + 1;");
+  TIDEProjectFile* unit2 = nullptr;
+  TButton* placed = nullptr;
+  String placedName;
+  int breakLine = -1;
+  std::vector<int> stops;
+  Then("File > Open project", [&] { UserChoosesMenuItem(Window(), "&File", "Open project"); });
+  Then("F9", [&] { UserKey(Qt::Key_F9); });
+  if (GetParam())
+    Then("the form shows: Ctrl+F2", [&] { UserKey(Qt::Key_F2, Qt::ControlModifier); },
+         [&] { return TickerForm(Engine()) != nullptr; });
+  Then(
+      "Unit2's form in design",
+      [&] {
+        unit2 = Engine()->Files()->FindByUnitName(QStringLiteral("Unit2"));
+        ASSERT_NE(unit2, nullptr);
+        Engine()->SetActiveFile(unit2);
+        unit2->SetViewMode(vmForm);
+      },
+      WhenRunOver());
+  Then("a button placed", [&] {
+    auto* form = static_cast<TForm*>(unit2->Form());
+    ASSERT_NE(form, nullptr);
+    placed = Is<TButton>(
+        UserPlaces(Window(), GetClass(QStringLiteral("TButton")), form, QPoint(160, 90)));
+    ASSERT_NE(placed, nullptr);
+    placedName = placed->Name();
+  });
+  Then("its handler declared by a double click", [&] {
+    UserDoubleClick(placed, QPoint(5, 5));
+  });
+  Then("a statement typed in it, a breakpoint on it, Run > Run", [&] {
+    ASSERT_EQ(unit2->ViewMode(), vmUnit);
+    TypeInEditor(Engine(), "Label1.Caption := 'Second';");
+    const QStringList lines = QString::fromStdString(MemoText(Engine())).split(u'|');
+    breakLine = int(lines.indexOf(QStringLiteral("  Label1.Caption := 'Second';")));
+    ASSERT_GE(breakLine, 0) << MemoText(Engine());
+    PressInEditor(Engine(), Qt::Key_F5);
+    ASSERT_TRUE(BreakpointMarked(Engine(), breakLine));
+    UserChoosesMenuItem(Window(), "&Run", "Run");
+  });
+  Then(
+      "the form shows; a few ticks, then the new button clicked",
+      [&] {
+        TButton* button = nullptr;
+        for (TCustomForm* form : Engine()->RunForms())
+          if (auto* own = Is<TButton>(form->FindComponent(placedName))) button = own;
+        ASSERT_NE(button, nullptr);
+        EXPECT_FALSE(Engine()->ScripterPaused()) << "paused before the click";
+        UserClick(button, QPoint(5, 5));
+      },
+      HeldFor([&] { return TickerForm(Engine()) != nullptr; }, 1200));
+  Then(
+      "stopped",
+      [&] {
+        stops.push_back(StoppedAt());
+        if (Engine()->ScripterPaused()) UserKey(Qt::Key_F2, Qt::ControlModifier);
+      },
+      WhenStoppedOrOver());
+  Then("closed", [&] { FIde.Session().CloseWindow(); }, WhenRunOver());
+  RunSession();
+  EXPECT_EQ(stops, std::vector<int>{breakLine});
+}
+
+INSTANTIATE_TEST_SUITE_P(LastRun, IdeBreakInAddedHandler, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& AInfo) {
+                           return std::string(AInfo.param ? "Stopped" : "FormLeftUp");
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Errors, IdeUncompiledTimerHandler, testing::ValuesIn(UncompiledCases),
                          test::CaseName());
