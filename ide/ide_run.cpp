@@ -151,8 +151,19 @@ void TIDEEngine::RunScript(TIDERunMode ARunMode) {
   FScripter->SetPaused(false);
   if (!FScripter->Running()) {
     BeginRun();
+    CompileFormUnits();
     FScripter->SetRunning(true);
   }
+}
+
+void TIDEEngine::CompileFormUnits() {
+  // A form unit compiles when the run first makes its form: an error there would stop the run
+  // at the line that makes the form, in another unit, after its first statements had run. A
+  // run whose units do not compile does not start; the error shows at its own line.
+  for (int i = 0; i < FFiles->Count(); ++i)
+    if (TIDEProjectFile* file = FFiles->Items(i); file->IsForm())
+      if (TatScript* script = file->Script(); script && !script->Compiled())
+        script->Compile();
 }
 
 void TIDEEngine::CompileProject() {
@@ -279,35 +290,17 @@ void StopTimers(TComponent* AOwner) {
   }
 }
 
-// The enabled timers of AOwner and of the components it owns, disabled; their handles.
-void HoldTimers(TComponent* AOwner, std::vector<int>& AHeld) {
-  for (int i = 0; i < AOwner->ComponentCount(); ++i) {
-    TComponent* component = AOwner->Components(i);
-    if (auto* timer = Is<TTimer>(component); timer && timer->Enabled()) {
-      timer->SetEnabled(false);
-      AHeld.push_back(ObjectToHandle(timer));
-    }
-    HoldTimers(component, AHeld);
-  }
-}
-
 }  // namespace
 
-void TIDEEngine::WhileRunWaits(const std::function<void()>& AShow) {
-  std::vector<TCustomForm*> forms = TrackedRunForms(false);
-  for (int i = 0; i < FFiles->Count(); ++i)
-    if (TatScript* script = FFiles->Items(i)->Script())
-      if (auto* form = Is<TCustomForm>(script->ScriptForm())) forms.push_back(form);
-  std::vector<int> held;
-  for (TCustomForm* form : forms) HoldTimers(form, held);
-  auto goOn = ScopeExit([this, &held] {
-    // A run stopped meanwhile (or its forms closed) keeps its timers still.
-    if (!ScripterRunning() && !FTrackingRunForms) return;
-    for (int handle : held)
-      if (auto* timer = Is<TTimer>(HandleToObject(handle));
-          timer && !timer->ComponentState().Contains(csDestroying))
-        timer->SetEnabled(true);
-  });
+void TIDEEngine::ShowRunErrorBox(const std::function<void()>& AShow) {
+  // A box of the run is up: a handler failing again (a timer's, at each tick) would put up one
+  // box over the other, each in the last one's modal loop. The timers of the run's forms stop
+  // instead, its forms staying up for Stop; the error has gone to standard error.
+  if (FRunErrorBoxUp) {
+    for (TCustomForm* form : TrackedRunForms(false)) StopTimers(form);
+    return;
+  }
+  auto shown = ScopedValue(FRunErrorBoxUp, true);
   AShow();
 }
 

@@ -1033,7 +1033,7 @@ void TMainForm::ApplicationException(TObject*, Exception* E) {
   }
   FCompileError = {};
   ShowErrorStatus(status);
-  IDEEngine1->WhileRunWaits([&] { ShowMessageBox(title, body, 0); });
+  IDEEngine1->ShowRunErrorBox([&] { ShowMessageBox(title, body, 0); });
   // A command asked for during a run that ended in this error is carried out now.
   FinishCommandAfterRun();
 }

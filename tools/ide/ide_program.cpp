@@ -96,7 +96,7 @@ public:
   void Show(TObject*, Exception* E) {
     tools::WriteError(E->Message());
     const String text = QuoteControlCharacters(E->Message());
-    FEngine->WhileRunWaits([&text] { MessageDlg(text, mtError, {mbOK}, 0); });
+    FEngine->ShowRunErrorBox([&text] { MessageDlg(text, mtError, {mbOK}, 0); });
   }
 
 private:

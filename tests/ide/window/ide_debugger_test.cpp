@@ -422,9 +422,8 @@ const TUncompiledCase UncompiledCases[] = {
     {"UnknownRoutine", "NoSuchRoutine(1);"},
 };
 
-// A timer's handler that fails at each tick: its error box is shown once while it is up, the
-// run waiting meanwhile; once closed, the run goes on (the next tick fails again), and Stop
-// ends it.
+// A timer's handler that fails at each tick: its error box is shown once, however long it is
+// up (a failure meanwhile stops the form's timer); once the box is closed, Stop ends the run.
 TEST_F(IdeDebugger, AFailingTimerHandlersBoxDoesNotStack) {
   WriteTimerProject(FIde, "Label1.Caption := IntToStr(StrToInt('tick'));");
   QStringList boxes;
@@ -443,24 +442,29 @@ TEST_F(IdeDebugger, AFailingTimerHandlersBoxDoesNotStack) {
   Then("File > Open project", [&] { UserChoosesMenuItem(Window(), "&File", "Open project"); });
   Then("F9", [&] { UserKey(Qt::Key_F9); });
   Then(
-      "the box read a while",
+      "the box read a while, then closed",
       [&] {
         for (const String& asked : FIde.Dialogs().Asked)
           if (asked.startsWith(QStringLiteral("held: "))) boxes << asked;
-        EXPECT_TRUE(Enabled(Actions()->acReset));
         if (TCustomForm* box = heldBox()) box->SetModalResult(mrOk);
       },
       HeldFor([&] { return heldBox() != nullptr; }, 1500));
   Then(
-      "the run goes on: the next tick's box closed",
+      "no other box: Ctrl+F2",
       [&] {
-        EXPECT_TRUE(Running() || Engine()->HasRunForms());
-        if (TCustomForm* box = heldBox()) box->SetModalResult(mrOk);
+        EXPECT_TRUE(Enabled(Actions()->acReset));
+        ExpectMenuOpens();
+        UserKey(Qt::Key_F2, Qt::ControlModifier);
       },
-      [&] { return heldBox() != nullptr; });
-  Then("Ctrl+F2", [&] { UserKey(Qt::Key_F2, Qt::ControlModifier); },
-       [&] { return heldBox() == nullptr; });
-  Then("stopped", [&] { FIde.Session().CloseWindow(); }, WhenRunOver());
+      HeldFor([&] { return heldBox() == nullptr; }, 1200));
+  Then(
+      "stopped",
+      [&] {
+        EXPECT_FALSE(Engine()->HasRunForms());
+        EXPECT_TRUE(Enabled(Actions()->acRun));
+        FIde.Session().CloseWindow();
+      },
+      WhenRunOver());
   RunSession();
   EXPECT_EQ(boxes.size(), 1) << boxes.join(u'\n').toStdString();
 }
