@@ -382,7 +382,10 @@ TEST_P(IdeUncompiledTimerHandler, ShowsTheErrorOnceAndDoesNotRun) {
     return AForm->Caption() == QString::fromLatin1(TRuleDialogs::HeldCaption);
   };
   Then("File > Open project", [&] { UserChoosesMenuItem(Window(), "&File", "Open project"); });
-  Then("F9", [&] { UserKey(Qt::Key_F9); });
+  Then("F9 in the main unit", [&] {
+    Engine()->SetActiveFile(Engine()->Files()->FindByUnitName(QStringLiteral("Unit1")));
+    UserKey(Qt::Key_F9);
+  });
   auto heldBox = [] {
     for (int i = 0; Screen && i < Screen->CustomFormCount(); ++i)
       if (Screen->CustomForms(i)->Caption() == QString::fromLatin1(TRuleDialogs::HeldCaption))
