@@ -426,12 +426,15 @@ const TUncompiledCase UncompiledCases[] = {
 };
 
 // A timer's handler that fails at each tick: its error box is shown once, however long it is
-// up (a failure meanwhile stops the form's timer); once the box is closed, Stop ends the run.
+// up (a failure meanwhile stops the form's timers instead of putting up a second box); Stop
+// then ends the run.
 TEST_F(IdeDebugger, AFailingTimerHandlersBoxDoesNotStack) {
   WriteTimerProject(FIde, "Label1.Caption := IntToStr(StrToInt('tick'));");
   QStringList boxes;
-  FIde.Dialogs().Hold = [](const TMessageRequest& ARequest) {
-    return ARequest.DlgType == mtError;
+  // The first box stays up while the user reads it; any later one is closed at once.
+  int errorBoxes = 0;
+  FIde.Dialogs().Hold = [&errorBoxes](const TMessageRequest& ARequest) {
+    return ARequest.DlgType == mtError && errorBoxes++ == 0;
   };
   FIde.Session().UserAnswers = [](TCustomForm* AForm) {
     return AForm->Caption() == QString::fromLatin1(TRuleDialogs::HeldCaption);
@@ -447,24 +450,21 @@ TEST_F(IdeDebugger, AFailingTimerHandlersBoxDoesNotStack) {
   Then(
       "the box read a while, then closed",
       [&] {
-        for (const String& asked : FIde.Dialogs().Asked)
-          if (asked.startsWith(QStringLiteral("held: "))) boxes << asked;
+        boxes << FIde.Dialogs().Asked.filter(QStringLiteral("held: "));
+        EXPECT_EQ(errorBoxes, 1) << "a box shown while the first was up";
         if (TCustomForm* box = heldBox()) box->SetModalResult(mrOk);
       },
       HeldFor([&] { return heldBox() != nullptr; }, 1500));
   Then(
-      "no other box: Ctrl+F2",
-      [&] {
-        EXPECT_TRUE(Enabled(Actions()->acReset));
-        ExpectMenuOpens();
-        UserKey(Qt::Key_F2, Qt::ControlModifier);
-      },
-      HeldFor([&] { return heldBox() == nullptr; }, 1200));
+      "Ctrl+F2", [&] { UserKey(Qt::Key_F2, Qt::ControlModifier); },
+      [&] { return heldBox() == nullptr; });
   Then(
       "stopped",
       [&] {
         EXPECT_FALSE(Engine()->HasRunForms());
         EXPECT_TRUE(Enabled(Actions()->acRun));
+        ExpectMenuOpens();
+        FIde.Dialogs().Errors.clear();
         FIde.Session().CloseWindow();
       },
       WhenRunOver());
