@@ -821,7 +821,7 @@ bool TatFrontEndScript::ResolveWithMember(TElementShape& AShape, TResolution& AR
       continue;
     }
     TatProperty* property = AMethod ? nullptr : cls->PropertyByName(name);
-    TatMethod* method = AMethod ? cls->MethodByName(name) : nullptr;
+    TatMethod* method = AMethod ? cls->MethodForArgs(name, AShape.Context.ArgCount) : nullptr;
     if (!property && !method) continue;
     TSimplifiedCode* code = Emit(inWithObject);
     code->vInteger = local->VarIndex();
@@ -935,8 +935,9 @@ bool TatFrontEndScript::Resolve(TElementShape& AShape, TResolution& AResult) {
         return true;
       }
       if (method) {
-        AResult.Method = FIsClassReference ? FCurrentClass->ClassMethodByName(name)
-                                           : FCurrentClass->MethodByName(name);
+        AResult.Method = FIsClassReference
+                             ? FCurrentClass->ClassMethodByName(name)
+                             : FCurrentClass->MethodForArgs(name, context.ArgCount);
       } else {
         AResult.Property = FIsClassReference ? FCurrentClass->ClassPropertyByName(name)
                                              : FCurrentClass->PropertyByName(name);

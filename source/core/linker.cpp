@@ -1199,8 +1199,10 @@ const TatVirtualMachine::TLateMembers& TatVirtualMachine::LateMembersOf(
   if (entry.Site != ASite || entry.Class != AClass || entry.Generation != generation ||
       entry.CodeGeneration != codeGeneration) {
     const String& name = ASite->vString();
+    // A site always passes as many arguments: the overload that takes them is kept with it.
     entry = {ASite, AClass, AClass ? AClass->PropertyByName(name) : nullptr,
-             AClass ? AClass->MethodByName(name) : nullptr, generation, codeGeneration};
+             AClass ? AClass->MethodForArgs(name, ASite->vByte) : nullptr, generation,
+             codeGeneration};
   }
   return entry;
 }
