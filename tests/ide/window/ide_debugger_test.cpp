@@ -359,20 +359,25 @@ TCustomForm* TickerForm(TIDEEngine* AEngine) {
 struct TUncompiledCase {
   const char* Name;
   const char* TimerStatement;
+  Qt::KeyboardModifiers Modifiers;  // with F9: none runs, Ctrl compiles
 };
 ORV_CASE_PRINTS_ITS_NAME(TUncompiledCase)
 
 class IdeUncompiledTimerHandler : public IdeDebugger,
                                   public testing::WithParamInterface<TUncompiledCase> {};
 
-// F9 on a project whose form unit's timer handler does not compile: the run does not start,
-// no form shows, and the error is shown once, at its line in the editor, however long the
-// user looks at its box; the IDE stays usable.
+// F9 (or Ctrl+F9) in the main unit of a project whose form unit's timer handler does not
+// compile: the run does not start, no form shows, and the error is shown once, however long
+// the user looks at its box; the editor then shows the failing unit's text, its error line
+// marked and the caret on it; the IDE stays usable.
 TEST_P(IdeUncompiledTimerHandler, ShowsTheErrorOnceAndDoesNotRun) {
   WriteTimerProject(FIde, GetParam().TimerStatement);
   QStringList errors;
   int errorLine = -2;
   String shownUnit;
+  std::string shownLine, mainUnitText;
+  int caretLine = -1;
+  int32_t errorRowColor = 0, errorColor = 1;
   bool formShown = false;
   // The box stays up while the user reads it, as a real one does.
   FIde.Dialogs().Hold = [](const TMessageRequest& ARequest) {
@@ -384,7 +389,7 @@ TEST_P(IdeUncompiledTimerHandler, ShowsTheErrorOnceAndDoesNotRun) {
   Then("File > Open project", [&] { UserChoosesMenuItem(Window(), "&File", "Open project"); });
   Then("F9 in the main unit", [&] {
     Engine()->SetActiveFile(Engine()->Files()->FindByUnitName(QStringLiteral("Unit1")));
-    UserKey(Qt::Key_F9);
+    UserKey(Qt::Key_F9, GetParam().Modifiers);
   });
   auto heldBox = [] {
     for (int i = 0; Screen && i < Screen->CustomFormCount(); ++i)
@@ -408,6 +413,12 @@ TEST_P(IdeUncompiledTimerHandler, ShowsTheErrorOnceAndDoesNotRun) {
           if (asked.startsWith(QStringLiteral("held: "))) errors << asked;
         shownUnit = Engine()->ActiveFile()->UnitName();
         errorLine = ShownErrorLine(Engine());
+        const QStringList lines = QString::fromStdString(MemoText(Engine())).split(u'|');
+        if (TimerLine < lines.size()) shownLine = lines[TimerLine].toStdString();
+        caretLine = EditorCaretLine(Engine());
+        mainUnitText = UnitText(Engine()->Files()->FindByUnitName(QStringLiteral("Unit1")));
+        errorRowColor = RowColor(Engine(), TimerLine);
+        errorColor = ActiveLineColor(Engine());
         formShown = formShown || TickerForm(Engine()) != nullptr;
         ExpectMenuOpens();
         FIde.Session().CloseWindow();
@@ -417,12 +428,19 @@ TEST_P(IdeUncompiledTimerHandler, ShowsTheErrorOnceAndDoesNotRun) {
   EXPECT_EQ(errors.size(), 1) << errors.join(u'\n').toStdString();
   EXPECT_EQ(shownUnit.toStdString(), "Unit2");
   EXPECT_EQ(errorLine, TimerLine);
+  EXPECT_EQ(shownLine, std::string("  ") + GetParam().TimerStatement) << "the editor's text";
+  EXPECT_EQ(caretLine, TimerLine);
+  // The caret placed at the error's column in the wrong document padded its line.
+  EXPECT_NE(mainUnitText.find("|  MainForm.Show;|"), std::string::npos)
+      << "the main unit's text changed: " << mainUnitText;
+  EXPECT_EQ(errorRowColor, errorColor) << "the error line in the error colour";
   EXPECT_FALSE(formShown) << "the run's form showed";
 }
 
 const TUncompiledCase UncompiledCases[] = {
-    {"SyntaxError", "Label1.Caption := ;"},
-    {"UnknownRoutine", "NoSuchRoutine(1);"},
+    {"SyntaxError", "Label1.Caption := ;", Qt::NoModifier},
+    {"UnknownRoutine", "NoSuchRoutine(1);", Qt::NoModifier},
+    {"CompiledSyntaxError", "Label1.Caption := ;", Qt::ControlModifier},
 };
 
 // A timer's handler that fails at each tick: its error box is shown once, however long it is

@@ -101,6 +101,8 @@ int ShownErrorLine(const TIDEEngine* AEngine) {
   return memo->TempActiveLine() ? memo->ActiveLine() : -1;
 }
 
+int EditorCaretLine(const TIDEEngine* AEngine) { return AEngine->Memo()->CurY(); }
+
 std::string UnitText(const TIDEProjectFile* AFile) {
   TStrings* lines = AFile->MemoInfo()->Source()->Lines();
   QStringList text;

@@ -47,6 +47,8 @@ bool BreakpointMarked(const TIDEEngine* AEngine, int ALine);
 int ShownExecutionLine(const TIDEEngine* AEngine);
 // The line (0-based) the editor shows a compile error on; -1 when it shows none.
 int ShownErrorLine(const TIDEEngine* AEngine);
+// The line (0-based) of the engine's editor's caret.
+int EditorCaretLine(const TIDEEngine* AEngine);
 // What a unit holds: its editor document's lines, joined by "|".
 std::string UnitText(const TIDEProjectFile* AFile);
 // The entries of the completion list the editor shows, trimmed; none when it shows none.
