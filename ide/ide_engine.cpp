@@ -515,9 +515,6 @@ void TIDEEngine::ActivateFile(TIDEProjectFile* AFile) {
       FScripter->SetCurrentScript(AFile->Script());
     LoadMemoFromScript(false);
     PrepareCodeInsight();
-    // Preparing compiles the units this one uses: one that fails shows its error, making its
-    // own unit active with its document in the editor; this file's view would cover it.
-    if (FActiveFile != AFile) return;
   }
   ShowActiveForm();
   if (AFile) AFile->FVisible = true;

@@ -703,6 +703,7 @@ private:
   TIDEProjectFile* FActiveFile = nullptr;
   TIDEProjectFile* FMainUnit = nullptr;
   int FUpdatingMemo = 0;
+  int FCodeInsightCompiling = 0;
   int FUpdatingScriptSource = 0;
   int FUpdatingComponents = 0;
   int FPaletteRebuilds = 0;

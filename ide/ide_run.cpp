@@ -538,6 +538,9 @@ void TIDEEngine::ShowCompileError(const String& AMessage, int ARow, int ACol,
     if (TatScript* script = FFiles->Items(i)->Script())
       if (auto* form = Is<TCustomForm>(script->ScriptForm()); form && !form->Visible())
         StopTimers(form);
+  // Code insight compiles the units the edited one uses; their errors are the run's to show,
+  // not a reason to leave the unit being read or typed in.
+  if (FCodeInsightCompiling > 0) return;
   TIDEProjectFile* file = FFiles->FindByScript(AScript);
   if (!file) return;
   SetActiveFile(file);
@@ -569,6 +572,7 @@ void TIDEEngine::GetCompletionList(TStringList* AList, TStringList* AInsertList,
   if (AInsertList) AInsertList->Clear();
   TatScript* script = ActiveScript();
   if (!FMemo || ScripterRunning() || !script) return;
+  auto quiet = ScopedIncrement(FCodeInsightCompiling);
   TScripterCodeInsight insight(script, MemoText());
   insight.SetAvoidRecompilation(FMemo->CompletionListVisible());
   insight.SetContext(FCodeInsightContext.get());
@@ -597,6 +601,7 @@ void TIDEEngine::PrepareCodeInsight() {
     FCodeInsightPending = true;
     return;
   }
+  auto quiet = ScopedIncrement(FCodeInsightCompiling);
   TScripterCodeInsight insight(script, MemoText());
   insight.SetContext(FCodeInsightContext.get());
   insight.Prepare();
@@ -615,6 +620,7 @@ String TIDEEngine::GetParameterHint(const String& AToken) {
   TatScript* script = ActiveScript();
   // Not while a script runs: the text is read-only then and its symbols are in use.
   if (!FMemo || ScripterRunning() || !script) return {};
+  auto quiet = ScopedIncrement(FCodeInsightCompiling);
   TScripterCodeInsight insight(script, MemoText());
   insight.SetContext(FCodeInsightContext.get());
   return insight.GetParameterHint(AToken, CaretTextPos());
@@ -626,6 +632,7 @@ String TIDEEngine::GetWordHint(const String& AName, int AInputPos) {
   if (ScripterRunning()) return ScripterPaused() ? PausedValueHint(FScripter, AName) : String();
   TatScript* script = ActiveScript();
   if (!script) return {};
+  auto quiet = ScopedIncrement(FCodeInsightCompiling);
   TScripterCodeInsight insight(script, MemoText());
   insight.SetContext(FCodeInsightContext.get());
   // The list for the name's own position; the choice the open list waits for stays recorded.
@@ -646,6 +653,7 @@ bool TIDEEngine::GetParameterHintInfo(String& AToken, int& AParIndex) {
   FinishCodeInsightPreparation();
   TatScript* script = ActiveScript();
   if (!FMemo || ScripterRunning() || !script) return false;
+  auto quiet = ScopedIncrement(FCodeInsightCompiling);
   TScripterCodeInsight insight(script, MemoText());
   insight.SetContext(FCodeInsightContext.get());
   return insight.GetParameterHintInfo(CaretTextPos(), AToken, AParIndex);

@@ -437,6 +437,33 @@ TEST_P(IdeUncompiledTimerHandler, ShowsTheErrorOnceAndDoesNotRun) {
   EXPECT_FALSE(formShown) << "the run's form showed";
 }
 
+// The main unit read and typed in while the form unit does not compile: code insight compiles
+// the units it uses, and their error does not take the editor away from it.
+TEST_F(IdeDebugger, CodeInsightLeavesTheUnitBeingEditedWhenAUsedUnitFails) {
+  WriteTimerProject(FIde, "Label1.Caption := ;");
+  std::vector<std::string> shown;
+  Then("File > Open project", [&] { UserChoosesMenuItem(Window(), "&File", "Open project"); });
+  Then("the main unit's tab, then a completion asked for in it", [&] {
+    Engine()->SetActiveFile(Engine()->Files()->FindByUnitName(QStringLiteral("Unit1")));
+    shown.push_back(Engine()->ActiveFile()->UnitName().toStdString() + " " + MemoText(Engine()) +
+                    " " + std::to_string(ShownErrorLine(Engine())));
+    CaretTo(7);
+    PressInEditor(Engine(), Qt::Key_End);
+    TypeInEditor(Engine(), " MainForm.");
+    PressInEditor(Engine(), Qt::Key_Space, Qt::ControlModifier);
+    PressInEditor(Engine(), Qt::Key_Escape);
+    shown.push_back(Engine()->ActiveFile()->UnitName().toStdString() + " " + MemoText(Engine()) +
+                    " " + std::to_string(ShownErrorLine(Engine())));
+    FIde.Session().CloseWindow();
+  });
+  RunSession();
+  const std::string unit1 =
+      "uses|  Classes, Forms, Unit2;||var|  MainForm: TForm2;|begin|"
+      "  MainForm := TForm2.Create(Application);|  MainForm.Show;";
+  EXPECT_EQ(shown, (std::vector<std::string>{"Unit1 " + unit1 + "|end; -1",
+                                             "Unit1 " + unit1 + " MainForm.|end; -1"}));
+}
+
 const TUncompiledCase UncompiledCases[] = {
     {"SyntaxError", "Label1.Caption := ;", Qt::NoModifier},
     {"UnknownRoutine", "NoSuchRoutine(1);", Qt::NoModifier},
