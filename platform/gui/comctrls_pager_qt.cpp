@@ -90,12 +90,14 @@ void TPageScroller::RestScrollStep() {
 }
 
 namespace {
-// Starts the scrolling of a button the mouse comes to rest on.
+// Starts the scrolling of a button the mouse comes to rest on, or stays on once released.
 class TRestOnButton : public QObject {
 public:
   TRestOnButton(TPageScroller* Scroller, QObject* Parent) : QObject(Parent), FScroller(Scroller) {}
   bool eventFilter(QObject*, QEvent* Event) override {
-    if (Event->type() == QEvent::Enter && FScroller->AutoScroll()) FScroller->StartRestScroll();
+    const bool rests =
+        Event->type() == QEvent::Enter || Event->type() == QEvent::MouseButtonRelease;
+    if (rests && FScroller->AutoScroll()) FScroller->StartRestScroll();
     return false;
   }
 
