@@ -194,6 +194,95 @@ TEST(RuntimeMembers, ShareModesRefuseConflictingOpens) {
   EXPECT_EQ(VarToStr(RunScript(streams.constData())), QStringLiteral("EFOpenError"));
 }
 
+// Every open routine and class by its modes over an existing ten-byte file: the bytes after
+// the open and a one-byte write at the start ('Z', or at the end for Append), and after the
+// same open refused because a file stream holds the file exclusively. Only the creates
+// (FileCreate, fmCreate, OF_CREATE, Rewrite) empty the file, and none before its share check.
+TEST(RuntimeMembers, OpensKeepTheBytesTheyDoNotWrite) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = QDir(dir.path()).filePath(QStringLiteral("held.txt"));
+  const QByteArray original("0123456789");
+  enum TKind { Handle, Stream, Text };
+  struct TCase {
+    TKind Kind;
+    const char* Open;
+    const char* Written;  // the file after the open and the write
+  };
+  const TCase cases[] = {
+      {Handle, "FileOpen(N, fmOpenRead)", "0123456789"},
+      {Handle, "FileOpen(N, fmOpenWrite)", "Z123456789"},
+      {Handle, "FileOpen(N, fmOpenReadWrite)", "Z123456789"},
+      {Handle, "FileOpen(N, fmOpenWrite or fmShareExclusive)", "Z123456789"},
+      {Handle, "FileOpen(N, fmOpenWrite or fmShareDenyWrite)", "Z123456789"},
+      {Handle, "FileOpen(N, fmOpenReadWrite or fmShareDenyRead)", "Z123456789"},
+      {Handle, "FileOpen(N, fmOpenWrite or fmShareDenyNone)", "Z123456789"},
+      {Handle, "FileCreate(N)", "Z"},
+      {Handle, "OpenFile(N, O, $0)", "0123456789"},
+      {Handle, "OpenFile(N, O, $1)", "Z123456789"},
+      {Handle, "OpenFile(N, O, $2)", "Z123456789"},
+      {Handle, "OpenFile(N, O, $11)", "Z123456789"},
+      {Handle, "OpenFile(N, O, $1000)", "Z"},
+      {Handle, "OpenFile(N, O, $1012)", "Z"},
+      {Stream, "TFileStream.Create(N, fmOpenRead)", "0123456789"},
+      {Stream, "TFileStream.Create(N, fmOpenWrite)", "Z123456789"},
+      {Stream, "TFileStream.Create(N, fmOpenReadWrite)", "Z123456789"},
+      {Stream, "TFileStream.Create(N, fmOpenWrite or fmShareExclusive)", "Z123456789"},
+      {Stream, "TFileStream.Create(N, fmOpenReadWrite or fmShareDenyWrite)", "Z123456789"},
+      {Stream, "TFileStream.Create(N, fmCreate)", "Z"},
+      {Stream, "TFileStream.Create(N, fmCreate or fmShareExclusive)", "Z"},
+      {Text, "Reset(F)", "0123456789"},
+      {Text, "Rewrite(F)", "Z"},
+      {Text, "Append(F)", "0123456789Z"},
+  };
+  const auto write = [&](const QByteArray& ABytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(ABytes);
+  };
+  const auto read = [&] {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+  };
+  for (const TCase& c : cases) {
+    QString open, use;
+    switch (c.Kind) {
+      case Handle:
+        open = QStringLiteral("H := %1; Opened := H <> -1;").arg(QLatin1String(c.Open));
+        use = QStringLiteral("FileWrite(H, 'Z', 1); FileClose(H);");
+        break;
+      case Stream:
+        open = QStringLiteral("S := %1; Opened := True;").arg(QLatin1String(c.Open));
+        use = QStringLiteral("FileWrite(S.Handle, 'Z', 1); S.Free;");
+        break;
+      case Text:
+        open = QStringLiteral("AssignFile(F, N); %1; Opened := True;").arg(QLatin1String(c.Open));
+        use = QStringLiteral("try Write(F, 'Z'); except end; CloseFile(F);");
+        break;
+    }
+    const QString head = QStringLiteral(
+        "uses System, SysUtils, Classes, Windows; var N, O, H, S, F, A, Opened; begin"
+        " N := '%1'; Opened := False;").arg(path);
+    write(original);
+    const QByteArray plain =
+        (head + QStringLiteral(" %1 if Opened then %2 Result := Opened; end.")
+                    .arg(open, QStringLiteral("begin %1 end;").arg(use)))
+            .toUtf8();
+    EXPECT_EQ(VarToStr(RunScript(plain.constData())), QStringLiteral("True")) << c.Open;
+    EXPECT_EQ(read(), QByteArray(c.Written)) << c.Open;
+    write(original);
+    const QByteArray held =
+        (head + QStringLiteral(
+                    " A := TFileStream.Create(N, fmOpenRead or fmShareExclusive);"
+                    " try %1 except end; if Opened then begin %2 end; A.Free;"
+                    " Result := Opened; end.")
+                    .arg(open, use))
+            .toUtf8();
+    EXPECT_EQ(VarToStr(RunScript(held.constData())), QStringLiteral("False")) << c.Open;
+    EXPECT_EQ(read(), original) << "refused " << c.Open;
+  }
+}
+
 TEST(RuntimeMembers, AFileStreamsHandleReachesTheFileRoutines) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
