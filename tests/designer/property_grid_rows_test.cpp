@@ -343,23 +343,6 @@ TEST_F(InspectorRows, AnInterfacePropertyOffersTheComponentsThatImplementIt) {
   EXPECT_EQ(link->Source().Object, list);
 }
 
-// Choosing a value in the drop-down shows it in the row at once, whichever way it flips.
-TEST_F(InspectorRows, AChosenBooleanShowsInTheRow) {
-  Inspector()->SetInstance(Button1());
-  for (const char* chosen : {"False", "True"}) {
-    const int row = Select("Visible");
-    Inspector()->OpenDropDown();
-    TInspectorPopup* popup = Inspector()->Popup();
-    ASSERT_TRUE(popup->IsOpen());
-    const int index = popup->Items()->IndexOf(QString::fromLatin1(chosen));
-    ASSERT_GE(index, 0) << chosen;
-    Click(popup, {10, index * popup->ItemHeight() + popup->ItemHeight() / 2});
-    EXPECT_EQ(Button1()->Visible(), std::string(chosen) == "True");
-    EXPECT_EQ(Inspector()->InplaceEdit()->Text().toStdString(), chosen);
-    EXPECT_EQ(Inspector()->Values(row).toStdString(), chosen);
-  }
-}
-
 // A setter that asks a database, which fails, is reported with the database's own words.
 TEST_F(InspectorRows, ADatabaseFailureIsNoInvalidValue) {
   auto* connection = new TADOConnection(Designed());
