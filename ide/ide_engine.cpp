@@ -564,7 +564,7 @@ void TIDEEngine::LoadMemoFromScript(bool AKeepSelection) {
       source->SetSyntaxStyler(FActiveFile->Language() == slBasic ? FBasicStyler.get()
                                                                  : FPascalStyler.get());
     if (!FMemo) return;
-    if (FMemo->MemoSource() != source) FMemo->SetMemoSource(source);
+    if (FMemo->MemoSource() != source) ShowMemoSource(source);
     if (AKeepSelection) FMemo->SetCursor(x, y);
     RefreshMemoBreakpoints();
   }
@@ -643,12 +643,20 @@ void TIDEEngine::StoreMemoSelection(TIDEProjectFile* AFile) {
   info->SelLength = core->HasSelection() ? core->SelLength() : 0;
 }
 
+void TIDEEngine::ShowMemoSource(TScrMemoSource* ASource) {
+  FMemo->SetMemoSource(ASource);
+  // A document carries the read-only state it was left with: one left during a run would
+  // stay locked after it, and one opened during a run would take typing that the run's
+  // script cannot take in, and that its next showing would overwrite.
+  FMemo->SetReadOnly(ScripterRunning());
+}
+
 void TIDEEngine::RestoreMemoSelection(TIDEProjectFile* AFile) {
   if (!FMemo) return;
   const TIDEProjectFileMemoInfo* info = AFile->MemoInfo();
   {
     auto updatingMemo = ScopedIncrement(FUpdatingMemo);
-    if (FMemo->MemoSource() != info->Source()) FMemo->SetMemoSource(info->Source());
+    if (FMemo->MemoSource() != info->Source()) ShowMemoSource(info->Source());
     TScrMemoCore* core = FMemo->Core();
     int x = 0, y = 0;
     core->PosFromText(info->SelStart + info->SelLength, x, y);

@@ -582,6 +582,8 @@ private:
   void ActivateFile(TIDEProjectFile* AFile);
   // The editor's caret and selection, kept in a unit's memo info while it is not shown.
   void StoreMemoSelection(TIDEProjectFile* AFile);
+  // The editor shows a unit's document, read-only while a run holds the scripter.
+  void ShowMemoSource(TScrMemoSource* ASource);
   void RestoreMemoSelection(TIDEProjectFile* AFile);
   // The editor can take the focus: it can, and its form is shown and enabled.
   bool MemoCanFocus() const;

@@ -3,6 +3,7 @@
 #include "languages/libraries/system_files.h"
 #include "platform/classes/strings.h"
 #include "platform/rtl/exceptions.h"
+#include "source/memo/memo_core.h"
 
 #include <QDir>
 
@@ -52,6 +53,8 @@ void TNCHostState::ClearScriptVars() {
 namespace {
 TNCOpsHost* CurrentHost = nullptr;
 }
+
+void TNCOpsHost::MoveCaret(int X, int Y) { NCView()->SetCursor(X, Y); }
 
 TNCOpsHost* OpsMainForm() { return CurrentHost; }
 

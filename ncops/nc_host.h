@@ -132,6 +132,9 @@ public:
   virtual void FinishedSending() = 0;
   virtual TNCFileList* FileList() { return nullptr; }
   virtual TNCSpreadsheet* Spreadsheet() { return nullptr; }
+  // A script moves the caret (GotoLine); the view scrolls to it unless the host keeps it where
+  // the user scrolled it.
+  virtual void MoveCaret(int X, int Y);
 };
 
 TNCOpsHost* OpsMainForm();

@@ -65,7 +65,7 @@ void GotoLine(int Index) {
   const int count = Lines().Count();
   if (count == 0) return;
   const int line = std::clamp(Index, 1, count);
-  View().SetCursor(0, line - 1);
+  Host().MoveCaret(0, line - 1);
   HostState().LineJumped = true;
 }
 

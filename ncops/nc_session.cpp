@@ -135,12 +135,14 @@ void TNCRunSession::RunOnce() {
 
 void TNCRunSession::RunScriptOnce() {
   if (RunActive()) return;
+  FViewHeld = false;
   auto running = ScopedIncrement(FRunDepth);
   RunOnce();
 }
 
 void TNCRunSession::RunOnButton() {
   if (RunActive()) return;
+  FViewHeld = false;
   auto running = ScopedIncrement(FRunDepth);
   FPrint.Clear();
   if (HasActiveFile) RunActiveUnit();
@@ -148,6 +150,7 @@ void TNCRunSession::RunOnButton() {
 
 void TNCRunSession::RunFilterOnFile() {
   if (RunActive()) return;
+  FViewHeld = false;
   auto running = ScopedIncrement(FRunDepth);
   TNCHostState& state = HostState();
   FResults.Clear();
@@ -180,17 +183,29 @@ void TNCRunSession::RunFilterOnFile() {
   }
 }
 
-// The view follows the running line while it shows it; scrolled away from it by the user, the
-// view stays where the user put it.
-void TNCRunSession::MoveRunningLine(int ALine) {
+void TNCRunSession::ViewScrolledByUser() {
+  if (RunActive()) FViewHeld = true;
+}
+
+void TNCRunSession::KeepHeldView(const std::function<void()>& Move) {
+  if (!FViewHeld) {
+    Move();
+    return;
+  }
   const int top = FView->TopLine();
   const int left = FView->LeftCol();
-  const int shown = FView->CurY() - top;
-  const bool followed = shown >= 0 && shown < FView->VisibleRowCount();
-  FView->SetCurY(ALine);
-  if (followed) return;
+  Move();
   FView->SetTopLine(top);
   FView->SetLeftCol(left);
+}
+
+// The view follows the running line, unless the user has scrolled it during this run command.
+void TNCRunSession::MoveRunningLine(int ALine) {
+  KeepHeldView([this, ALine] { FView->SetCurY(ALine); });
+}
+
+void TNCRunSession::MoveCaret(int X, int Y) {
+  KeepHeldView([this, X, Y] { FView->SetCursor(X, Y); });
 }
 
 void TNCRunSession::StopCommand() {

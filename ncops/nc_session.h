@@ -43,6 +43,11 @@ public:
   void RunOnButton();
   void StopCommand();
   bool RunActive() const { return FRunDepth > 0; }
+  // The user scrolled the NC view (wheel, scroll bars): until the run command ends the view
+  // stays where the user put it, while the running line goes on out of sight. Outside a run
+  // nothing changes.
+  void ViewScrolledByUser();
+  bool ViewHeldByUser() const { return FViewHeld; }
 
   // Whether there is a script to run (the IDE's active file); on by default.
   bool HasActiveFile = true;
@@ -77,10 +82,13 @@ public:
   void FinishedSending() override;
   TNCFileList* FileList() override { return FileListProvider; }
   TNCSpreadsheet* Spreadsheet() override { return SpreadsheetProvider; }
+  void MoveCaret(int X, int Y) override;
 
 private:
   void RunOnce();
   void MoveRunningLine(int ALine);
+  // The view's top line and first column kept through Move, when the user holds the view.
+  void KeepHeldView(const std::function<void()>& Move);
   void SetCurrentLine(int Index);
 
   TatCustomScripter* FScripter;
@@ -92,6 +100,7 @@ private:
   String FFileName;
   String FUserFilesFolder;
   int FRunDepth = 0;
+  bool FViewHeld = false;
   int FStopCommands = 0;
   bool FFinishedSending = false;
   TLineSnapshot FLineRead;  // the NC line the current run was started on

@@ -130,6 +130,7 @@ TMainForm::~TMainForm() {
   // The editor and the inspector outlive this part of the window while the form's components
   // are freed: nothing of theirs may call back into it.
   IDEMemo1->WindowProc = FScriptEditorWindowProc;
+  Memo1->WindowProc = FNCViewWindowProc;
   ForgetInspectorNotification();
   // Its scripts call the NC operations through the session.
   FCompiledScripter.reset();
@@ -231,6 +232,8 @@ void TMainForm::CreateComponents() {
   Memo1->SetUseStyler(false);
   Memo1->SetActiveLineAtCursor(true);
   Memo1->Core()->TrimTrailingSpaces = false;
+  FNCViewWindowProc = Memo1->WindowProc;
+  Memo1->WindowProc = Bind<&TMainForm::NCViewWindowProc>(this);
 
   auto* filePage = new TTabSheet(this);
   filePage->SetPageControl(AdvOfficePager1);
@@ -485,6 +488,12 @@ void TMainForm::set_form_tab() {
 }
 
 void TMainForm::progress_wheel(bool b) {
+  // A paused run keeps the indicator, whose click goes on: it says the run is paused.
+  const bool paused = b && IDEScripter1->Running() && IDEScripter1->Paused();
+  AdvWiiProgressBar1->SetCaption(paused ? QStringLiteral("Paused") : QStringLiteral("Running..."));
+  AdvWiiProgressBar1->SetHint(paused ? QStringLiteral("A script is paused: click here or press F9 "
+                                                      "to go on")
+                                     : QStringLiteral("A script is running"));
   AdvWiiProgressBar1->SetVisible(b);
   AdvWiiProgressBar1->SetEnabled(b);
   RunButtonImage->SetVisible(!b);
@@ -526,8 +535,26 @@ String TMainForm::HelpFileName() const {
 
 // ---- the IDE engine's notifications ----------------------------------------------------------
 
+void TMainForm::NCViewWindowProc(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_VSCROLL:
+    case WM_HSCROLL:
+    case WM_MOUSEWHEEL:
+    case WM_MOUSEHWHEEL:
+    case CM_MOUSEWHEEL:
+      // The user looks elsewhere in the text: the run's line no longer pulls the view along.
+      if (FSession) FSession->ViewScrolledByUser();
+      break;
+    default:
+      break;
+  }
+  FNCViewWindowProc(Message);
+}
+
 void TMainForm::EngineActiveFileChanged(TObject*) {
   set_title();
+  // A run command holds every unit, between a filter's lines too.
+  if (FRunDepth > 0) IDEMemo1->SetReadOnly(true);
   // With every unit closed there is no form to switch to.
   if (!IDEEngine1->ActiveFile()) AdvOfficeTabSet1->SetVisible(false);
   ShowActiveView();
@@ -538,11 +565,40 @@ void TMainForm::EngineViewModeChanged(TObject*) {
   ShowActiveView();
 }
 
+namespace {
+// What the status bar says while a handler of a run's form runs on after its command ended.
+const char* const HandlerRunningText = "Running the script (a handler of its form or timer)";
+// A handler that ends sooner leaves the window as it was: a timer's ticks do not blink it.
+constexpr int HandlerRunShownAfterMs = 250;
+}  // namespace
+
 void TMainForm::EngineRunningChanged(TObject*, bool ARunning) {
   // A run halted while paused leaves no pause to show.
   if (!ARunning) EndPauseView();
   // A filter loop runs the script once per line: the indicator stays until the loop ends.
-  if (!ARunning && FRunDepth == 0) progress_wheel(false);
+  if (FRunDepth > 0) return;
+  // A handler of a form or a timer the run left up runs after the run command has ended.
+  const int serial = ++FHandlerRuns;
+  if (ARunning) {
+    const int handle = ObjectToHandle(this);
+    QTimer::singleShot(HandlerRunShownAfterMs, [handle, serial] {
+      if (auto* form = static_cast<TMainForm*>(HandleToObject(handle, TMainForm::StaticClass())))
+        form->ShowHandlerRun(serial);
+    });
+    return;
+  }
+  progress_wheel(false);
+  if (std::exchange(FHandlerRunShown, false) &&
+      StatusText() == QString::fromLatin1(HandlerRunningText))
+    display_status(QStringLiteral("Script finished"));
+}
+
+void TMainForm::ShowHandlerRun(int Serial) {
+  if (Serial != FHandlerRuns || FRunDepth > 0 || !IDEScripter1->Running()) return;
+  FHandlerRunShown = true;
+  progress_wheel(true);
+  // A pause says where it stands instead.
+  if (!IDEScripter1->Paused()) display_status(QString::fromLatin1(HandlerRunningText));
 }
 
 void TMainForm::TabSetChange(TObject*) {
@@ -977,6 +1033,8 @@ void TMainForm::CommandStarting() {
   // What a command or a script wrote since (a run's progress, a script's text) stays.
   if (!FErrorStatus.isEmpty() && StatusText() == FErrorStatus) display_status(String());
   FErrorStatus.clear();
+  // The error's red line in the editor goes with it: it told of a run that is over.
+  IDEMemo1->DropErrorLine();
 }
 
 void TMainForm::ActionListExecute(TBasicAction*, bool&) { CommandStarting(); }

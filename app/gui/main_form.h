@@ -280,6 +280,8 @@ private:
   void EngineActiveFileChanged(TObject* Sender);
   void EngineViewModeChanged(TObject* Sender);
   void EngineRunningChanged(TObject* Sender, bool ARunning);
+  // A handler run Serial that still runs shows the busy indicator and says so in the status bar.
+  void ShowHandlerRun(int Serial);
   void TabSetChange(TObject* Sender);
   void InspectorTabSetChange(TObject* Sender);
   // The editor or the designer to the front, and the form-view panels with the designer.
@@ -330,6 +332,9 @@ private:
   // A press inside the script editor's selection starts dragging it (to the watch list);
   // anywhere else the editor takes the press as usual.
   void ScriptEditorWindowProc(TMessage& Message);
+  // The wheel and the scroll bars of the NC view hold it where the user scrolls it for the
+  // rest of the run command.
+  void NCViewWindowProc(TMessage& Message);
   void ForgetInspectorNotification();
   // A debug command that may start a run outside the run commands (a step, the busy
   // indicator's click): such a run counts as the window's, so a close waits for it.
@@ -411,7 +416,11 @@ private:
   bool FStarting = false;
   std::vector<String> FStartUpErrors;
   bool FRunActiveUnitOnly = false;
+  // Handler runs outside the run commands, counted so that a late look finds its own.
+  int FHandlerRuns = 0;
+  bool FHandlerRunShown = false;
   TWndMethod FScriptEditorWindowProc;
+  TWndMethod FNCViewWindowProc;
   // The last Run Compiled Script's scripter: kept until the next one, so that an error of the
   // run can still name its place once the run has unwound.
   std::unique_ptr<TatScripter> FCompiledScripter;

@@ -233,6 +233,15 @@ void TMainForm::AddWatch1Click(TObject*) {
 }
 
 void TMainForm::ScriptEditorWindowProc(TMessage& Message) {
+  // Typing that a run refuses says why: a key that does nothing would look like lost text.
+  const bool typing = Message.Msg == WM_CHAR ||
+                      (Message.Msg == WM_KEYDOWN && Message.WParam == VK_DELETE);
+  if (typing && IDEMemo1->ReadOnly() && RunBelow())
+    ShowRunNotice(IDEScripter1->Running() && IDEScripter1->Paused()
+                      ? QStringLiteral("A script is paused: no unit can be edited until it "
+                                       "ends (F9 goes on, Ctrl+F2 stops)")
+                      : QStringLiteral("A script is running: no unit can be edited until it "
+                                       "ends (Ctrl+F2 stops it)"));
   if (Message.Msg == WM_LBUTTONDOWN && IDEMemo1->HasSelection() && !IDEMemo1->Dragging()) {
     const TPoint cell =
         IDEMemo1->MouseToCursor(int16_t(Message.LParamLo()), int16_t(Message.LParamHi()));

@@ -82,8 +82,8 @@ void TMainForm::ScripterPauseChanged(TObject*) {
   // What the run does now is newer than a notice.
   FRunNoticeShown = QDeadlineTimer();
   // A stop shows the line it stands on (a filter's NC line); a run that goes on again, from a
-  // pause or a step, shows it is running (a stop at a breakpoint keeps the indicator, whose
-  // click goes on).
+  // pause or a step, shows it is running; a pause shows the indicator as paused, whose click
+  // goes on.
   ShowFilterLine();
   // Outside a filter: that the run is paused, also in a handler of a form the run showed,
   // whose command has long reported its end.
@@ -95,7 +95,7 @@ void TMainForm::ScripterPauseChanged(TObject*) {
     display_status(QStringLiteral("Script paused") + where +
                    QStringLiteral(" (F9 goes on, F7 and F8 step, Ctrl+F2 stops)"));
   }
-  if (IDEScripter1->Running() && !IDEScripter1->Paused()) progress_wheel(true);
+  if (IDEScripter1->Running()) progress_wheel(true);
 }
 
 void TMainForm::EndPauseView() {
@@ -340,7 +340,8 @@ void TMainForm::PauseScript1Click(TObject*) {
   const bool pausedAlready = IDEScripter1->Running() && IDEScripter1->Paused();
   if (IDEScripter1->Running() || FRunDepth > 0) IDEEngine1->DebugPause();
   if (!pausedAlready) FPauseAsked = FRunDepth > 0;
-  progress_wheel(false);
+  // Once the run stands in the pause the indicator comes back, saying so.
+  progress_wheel(IDEScripter1->Running() && IDEScripter1->Paused());
 }
 
 void TMainForm::DebugCommand(const std::function<void()>& Body) {

@@ -235,9 +235,12 @@ private:
   TClass FindComponentClass(const String& className);
   [[noreturn]] void PropertyError(const String& name);
   void DoFixupReferences();
+  // The component a reference names, once OnReferenceName has had its say.
   TComponent* ResolveReference(String name);
-  // An unresolved reference into a form or data module not made yet is kept for it: true.
-  bool KeepsForOtherRoot(TObject* instance, const TFixup& fixup);
+  TComponent* FindReference(const String& name) const;
+  // An unresolved reference (its name as OnReferenceName left it) into a form or data module
+  // not made yet is kept for it: true.
+  bool KeepsForOtherRoot(TObject* instance, PPropInfo prop, const String& name);
 
   std::vector<char> FBuffer;
   int FBufPos = 0;

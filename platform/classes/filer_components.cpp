@@ -528,6 +528,10 @@ void TReader::ReadCollection(TCollection* collection) {
 
 TComponent* TReader::ResolveReference(String name) {
   if (OnReferenceName) OnReferenceName(*this, name);
+  return FindReference(name);
+}
+
+TComponent* TReader::FindReference(const String& name) const {
   TComponent* root = FRoot;
   if (!root || name.isEmpty()) return nullptr;
   if (SameIdentifier(name, QLatin1String("Owner"))) return root;
@@ -544,16 +548,14 @@ TComponent* TReader::ResolveReference(String name) {
   return FindInContainer(container, tail);
 }
 
-bool TReader::KeepsForOtherRoot(TObject* instance, const TFixup& fixup) {
-  String name = fixup.Name;
-  if (OnReferenceName) OnReferenceName(*this, name);
+bool TReader::KeepsForOtherRoot(TObject* instance, PPropInfo prop, const String& name) {
   const qsizetype dot = name.indexOf(u'.');
   if (!FRoot || dot <= 0) return false;
   const String head = name.left(dot);
   if (SameIdentifier(head, FRoot->Name()) || FRoot->FindComponent(head) ||
       FindGlobalComponent(head))
     return false;
-  KeepGlobalFixup(FRoot, instance, fixup.Prop, head, name.mid(dot + 1));
+  KeepGlobalFixup(FRoot, instance, prop, head, name.mid(dot + 1));
   return true;
 }
 
@@ -579,8 +581,11 @@ void TReader::DoFixupReferences() {
   for (const TFixup& fixup : fixups) {
     TObject* instance = HandleToObject(fixup.Instance);
     if (!instance) continue;  // freed while the form was read (a collection cleared again)
-    TComponent* target = ResolveReference(fixup.Name);
-    if (!target && KeepsForOtherRoot(instance, fixup)) continue;
+    // The event maps each reference once, also one kept for a root made later.
+    String name = fixup.Name;
+    if (OnReferenceName) OnReferenceName(*this, name);
+    TComponent* target = FindReference(name);
+    if (!target && KeepsForOtherRoot(instance, fixup.Prop, name)) continue;
     if (!target) {
       String owner;
       if (auto* component = Is<TComponent>(instance)) owner = component->Name();

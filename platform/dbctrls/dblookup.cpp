@@ -4,6 +4,7 @@
 #include "platform/data/fields.h"
 #include "platform/gui/dropdown.h"
 #include "platform/gui/graphics.h"
+#include "platform/gui/shortcuts.h"
 
 #include <QFontMetrics>
 #include <QScopedValueRollback>
@@ -221,7 +222,8 @@ void TDBLookupControl::SelectKeyValue(const Variant& Value) {
 
 void TDBLookupControl::KeyDown(uint16_t& Key, TShiftState Shift) {
   TCustomControl::KeyDown(Key, Shift);
-  if (FNullValueKey != 0 && Key == (FNullValueKey & 0xFF)) {
+  // The whole shortcut must match: Ctrl+Del as the null key leaves a plain Delete alone.
+  if (FNullValueKey != 0 && ShortCut(Key, Shift) == TShortCut(FNullValueKey)) {
     SelectKeyValue(Variant::Null());
     Key = 0;
   }

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QStyleOptionProgressBar>
 #include <QProxyStyle>
@@ -37,6 +38,10 @@ public:
   }
 
 protected:
+  // The bar takes the press it is given (Qt's passes it on to the parent): the release then
+  // comes back to it, and the control sees a click, as it does under a test's synthesized one.
+  void mousePressEvent(QMouseEvent* Event) override { Event->accept(); }
+  void mouseReleaseEvent(QMouseEvent* Event) override { Event->accept(); }
   // Blocks: gaps of the background cut the filled part (not a busy bar's).
   void paintEvent(QPaintEvent* Event) override {
     QProgressBar::paintEvent(Event);

@@ -21,6 +21,7 @@
 #include "platform/gui/dialogs.h"
 #include "platform/gui/drag.h"
 #include "platform/gui/images.h"
+#include "platform/gui/shortcuts.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -2109,6 +2110,51 @@ TEST_F(DBControls, LookupListBoxShowsTheListAndWritesTheChosenKey) {
   EXPECT_EQ(Table->State(), dsBrowse);
   const QImage shot = list->Widget()->grab().toImage();
   EXPECT_FALSE(shot.isNull());
+}
+
+// The null key is a whole shortcut: set to Ctrl+Del, a plain Delete leaves the field and
+// Ctrl+Delete clears it; set to Delete, Ctrl+Delete leaves it. Both lookup controls alike.
+TEST_F(DBControls, TheNullValueKeyMatchesTheKeyWithItsShiftState) {
+  auto [suppliers, listSource] = SupplierList();
+  auto* list = Add<TDBLookupListBox>("Suppliers", 8, 8, 150, 0);
+  list->SetDataSource(Source);
+  list->SetDataField("supplier");
+  auto* combo = Bound<TDBLookupComboBox>("SupplierLookup", "supplier", 200);
+  for (TDBLookupControl* c : {static_cast<TDBLookupControl*>(list),
+                              static_cast<TDBLookupControl*>(combo)}) {
+    c->SetListSource(listSource);
+    c->SetKeyField("id");
+    c->SetListField("company");
+  }
+  Show();
+  suppliers->Open();
+  Table->Open();
+  struct Case {
+    TShortCut nullKey;
+    Qt::KeyboardModifiers pressed;
+    bool clears;
+  };
+  const Case cases[] = {
+      {TShortCut(scCtrl | VK_DELETE), Qt::NoModifier, false},
+      {TShortCut(scCtrl | VK_DELETE), Qt::ControlModifier, true},
+      {TShortCut(scCtrl | VK_DELETE), Qt::ControlModifier | Qt::ShiftModifier, false},
+      {TShortCut(VK_DELETE), Qt::ControlModifier, false},
+      {TShortCut(VK_DELETE), Qt::NoModifier, true},
+  };
+  for (TDBLookupControl* c : {static_cast<TDBLookupControl*>(list),
+                              static_cast<TDBLookupControl*>(combo)}) {
+    for (const Case& k : cases) {
+      SCOPED_TRACE(testing::Message() << c->ClassName().toStdString() << " null key "
+                                      << k.nullKey << " modifiers " << int(k.pressed));
+      Table->First();
+      ASSERT_EQ(Table->FieldByName("supplier")->AsInteger(), 20);
+      c->SetNullValueKey(k.nullKey);
+      c->SetFocus();
+      QTest::keyClick(c->Widget(), Qt::Key_Delete, k.pressed);
+      EXPECT_EQ(Table->FieldByName("supplier")->IsNull(), k.clears);
+      Table->Cancel();
+    }
+  }
 }
 
 TEST_F(DBControls, ActionsAimedAtTheDataSourceReachItThroughTheControls) {

@@ -220,6 +220,22 @@ TEST_F(ComCtrls, AProgressBarStepsAndStartsOverPastItsEnd) {
 
 // A busy bar (no range) shows nothing that tells what it waits for, unless it has a caption:
 // then the caption stands over it, and goes again with it.
+// Clicked through the window system, as a user clicks it: Qt hands the release to the widget
+// that took the press, so the bar must take it for its OnClick to come.
+TEST_F(ComCtrls, AProgressBarTakesAClickThroughTheWindowSystem) {
+  auto* bar = Add<TProgressBar>("Busy", 8, 8, 120, 20);
+  bar->SetMax(0);
+  struct TClicks : TObject {
+    int Count = 0;
+    void Clicked(TObject*) { ++Count; }
+  } clicks;
+  bar->OnClick = Bind<&TClicks::Clicked>(&clicks);
+  Show();
+  const QPoint centre = bar->Widget()->mapTo(Form->Widget(), QPoint(60, 10));
+  QTest::mouseClick(Form->Widget()->windowHandle(), Qt::LeftButton, {}, centre);
+  EXPECT_EQ(clicks.Count, 1);
+}
+
 TEST_F(ComCtrls, ABusyBarShowsItsCaption) {
   auto* bar = Add<TProgressBar>("Busy", 8, 8, 120, 20);
   bar->SetMax(0);

@@ -171,6 +171,56 @@ TEST(MemoPublished, TheMarkerListHoldsTheMarkerPicturesAndTheirTransparentColour
       << text.toStdString();
 }
 
+// One image list of one 4 x 4 picture in a single colour.
+std::unique_ptr<TImageList> OnePicture(TColor Color) {
+  auto list = std::make_unique<TImageList>(nullptr);
+  list->SetWidth(4);
+  list->SetHeight(4);
+  TBitmap picture(4, 4);
+  picture.Canvas()->Brush()->SetColor(Color);
+  picture.Canvas()->FillRect(TRect(0, 0, 4, 4));
+  list->Add(&picture, nullptr);
+  return list;
+}
+
+TColor PictureColour(TImageList& List) {
+  TBitmap out;
+  EXPECT_TRUE(List.GetBitmap(0, &out));
+  return out.Canvas()->Pixels(1, 1);
+}
+
+// Assigning one editor's marker list to another's points the second at the first's image list;
+// neither image list's pictures change, whichever editor has one.
+TEST(MemoPublished, AssigningAMarkerListCopiesTheImageListReferenceAndNoPictures) {
+  RegisterMemoControls();
+  const std::unique_ptr<TImageList> blue = OnePicture(TColor(0xFF0000));
+  const std::unique_ptr<TImageList> red = OnePicture(TColor(0x0000FF));
+  TScrMemo first(nullptr), second(nullptr);
+  struct Case {
+    TImageList* from;
+    TImageList* to;
+  };
+  for (const Case& c : {Case{blue.get(), red.get()}, Case{blue.get(), nullptr},
+                        Case{nullptr, red.get()}}) {
+    first.SetMarkerImageList(c.from);
+    first.MarkerList()->SetDefaultMarkerImageIndex(3);
+    first.MarkerList()->SetImageTransparentColor(clFuchsia);
+    second.SetMarkerImageList(c.to);
+    ASSERT_NO_THROW(second.SetMarkerList(first.MarkerList()));
+    EXPECT_EQ(second.MarkerImageList(), c.from);
+    EXPECT_EQ(second.MarkerList()->DefaultMarkerImageIndex(), 3);
+    EXPECT_EQ(second.ImageTransparentColor(), clFuchsia);
+    EXPECT_EQ(first.MarkerImageList(), c.from);
+    EXPECT_EQ(PictureColour(*blue), TColor(0xFF0000));
+    EXPECT_EQ(PictureColour(*red), TColor(0x0000FF));
+    EXPECT_EQ(blue->Count(), 1);
+    EXPECT_EQ(red->Count(), 1);
+  }
+  // Anything but a marker list leaves the settings as they are.
+  second.MarkerList()->Assign(first.AutoCompletion());
+  EXPECT_EQ(second.MarkerImageList(), nullptr);
+}
+
 // A shared document in a form file: its lines, styler and read-only state load, and an editor
 // shown on it takes them.
 TEST(MemoPublished, AFormFileHoldsASharedDocumentsLinesStylerAndReadOnly) {

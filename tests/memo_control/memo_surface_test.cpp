@@ -893,6 +893,34 @@ TEST_F(MemoSurface, FoldNodesShowTheHostsGlyphs) {
 
 namespace {
 
+String ColourTableEntry(int32_t Rgb) {
+  return QStringLiteral("\\red%1\\green%2\\blue%3;")
+      .arg(Rgb & 0xFF)
+      .arg((Rgb >> 8) & 0xFF)
+      .arg((Rgb >> 16) & 0xFF);
+}
+
+// A system colour enters an RTF colour table as the colour it shows now, from a colour value
+// and from a mini-HTML colour name alike; it is never black.
+TEST(MemoRtfColours, ASystemColourEntersTheColourTableAsItsCurrentValue) {
+  const struct {
+    TColor Color;
+    const char* Name;
+  } cases[] = {{clHighlight, "clHighlight"}, {clWindow, "clWindow"}, {clBtnFace, "clBtnFace"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const int32_t rgb = ColorToRGB(c.Color);
+    ASSERT_NE(rgb, 0);
+    TRTFEngine byValue;
+    byValue.AddForeColor(int32_t(c.Color));
+    EXPECT_TRUE(byValue.GetText().contains(QStringLiteral("{\\colortbl ") + ColourTableEntry(rgb)))
+        << byValue.GetText().toStdString();
+    TRTFEngine byName;
+    byName.AddHTML(QStringLiteral("<FONT color=\"%1\">x</FONT>").arg(QLatin1String(c.Name)));
+    EXPECT_TRUE(byName.GetText().contains(ColourTableEntry(rgb))) << byName.GetText().toStdString();
+  }
+}
+
 TEST(MemoRtfPictures, ALargePictureIsStretchedDownTo150Pixels) {
   TPicture picture;
   TBitmap bitmap(200, 100);

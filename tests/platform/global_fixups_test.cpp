@@ -72,6 +72,24 @@ protected:
   }
 };
 
+// OnReferenceName is asked once per reference, also for one kept for a module not made yet:
+// a handler that is not idempotent keeps the name it gave.
+TEST_F(GlobalFixups, TheReferenceNameEventIsAskedOncePerReference) {
+  TOwned<TFixtureRoot> form(new TFixtureRoot(nullptr));
+  TMemoryStream stream(ObjectTextToBinary(QString::fromLatin1(FormText)));
+  TReader reader(stream);
+  QStringList asked;
+  reader.OnReferenceName = [&](TReader&, String& name) {
+    asked << name;
+    name = QStringLiteral("Other") + name;
+  };
+  reader.ReadRootComponent(form.get());
+  asked.sort();
+  EXPECT_EQ(asked.join(u','), "DataModule2.DataSource1,DataModule3.Owner");
+  EXPECT_EQ(ReferenceNames(form.get()), "OtherDataModule2,OtherDataModule3");
+  EXPECT_EQ(InstanceNames(form.get(), "OtherDataModule2"), "DataSource1");
+}
+
 TEST_F(GlobalFixups, FormLoadsAndItsReferencesAreResolvedWhenTheModuleIsRead) {
   const auto form = ReadForm();
   TComponent* child = form->FindComponent(QStringLiteral("C"));

@@ -14,6 +14,7 @@
 #include "platform/gui/recent_measures.h"
 #include "platform/gui/timer.h"
 #include "source/memo/memo_export.h"
+#include "source/memo/memo_rtf.h"
 #include "source/memo/memo_undo.h"
 #include "platform/rtl/scope_guard.h"
 
@@ -152,6 +153,12 @@ ORV_IMPLEMENT_CLASS(TScrCustomMemo, "ScrMemo")
 namespace {
 // The edit control's query of the selection (no constant of the class library names it).
 constexpr UINT EM_GETSEL = 0x00B0;
+
+// The RTF writer's model knows no palette: the editor gives it the system colours' current
+// values, so that clHighlight and clWindow enter a colour table as what they show.
+[[maybe_unused]] const bool SystemColoursResolved =
+    (TRTFEngine::SystemColorResolver = [](int32_t Color) { return ColorToRGB(TColor(Color)); },
+     true);
 }  // namespace
 
 ORV_MESSAGE_MAP(TScrCustomMemo, TCustomControl,

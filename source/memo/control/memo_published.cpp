@@ -86,10 +86,17 @@ void TMemoSettingsView::CopyPublished(TPersistent* Source) {
   for (PPropInfo p : GetPropList(this)) {
     if (!p->SetProc) continue;
     switch (PropKind(p)) {
-      case tkClass:
-        if (auto* target = dynamic_cast<TPersistent*>(GetObjectProp(this, p)))
+      case tkClass: {
+        TClass propClass = GetObjectPropClass(p);
+        // A component is another object the editor only points at (an image list): the
+        // reference is copied, its contents are never touched.
+        if (propClass && propClass->InheritsFrom(TComponent::StaticClass())) {
+          SetObjectProp(this, p, GetObjectProp(Source, p));
+        } else if (auto* target = dynamic_cast<TPersistent*>(GetObjectProp(this, p))) {
           target->Assign(dynamic_cast<TPersistent*>(GetObjectProp(Source, p)));
+        }
         break;
+      }
       case tkUString:
       case tkLString:
       case tkWString:
@@ -176,6 +183,10 @@ TColor TAdvMarkerList::ImageTransparentColor() const { return FMemo->ImageTransp
 void TAdvMarkerList::SetImageTransparentColor(TColor Value) {
   FMemo->SetImageTransparentColor(Value);
   Changed();
+}
+
+void TAdvMarkerList::Assign(TPersistent* Source) {
+  if (auto* other = dynamic_cast<TAdvMarkerList*>(Source)) CopyPublished(other);
 }
 
 ORV_IMPLEMENT_CLASS(TMemoFontLink, "ScrMemo")

@@ -238,6 +238,8 @@ public:
   void SetMarkerImageList(TCustomImageList* Value);
   TColor ImageTransparentColor() const;
   void SetImageTransparentColor(TColor Value);
+  // Takes the settings of another editor's marker list; anything else is ignored.
+  void Assign(TPersistent* Source) override;
 };
 
 // The find and replace dialogs' captions as published objects over the dialog's own texts, so

@@ -11,8 +11,9 @@
 // it, and a data form the run shows with a value typed into a record and not posted. There the commands that stop the run or replace the script or
 // the NC text are tried: each acts once the run has unwound, frees nothing the run stands on
 // (the sanitizer build runs this table), and loses nothing unasked; a window that the run's
-// modal window blocks gets none of them, then or later. Keys go where the user presses them,
-// into the run's modal window: Stop Script's reaches the run from there.
+// modal window blocks gets none of them, then or later. With the run's modal form up, a line
+// typed into another unit is kept there, or the editor refuses it and says why. Keys go where
+// the user presses them, into the run's modal window: Stop Script's reaches the run from there.
 
 #include "ide/ide_engine.h"
 #include "ide/ide_memo.h"
@@ -63,6 +64,7 @@ enum TUserState {
   usFilterOverUnchangedNC,  // a filter editing lines of an NC text unchanged before the run
   usPausedInModalForm,      // paused in the click handler of the run's modal form
   usPendingRecord,          // the run's data form holds a typed record not yet posted
+  usTypedBesideModalForm,   // a line typed into another unit while the run's modal form is up
 };
 
 bool RunGoesOn(TUserState State) {
@@ -76,7 +78,7 @@ bool RunStands(TUserState State) { return State >= usPausedInClickHandler; }
 // A modal window of the run's is up until the user ends it; the main window stays usable.
 bool ModalRun(TUserState State) {
   return State == usInModalForm || State == usInMessageBox || State == usLoopingInModalForm ||
-         State == usPausedInModalForm;
+         State == usPausedInModalForm || State == usTypedBesideModalForm;
 }
 
 enum TUserAnswer { anYes, anNo, anCancel };
@@ -304,8 +306,8 @@ constexpr int ClickedStopLine = 7;
 constexpr int TickedStopLine = 11;
 
 String StandingScript(TUserState State, const String& Mark) {
-  const bool modal =
-      State == usInModalForm || State == usLoopingInModalForm || State == usPausedInModalForm;
+  const bool modal = State == usInModalForm || State == usLoopingInModalForm ||
+                     State == usPausedInModalForm || State == usTypedBesideModalForm;
   const char* show = modal                     ? "  F.ShowModal;\n"
                      : State == usInMessageBox ? "  ShowMessage('Held by the user');\n"
                      : State == usPausedInTimerHandler
@@ -453,6 +455,16 @@ protected:
         EXPECT_NE(RunForm(), nullptr) << "the run shows no form";
         break;
       }
+      case usTypedBesideModalForm: {
+        LoadAndChangeNC();
+        const String mark = QStringLiteral("mark-Unit1");
+        Form->SetScriptText(StandingScript(State, mark));
+        Work.push_back({mark, {QStringLiteral("Unit1")}});
+        Form->IDEEngine1->NewUnit(slPascal, true);
+        TypeMarkIntoActiveUnit(QStringLiteral("SetIOLine('new');"));
+        ClickUnitTab(0);
+        break;
+      }
       case usPendingRecord: {
         const String mark = QStringLiteral("mark-Unit1");
         Form->SetScriptText(DataFormScript(mark, Folder + QStringLiteral("parts.db")));
@@ -516,6 +528,30 @@ protected:
       QTest::mouseClick(button->Widget(), Qt::LeftButton);
     }
   }
+  // With the run's modal form up, the user clicks the other unit's tab, types a second line
+  // there, then clicks the first unit's tab and comes back.
+  void TypeIntoTheOtherUnit() {
+    ClickUnitTab(1);
+    QWidget* editor = Form->ScriptEditor()->Widget();
+    QTest::mouseClick(editor, Qt::LeftButton, {}, QPoint(editor->width() / 2, 4));
+    QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_Return);
+    const String typed = QStringLiteral("typed-beside-the-form");
+    QTest::keyClicks(editor, QStringLiteral("// ") + typed);
+    // The editor takes the line, or refuses typing visibly.
+    const bool taken = Form->ScriptText().contains(typed);
+    if (taken) {
+      Work.push_back({typed, {QStringLiteral("Unit2")}});
+    } else {
+      EXPECT_TRUE(Form->ScriptReadOnly()) << "the typing went nowhere";
+      EXPECT_TRUE(Form->StatusText().contains(QStringLiteral("no unit can be edited")))
+          << "the editor refused the typing without a word: " << Form->StatusText().toStdString();
+    }
+    ClickUnitTab(0);
+    ClickUnitTab(1);
+    EXPECT_TRUE(Form->ScriptText().contains(QStringLiteral("mark-Unit2")));
+    EXPECT_EQ(Form->ScriptText().contains(typed), taken) << "the typed line is gone";
+  }
   // The form's button was clicked: a run now stands in its handler, not in the main block.
   bool FClicked = false;
 
@@ -562,6 +598,13 @@ protected:
           button && button->Visible() && button->Caption() == QString::fromLatin1(Caption))
         return button;
     return nullptr;
+  }
+  void ClickUnitTab(int Index) {
+    TTabControl* tabs = Form->UnitTabControl1;
+    const TRect tab = tabs->TabRect(Index);
+    QTest::mouseClick(tabs->Widget(), Qt::LeftButton, {},
+                      QPoint((tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2));
+    QApplication::processEvents();
   }
   void Click(TControl* Control) {
     QTest::mouseClick(Control->Parent()->Widget(), Qt::LeftButton, {},
@@ -743,6 +786,7 @@ protected:
         if (given || !StandsWhereTheStateSays(State)) return;
         given = true;
         trigger.stop();
+        if (State == usTypedBesideModalForm) TypeIntoTheOtherUnit();
         PerformDuringTheRun(C, Answer, whyNot, result);
         ExpectResponding("while the run stands");
         if (ModalRun(State) && C.Gesture == gKey && C.Key == Qt::Key_F2) {
@@ -897,7 +941,7 @@ std::string StateName(const testing::TestParamInfo<TUserState>& Info) {
       "PausedInAClickHandler", "RunningOnInAClickHandler", "PausedInATimerHandler",
       "InAModalForm",       "InAMessageBox",        "LoopingInAModalFormsClickHandler",
       "FilterWaiting",      "FilterOverUnchangedNC", "PausedInAModalFormsClickHandler",
-      "DataFormWithAnUnpostedRecord"};
+      "DataFormWithAnUnpostedRecord", "LineTypedIntoAnotherUnitBesideAModalForm"};
   return names[Info.param];
 }
 
@@ -909,7 +953,7 @@ INSTANTIATE_TEST_SUITE_P(States, MainWindowEveryCommandTest,
                                          usPausedInTimerHandler, usInModalForm, usInMessageBox,
                                          usLoopingInModalForm, usFilterWaiting,
                                          usFilterOverUnchangedNC, usPausedInModalForm,
-                                         usPendingRecord),
+                                         usPendingRecord, usTypedBesideModalForm),
                          StateName);
 
 }  // namespace

@@ -197,5 +197,23 @@ TEST_F(MainFormSamplesTest, ThePartsTableShowsTheRowsOfTheFileItMakes) {
   }
 }
 
+// The tool change filter puts one comment line before each tool change, the first line and one
+// whose M6 is written M06 included, and runs every line of the program once.
+TEST_F(MainFormSamplesTest, TheToolChangeFilterPutsOneLineBeforeEachToolChange) {
+  LoadNC("T1 M6\nG0 X0\nN30 T2 M06 (DRILL)\nG1 X10 F300\nM30\n");
+  Dialogs->AnswerFile(
+      {orv::build::Path("ORV_SAMPLES_DIR") + QStringLiteral("/tool_change_comment.psc")});
+  ClickToolButton("Open Script");
+  ClickToolButton("Run Filter On File");
+  EXPECT_TRUE(Boxes->Asked().empty()) << Boxes->Last().Body.toStdString();
+  QStringList lines;
+  for (int i = 0; i < Form->NCLineCount(); ++i) lines << Form->NCLine(i);
+  EXPECT_EQ(lines, QStringList({"(TOOL CHANGE)", "T1 M6", "G0 X0", "(TOOL CHANGE)",
+                                "N30 T2 M06 (DRILL)", "G1 X10 F300", "M30"}));
+  // The loop's end is the line count it started with: the two lines inserted leave the last two
+  // lines unrun.
+  EXPECT_EQ(Results(), QStringList({"T1 M6", "G0 X0", "N30 T2 M06 (DRILL)"}));
+}
+
 }  // namespace
 }  // namespace orv

@@ -4,6 +4,7 @@
 
 #include "ide/ide_engine.h"
 #include "ide/ide_memo.h"
+#include "platform/gui/comctrls_tabs.h"
 #include "platform/gui/stdctrls.h"
 #include "source/memo/control/memo_popups.h"
 #include "tests/app/gui/main_form_fixture.h"
@@ -123,6 +124,43 @@ TEST_F(MainFormScriptEditorTest, EnterAfterTheMainBlocksBeginAddsNoSecondEnd) {
       << Form->IDEMemo1->Lines()->Text().toStdString();
   Run("Run Script Once");
   EXPECT_EQ(Form->ResultLines(), QStringList({"marked"})) << Form->StatusText().toStdString();
+}
+
+// Units looked at during a filter's run stay locked until it ends and then take typing again,
+// whichever the user looked at last.
+TEST_F(MainFormScriptEditorTest, UnitsShownDuringARunTakeTypingAgainAfterIt) {
+  LoadNC("A\nB\nC\n");
+  OpenScript("begin\n  SetIOLine(GetIOLine);\n  Wait(30);\nend.\n");
+  NewUnitAsAUser();
+  TTabControl* tabs = Form->UnitTabControl1;
+  const auto clickTab = [tabs](int Index) {
+    const TRect tab = tabs->TabRect(Index);
+    QTest::mouseClick(tabs->Widget(), Qt::LeftButton, {},
+                      QPoint((tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2));
+    QApplication::processEvents();
+  };
+  clickTab(0);
+  QStringList lockedDuringTheRun;
+  QTimer look;
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    if (!Form->IDEScripter1->Running() || !lockedDuringTheRun.isEmpty()) return;
+    for (int tab : {1, 0, 1}) {
+      clickTab(tab);
+      lockedDuringTheRun << (Form->ScriptReadOnly() ? QStringLiteral("locked")
+                                                    : QStringLiteral("open"));
+    }
+  });
+  look.start(5);
+  ClickToolButton("Run Filter On File");
+  look.stop();
+  EXPECT_EQ(lockedDuringTheRun, QStringList({"locked", "locked", "locked"}));
+  for (int tab : {0, 1}) {
+    SCOPED_TRACE(tab);
+    clickTab(tab);
+    CaretToLineEnd(0);
+    Type(QStringLiteral(" // typed after the run"));
+    EXPECT_TRUE(Form->ScriptText().contains(QStringLiteral("typed after the run")));
+  }
 }
 
 }  // namespace

@@ -19,8 +19,12 @@
 #include "tools/build_paths.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QListView>
+#include <QRegularExpression>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QWheelEvent>
 
 #include <initializer_list>
@@ -569,6 +573,228 @@ TEST_F(MainFormUserTest, TheNCViewStaysWhereTheUserScrollsItDuringAFiltersRun) {
   EXPECT_GT(followedTo, 0) << "the view did not follow the running line";
   EXPECT_LT(scrolledTo, followedTo) << "the wheel did not scroll the view";
   EXPECT_EQ(topAfter, scrolledTo) << "the run pulled the view back to line " << runLineAfter;
+}
+
+// However little the user scrolls the NC view during a filter's run (the wheel a notch down,
+// the running line still in sight; the thumb; a click on the bar's track), the view stays where
+// the user put it while the run goes on, also through the script's GotoLine, and the next run
+// follows its line again.
+TEST_F(MainFormUserTest, EachScrollGestureHoldsTheNCViewForTheRestOfTheRun) {
+  QByteArray text;
+  for (int i = 1; i <= 400; ++i) text += "N" + QByteArray::number(i) + " X1\r\n";
+  LoadNC(text);
+  const char* waiting = "begin SetIOLine(GetIOLine); Wait(5); end.";
+  const char* jumping =
+      "begin SetIOLine(GetIOLine); GotoLine(CurrentLineNum + 1); Wait(5); end.";
+  TScrMemo* view = Form->Memo1;
+  QScrollBar* bar = nullptr;
+  for (QObject* child : view->Widget()->children())
+    if (auto* b = qobject_cast<QScrollBar*>(child); b && b->orientation() == Qt::Vertical) bar = b;
+  ASSERT_NE(bar, nullptr);
+  const auto thumb = [bar] {
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = Qt::Vertical;
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.singleStep = bar->singleStep();
+    option.pageStep = bar->pageStep();
+    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider,
+                                        bar);
+  };
+  const auto wheelNotchDown = [view] {
+    const QPoint p(40, 40);
+    QWheelEvent e(p, view->Widget()->mapToGlobal(p), QPoint(), QPoint(0, -120), Qt::NoButton,
+                  Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(view->Widget(), &e);
+  };
+  const struct {
+    const char* Name;
+    const char* Script;
+    std::function<void()> Scroll;
+  } gestures[] = {
+      {"the wheel a notch down", waiting, wheelNotchDown},
+      {"the wheel a notch down, the script jumping over a line", jumping, wheelNotchDown},
+      {"the thumb dragged", waiting, [bar, &thumb] {
+         const QPoint from = thumb().center();
+         QTest::mousePress(bar, Qt::LeftButton, {}, from);
+         QTest::mouseMove(bar, from + QPoint(0, 12));
+         QTest::mouseRelease(bar, Qt::LeftButton, {}, from + QPoint(0, 12));
+       }},
+      {"the track clicked under the thumb", waiting, [bar, &thumb] {
+         QTest::mouseClick(bar, Qt::LeftButton, {},
+                           QPoint(bar->width() / 2, thumb().bottom() + 8));
+       }},
+  };
+  for (const auto& gesture : gestures) {
+    SCOPED_TRACE(gesture.Name);
+    OpenScript(gesture.Script);
+    int followedTo = -1, scrolledTo = -1, runLineAfter = -1, topAfter = -1;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+      if (!Form->IDEScripter1->Running()) return;
+      const int line = view->CurY();
+      if (followedTo < 0 && line >= 60) {
+        followedTo = view->TopLine();
+        gesture.Scroll();
+        QCoreApplication::processEvents();
+        scrolledTo = view->TopLine();
+      } else if (scrolledTo >= 0 && line >= followedTo + 150) {
+        runLineAfter = line;
+        topAfter = view->TopLine();
+        look.stop();
+        Run("Stop Script");
+      }
+    });
+    look.start(5);
+    PressInNCView(Qt::Key_Home, Qt::ControlModifier);
+    ClickToolButton("Run Filter On File");
+    ASSERT_GE(runLineAfter, 0) << "the run ended before it was looked at";
+    EXPECT_GT(followedTo, 0) << "the view did not follow the running line";
+    EXPECT_NE(scrolledTo, followedTo) << "the gesture did not scroll the view";
+    EXPECT_EQ(topAfter, scrolledTo) << "the run pulled the view to line " << runLineAfter;
+    EXPECT_EQ(bar->value(), topAfter) << "the bar shows another place than the view";
+  }
+}
+
+// What the tool bar and the status bar show follows the run: a handler of the run's form that
+// runs on (here into a modal form of its own) after Run On Button has reported its end shows
+// the busy indicator and says it runs, and "Script finished" once it ends; a paused run's
+// indicator says it is paused, whether a breakpoint or Pause Script paused it.
+TEST_F(MainFormUserTest, TheToolBarAndTheStatusBarShowWhatTheRunDoes) {
+  LoadNC("A\nB\n");
+  OpenScript("uses Forms, StdCtrls;\n"
+             "var F, G: TForm; B: TButton; i: Integer;\n"
+             "procedure Clicked(Sender: TObject);\n"
+             "begin\n"
+             "  G := TForm.Create(Application); G.Name := 'Inner'; G.ShowModal;\n"
+             "end;\n" +
+             RunFormMainBlock("  F.Show;\n").toUtf8());
+  ClickToolButton("Run On Button");
+  EXPECT_EQ(Form->StatusText(), QStringLiteral("Script finished"));
+  TForm* shown = nullptr;
+  for (int i = 0; i < Screen->FormCount(); ++i)
+    if (Screen->Forms(i)->Name() == QStringLiteral("RunForm")) shown = Screen->Forms(i);
+  ASSERT_NE(shown, nullptr);
+  auto* button = Is<TButton>(shown->FindComponent(QStringLiteral("RunFormButton")));
+  ASSERT_NE(button, nullptr);
+  QStringList inTheHandler;
+  QElapsedTimer clock;
+  QTimer look;
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    TForm* inner = nullptr;
+    for (int i = 0; i < Screen->FormCount(); ++i)
+      if (Screen->Forms(i)->Name() == QStringLiteral("Inner") && Screen->Forms(i)->Visible())
+        inner = Screen->Forms(i);
+    if (!inner) return;
+    if (!clock.isValid()) clock.start();
+    if (clock.elapsed() < 600) return;
+    look.stop();
+    const String beside =
+        Form->RunButtonImage->Visible() ? QStringLiteral(" beside the run button") : String();
+    inTheHandler << Form->AdvWiiProgressBar1->Caption() + beside << Form->StatusText();
+    inner->Close();
+  });
+  look.start(10);
+  QTest::mouseClick(button->Widget(), Qt::LeftButton);
+  look.stop();
+  EXPECT_EQ(inTheHandler,
+            QStringList({"Running...", "Running the script (a handler of its form or timer)"}));
+  EXPECT_FALSE(Form->AdvWiiProgressBar1->Visible());
+  EXPECT_EQ(Form->StatusText(), QStringLiteral("Script finished"));
+  shown->Close();
+
+  // Paused at a breakpoint, then by Pause Script: the indicator says so, and goes on with F9.
+  OpenScript("var i: Integer;\nbegin\n  i := 0;\n  while i >= 0 do\n"
+             "    i := (i + 1) mod 7;\nend.\n");
+  Form->SetScriptCaretLine(4);
+  Run("ToggleBreakpoint");
+  QStringList pauses;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    const bool paused = Form->IDEScripter1->Running() && Form->IDEScripter1->Paused();
+    const String shownNow = Form->AdvWiiProgressBar1->Visible()
+                                ? Form->AdvWiiProgressBar1->Caption()
+                                : Form->RunButtonImage->Caption();
+    if (pauses.isEmpty() && paused) {
+      pauses << shownNow;
+      Run("Clear All Breakpoints");
+      PressInScript(Qt::Key_F9);
+      pauses << (Form->AdvWiiProgressBar1->Visible() ? Form->AdvWiiProgressBar1->Caption()
+                                                      : Form->RunButtonImage->Caption());
+      ClickToolButton("Pause Script");
+    } else if (pauses.size() == 2 && paused) {
+      pauses << shownNow;
+      Run("Stop Script");
+    }
+  });
+  watch.start(5);
+  ClickToolButton("Run On Button");
+  watch.stop();
+  EXPECT_EQ(pauses, QStringList({"Paused", "Running...", "Paused"}));
+  EXPECT_FALSE(Form->AdvWiiProgressBar1->Visible());
+  EXPECT_EQ(Form->RunButtonImage->Caption(), QStringLiteral("Run Script Once"));
+}
+
+// The Help tells what the program does with a run command given while a script is paused or
+// running: it quotes the refusal the status bar shows, and F9, which it names, goes on.
+TEST_F(MainFormUserTest, TheHelpQuotesWhatARunCommandDuringARunAnswers) {
+  QFile file(orv::build::Path("ORV_HELP_FILE"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  String help = QString::fromUtf8(file.readAll());
+  help.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+  help.replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
+  LoadNC("A\nB\n");
+  OpenScript("var i: Integer;\nbegin\n  i := 0;\n  while i >= 0 do\n"
+             "    i := (i + 1) mod 7;\nend.\n");
+  Form->SetScriptCaretLine(4);
+  Run("ToggleBreakpoint");
+  QStringList refusals;
+  bool wentOnByF9 = false;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (!Form->IDEScripter1->Running()) return;
+    if (refusals.isEmpty() && Form->IDEScripter1->Paused()) {
+      ChooseMenuItem("Clear All Breakpoints");
+      // The indicator stands in the run button's place: the command comes from the menu-less
+      // action, as its button would give it.
+      Run("Run Script Once");
+      refusals << Form->StatusText();
+      EXPECT_TRUE(Form->IDEScripter1->Paused()) << "a run command went on with the paused run";
+      PressInScript(Qt::Key_F9);
+      wentOnByF9 = Form->IDEScripter1->Running() && !Form->IDEScripter1->Paused();
+    } else if (refusals.size() == 1 && !Form->IDEScripter1->Paused()) {
+      ClickToolButton("Run Filter On File");
+      refusals << Form->StatusText();
+      Run("Stop Script");
+    }
+  });
+  watch.start(5);
+  ClickToolButton("Run On Button");
+  watch.stop();
+  ASSERT_EQ(refusals.size(), 2);
+  EXPECT_TRUE(wentOnByF9);
+  EXPECT_TRUE(help.contains(QStringLiteral("F9")));
+  for (const String& refusal : refusals)
+    EXPECT_TRUE(help.contains(refusal)) << "the Help does not say: " << refusal.toStdString();
+}
+
+// A script error's red line in the editor goes with its status line at the next command, as
+// when another NC file is loaded.
+TEST_F(MainFormUserTest, TheErrorsRedLineGoesWithTheNextCommand) {
+  LoadNC("A\nB\n");
+  OpenScript("begin\n  SetIOLine('x');\n  X := ;\nend.\n");
+  Boxes->Answer(mrOk);
+  ClickToolButton("Run Script Once");
+  ASSERT_EQ(Boxes->Last().Title, QStringLiteral("Compile Error"));
+  ASSERT_TRUE(Form->ScriptErrorLineShown());
+  Dialogs->AnswerFile({File("other.nc", "N10 G0 X0\n")});
+  ClickToolButton("Load NC");
+  EXPECT_EQ(Form->NCLine(0), QStringLiteral("N10 G0 X0"));
+  EXPECT_FALSE(Form->ScriptErrorLineShown());
+  EXPECT_EQ(Form->ScriptExecutionLine(), -1);
 }
 
 // Step Over from a pause in a modal form's click handler runs the line that shows a message

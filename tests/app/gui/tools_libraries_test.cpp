@@ -109,6 +109,31 @@ TEST_F(ToolLibraries, ScriptrunRunsScriptsOfTheDataAndTheGuiLibraries) {
   EXPECT_EQ(plain.Out, QStringLiteral("42\n"));
 }
 
+// The buffer a selection is copied into is as large as the selection needs, whatever size the
+// script claims: two thousand million characters run in a runner whose data may not pass
+// 1 GiB. Both the edit and the rich edit.
+TEST_F(ToolLibraries, ASelectionBufferIsBoundedByTheSelection) {
+  const String script = Write("buffer.psc",
+      "uses Forms, StdCtrls, ComCtrls;\n"
+      "var F, E, R, S;\n"
+      "begin F := TForm.Create(nil);\n"
+      "  E := TEdit.Create(F); E.Parent := F; E.Text := 'abcdefgh';\n"
+      "  E.SelStart := 1; E.SelLength := 5; S := '';\n"
+      "  PrintLn(E.GetSelTextBuf(S, 2000000000)); PrintLn(E.GetSelTextBuf('xy', 3));\n"
+      "  R := TRichEdit.Create(F); R.Parent := F; R.Lines.Text := 'rich text';\n"
+      "  R.SelStart := 0; R.SelLength := 4;\n"
+      "  PrintLn(R.GetSelTextBuf(S, 2000000000)); PrintLn('[' + S + ']'); F.Free; end.\n");
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  const test::TToolResult run = test::RunTool(
+      orv::build::Path("ORV_SCRIPTRUN"), {script}, environment, {}, {}, 60000, [] {
+        const rlimit limit{rlim_t(1) << 30, rlim_t(1) << 30};
+        ::setrlimit(RLIMIT_DATA, &limit);
+      });
+  EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+  EXPECT_EQ(run.Out, QByteArray("5\n2\n4\n[]\n"));
+}
+
 // A form file names its components' classes; it is read while its unit compiles, before any
 // uses clause has loaded a library, so every runner knows them from the start.
 constexpr const char* ComponentsForm =
