@@ -161,6 +161,10 @@ TIDEEditorForm::TIDEEditorForm(TComponent* AOwner, bool AShowInTaskBar)
   TabSet1->SetAlign(alBottom);
   TabSet1->SetTabPosition(tpBottom);
   TabSet1->OnChange = Bind<&TIDEEditorForm::TabSet1Change>(this);
+  // Soft tabs: flat on the strip, drawn by the window.
+  TabSet1->SetStyle(tsFlatButtons);
+  TabSet1->SetOwnerDraw(true);
+  TabSet1->OnDrawTab = Bind<&TIDEEditorForm::TabSet1DrawTab>(this);
   TabControl1 = Place<TTabControl>(this, this, "TabControl1", 0, 30, 400, 400);
   TabControl1->SetAlign(alClient);
   IDEFormDesignControl1 = NewDesignControl();
@@ -614,6 +618,33 @@ void TIDEEditorForm::TabSet1Change(TObject*) {
   const int index = TabSet1->TabIndex();
   if (index == 0) FEngine->ActiveFile()->SetViewMode(vmUnit);
   else if (index == 1) FEngine->ActiveFile()->SetViewMode(vmForm);
+}
+
+// Soft tabs under the editor: the chosen one is the editor's own white, open toward it and
+// edged in grey on its other three sides; the others lie flat on the strip, parted by short
+// grey lines. No raised edges.
+void TIDEEditorForm::TabSet1DrawTab(TCustomTabControl* Control, int TabIndex, const TRect& Rect,
+                                    bool Active) {
+  TCanvas* c = Control->Canvas();
+  c->Brush()->SetColor(Active ? clWindow : Control->Color());
+  c->FillRect(Rect);
+  c->Pen()->SetColor(clBtnShadow);
+  if (Active) {
+    c->MoveTo(Rect.Left, Rect.Top);
+    c->LineTo(Rect.Left, Rect.Bottom - 1);
+    c->LineTo(Rect.Right - 1, Rect.Bottom - 1);
+    c->LineTo(Rect.Right - 1, Rect.Top - 1);
+  } else {
+    c->MoveTo(Rect.Right - 1, Rect.Top + 4);
+    c->LineTo(Rect.Right - 1, Rect.Bottom - 4);
+  }
+  c->Brush()->SetStyle(bsClear);
+  c->Font()->Assign(Control->Font());
+  if (!Control->Enabled()) c->Font()->SetColor(clGrayText);
+  const String caption = Control->TabCaption(TabIndex);
+  c->TextOut(Rect.Left + (Rect.Width() - c->TextWidth(caption)) / 2,
+             Rect.Top + (Rect.Height() - c->TextHeight(caption)) / 2, caption);
+  c->Brush()->SetStyle(bsSolid);
 }
 
 // ---- showing and closing -----------------------------------------------------------------------

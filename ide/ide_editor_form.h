@@ -30,6 +30,7 @@ class TMenuItem;
 class TPanel;
 class TPopupMenu;
 class TSplitter;
+class TCustomTabControl;
 class TTabControl;
 class TToolBar;
 
@@ -120,6 +121,7 @@ private:
   void PanelUnDock(TObject* Sender, TControl* Client, TWinControl* NewTarget, bool& Allow);
   void PanelFormClose(TObject* Sender, TCloseAction& Action);
   void TabSet1Change(TObject* Sender);
+  void TabSet1DrawTab(TCustomTabControl* Control, int TabIndex, const TRect& Rect, bool Active);
   void acViewInspectorExecute(TObject* Sender);
   void acViewPaletteExecute(TObject* Sender);
   void acViewWatchesExecute(TObject* Sender);

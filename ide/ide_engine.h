@@ -331,6 +331,12 @@ public:
   std::vector<TCustomForm*> RunForms() const;
   bool HasRunForms() const { return !RunForms().empty(); }
   void CloseRunForms();
+  // Compiles the form units not compiled yet, before a run starts: the first that does not
+  // compile raises its error, shown at its line.
+  void CompileFormUnits();
+  // Shows an error box (AShow). An error while one is up puts up no second box: the timers of
+  // the run's forms stop.
+  void ShowRunErrorBox(const std::function<void()>& AShow);
   // A run whose forms the user has all closed, its script having nothing more to do, has
   // ended: what is left of it goes as at Stop.
   void EndRunOfClosedForms();
@@ -688,6 +694,7 @@ private:
   // A compile PrepareCodeInsight left for FinishCodeInsightPreparation.
   bool FCodeInsightPending = false;
   bool FUpdateWatches = false;
+  bool FRunErrorBoxUp = false;
   bool FTrackingRunForms = false;
   std::vector<int> FFormsBeforeRun;  // handles of the forms there before the run
   // The form a stop found in front (handle): it comes back when the run goes on.

@@ -151,8 +151,19 @@ void TIDEEngine::RunScript(TIDERunMode ARunMode) {
   FScripter->SetPaused(false);
   if (!FScripter->Running()) {
     BeginRun();
+    CompileFormUnits();
     FScripter->SetRunning(true);
   }
+}
+
+void TIDEEngine::CompileFormUnits() {
+  // A form unit compiles when the run first makes its form: an error there would stop the run
+  // at the line that makes the form, in another unit, after its first statements had run. A
+  // run whose units do not compile does not start; the error shows at its own line.
+  for (int i = 0; i < FFiles->Count(); ++i)
+    if (TIDEProjectFile* file = FFiles->Items(i); file->IsForm())
+      if (TatScript* script = file->Script(); script && !script->Compiled())
+        script->Compile();
 }
 
 void TIDEEngine::CompileProject() {
@@ -280,6 +291,18 @@ void StopTimers(TComponent* AOwner) {
 }
 
 }  // namespace
+
+void TIDEEngine::ShowRunErrorBox(const std::function<void()>& AShow) {
+  // A box of the run is up: a handler failing again (a timer's, at each tick) would put up one
+  // box over the other, each in the last one's modal loop. The timers of the run's forms stop
+  // instead, its forms staying up for Stop; the error has gone to standard error.
+  if (FRunErrorBoxUp) {
+    for (TCustomForm* form : TrackedRunForms(false)) StopTimers(form);
+    return;
+  }
+  auto shown = ScopedValue(FRunErrorBoxUp, true);
+  AShow();
+}
 
 void TIDEEngine::CloseRunForms() {
   for (TCustomForm* form : TrackedRunForms(false)) {
@@ -508,6 +531,13 @@ void TIDEEngine::RunningChanged() {
 
 void TIDEEngine::ShowCompileError(const String& AMessage, int ARow, int ACol,
                                   TatScript* AScript) {
+  // A unit's own form is made as its compile meets the form directive, its events bound to
+  // routines that now failed to compile: its timers would compile them again at each tick,
+  // each failure showing one more error box. A run that does not compile does not start.
+  for (int i = 0; i < FFiles->Count(); ++i)
+    if (TatScript* script = FFiles->Items(i)->Script())
+      if (auto* form = Is<TCustomForm>(script->ScriptForm()); form && !form->Visible())
+        StopTimers(form);
   TIDEProjectFile* file = FFiles->FindByScript(AScript);
   if (!file) return;
   SetActiveFile(file);
@@ -516,6 +546,10 @@ void TIDEEngine::ShowCompileError(const String& AMessage, int ARow, int ACol,
 }
 
 void TIDEEngine::ScriptSourceChanged(TatScript* AScript) {
+  // The forms an ended run left up run the units' code: a unit's text changed under them, their
+  // handlers (a timer's, ticking on) would run what is no longer compiled, and a breakpoint on
+  // a new line would be placed in the old code. They close, as at Stop.
+  if (FTrackingRunForms && !ScripterRunning()) CloseRunForms();
   if (FUpdatingScriptSource > 0 || AScript != ActiveScript()) return;
   BeginUpdateScriptSource();
   auto updated = ScopeExit([this] { EndUpdateScriptSource(); });

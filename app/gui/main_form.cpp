@@ -1091,7 +1091,7 @@ void TMainForm::ApplicationException(TObject*, Exception* E) {
   }
   FCompileError = {};
   ShowErrorStatus(status);
-  ShowMessageBox(title, body, 0);
+  IDEEngine1->ShowRunErrorBox([&] { ShowMessageBox(title, body, 0); });
   // A command asked for during a run that ended in this error is carried out now.
   FinishCommandAfterRun();
 }

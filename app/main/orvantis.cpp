@@ -5,6 +5,8 @@
 #include "app/gui/host_start.h"
 #include "app/gui/main_form.h"
 #include "platform/gui/forms.h"
+#include "platform/rtl/modules.h"
+#include "platform/rtl/native_code.h"
 #include "platform/rtl/qt_messages.h"
 #include "source/vcl/scripter_init.h"
 
@@ -13,6 +15,8 @@
 using namespace orv;
 
 int main(int argc, char** argv) {
+  KeepProcessMemoryPrivate();
+  NoteProgramModules();
   IgnoreRuntimeFolderNotice();
   QApplication app(argc, argv);
   InitializeHostScripting();

@@ -16,17 +16,9 @@ namespace orv::binding {
 
 int32_t OpenScriptFile(const String& AFileName, uint32_t AMode, bool ACreate) {
   auto file = std::make_shared<TShareModeFile>(NormalizePathDelimiters(AFileName));
-  QIODevice::OpenMode mode;
-  if (ACreate) mode = QIODevice::ReadWrite | QIODevice::Truncate;
-  else if ((AMode & 3) == 1) mode = QIODevice::WriteOnly | QIODevice::ExistingOnly;
-  else if ((AMode & 3) == 2) mode = QIODevice::ReadWrite | QIODevice::ExistingOnly;
-  else mode = QIODevice::ReadOnly;
-  if (!file->open(mode)) {
-    sysutils::SetLastError(file->exists() || ACreate ? 5 : 2);  // access denied, not found
-    return -1;
-  }
-  if (!file->TakeShareMode(file->fileName(), ACreate ? 0xFF00 | (AMode & 0xF0) : AMode)) {
-    sysutils::SetLastError(32);  // a sharing violation
+  if (!file->OpenShared(AMode, ACreate)) {
+    // a sharing violation, access denied, not found
+    sysutils::SetLastError(file->Refused() ? 32 : file->exists() || ACreate ? 5 : 2);
     return -1;
   }
   return AddFileHandle(std::move(file));

@@ -18,7 +18,8 @@ namespace orv::binding {
 
 // Opens a file for a script; -1 when it cannot be opened (the last error says why). AMode is
 // the platform's open mode (fmOpenRead 0, fmOpenWrite 1, fmOpenReadWrite 2, and a share mode:
-// an open that conflicts fails with last error 32); ACreate creates or truncates the file.
+// an open that conflicts fails with last error 32); ACreate creates or empties the file, once
+// the share modes let it in. Any other open keeps the bytes it does not overwrite.
 int32_t OpenScriptFile(const String& AFileName, uint32_t AMode, bool ACreate);
 // The file of a handle; EInOutError "Invalid file handle: %d" for a number that names none.
 QFile& ScriptFile(int32_t AHandle);

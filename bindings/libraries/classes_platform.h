@@ -30,6 +30,8 @@
 
 namespace orv {
 
+class TatVirtualMachine;
+
 // Errors of the class library that the run-time library does not know; scripts catch them by
 // these names.
 ORV_DECLARE_EXCEPTION(EThread, Exception)
@@ -573,9 +575,15 @@ bool CheckSynchronize(int Timeout = 0);
 // The registered identifier of an interface in its text form, "{XXXXXXXX-...}".
 String InterfaceID(PTypeInfo AIntf);
 
-// TStrings' DefaultEncoding: the encoding a list saves in when no save names one (the one a
-// load found, until it is set); an encoding this platform cannot write raises EConvertError.
+// TStrings' DefaultEncoding: the encoding a load reads bytes without a byte-order mark in, and
+// that saves use until a load finds one; an encoding this platform cannot write raises
+// EConvertError.
 TEncoding* StringsEncoding(TStrings* AStrings);
+// The lists scripts make read bytes without a byte-order mark in the system code page.
+TStrings* ScriptStrings(TStrings* AStrings);
+TObject* NewStringList(TatVirtualMachine* M);
+// A script's string stream holds its text in the system code page as it stands now.
+TStringStream* NewStringStream();
 // TStrings' Encoding: the encoding the last load found; nil before any load.
 TEncoding* LoadedEncoding(TStrings* AStrings);
 void SetStringsEncoding(TStrings* AStrings, TEncoding* AEncoding);

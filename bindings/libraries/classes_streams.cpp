@@ -6,6 +6,7 @@
 
 #include "bindings/frame/binding_frame.h"
 #include "platform/classes/filer.h"
+#include "platform/rtl/process_vars.h"
 #include "platform/rtl/textcodec.h"
 #include "platform/rtl/scope_guard.h"
 
@@ -114,17 +115,44 @@ TEncoding* TStreamReader::CurrentEncoding() {
 namespace classes {
 
 TEncoding* StringsEncoding(TStrings* AStrings) {
-  return EncodingObject(binding::NotNil(AStrings).Encoding());
+  const std::optional<TTextEncoding> encoding = binding::NotNil(AStrings).DefaultEncoding();
+  return encoding ? EncodingObject(*encoding) : TEncoding::Default();
 }
 
 TEncoding* LoadedEncoding(TStrings* AStrings) {
-  const std::optional<TTextEncoding> loaded = binding::NotNil(AStrings).LoadedEncoding();
-  return loaded ? EncodingObject(*loaded) : nullptr;
+  const TStrings& strings = binding::NotNil(AStrings);
+  const std::optional<TTextEncoding> loaded = strings.LoadedEncoding();
+  if (!loaded) return nullptr;
+  return strings.EncodingCodePage() != 0 ? TEncoding::Default() : EncodingObject(*loaded);
+}
+
+TStrings* ScriptStrings(TStrings* AStrings) {
+  if (AStrings) AStrings->SetDefaultEncoding(std::nullopt);
+  return AStrings;
+}
+
+TObject* NewStringList(TatVirtualMachine* M) {
+  TObject* list = binding::ConstructFor(
+      M, TStringList::StaticClass(), true, nullptr,
+      [](void*) -> TObject* { return new TStringList; }, nullptr);
+  ScriptStrings(Is<TStrings>(list));
+  return list;
+}
+
+TStringStream* NewStringStream() {
+  auto* stream = new TStringStream;
+  stream->SetCodePage(ProcessVars().DefaultSystemCodePage);
+  return stream;
 }
 
 void SetStringsEncoding(TStrings* AStrings, TEncoding* AEncoding) {
   TStrings& strings = binding::NotNil(AStrings);
-  const int codePage = AEncoding ? AEncoding->CodePage() : 65001;
+  // Nil and TEncoding.Default: the system code page, whichever it is when the list reads.
+  if (!AEncoding || AEncoding == TEncoding::Default()) {
+    strings.SetDefaultEncoding(std::nullopt);
+    return;
+  }
+  const int codePage = AEncoding->CodePage();
   TTextEncoding encoding = teUTF8;
   switch (codePage) {
     case 65001: case 0: encoding = teUTF8; break;  // 0: the system code page, UTF-8 here
@@ -133,7 +161,7 @@ void SetStringsEncoding(TStrings* AStrings, TEncoding* AEncoding) {
     case 1252: encoding = teWindows1252; break;
     default: throw EConvertError(QStringLiteral("Text cannot be saved in code page %1").arg(codePage));
   }
-  strings.SetEncoding(encoding, strings.EncodingHasBOM());
+  strings.SetDefaultEncoding(encoding);
 }
 
 }  // namespace classes

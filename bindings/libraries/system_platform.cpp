@@ -42,10 +42,15 @@ void YieldProcessor() {
 #endif
 }
 
+String AnsiText(const String& S) {
+  const int codePage = ProcessVars().DefaultSystemCodePage;
+  return codePage == 65001 ? S : DecodeCodePage(EncodeCodePage(S, codePage), codePage);
+}
+
 void SetCodePage(String& S, int32_t CodePage, bool Convert) {
   const int codePage = uint16_t(CodePage);
   const QByteArray bytes = Convert ? EncodeCodePage(S, codePage)
-                                   : EncodeCodePage(S, Vars.DefaultSystemCodePage);
+                                   : EncodeCodePage(S, ProcessVars().DefaultSystemCodePage);
   S = DecodeCodePage(bytes, codePage);
 }
 

@@ -55,7 +55,7 @@ struct TSystemVars {
   int32_t Default8087CW = kDefaultFloatControlWord, HeapAllocFlags = 2, DebugHook = 0,
           JITEnable = 0;
   bool NoErrMsg = false;
-  int32_t DefaultSystemCodePage = 65001, DefaultUnicodeCodePage = 1200;
+  int32_t DefaultUnicodeCodePage = 1200;
   int32_t UTF8CompareLocale = 0x0409;
   int32_t AllocMemCount = 0, AllocMemSize = 0;
   bool ReportMemoryLeaksOnShutdown = false, NeverSleepOnMMThreadContention = false;
@@ -88,6 +88,8 @@ void SetCmdLine(const String& AValue);
 // A new exception object standing for the exception the running except part handles (of its
 // class where the script knows that class), owned by the script; nil outside an except part.
 TObject* ExceptObject(TatVirtualMachine* M);
+// Text through the system code page and back: the characters it lacks become "?".
+String AnsiText(const String& S);
 // The script's text as 8-bit text of the system code page, given another code page: converted
 // (the characters stay, those the code page lacks become "?") or relabelled (its bytes read in
 // the new code page).

@@ -6,6 +6,7 @@
 #include "platform/gui/dialogs.h"
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/filenames.h"
+#include "platform/rtl/process_vars.h"
 #include "source/core/class_registry.h"
 #include "source/core/virtual_machine.h"
 
@@ -448,18 +449,50 @@ void IncAMonth(int& Year, int& Month, int& Day, int NumberOfMonths) {
 // ---- Locale, GUIDs, packages, system ---------------------------------------------------------
 
 namespace {
+// The locales this system knows, with their abbreviated language name and their ANSI and OEM
+// code pages; the invariant locale (0x007F, no name) comes last.
 struct TLocaleName {
   uint32_t Lcid;
   const char* Name;
+  const char* Abbreviation;
+  int AnsiCodePage, OemCodePage;
 };
 constexpr TLocaleName LocaleNames[] = {
-    {0x0409, "en-US"}, {0x0809, "en-GB"}, {0x0407, "de-DE"}, {0x0807, "de-CH"},
-    {0x0C07, "de-AT"}, {0x040C, "fr-FR"}, {0x0410, "it-IT"}, {0x0C0A, "es-ES"},
-    {0x0413, "nl-NL"}, {0x0416, "pt-BR"}, {0x0816, "pt-PT"}, {0x0419, "ru-RU"},
-    {0x0415, "pl-PL"}, {0x0405, "cs-CZ"}, {0x040E, "hu-HU"}, {0x041D, "sv-SE"},
-    {0x0406, "da-DK"}, {0x0414, "nb-NO"}, {0x040B, "fi-FI"}, {0x041F, "tr-TR"},
-    {0x0411, "ja-JP"}, {0x0412, "ko-KR"}, {0x0804, "zh-CN"}, {0x0404, "zh-TW"},
-    {0x007F, ""},
+    {0x0409, "en-US", "ENU", 1252, 437}, {0x0809, "en-GB", "ENG", 1252, 850},
+    {0x0407, "de-DE", "DEU", 1252, 850}, {0x0807, "de-CH", "DES", 1252, 850},
+    {0x0C07, "de-AT", "DEA", 1252, 850}, {0x040C, "fr-FR", "FRA", 1252, 850},
+    {0x0410, "it-IT", "ITA", 1252, 850}, {0x0C0A, "es-ES", "ESN", 1252, 850},
+    {0x0413, "nl-NL", "NLD", 1252, 850}, {0x0416, "pt-BR", "PTB", 1252, 850},
+    {0x0816, "pt-PT", "PTG", 1252, 860}, {0x0419, "ru-RU", "RUS", 1251, 866},
+    {0x0415, "pl-PL", "PLK", 1250, 852}, {0x0405, "cs-CZ", "CSY", 1250, 852},
+    {0x040E, "hu-HU", "HUN", 1250, 852}, {0x041D, "sv-SE", "SVE", 1252, 850},
+    {0x0406, "da-DK", "DAN", 1252, 850}, {0x0414, "nb-NO", "NOR", 1252, 850},
+    {0x040B, "fi-FI", "FIN", 1252, 850}, {0x041F, "tr-TR", "TRK", 1254, 857},
+    {0x0411, "ja-JP", "JPN", 932, 932},  {0x0412, "ko-KR", "KOR", 949, 949},
+    {0x0804, "zh-CN", "CHS", 936, 936},  {0x0404, "zh-TW", "CHT", 950, 950},
+    {0x007F, "", "IVL", 1252, 437},
+};
+// The languages of the installed locales: all but the invariant one.
+constexpr int LanguageCount = int(std::size(LocaleNames)) - 1;
+
+const TLocaleName* LanguageEntry(int Index) {
+  return Index >= 0 && Index < LanguageCount ? &LocaleNames[Index] : nullptr;
+}
+
+const TLocaleName* LocaleEntry(uint32_t Lcid) {
+  for (const TLocaleName& entry : LocaleNames)
+    if (entry.Lcid == (Lcid & 0xFFFF) && (Lcid >> 16) == 0) return &entry;
+  return nullptr;
+}
+
+// The currencies' English names, by ISO code.
+constexpr std::pair<const char*, const char*> CurrencyNames[] = {
+    {"USD", "US Dollar"},        {"GBP", "British Pound"},     {"EUR", "Euro"},
+    {"CHF", "Swiss Franc"},      {"BRL", "Brazilian Real"},    {"RUB", "Russian Ruble"},
+    {"PLN", "Polish Zloty"},     {"CZK", "Czech Koruna"},      {"HUF", "Hungarian Forint"},
+    {"SEK", "Swedish Krona"},    {"DKK", "Danish Krone"},      {"NOK", "Norwegian Krone"},
+    {"TRY", "Turkish Lira"},     {"JPY", "Japanese Yen"},      {"KRW", "South Korean Won"},
+    {"CNY", "Chinese Yuan"},     {"TWD", "New Taiwan Dollar"}, {"", "International Monetary Fund"},
 };
 
 
@@ -517,13 +550,31 @@ String WindowsPicture(String APicture) {
   APicture.replace(QLatin1Char('n'), QLatin1Char('m'));
   return APicture;
 }
+
+String Flag(bool AValue) { return String(QLatin1Char(AValue ? '1' : '0')); }
+
+// The order of a date picture's parts as Windows numbers it: 0 month-day-year, 1 day-month-year,
+// 2 year-month-day. A day name ("ddd", "dddd") is no day part.
+String DateOrder(const String& APicture) {
+  qsizetype month = -1, day = -1, year = -1;
+  for (qsizetype i = 0; i < APicture.size();) {
+    const QChar c = APicture.at(i).toLower();
+    qsizetype run = 1;
+    while (i + run < APicture.size() && APicture.at(i + run).toLower() == c) ++run;
+    if (c == u'm' && month < 0) month = i;
+    else if (c == u'd' && run <= 2 && day < 0) day = i;
+    else if (c == u'y' && year < 0) year = i;
+    i += run;
+  }
+  if (year >= 0 && (month < 0 || year < month) && (day < 0 || year < day))
+    return QStringLiteral("2");
+  return String(QLatin1Char(day >= 0 && (month < 0 || day < month) ? '1' : '0'));
+}
 }  // namespace
 
 const char* LocaleNameOfLCID(uint32_t Lcid) {
-  Lcid = EffectiveLCID(Lcid);
-  for (const TLocaleName& entry : LocaleNames)
-    if (entry.Lcid == (Lcid & 0xFFFF) && (Lcid >> 16) == 0) return entry.Name;
-  return nullptr;
+  const TLocaleName* entry = LocaleEntry(EffectiveLCID(Lcid));
+  return entry ? entry->Name : nullptr;
 }
 
 int32_t LCIDOfLocaleName(const String& AName) {
@@ -569,8 +620,9 @@ TFormatSettings LocaleFormatSettings(uint32_t Lcid) {
 }
 
 String GetLocaleStr(int Locale, int LocaleType, const String& Default) {
-  const char* name = LocaleNameOfLCID(uint32_t(Locale));
-  if (!name) return Default;
+  const TLocaleName* entry = LocaleEntry(EffectiveLCID(uint32_t(Locale)));
+  if (!entry) return Default;
+  const char* name = entry->Name;
   const TFormatSettings fs = LocaleFormatSettings(uint32_t(Locale));
   const QLocale locale = LocaleOf(name);
   const int type = LocaleType & ~0x80000000;  // LOCALE_NOUSEROVERRIDE
@@ -581,11 +633,12 @@ String GetLocaleStr(int Locale, int LocaleType, const String& Default) {
   if (type >= 0x31 && type <= 0x37) return fs.ShortDayNames[(type - 0x31 + 1) % 7];
   switch (type) {
     case 0x0001: return QStringLiteral("%1").arg(EffectiveLCID(uint32_t(Locale)) & 0xFFFF, 4, 16,
-                                                 QChar(u'0'));
+                                                 QChar(u'0')).toUpper();
     case 0x0002: case 0x1001: return QLocale::languageToString(locale.language());
     case 0x0004: return locale.nativeLanguageName();
     case 0x0006: case 0x1002: return QLocale::territoryToString(locale.territory());
     case 0x0008: return locale.nativeTerritoryName();
+    case 0x000B: return QString::number(entry->OemCodePage);
     case 0x000C: return fs.ListSeparator;
     case 0x000D:  // 0 metric, 1 U.S. measures
       return QString::number(locale.measurementSystem() == QLocale::ImperialUSSystem ? 1 : 0);
@@ -604,6 +657,11 @@ String GetLocaleStr(int Locale, int LocaleType, const String& Default) {
     case 0x001E: return fs.TimeSeparator;
     case 0x001F: return WindowsPicture(fs.ShortDateFormat);
     case 0x0020: return WindowsPicture(fs.LongDateFormat);
+    case 0x0021: return DateOrder(fs.ShortDateFormat);
+    case 0x0022: return DateOrder(fs.LongDateFormat);
+    case 0x0023: return Flag(!fs.LongTimeFormat.contains(QLatin1String("AMPM")));  // 24 hours
+    case 0x0024: return Flag(fs.ShortDateFormat.contains(QLatin1String("yyyy")));  // century
+    case 0x0025: return Flag(fs.LongTimeFormat.startsWith(QLatin1String("hh")));  // hour's zero
     case 0x0028: return fs.TimeAMString;
     case 0x0029: return fs.TimePMString;
     case 0x0050: return locale.positiveSign();
@@ -611,7 +669,19 @@ String GetLocaleStr(int Locale, int LocaleType, const String& Default) {
     case 0x0059: return QLocale::languageToCode(locale.language());
     case 0x005A: return QLocale::territoryToCode(locale.territory());
     case 0x005C: return QLatin1String(name);
+    case 0x0079: return WindowsPicture(fs.ShortTimeFormat);
     case 0x1003: return WindowsPicture(fs.LongTimeFormat);
+    case 0x1004: return QString::number(entry->AnsiCodePage);
+    case 0x1007: {
+      const String code = locale.currencySymbol(QLocale::CurrencyIsoCode);
+      for (const auto& [iso, english] : CurrencyNames)
+        if (code == QLatin1String(iso)) return QLatin1String(english);
+      return Default;
+    }
+    case 0x1008: {
+      const String native = locale.currencySymbol(QLocale::CurrencyDisplayName);
+      return native.isEmpty() ? GetLocaleStr(Locale, 0x1007, Default) : native;
+    }
     case 0x100C: return QString::number(int(locale.firstDayOfWeek()) - 1);  // 0 is Monday
     default: return Default;
   }
@@ -852,8 +922,18 @@ ORV_IMPLEMENT_CLASS(TUTF8Encoding, "SysUtils")
 ORV_IMPLEMENT_CLASS(TUnicodeEncoding, "SysUtils")
 ORV_IMPLEMENT_CLASS(TBigEndianUnicodeEncoding, "SysUtils")
 
+int TLanguages::IndexOf(int ID) const {
+  for (int i = 0; const sysutils::TLocaleName* entry = sysutils::LanguageEntry(i); ++i)
+    if (entry->Lcid == uint32_t(ID)) return i;
+  return -1;
+}
+int TLanguages::Count() const { return sysutils::LanguageCount; }
 String TLanguages::Name(int Index) const {
-  return Index == 0 ? QStringLiteral("English (United States)") : String();
+  const sysutils::TLocaleName* entry = sysutils::LanguageEntry(Index);
+  if (!entry) return {};
+  const QLocale locale = sysutils::LocaleOf(entry->Name);
+  return QStringLiteral("%1 (%2)").arg(QLocale::languageToString(locale.language()),
+                                        QLocale::territoryToString(locale.territory()));
 }
 String TLanguages::NameFromLocaleID(int ID) const { return Name(IndexOf(ID)); }
 String TLanguages::NameFromLCID(const String& ID) const {
@@ -862,14 +942,27 @@ String TLanguages::NameFromLCID(const String& ID) const {
   return ok ? NameFromLocaleID(id) : String();
 }
 String TLanguages::ID(int Index) const {
-  return Index == 0 ? QStringLiteral("00000409") : String();
+  const sysutils::TLocaleName* entry = sysutils::LanguageEntry(Index);
+  return entry ? QStringLiteral("%1").arg(entry->Lcid, 8, 16, QChar(u'0')).toUpper() : String();
 }
-int TLanguages::LocaleID(int Index) const { return Index == 0 ? 0x0409 : 0; }
-String TLanguages::Ext(int Index) const { return Index == 0 ? QStringLiteral("ENU") : String(); }
+int TLanguages::LocaleID(int Index) const {
+  const sysutils::TLocaleName* entry = sysutils::LanguageEntry(Index);
+  return entry ? int(entry->Lcid) : 0;
+}
+String TLanguages::Ext(int Index) const {
+  const sysutils::TLocaleName* entry = sysutils::LanguageEntry(Index);
+  return entry ? String(QLatin1String(entry->Abbreviation)) : String();
+}
 
 int TEncoding::GetByteCount(const String& S) const { return int(S.toUtf8().size()); }
 
 namespace {
+// TEncoding.Default: the system code page as it stands.
+class TSystemEncoding : public TMBCSEncoding {
+public:
+  int CodePage() const override { return ProcessVars().DefaultSystemCodePage; }
+};
+
 // The shared encodings, made on first use and kept until FreeEncodings.
 enum TStandardEncoding { seASCII, seBigEndianUnicode, seDefault, seUnicode, seUTF7, seUTF8, seCount };
 std::unique_ptr<TEncoding> StandardEncodings[seCount];
@@ -880,7 +973,7 @@ TEncoding* Standard(TStandardEncoding AWhich) {
     switch (AWhich) {
       case seASCII: slot.reset(new TMBCSEncoding(20127)); break;
       case seBigEndianUnicode: slot.reset(new TBigEndianUnicodeEncoding); break;
-      case seDefault: slot.reset(new TMBCSEncoding(65001)); break;
+      case seDefault: slot.reset(new TSystemEncoding); break;
       case seUnicode: slot.reset(new TUnicodeEncoding); break;
       case seUTF7: slot.reset(new TUTF7Encoding); break;
       default: slot.reset(new TUTF8Encoding); break;
@@ -921,7 +1014,7 @@ int TMBCSEncoding::GetMaxByteCount(int CharCount) const {
 int TMBCSEncoding::GetByteCount(const String& S) const {
   return IsSingleByte() ? int(S.size()) : int(S.toUtf8().size());
 }
-bool TMBCSEncoding::IsSingleByte() const { return FCodePage != 65001 && FCodePage != 65000; }
+bool TMBCSEncoding::IsSingleByte() const { return CodePage() != 65001 && CodePage() != 65000; }
 
 int TUTF7Encoding::GetByteCount(const String& S) const {
   // Printable ASCII passes, "+" itself as "+-"; every other run is "+" base64 "-".

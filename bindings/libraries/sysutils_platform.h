@@ -248,8 +248,9 @@ class TLanguages : public TObject {
   ORV_CLASS(TLanguages, TObject)
 public:
   TLanguages() = default;
-  int IndexOf(int ID) const { return ID == 0x0409 ? 0 : -1; }
-  int Count() const { return 1; }
+  // The locales GetLocaleStr knows, en-US first.
+  int IndexOf(int ID) const;
+  int Count() const;
   String Name(int Index) const;
   String NameFromLocaleID(int ID) const;
   String NameFromLCID(const String& ID) const;

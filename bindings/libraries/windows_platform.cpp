@@ -3,6 +3,7 @@
 #include "bindings/frame/script_files.h"
 #include "bindings/libraries/sysutils_platform.h"
 #include "bindings/libraries/windows_errors.h"
+#include "platform/classes/file_handles.h"
 #include "platform/classes/registry_store.h"
 #include "platform/classes/timer_queues.h"
 #include "platform/gui/gesture_input.h"
@@ -23,6 +24,7 @@
 #include <QSysInfo>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <cmath>
 #include <cerrno>
 #include <cstdio>
@@ -432,11 +434,20 @@ bool GetComputerNameEx(int32_t NameType, String& lpBuffer, int32_t& nSize) {
 bool LockFile(int32_t hFile, uint32_t OffsetLow, uint32_t OffsetHigh, uint32_t LengthLow,
               uint32_t LengthHigh, bool ALock) {
   QFile& file = binding::ScriptFile(hFile);
+  const uint64_t offset = uint64_t(OffsetHigh) << 32 | OffsetLow;
+  const uint64_t length = uint64_t(LengthHigh) << 32 | LengthLow;
+  // No bytes: nothing to lock (a length of 0 would reach to the end of every file).
+  if (length == 0) return true;
+  // Ranges end before the bytes the share modes lock, so the usual whole-file lock (length
+  // $FFFFFFFF $FFFFFFFF) takes all a file can hold and never meets them.
+  const uint64_t start = std::min(offset, ShareLockBase - 1);
+  const uint64_t end = length >= ShareLockBase || offset >= ShareLockBase - length
+                           ? ShareLockBase : offset + length;
   struct flock region{};
   region.l_type = ALock ? F_WRLCK : F_UNLCK;
   region.l_whence = SEEK_SET;
-  region.l_start = off_t(uint64_t(OffsetHigh) << 32 | OffsetLow);
-  region.l_len = off_t(uint64_t(LengthHigh) << 32 | LengthLow);
+  region.l_start = off_t(start);
+  region.l_len = off_t(std::max(end, start + 1) - start);
   // Locks of the open file, not of the process: a second handle of this process conflicts.
   if (fcntl(file.handle(), F_OFD_SETLK, &region) != 0) return Fail(ERROR_LOCK_VIOLATION);
   return true;

@@ -705,6 +705,7 @@ void TatFrontEndScript::EmitRealLiteral(const String& AText, int32_t APos) {
 void TatFrontEndScript::EmitHexLiteral(const String& AToken, int APrefixLength, int32_t APos) {
   uint64_t value = 0;
   int digits = 0;
+  int written = 0;
   for (int i = APrefixLength; i < AToken.size(); ++i) {
     const char16_t c = AToken[i].unicode();
     uint64_t digit;
@@ -717,16 +718,18 @@ void TatFrontEndScript::EmitHexLiteral(const String& AToken, int APrefixLength, 
     else
       break;
     if (value || digit) ++digits;
+    ++written;
     value = (value << 4) | digit;
   }
   if (digits > 16) {
     CompileError(QStringLiteral("Invalid number \"%1\"").arg(AToken), APos);
     return;
   }
-  // Up to eight digits are the bits of a 32-bit integer ($FFFFFFFF is -1), as scripts write
-  // masks; more are the bits of a 64-bit one.
+  // Up to eight digits written are the bits of a 32-bit integer ($FFFFFFFF is -1), as scripts
+  // write masks; more, leading zeros included, are the bits of a 64-bit one
+  // ($00000000FFFFFFFF is 4294967295).
   Emit(inPushInteger)->valueInt64 =
-      value <= 0xFFFFFFFFu ? int64_t(int32_t(uint32_t(value))) : int64_t(value);
+      written <= 8 ? int64_t(int32_t(uint32_t(value))) : int64_t(value);
 }
 
 void TatFrontEndScript::EmitStringLiteral(const String& AValue) {
@@ -818,7 +821,7 @@ bool TatFrontEndScript::ResolveWithMember(TElementShape& AShape, TResolution& AR
       continue;
     }
     TatProperty* property = AMethod ? nullptr : cls->PropertyByName(name);
-    TatMethod* method = AMethod ? cls->MethodByName(name) : nullptr;
+    TatMethod* method = AMethod ? cls->MethodForArgs(name, AShape.Context.ArgCount) : nullptr;
     if (!property && !method) continue;
     TSimplifiedCode* code = Emit(inWithObject);
     code->vInteger = local->VarIndex();
@@ -932,8 +935,9 @@ bool TatFrontEndScript::Resolve(TElementShape& AShape, TResolution& AResult) {
         return true;
       }
       if (method) {
-        AResult.Method = FIsClassReference ? FCurrentClass->ClassMethodByName(name)
-                                           : FCurrentClass->MethodByName(name);
+        AResult.Method = FIsClassReference
+                             ? FCurrentClass->ClassMethodByName(name)
+                             : FCurrentClass->MethodForArgs(name, context.ArgCount);
       } else {
         AResult.Property = FIsClassReference ? FCurrentClass->ClassPropertyByName(name)
                                              : FCurrentClass->PropertyByName(name);

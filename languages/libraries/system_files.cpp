@@ -3,6 +3,7 @@
 #include "languages/libraries/system_files.h"
 
 #include "languages/libraries/system_routines.h"
+#include "platform/classes/file_handles.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/fileio.h"
 #include "platform/rtl/filenames.h"
@@ -104,14 +105,24 @@ void TFileClass::Open(int AFlags, TFileMode AMode) {
   if (IsOpen()) Close();
   if (FTextFile.Name.isEmpty()) RaiseInOutError("Invalid filename");
   const String name = ResolveFileName(FTextFile.Name);
+  // Emptied only once the share modes let the open in.
+  const bool empties = (AFlags & O_TRUNC) != 0;
   int handle;
   do {
-    handle = ::open(QFile::encodeName(name).constData(), AFlags | O_CLOEXEC, 0666);
+    handle = ::open(QFile::encodeName(name).constData(), (AFlags & ~O_TRUNC) | O_CLOEXEC, 0666);
   } while (handle < 0 && errno == EINTR);
   if (handle < 0) RaiseSystemError(errno, FolderMissing(name));
   auto refused = ScopeExit([handle] { ::close(handle); });
   CheckFileOpenToScripts(handle, FTextFile.Name);
+  auto shareMode = std::make_unique<TShareModeLock>();
+  if (!shareMode->Take(name, AMode == fmInput ? 0 : 1)) RaiseInOutError("I/O error 32");
+  // Devices and pipes (/dev/null) have no length to cut, as O_TRUNC passes them by.
+  struct stat info{};
+  if (empties && ::fstat(handle, &info) == 0 && S_ISREG(info.st_mode) &&
+      ::ftruncate(handle, 0) != 0)
+    RaiseSystemError(errno, false);
   refused.Dismiss();
+  FShareMode = std::move(shareMode);
   FTextFile.Handle = handle;
   FTextFile.Mode = AMode;
   FTextFile.LineBreakCRLF = ProcessVars().DefaultTextLineBreakStyle != tlbsLF;
@@ -154,6 +165,7 @@ void TFileClass::Close() {
 
 void TFileClass::CloseHandle() {
   ::close(FTextFile.Handle);
+  FShareMode.reset();
   FTextFile.Handle = -1;
   FTextFile.Mode = fmClosed;
   FTextFile.BufPos = FTextFile.BufEnd = 0;

@@ -18,6 +18,8 @@
 
 namespace orv {
 
+class TShareModeLock;
+
 class TFileClass : public TObject {
   ORV_CLASS(TFileClass, TObject)
 public:
@@ -85,6 +87,8 @@ private:
   void CloseHandle();
 
   TTextFileRecord FTextFile;
+  // Reading or writing, as the share modes of the program's other opens see it.
+  std::unique_ptr<TShareModeLock> FShareMode;
 };
 
 }  // namespace orv

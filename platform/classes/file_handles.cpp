@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace orv {
@@ -15,13 +16,12 @@ namespace {
 // One lock byte each, far past any file's end: held shared by every open that reads, writes,
 // denies reading, denies writing.
 enum TShareByte : int { sbRead, sbWrite, sbDenyRead, sbDenyWrite };
-constexpr off_t ShareLockBase = off_t(0x7FFFFFFF00000000LL);
 
 flock ShareLock(short AType, TShareByte AByte) {
   flock lock{};
   lock.l_type = AType;
   lock.l_whence = SEEK_SET;
-  lock.l_start = ShareLockBase + AByte;
+  lock.l_start = off_t(ShareLockBase) + AByte;
   lock.l_len = 1;
   return lock;
 }
@@ -31,32 +31,93 @@ bool HeldElsewhere(int AHandle, TShareByte AByte) {
   flock lock = ShareLock(F_WRLCK, AByte);
   return ::fcntl(AHandle, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
 }
-}  // namespace
 
-TShareModeFile::~TShareModeFile() {
-  if (FLockHandle >= 0) ::close(FLockHandle);
-}
+struct TShareNeeds {
+  bool Reads, Writes, DeniesRead, DeniesWrite;
+};
 
-bool TShareModeFile::TakeShareMode(const String& AFileName, uint32_t AMode) {
-  FLockHandle = ::open(QFile::encodeName(AFileName).constData(), O_RDONLY | O_CLOEXEC);
-  if (FLockHandle < 0) return true;
+TShareNeeds ShareNeeds(uint32_t AMode) {
   const uint32_t access = AMode & 3, share = AMode & 0xF0;
   const bool created = (AMode & 0xFF00) == 0xFF00;
-  const bool reads = created || access == 0 || access == 2;
-  const bool writes = created || access == 1 || access == 2;
-  const bool deniesRead = share == 0x10 || share == 0x30;
-  const bool deniesWrite = share == 0x10 || share == 0x20;
-  if ((reads && HeldElsewhere(FLockHandle, sbDenyRead)) ||
-      (writes && HeldElsewhere(FLockHandle, sbDenyWrite)) ||
-      (deniesRead && HeldElsewhere(FLockHandle, sbRead)) ||
-      (deniesWrite && HeldElsewhere(FLockHandle, sbWrite)))
+  return {created || access == 0 || access == 2, created || access == 1 || access == 2,
+          share == 0x10 || share == 0x30, share == 0x10 || share == 0x20};
+}
+
+bool Conflicts(int AHandle, const TShareNeeds& ANeeds) {
+  return (ANeeds.Reads && HeldElsewhere(AHandle, sbDenyRead)) ||
+         (ANeeds.Writes && HeldElsewhere(AHandle, sbDenyWrite)) ||
+         (ANeeds.DeniesRead && HeldElsewhere(AHandle, sbRead)) ||
+         (ANeeds.DeniesWrite && HeldElsewhere(AHandle, sbWrite));
+}
+
+// Share modes are of files: a device or pipe (a serial port an NC program is sent to) is not
+// opened again for them.
+int OpenForLocks(const String& AFileName) {
+  const QByteArray name = QFile::encodeName(AFileName);
+  struct stat info{};
+  if (::stat(name.constData(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+  return ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+}
+}  // namespace
+
+TShareModeLock::~TShareModeLock() { Release(); }
+
+void TShareModeLock::Release() {
+  if (FLockHandle >= 0) ::close(FLockHandle);
+  FLockHandle = -1;
+}
+
+bool TShareModeLock::Take(const String& AFileName, uint32_t AMode) {
+  const int handle = OpenForLocks(AFileName);
+  if (handle < 0) return true;
+  const TShareNeeds needs = ShareNeeds(AMode);
+  if (Conflicts(handle, needs)) {
+    ::close(handle);
     return false;
-  const std::pair<bool, TShareByte> held[] = {
-      {reads, sbRead}, {writes, sbWrite}, {deniesRead, sbDenyRead}, {deniesWrite, sbDenyWrite}};
+  }
+  Release();
+  FLockHandle = handle;
+  const std::pair<bool, TShareByte> held[] = {{needs.Reads, sbRead},
+                                              {needs.Writes, sbWrite},
+                                              {needs.DeniesRead, sbDenyRead},
+                                              {needs.DeniesWrite, sbDenyWrite}};
   for (const auto& [takes, byte] : held) {
     flock lock = ShareLock(F_RDLCK, byte);
     if (takes) ::fcntl(FLockHandle, F_OFD_SETLK, &lock);
   }
+  return true;
+}
+
+bool ShareModeRefuses(const String& AFileName, uint32_t AMode) {
+  const int handle = OpenForLocks(AFileName);
+  if (handle < 0) return false;
+  const bool refused = Conflicts(handle, ShareNeeds(AMode));
+  ::close(handle);
+  return refused;
+}
+
+String SharingViolation() {
+  return QStringLiteral(
+      "The process cannot access the file because it is being used by another process.");
+}
+
+bool TShareModeFile::OpenShared(uint32_t AMode, bool ACreate, QIODevice::OpenMode AExtra) {
+  FRefused = false;
+  const uint32_t access = AMode & 3;
+  // Qt empties a file opened only for writing: such an open is made for both and then serves
+  // writes alone.
+  QIODevice::OpenMode mode = AExtra;
+  if (ACreate) mode |= QIODevice::ReadWrite;
+  else if (access == 1 || access == 2) mode |= QIODevice::ReadWrite | QIODevice::ExistingOnly;
+  else mode |= QIODevice::ReadOnly;
+  if (!open(mode)) return false;
+  if (!FShareMode.Take(fileName(), ACreate ? 0xFF00 | (AMode & 0xF0) : AMode)) {
+    close();
+    FRefused = true;
+    return false;
+  }
+  if (ACreate && !resize(0)) return false;
+  if (!ACreate && access == 1) setOpenMode(openMode() & ~QIODevice::ReadOnly);
   return true;
 }
 

@@ -192,11 +192,13 @@ TStringStream::TStringStream(const QByteArray& bytes, QStringConverter::Encoding
     : TBytesStream(bytes), FEncoding(encoding) {}
 
 QByteArray TStringStream::Encode(const String& text) const {
+  if (FCodePage != 0) return EncodeCodePage(text, FCodePage);
   QStringEncoder encoder(FEncoding);
   return encoder.encode(text);
 }
 
 String TStringStream::Decode(const QByteArray& bytes) const {
+  if (FCodePage != 0) return DecodeCodePage(bytes, FCodePage);
   QStringDecoder decoder(FEncoding);
   return decoder.decode(bytes);
 }
@@ -260,24 +262,23 @@ void THandleStream::SetSize(int64_t newSize) {
 
 TFileStream::TFileStream(const String& fileName, uint16_t mode)
     : FFileName(fileName), FFile(std::make_shared<TShareModeFile>(fileName)) {
-  if ((mode & fmCreate) == fmCreate) {
-    if (!FFile->open(QIODevice::ReadWrite | QIODevice::Truncate | QIODevice::Unbuffered))
-      throw EFCreateError(
-          QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, FFile->errorString()));
-  } else if (const int access = mode & 0x0003; access == fmOpenWrite || access == fmOpenReadWrite) {
-    const QIODevice::OpenMode open = QIODevice::ExistingOnly | QIODevice::Unbuffered |
-        (access == fmOpenWrite ? QIODevice::WriteOnly : QIODevice::ReadWrite);
-    if (!FFile->open(open))
-      throw EFOpenError(
-          QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, FFile->errorString()));
+  auto& file = static_cast<TShareModeFile&>(*FFile);
+  const bool create = (mode & fmCreate) == fmCreate;
+  if (const int access = mode & 0x0003;
+      create || access == fmOpenWrite || access == fmOpenReadWrite) {
+    if (!file.OpenShared(mode, create, QIODevice::Unbuffered)) {
+      const String reason = file.Refused() ? SharingViolation() : file.errorString();
+      if (create)
+        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, reason));
+      throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, reason));
+    }
   } else {
     // A pipe or device would block the open or never end: only regular files are read.
-    OpenRegularFile(*FFile, fileName, QIODevice::ReadOnly | QIODevice::Unbuffered);
+    OpenRegularFile(file, fileName, QIODevice::ReadOnly | QIODevice::Unbuffered);
+    if (!file.TakeShareMode(fileName, mode))
+      throw EFOpenError(
+          QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, SharingViolation()));
   }
-  if (!static_cast<TShareModeFile&>(*FFile).TakeShareMode(fileName, mode))
-    throw EFOpenError(QStringLiteral("Cannot open file \"%1\". The process cannot access the file"
-                                     " because it is being used by another process.")
-                          .arg(fileName));
   FHandle = AddFileHandle(FFile);
 }
 

@@ -179,6 +179,9 @@ public:
                          QStringConverter::Encoding encoding = QStringConverter::Utf8);
 
   QStringConverter::Encoding Encoding() const { return FEncoding; }
+  // The text is held in that Windows code page instead (0: in Encoding()).
+  int CodePage() const { return FCodePage; }
+  void SetCodePage(int Value) { FCodePage = Value == 65001 ? 0 : Value; }
   // The whole content decoded.
   String DataString() const;
   // Reads count bytes from the position and decodes them.
@@ -190,6 +193,7 @@ private:
   String Decode(const QByteArray& bytes) const;
 
   QStringConverter::Encoding FEncoding;
+  int FCodePage = 0;
 };
 
 // A stream over a file.

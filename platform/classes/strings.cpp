@@ -2,6 +2,7 @@
 
 #include "platform/classes/streams.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/process_vars.h"
 #include "platform/rtl/scope_guard.h"
 #include "platform/rtl/sysutils.h"
 
@@ -311,34 +312,63 @@ void TStrings::SetDelimitedText(const String& Value) {
   });
 }
 
-void TStrings::LoadFromFile(const String& FileName) {
-  TDecodedText decoded = DecodeText(ReadFileBytes(FileName));
+namespace {
+// The system code page when it is not UTF-8, else 0.
+int AnsiCodePage() {
+  const int codePage = ProcessVars().DefaultSystemCodePage;
+  return codePage == 65001 ? 0 : codePage;
+}
+}  // namespace
+
+void TStrings::SetDefaultEncoding(std::optional<TTextEncoding> Value) {
+  FDefaultEncoding = Value;
+  if (!FLoadedEncoding) SetEncoding(Value.value_or(teUTF8), FEncodingBOM);
+}
+
+int TStrings::EncodingCodePage() const {
+  if (FLoadedEncoding) return FLoadedCodePage;
+  return FDefaultEncoding ? 0 : AnsiCodePage();
+}
+
+void TStrings::Load(QByteArrayView Bytes) {
+  TDecodedText decoded = DecodeText(Bytes);
+  int codePage = 0;
+  if (!decoded.HasBOM && FDefaultEncoding && *FDefaultEncoding != teUTF8) {
+    decoded.Text = DecodeText(Bytes, *FDefaultEncoding);
+    decoded.Encoding = *FDefaultEncoding;
+  } else if (!decoded.HasBOM && !FDefaultEncoding && AnsiCodePage() != 0) {
+    codePage = AnsiCodePage();
+    decoded.Text = DecodeCodePage(Bytes, codePage);
+  }
   FEncoding = decoded.Encoding;
   FEncodingBOM = decoded.HasBOM;
   FLoadedEncoding = decoded.Encoding;
+  FLoadedCodePage = codePage;
   SetText(decoded.Text);
 }
+
+QByteArray TStrings::EncodedText() const {
+  const int codePage = EncodingCodePage();
+  return codePage != 0 ? EncodeCodePage(Text(), codePage)
+                       : EncodeText(Text(), FEncoding, FEncodingBOM);
+}
+
+void TStrings::LoadFromFile(const String& FileName) { Load(ReadFileBytes(FileName)); }
 
 void TStrings::LoadFromStream(TStream* Stream) {
   int64_t size = Stream->Size() - Stream->Position();
-  TDecodedText decoded = DecodeText(Stream->ReadBytes(size > 0 ? size : 0));
-  FEncoding = decoded.Encoding;
-  FEncodingBOM = decoded.HasBOM;
-  FLoadedEncoding = decoded.Encoding;
-  SetText(decoded.Text);
+  Load(Stream->ReadBytes(size > 0 ? size : 0));
 }
 
 void TStrings::SaveToFile(const String& FileName) const {
-  SaveToFile(FileName, FEncoding, FEncodingBOM);
+  WriteFileAtomic(FileName, EncodedText());
 }
 
 void TStrings::SaveToFile(const String& FileName, TTextEncoding Encoding, bool WriteBOM) const {
   WriteFileAtomic(FileName, EncodeText(Text(), Encoding, WriteBOM));
 }
 
-void TStrings::SaveToStream(TStream* Stream) const {
-  SaveToStream(Stream, FEncoding, FEncodingBOM);
-}
+void TStrings::SaveToStream(TStream* Stream) const { Stream->WriteBytes(EncodedText()); }
 
 void TStrings::SaveToStream(TStream* Stream, TTextEncoding Encoding, bool WriteBOM) const {
   Stream->WriteBytes(EncodeText(Text(), Encoding, WriteBOM));

@@ -99,10 +99,10 @@ public:
   bool TrailingLineBreak() const { return FTrailingLineBreak; }
   void SetTrailingLineBreak(bool Value) { FTrailingLineBreak = Value; }
 
-  // ---- files and streams. Reading decodes by byte-order mark, else UTF-8 with Windows-1252
-  // for invalid bytes, and remembers the encoding; writing without an encoding uses the one read
-  // (UTF-8 without a mark for a new list), each line ended by LineBreak. Files are written whole
-  // or not at all.
+  // ---- files and streams. Reading decodes by byte-order mark, else in DefaultEncoding (UTF-8
+  // with Windows-1252 for invalid bytes, or the system code page), and remembers the encoding;
+  // writing without an encoding uses the one read (DefaultEncoding without a mark for a new
+  // list), each line ended by LineBreak. Files are written whole or not at all.
   void LoadFromFile(const String& FileName);
   void LoadFromStream(TStream* Stream);
   void SaveToFile(const String& FileName) const;
@@ -118,6 +118,16 @@ public:
     FEncoding = Encoding;
     FEncodingBOM = WithBOM && Encoding != teWindows1252;
   }
+  // The encoding of bytes without a byte-order mark (none: the system code page, as for the
+  // lists scripts make); a load never changes it. Until a load finds another, saves use it too.
+  std::optional<TTextEncoding> DefaultEncoding() const { return FDefaultEncoding; }
+  void SetDefaultEncoding(std::optional<TTextEncoding> Value);
+  // The system code page that saves without an encoding use (0: Encoding() instead), the one
+  // the last load read bytes without a mark in, or the one of DefaultEncoding before a load.
+  int EncodingCodePage() const;
+  // Whether saves write a byte-order mark; an encoding without one (Windows-1252, a system
+  // code page) writes none.
+  void SetWriteBOM(bool Value) { SetEncoding(FEncoding, Value); }
 
   void Assign(TPersistent* Source) override;
   // Form streaming stores the lines as the property "Strings" (body in strings_filer.cpp).
@@ -153,6 +163,10 @@ private:
   TTextEncoding FEncoding = teUTF8;
   bool FEncodingBOM = false;
   std::optional<TTextEncoding> FLoadedEncoding;
+  std::optional<TTextEncoding> FDefaultEncoding = teUTF8;
+  int FLoadedCodePage = 0;
+  void Load(QByteArrayView Bytes);
+  QByteArray EncodedText() const;
 };
 
 class TStringList;

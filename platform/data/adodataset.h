@@ -173,6 +173,8 @@ public:
   // at the end), and cancels an edit in progress.
   void CancelBatch(TAffectRecords AffectRecords = arAll);
   void CancelUpdates();
+  // Whether changes are held back for UpdateBatch (a delete included).
+  bool UpdatesPending() const { return !FPending.empty() || !FDeleted.empty(); }
   // [rsNew] or [rsModified] for a record whose change is held back (or being inserted),
   // [rsUnmodified] for the others, [] when there is no record.
   TRecordStatusSet RecordStatus() const;
@@ -478,8 +480,10 @@ public:
   void SetCommandText(const String& Value);
   TCommandType CommandType() const { return FCommandType; }
   void SetCommandType(TCommandType Value) { FCommandType = Value; }
+  // Seconds a statement may run, 0 without a limit; a negative value is taken as 0, as the
+  // datasets take it, not as the connection's own timeout.
   int CommandTimeout() const { return FCommandTimeout; }
-  void SetCommandTimeout(int Value) { FCommandTimeout = Value; }
+  void SetCommandTimeout(int Value) { FCommandTimeout = std::max(0, Value); }
   TExecuteOptions ExecuteOptions() const { return FExecuteOptions; }
   void SetExecuteOptions(TExecuteOptions Value) { FExecuteOptions = Value; }
   bool ParamCheck() const { return FParamCheck; }

@@ -596,8 +596,9 @@ int TDataSet::RecordKey(int RecNo) const {
 int TDataSet::RecNoOfKey(int Key) const {
   const int position = Key >= 0 ? FRecords.RecordOfRow(Key) : -1;
   if (position < 0) return -1;
-  const auto at = std::find(FVisible.begin(), FVisible.end(), position);
-  return at == FVisible.end() ? -1 : int(at - FVisible.begin()) + 1;
+  // The visible records are in the store's order.
+  const auto at = std::lower_bound(FVisible.begin(), FVisible.end(), position);
+  return at == FVisible.end() || *at != position ? -1 : int(at - FVisible.begin()) + 1;
 }
 
 int TDataSet::CurrentRow() const {

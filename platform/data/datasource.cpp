@@ -3,6 +3,8 @@
 #include "platform/classes/lists.h"
 #include "platform/rtl/scope_guard.h"
 
+#include <QScopedValueRollback>
+
 #include <algorithm>
 
 namespace orv {
@@ -125,10 +127,13 @@ void TDataLink::DataEvent(TDataEvent Event, intptr_t Info) {
     case deRecordChange:
       if (!FUpdating) RecordChanged(reinterpret_cast<TField*>(Info));
       break;
-    case deDataSetChange:
-      UpdateRange(reinterpret_cast<const TResyncInfo*>(Info));
+    case deDataSetChange: {
+      const auto* resync = reinterpret_cast<const TResyncInfo*>(Info);
+      UpdateRange(resync);
+      const QScopedValueRollback<bool> centering(FCentering, resync && resync->Center);
       DataSetChanged();
       break;
+    }
     case deDataSetScroll:
       DataSetScrolled(UpdateRange());
       break;

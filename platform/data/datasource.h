@@ -66,6 +66,8 @@ protected:
   virtual void ActiveChanged() {}
   virtual void CheckBrowseMode() {}
   virtual void DataSetChanged() { RecordChanged(nullptr); }
+  // Inside DataSetChanged: a Resync asked for the current record in the middle (rmCenter).
+  bool Centering() const { return FCentering; }
   // Distance: how far the window moved (records; negative towards the first).
   virtual void DataSetScrolled(int Distance) {
     (void)Distance;
@@ -94,6 +96,7 @@ private:
   bool FReadOnly = false;
   bool FDataSourceFixed = false;
   bool FUpdating = false;
+  bool FCentering = false;
 };
 
 // A link that a detail dataset follows its master through: the master's GetDetailDataSets

@@ -665,6 +665,15 @@ String TField::FormattedText(bool ADisplayText) const {
   // A moment with its offset shows its own date and time, then the offset.
   if (FDataType == ftTimeStampOffset && ADisplayText && !FDisplayFormat.isEmpty() && !IsNull())
     return SQLTimeStampOffsetToStr(FDisplayFormat, AsSQLTimeStampOffset());
+  // An object field shows its members' texts (a structure or an array has no text of its
+  // own).
+  auto* object = Is<TObjectField>(const_cast<TField*>(this));
+  if (object && !Is<TDataSetField>(object)) {
+    QStringList members;
+    for (int i = 0; i < object->FieldCount(); ++i)
+      members << object->Fields()->Fields(i)->FormattedText(ADisplayText);
+    return QLatin1Char('(') + members.join(QLatin1String(", ")) + QLatin1Char(')');
+  }
   if (!number && !date) return AsString();
   if (IsNull()) return String();
   if (date) return ADisplayText && !FDisplayFormat.isEmpty()

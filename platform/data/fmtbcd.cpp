@@ -455,11 +455,84 @@ bool NormalizeBcd(const TBcd& in, TBcd& out, int precision, int scale) {
   return true;
 }
 
+namespace {
+
+void AppendExponent(String& text, int exponent, bool forceSign, int minDigits) {
+  text += QLatin1Char('E');
+  if (exponent < 0) text += QLatin1Char('-');
+  else if (forceSign) text += QLatin1Char('+');
+  const String number = String::number(std::abs(exponent));
+  if (number.size() < minDigits) text += String(minDigits - number.size(), QLatin1Char('0'));
+  text += number;
+}
+
+// The general and exponent formats from the decimal's own digits, rounded half away from zero
+// to Precision significant ones (up to the 32 of a formatted BCD), as FloatToStrF lays them out.
+String ScientificText(const TBcd& bcd, TFloatFormat format, int precision, int digits) {
+  precision = std::clamp(precision, 1, MaxFMTBcdDigits);
+  digits = std::clamp(digits, 0, 4);
+  TDecimal d = Unpack(bcd);
+  TrimLeadingZeros(d);
+  // 0.DIGITS times ten to the exponent, DIGITS starting with a non-zero digit.
+  std::vector<uint8_t> significant;
+  int exponent = d.IntegerDigits();
+  for (uint8_t digit : d.Digits) {
+    if (significant.empty() && digit == 0) {
+      --exponent;
+      continue;
+    }
+    significant.push_back(digit);
+  }
+  if (int(significant.size()) > precision) {
+    const bool up = significant[size_t(precision)] >= 5;
+    significant.resize(size_t(precision));
+    int i = precision - 1;
+    for (; up && i >= 0 && significant[size_t(i)] == 9; --i) significant[size_t(i)] = 0;
+    if (up && i >= 0) ++significant[size_t(i)];
+    if (up && i < 0) {
+      significant.insert(significant.begin(), 1);
+      significant.pop_back();
+      ++exponent;
+    }
+  }
+  while (!significant.empty() && significant.back() == 0) significant.pop_back();
+  const bool negative = d.Negative && !significant.empty();
+  const QChar point = FormatSettings.DecimalSeparator;
+  auto digitAt = [&](int i) {
+    return QChar(u'0' + (i >= 0 && i < int(significant.size()) ? significant[size_t(i)] : 0));
+  };
+  String text = negative ? QStringLiteral("-") : String();
+  const int count = int(significant.size());
+  if (format == ffExponent) {
+    text += digitAt(0);
+    if (precision > 1) text += point;
+    for (int i = 1; i < precision; ++i) text += digitAt(i);
+    AppendExponent(text, count > 0 ? exponent - 1 : 0, true, digits);
+    return text;
+  }
+  if (count == 0) return QStringLiteral("0");
+  if (exponent > precision || exponent < -4) {
+    text += digitAt(0);
+    if (count > 1) text += point;
+    for (int i = 1; i < count; ++i) text += digitAt(i);
+    AppendExponent(text, exponent - 1, false, digits);
+    return text;
+  }
+  if (exponent <= 0) text += QLatin1Char('0');
+  for (int i = 0; i < exponent; ++i) text += digitAt(i);
+  if (count > exponent) {
+    text += point;
+    for (int i = exponent; i < count; ++i) text += digitAt(i);
+  }
+  return text;
+}
+
+}  // namespace
+
 String BcdToStrF(const TBcd& bcd, TFloatFormat format, int precision, int digits) {
-  // The fixed kinds keep every digit; the others show at most what a double holds.
   const bool currency = format == ffCurrency;
   if (format != ffFixed && format != ffNumber && !currency)
-    return FloatToStrF(BcdToDouble(bcd), format, precision, digits);
+    return ScientificText(bcd, format, precision, digits);
   TDecimal d = Unpack(bcd);
   const int decimals = std::clamp(digits, 0, MaxScale);
   RoundToScale(d, decimals);

@@ -151,6 +151,19 @@ void CheckPlainConnectionKeys(const TOdbcAttributes& AKeys, bool ASystemSource =
   }
 }
 
+// The driver, not the manager, reads the text it is handed, and not every driver knows braces:
+// the SQLite driver splits "Database={parts.db;LoadExt=LIB}" at the ";" and loads LIB. So no
+// value carries a character a driver could read as structure, however the script quoted it.
+// The driver's own name comes from the system's list and is braced for the manager alone.
+void CheckValuesWithoutStructure(const TOdbcAttributes& APairs) {
+  for (const auto& [key, value] : APairs) {
+    if (SameKey(key, "DRIVER")) continue;
+    for (const QChar c : value)
+      if (c == u';' || c == u'{' || c == u'}')
+        CheckNativeCodeAllowed(QStringLiteral("%1 value with \"%2\"").arg(key, c));
+  }
+}
+
 }  // namespace
 
 TOdbcFiles TOdbcFiles::OfEnvironment() {
@@ -204,6 +217,9 @@ String SystemDriverConnectionText(const TOdbcAttributes& Attributes, const Strin
                                   const String& APassword, const TOdbcFiles& Files) {
   CheckPrintableAscii(OdbcConnectionText(Attributes) + AUser + APassword);
   CheckPlainConnectionKeys(Attributes);
+  CheckValuesWithoutStructure(Attributes);
+  CheckValuesWithoutStructure(
+      {{QStringLiteral("UID"), AUser}, {QStringLiteral("PWD"), APassword}});
   // The first of DRIVER and DSN decides, as for the manager; with neither, its default source.
   String driver;
   String source;

@@ -21,6 +21,8 @@
 //   manager's attribute keys DMConnAttr, DMStmtAttr and DMEnvAttr (translation libraries among
 //   them), in the string or in the data source, and text Qt's ODBC driver would take for a file
 //   DSN (".dsn" anywhere in it);
+// - refused: a value (the user and password given to Open among them) with ";", "{" or "}",
+//   which a driver that knows no braces (the SQLite driver) splits into keys of its own;
 // - refused: text with any character but printable ASCII. Qt's driver hands the text over as
 //   UTF-16 and the manager keeps only each character's low byte before it reads it, so that
 //   "DR" + U+0149 + "VER=" would read as a second DRIVER= (the last one wins there); and text

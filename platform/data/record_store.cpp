@@ -10,6 +10,7 @@ void TRecordStore::Reset(int AColumns) {
   FBlocks.clear();
   FOrder.clear();
   FFreeRows.clear();
+  FPositions.clear();
 }
 
 TRecordValues TRecordStore::Copy(int ARecord) const {
@@ -18,8 +19,12 @@ TRecordValues TRecordStore::Copy(int ARecord) const {
 }
 
 int TRecordStore::RecordOfRow(int ARow) const {
-  const auto it = std::find(FOrder.begin(), FOrder.end(), ARow);
-  return it == FOrder.end() ? -1 : int(it - FOrder.begin());
+  if (ARow < 0 || ARow >= FRows) return -1;
+  if (FPositions.empty()) {
+    FPositions.assign(size_t(FRows), -1);
+    for (size_t i = 0; i < FOrder.size(); ++i) FPositions[size_t(FOrder[i])] = int(i);
+  }
+  return FPositions[size_t(ARow)];
 }
 
 int TRecordStore::NewRow() {
@@ -36,12 +41,18 @@ int TRecordStore::NewRow() {
 Variant* TRecordStore::Append() {
   const int row = NewRow();
   FOrder.push_back(row);
+  // A last record moves no other: the lookup takes it in.
+  if (!FPositions.empty()) {
+    FPositions.resize(size_t(FRows), -1);
+    FPositions[size_t(row)] = int(FOrder.size()) - 1;
+  }
   return RowValues(row);
 }
 
 void TRecordStore::Insert(int ARecord, TRecordValues&& AValues) {
   const int row = NewRow();
   FOrder.insert(FOrder.begin() + ARecord, row);
+  FPositions.clear();
   Assign(ARecord, std::move(AValues));
 }
 
@@ -56,6 +67,7 @@ void TRecordStore::Erase(int ARecord) {
   Variant* values = RowValues(row);
   for (int i = 0; i < FColumns; ++i) values[i] = Variant();
   FOrder.erase(FOrder.begin() + ARecord);
+  FPositions.clear();
   FFreeRows.push_back(row);
 }
 
@@ -79,6 +91,7 @@ int TRecordStore::Sort(const std::vector<std::pair<int, bool>>& Columns, int Fol
     return false;
   };
   std::stable_sort(FOrder.begin(), FOrder.end(), less);
+  FPositions.clear();
   if (followed < 0) return -1;
   return int(std::find(FOrder.begin(), FOrder.end(), followed) - FOrder.begin());
 }

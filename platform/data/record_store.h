@@ -29,6 +29,7 @@ public:
   // The row that holds the record's values: it names the record for as long as the record
   // exists, whatever comes and goes around it. RecordOfRow gives its position (-1: none).
   int RowOf(int ARecord) const { return FOrder[size_t(ARecord)]; }
+  // Through a lookup made again after records were put in, taken out or sorted.
   int RecordOfRow(int ARow) const;
 
   // A new last record of empty values; its values to fill in.
@@ -55,6 +56,8 @@ private:
   std::vector<int> FOrder;
   // Rows of erased records, taken again first.
   std::vector<int> FFreeRows;
+  // The position of each row's record (-1: none); empty while it needs to be made again.
+  mutable std::vector<int> FPositions;
 };
 
 }  // namespace orv

@@ -1,11 +1,13 @@
 #include "platform/dbctrls/dbgrids.h"
 
 #include "platform/data/fields.h"
+#include "platform/data/fields_object.h"
 #include "platform/dbctrls/dbctrls.h"
 #include "platform/dbctrls/pending_records.h"
 #include "platform/gui/comctrls_tree.h"
 #include "platform/gui/drag.h"
 #include "platform/gui/graphics.h"
+#include "platform/gui/timer.h"
 #include "platform/rtl/scope_guard.h"
 
 #include <QScopedValueRollback>
@@ -51,7 +53,10 @@ ORV_IMPLEMENT_PUBLISHED(TDBGrid, "DBGrids",
 // ---- TGridDataLink ---------------------------------------------------------------------------
 
 void TGridDataLink::ActiveChanged() { FGrid->LinkChanged(); }
-void TGridDataLink::DataSetChanged() { FGrid->DataChanged(); }
+void TGridDataLink::DataSetChanged() {
+  FGrid->DataChanged();
+  if (Centering()) FGrid->CenterCurrentRecord();
+}
 void TGridDataLink::EditingChanged() { FGrid->LinkChanged(); }
 // A Post from elsewhere (the navigator, a script) takes the text still open in the grid's cell.
 TGridDataLink::TGridDataLink(TCustomDBGrid* AGrid) : FGrid(AGrid) {
@@ -310,6 +315,13 @@ void TCustomDBGrid::Layout(bool AFollowFields) {
   Invalidate();
 }
 
+void TCustomDBGrid::CenterCurrentRecord() {
+  if (!FDataLink->Active() || FDataLink->DataSet()->DisplayCurrentRow() < 0) return;
+  const int visible = std::max(VisibleRowCount(), 1);
+  const int lastTop = std::max(FixedRows(), RowCount() - visible);
+  SetTopRow(std::clamp(Row() - (visible - 1) / 2, FixedRows(), lastTop));
+}
+
 int TCustomDBGrid::PageRecords() const {
   const int top = RowHeights(0) + GridLineWidth();
   return std::max((ClientHeight() - top) / (DefaultRowHeight() + GridLineWidth()), 1);
@@ -382,15 +394,15 @@ void AlignedText(TCanvas* Canvas, const TRect& Rect, TAlignment Alignment, const
 }  // namespace
 
 void TCustomDBGrid::DrawDataCell(const TRect& Rect, TColumn* Column, TField* Field,
-                           TGridDrawState State) {
+                                 TGridDrawState State, std::optional<bool> Highlight) {
   TCanvas* c = Canvas();
-  if (State.Contains(gdRowSelected)) {
+  if (Highlight.value_or(State.Contains(gdRowSelected))) {
     c->Font()->Assign(Column ? Column->Font() : Font());
     c->Font()->SetColor(clHighlightText);
     c->Brush()->SetStyle(bsSolid);
     c->Brush()->SetColor(clHighlight);
     c->FillRect(Rect);
-  } else if (!State.Contains(gdSelected) || !State.Contains(gdFocused)) {
+  } else if (Highlight || !State.Contains(gdSelected) || !State.Contains(gdFocused)) {
     c->Font()->Assign(Column ? Column->Font() : Font());
     c->Brush()->SetColor(Column ? Column->Color() : Color());
     c->FillRect(Rect);
@@ -457,11 +469,17 @@ void TCustomDBGrid::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawSt
         c->TextRect(ARect, ARect.Left + 2, ARect.Top + 2, QStringLiteral("\u25CF"));
       }
     } else if (ARow - 1 < data->DisplayRowCount()) {
-      if (FDBOptions.Contains(dgMultiSelect) &&
-          FSelectedRows->IsRowSelected(RowRecNo(ARow - 1)))
-        AState.Include(gdRowSelected);
+      const bool marked = FDBOptions.Contains(dgMultiSelect) &&
+                          FSelectedRows->IsRowSelected(RowRecNo(ARow - 1));
+      if (marked) AState.Include(gdRowSelected);
+      // Without the focus the current cell (or row) shows as selected only when the grid
+      // always shows its selection; marked rows always do.
+      std::optional<bool> highlight;
+      if (!Focused() && !EditorMode())
+        highlight = marked || (FDBOptions.Contains(dgAlwaysShowSelection) &&
+                               AState.Contains(gdSelected));
       const TDataSet::TDisplayRowScope row(data, ARow - 1);
-      DrawDataCell(ARect, column, Fields(ACol - 1), AState);
+      DrawDataCell(ARect, column, Fields(ACol - 1), AState, highlight);
     }
   }
   if (ARow > 0 && ACol > 0 && FDataLink->Active() &&
@@ -661,10 +679,90 @@ void TCustomDBGrid::KeyDown(uint16_t& Key, TShiftState Shift) {
   TDrawGrid::KeyDown(Key, Shift);
 }
 
+// The pop-up grid of an object column's members: it closes when it loses the focus or on Escape,
+// giving the focus back to its grid.
+class TMemberGrid : public TDBGrid {
+public:
+  explicit TMemberGrid(TCustomDBGrid* AOwner) : TDBGrid(AOwner), FOwnerGrid(AOwner) {
+    SetVisible(false);
+    SetScrollBars(ssNone);
+    SetDBOptions(DBOptions() - TDBGridOptions{dgIndicator, dgCancelOnExit});
+  }
+  void Close() {
+    if (!Visible()) return;
+    SetEditorMode(false);
+    SetVisible(false);
+  }
+
+protected:
+  // The focus may only be passing (to the cell editor and back): it is looked at again once
+  // it has settled.
+  void DoExit() override {
+    TDBGrid::DoExit();
+    if (!FFocusCheck) {
+      FFocusCheck = std::make_unique<TTimer>(nullptr);
+      FFocusCheck->SetInterval(1);
+      FFocusCheck->SetOnTimer(Bind<&TMemberGrid::CheckFocus>(this));
+    }
+    FFocusCheck->SetEnabled(true);
+  }
+  void KeyDown(uint16_t& Key, TShiftState Shift) override {
+    if (Key == VK_ESCAPE && Shift.Bits() == 0 && !EditorMode()) {
+      Key = 0;
+      // The focus leaves first: the form never holds a hidden control as its active one.
+      if (FOwnerGrid->CanFocus()) FOwnerGrid->SetFocus();
+      Close();
+      return;
+    }
+    TDBGrid::KeyDown(Key, Shift);
+  }
+
+private:
+  void CheckFocus(TObject*) {
+    FFocusCheck->SetEnabled(false);
+    TWinControl* editor = InplaceEditor();
+    if (!Focused() && !(EditorMode() && editor && editor->Focused())) Close();
+  }
+
+  TCustomDBGrid* FOwnerGrid;
+  std::unique_ptr<TTimer> FFocusCheck;
+};
+
+TCustomDBGrid* TCustomDBGrid::PopupEditor() const { return FMemberGrid; }
+
 void TCustomDBGrid::ShowPopupEditor(TColumn* Column, int X, int Y) {
   for (int i = 0; i < FieldCount(); ++i)
     if (VisibleColumn(i) == Column) SetSelectedIndex(i);
   if (!Options().Contains(goEditing) || FReadOnly) return;
+  auto* object = Column && Column->Expandable() ? Is<TObjectField>(Column->Field()) : nullptr;
+  TWinControl* form = GetParentForm(this);
+  if (!form) form = Parent();
+  if (object && form && FDataLink->Active()) {
+    if (!FMemberGrid) FMemberGrid = new TMemberGrid(this);
+    FMemberGrid->SetDataSource(DataSource());
+    TDBGridColumns* columns = FMemberGrid->Columns();
+    columns->BeginUpdate();
+    columns->Clear();
+    int width = 4;
+    for (int i = 0; i < object->FieldCount(); ++i) {
+      TColumn* member = columns->Add();
+      member->SetField(object->Fields()->Fields(i));
+      width += member->Width() + GridLineWidth();
+    }
+    columns->EndUpdate();
+    // The titles and the current record's row.
+    const int height = 2 * (DefaultRowHeight() + GridLineWidth()) + 4;
+    const TRect cell = CellRect(Col(), Row());
+    const TPoint at = ClientToParent(
+        Point(X == INT_MIN ? cell.Left : X, Y == INT_MIN ? cell.Bottom : Y), form);
+    FMemberGrid->SetParent(form);
+    FMemberGrid->SetBounds(std::clamp(at.X, 0, std::max(form->ClientWidth() - width, 0)), at.Y,
+                           std::min(width, form->ClientWidth()), height);
+    FMemberGrid->BringToFront();
+    FMemberGrid->SetVisible(true);
+    if (FMemberGrid->CanFocus()) FMemberGrid->SetFocus();
+    return;
+  }
   SetEditorMode(true);
   auto* editor = Is<TInplaceEditList>(InplaceEditor());
   if (!editor || !EditorMode() || editor->EditStyle() != esPickList) return;

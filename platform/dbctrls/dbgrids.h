@@ -9,6 +9,7 @@
 
 #include <climits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace orv {
@@ -105,6 +106,8 @@ private:
 // ssVertical or ssBoth, while the records do not all fit) shows the current record's place among
 // the records; the bar and the wheel move the current record. The horizontal bar and Shift with
 // the wheel scroll the columns, as in any grid.
+class TMemberGrid;
+
 class TCustomDBGrid : public TDrawGrid {
   ORV_CLASS(TCustomDBGrid, TDrawGrid)
   ORV_MESSAGES
@@ -131,8 +134,13 @@ public:
   void SetSelectedField(TField* Value);
   bool ValidFieldIndex(int FieldIndex) const { return Fields(FieldIndex) != nullptr; }
   // The column and (when given) the point where its pick list opens; here it shows the
-  // cell's editor for the column, with its pick list dropped down when it has one.
+  // cell's editor for the column, with its pick list dropped down when it has one. An object
+  // column (a structure or an array) opens a grid of its members under the cell (or at the
+  // point) instead, each member a column of it, for the current record; Escape or leaving it
+  // closes it.
   void ShowPopupEditor(TColumn* Column, int X = INT_MIN, int Y = INT_MIN);
+  // The grid of members ShowPopupEditor opened last (nil before).
+  TCustomDBGrid* PopupEditor() const;
   // The default look of a data cell, for OnDrawDataCell and OnDrawColumnCell handlers.
   void DefaultDrawDataCell(const TRect& Rect, TField* Field, TGridDrawState State);
   void DefaultDrawColumnCell(const TRect& Rect, int DataCol, TColumn* Column,
@@ -164,6 +172,9 @@ public:
   // The dataset's records changed (a Post, a Cancel, a move): besides, an open cell shows its
   // field anew, unless it holds text typed into a record still being edited.
   void DataChanged();
+  // Scrolls the current record's row to the middle of the rows shown (as far as there are
+  // rows above it and below).
+  void CenterCurrentRecord();
   // The record is about to be stored: what is typed in the open cell goes to its field.
   void UpdateData() { KeepEditorText(); }
   // A column's button style and pick list choose its cells' editing style; OnGetEditStyle
@@ -229,7 +240,9 @@ private:
   // when the step is an ordinary move to the next or previous row.
   bool StepRecord(int Step);
   void Layout(bool AFollowFields);
-  void DrawDataCell(const TRect& Rect, TColumn* Column, TField* Field, TGridDrawState State);
+  // Highlight, when given, decides whether the cell shows as selected; else the state does.
+  void DrawDataCell(const TRect& Rect, TColumn* Column, TField* Field, TGridDrawState State,
+                    std::optional<bool> Highlight = std::nullopt);
   // The record number shown in a display row (0 the first); -1 for an inserted record.
   int RowRecNo(int DisplayRow) const;
   // Marks the records from the anchor to the current one, and only them.
@@ -249,6 +262,7 @@ private:
   int FExitedCol = -1;
   std::unique_ptr<TGridDataLink> FDataLink;
   std::unique_ptr<TBookmarkList> FSelectedRows;
+  TMemberGrid* FMemberGrid = nullptr;  // owned as a component
   TDBGridColumns* FColumns;
   TFont* FTitleFont;
   TDBGridOptions FDBOptions;

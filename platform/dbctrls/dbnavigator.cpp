@@ -202,9 +202,10 @@ void TDBNavigator::UpdateButtons() {
   const bool canModify = active && data->CanModify() && !FDataLink->ReadOnly();
   const bool up = active && !FDataLink->Bof();
   const bool down = active && !FDataLink->Eof();
-  // Held changes: an ADO dataset in batch mode.
+  // Held changes of an ADO dataset in batch mode, which only a dataset that can be modified
+  // holds.
   auto* ado = Is<TCustomADODataSet>(data);
-  const bool batch = ado && ado->LockType() == ltBatchOptimistic;
+  const bool batch = canModify && ado->LockType() == ltBatchOptimistic && ado->UpdatesPending();
   const bool enabled[12] = {up,
                             up,
                             down,

@@ -414,6 +414,8 @@ bool SendKey(TWinControl* control, QKeyEvent* e, bool& takenAway, String& replac
     TMessage m{press ? UINT(sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : UINT(sys ? WM_SYSKEYUP : WM_KEYUP),
                vk, keyData, 0};
     wantsDefault = Deliver(control, m, true);
+    // A shortcut took the key: its character is not typed.
+    if (press && m.Result != 0) return false;
   }
   if (!press) return wantsDefault;
   String text = e->text();

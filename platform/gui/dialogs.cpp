@@ -2,6 +2,7 @@
 
 #include "platform/gui/dialogs.h"
 
+#include "platform/classes/file_handles.h"
 #include "platform/classes/strings.h"
 #include "platform/gui/print_support.h"
 #include "platform/gui/stdctrls.h"
@@ -704,6 +705,9 @@ void TellFileChoiceChanges(TFileRequest& Request, TObject* Sender,
 
 namespace {
 
+// The access a chosen file is checked for against the share modes of the program's opens.
+constexpr uint32_t OpenForReading = 0, OpenForWriting = 1;
+
 bool Refuse(const String& Text) {
   MessageDlg(Text, mtWarning, TMsgDlgButtons{mbOK}, 0);
   return false;
@@ -768,6 +772,19 @@ bool CheckFileChoice(TFileRequest& Request, const TFileChecks& Checks) {
       return Refuse(QStringLiteral("%1\nThis file is set to read-only.\nTry again with a "
                                    "different file name.")
                         .arg(name));
+    }
+    if (!Request.PickFolders && info.isFile() &&
+        ShareModeRefuses(name, Request.Save ? OpenForWriting : OpenForReading)) {
+      TFileDialogShareViolationResponse response = fsrDefault;
+      if (options.Contains(ofShareAware)) {
+        if (Checks.ShareViolation) Checks.ShareViolation(response);
+        else response = fsrAccept;
+      }
+      if (response == fsrRefuse) return false;
+      if (response == fsrDefault)
+        return Refuse(QStringLiteral("%1\nThis file is in use.\nEnter a new name or close the "
+                                     "file that's open in another program.")
+                          .arg(name));
     }
   }
   if (Request.Save && !Request.PickFolders && !Request.FileNames.isEmpty() &&

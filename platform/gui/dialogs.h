@@ -115,17 +115,23 @@ struct TFileRequest {
 };
 
 ORV_ENUM(TFileDialogOverwriteResponse, forDefault, forAccept, forRefuse)
+ORV_ENUM(TFileDialogShareViolationResponse, fsrDefault, fsrAccept, fsrRefuse)
 
 // What the dialog components check as the user presses OK, each refusal keeping the dialog
 // open: the default extension added (to an open dialog's name only when the name as typed is
 // no file), links followed (unless ofNoDereferenceLinks), the file type (StrictTypes: the
 // name matches a mask of the filter chosen), ofPathMustExist, ofFileMustExist or
-// ofCreatePrompt, ofNoReadOnlyReturn, and a save dialog's overwrite question
-// (ofOverwritePrompt). Overwrite is asked before that question: forAccept spares it,
-// forRefuse refuses the name. Questions and refusals are message boxes of the provider.
+// ofCreatePrompt, ofNoReadOnlyReturn, a file a share mode of the program's opens holds against
+// reading it (an open dialog) or writing it (a save dialog), and a save dialog's overwrite
+// question (ofOverwritePrompt). Overwrite is asked before that question: forAccept spares it,
+// forRefuse refuses the name. A held file is refused with the dialog's message unless
+// ofShareAware: then ShareViolation is asked (fsrAccept takes the file, fsrRefuse refuses it
+// without a message, fsrDefault shows the message), and without ShareViolation the file is
+// taken. Questions and refusals are message boxes of the provider.
 struct TFileChecks {
   bool StrictTypes = false;
   std::function<void(TFileDialogOverwriteResponse& Response)> Overwrite;
+  std::function<void(TFileDialogShareViolationResponse& Response)> ShareViolation;
 };
 bool CheckFileChoice(TFileRequest& Request, const TFileChecks& Checks);
 // A provider's dialog that asks nothing of a user on the screen (scripted or typed answers)

@@ -696,6 +696,9 @@ bool TCustomFileDialog::Execute() {
   checks.Overwrite = [this](TFileDialogOverwriteResponse& Response) {
     if (OnOverwrite) OnOverwrite(this, Response);
   };
+  checks.ShareViolation = [this](TFileDialogShareViolationResponse& Response) {
+    if (OnShareViolation) OnShareViolation(this, Response);
+  };
   // OnFileOkClick reads the choice from FileName, Files and FileTypeIndex; a refusal gives
   // the old ones back.
   request.Accept = [this, checks](TFileRequest& Choice) {

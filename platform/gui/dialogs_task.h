@@ -50,7 +50,6 @@ ORV_SET_TYPEINFO(TFileDialogOptions, TFileDialogOption)
 ORV_EVENT(TTaskDlgClickEvent, void(TObject* Sender, TModalResult ModalResult, bool& CanClose))
 ORV_EVENT(TTaskDlgTimerEvent, void(TObject* Sender, uint32_t TickCount, bool& Reset))
 ORV_EVENT(TFileDialogCloseEvent, void(TObject* Sender, bool& CanClose))
-ORV_ENUM(TFileDialogShareViolationResponse, fsrDefault, fsrAccept, fsrRefuse)
 ORV_EVENT(TFileDialogFolderChangingEvent, void(TObject* Sender, bool& CanChange))
 ORV_EVENT(TFileDialogOverwriteEvent,
           void(TObject* Sender, TFileDialogOverwriteResponse& Response))

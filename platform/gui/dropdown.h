@@ -1,5 +1,8 @@
 #pragma once
-// Drop-down lists that controls open under themselves (a grid's cell editor, a lookup box).
+// Drop-down lists that controls open under themselves (a grid's cell editor, a lookup box), and
+// pop-up windows of their own (an editor's completion list and parameter hint).
+
+#include "platform/rtl/geometry.h"
 
 namespace orv {
 
@@ -12,5 +15,13 @@ class TWinControl;
 // takes the focus from Anchor.
 void ShowDropDown(TWinControl* List, TControl* Anchor, TWinControl* Host, int Left, int Width,
                   int Height);
+
+// Shows Window, a control without a parent, as a pop-up window at Bounds (screen coordinates):
+// frameless, over the other windows, and never taking the focus, so that the keys stay with
+// Opener, the control that opened it. Neither Opener's edges nor its form's cut it off, and it
+// takes the mouse while Opener's form does, modal or not.
+void ShowPopupWindow(TWinControl* Window, TWinControl* Opener, const TRect& Bounds);
+// Hides a pop-up window shown so.
+void HidePopupWindow(TWinControl* Window);
 
 }  // namespace orv

@@ -218,19 +218,20 @@ void TScrollingWinControl::EnableAutoRange() {
 
 void TScrollingWinControl::CalcAutoRange() {
   if (FAutoRangeCount > 0) return;
-  int right = 0, bottom = 0;
+  // Summed wide: a form file may give a control and the bars values near the integer's limit.
+  int64_t right = 0, bottom = 0;
   if (FAutoScroll) {
     for (int i = 0; i < ControlCount(); ++i) {
       TControl* c = Controls(i);
       if (!c->IsVisibleForLayout() || c->Align() != alNone) continue;
-      right = std::max(right, c->Left() + c->Width() + FHorzScrollBar->FPosition +
+      right = std::max(right, int64_t(c->Left()) + c->Width() + FHorzScrollBar->FPosition +
                                   FHorzScrollBar->FMargin);
-      bottom = std::max(bottom, c->Top() + c->Height() + FVertScrollBar->FPosition +
+      bottom = std::max(bottom, int64_t(c->Top()) + c->Height() + FVertScrollBar->FPosition +
                                     FVertScrollBar->FMargin);
     }
   }
-  FHorzScrollBar->FCalcRange = right;
-  FVertScrollBar->FCalcRange = bottom;
+  FHorzScrollBar->FCalcRange = int(std::min<int64_t>(right, INT32_MAX));
+  FVertScrollBar->FCalcRange = int(std::min<int64_t>(bottom, INT32_MAX));
   UpdateScrollBars();
 }
 
@@ -583,7 +584,11 @@ void TCustomForm::Notification(TComponent* AComponent, TOperation Operation) {
   if (Operation != opRemove) return;
   if (AComponent == FActiveControl) FActiveControl = nullptr;
   if (AComponent == FFocusedControl) FFocusedControl = nullptr;
-  if (AComponent == FMenu) SetMenu(nullptr);
+  // The menu is being destroyed and its own parts are gone: only the pointer is let go.
+  if (AComponent == FMenu) {
+    FMenu = nullptr;
+    UpdateMenuBar();
+  }
   if (AComponent == FPopupParent) FPopupParent = nullptr;
   if (AComponent == FActiveOleControl) FActiveOleControl = nullptr;
   if (FDesigner) FDesigner->Notification(AComponent, Operation);

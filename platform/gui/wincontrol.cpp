@@ -651,8 +651,13 @@ bool IsContextMenuKey(uint16_t key) {
 
 void TWinControl::WMKeyDown(TWMKey& Message) {
   if (!ComponentState().Contains(csDesigning)) {
-    if (TCustomForm* form = GetParentForm(this); form && form->IsShortCut(Message)) return;
-    if (Application && Application->IsShortCut(Message)) return;
+    // A key a shortcut took types no character afterwards (Result 1), as on the platform, where
+    // the shortcut is looked for before the key is translated: the command runs once.
+    TCustomForm* form = GetParentForm(this);
+    if ((form && form->IsShortCut(Message)) || (Application && Application->IsShortCut(Message))) {
+      Message.Result = 1;
+      return;
+    }
   }
   if (DoKeyDown(Message)) return;
   if (Message.CharCode == VK_F1 && !ComponentState().Contains(csDesigning) &&

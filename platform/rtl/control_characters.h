@@ -8,7 +8,8 @@
 namespace orv {
 
 // The text with its control characters (C0, DEL and C1) quoted visibly as "\x1B", line ends
-// ("\n", "\r\n") and tabs excepted.
+// ("\n", "\r\n") and tabs excepted, and each backslash doubled ("\\"), so that the quoting
+// reads one way only.
 String QuoteControlCharacters(const String& AText);
 
 }  // namespace orv

@@ -13,8 +13,16 @@ namespace orv {
 // The folder of the running program's file, links resolved.
 String ProgramFolder();
 
+// Notes which modules (*.so) lie beside the program and what each file is now. A program that
+// runs scripts calls it at start, before any script: where the program's folder is the user's
+// own (a build the user made), a script could replace a module before its first use. From then
+// on LoadModule takes a module of that folder only when it is the very file noted, unchanged,
+// and loads it from the descriptor it checked.
+void NoteProgramModules();
+
 // Loads the module at APath for the rest of the process and gives its entry AEntry. Exception
-// with the loader's reason when it cannot; a module that lacks the entry is unloaded again.
+// with the loader's reason when it cannot (a module beside the program that is not what
+// NoteProgramModules found is not loaded); a module that lacks the entry is unloaded again.
 // AModule, when given, receives the module for ModuleEntry.
 void* LoadModule(const String& APath, const char* AEntry, void** AModule = nullptr);
 // The same for the module of that file name in ProgramFolder().

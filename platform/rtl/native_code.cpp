@@ -3,6 +3,9 @@
 #include "platform/rtl/exceptions.h"
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <sys/prctl.h>
 
 namespace orv {
 
@@ -33,6 +36,12 @@ void CheckNativeCodeAllowed(const String& AWhat) {
   throw Exception(
       QStringLiteral("Cannot call external function \"%1\". DLL calls not allowed in scripter.")
           .arg(AWhat));
+}
+
+void KeepProcessMemoryPrivate() {
+  if (::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0) != 0)
+    throw Exception(QStringLiteral("Cannot keep the program's memory from other processes: %1")
+                        .arg(QString::fromLocal8Bit(std::strerror(errno))));
 }
 
 }  // namespace orv

@@ -29,4 +29,10 @@ private:
 // AWhat (the routine or the driver) when native code is not allowed now.
 void CheckNativeCodeAllowed(const String& AWhat);
 
+// Makes the process non-dumpable, so that no other process of the user (a program a script
+// starts among them) opens its memory (/proc/PID/mem) or attaches to it to write a jump into
+// it; children forked later inherit it. Every program that runs scripts calls it first. It
+// turns off core dumps too: a debugger attaches as root, or a debug build sets it back.
+void KeepProcessMemoryPrivate();
+
 }  // namespace orv

@@ -15,6 +15,9 @@ struct TProcessVars {
   bool IsConsole = false;
   // The line break of text files opened for writing from now on.
   int32_t DefaultTextLineBreakStyle = tlbsCRLF;
+  // The code page of 8-bit (ANSI) text: TEncoding.Default, the ANSI conversions, the string
+  // streams and the string lists scripts make, and text read without a byte-order mark.
+  int32_t DefaultSystemCodePage = 65001;
 };
 
 TProcessVars& ProcessVars();

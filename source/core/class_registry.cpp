@@ -919,6 +919,27 @@ TatMethod* TatClass::MethodByName(const String& AName) const {
   if (DeferredMayDefine(AName)) DefineDeferredMethods();
   return FMethods->MethodByName(AName);
 }
+namespace {
+bool TakesArgs(const TatMethod* AMethod, int AArgCount) {
+  return AArgCount <= AMethod->ArgCount() &&
+         AArgCount >= AMethod->ArgCount() - AMethod->DefArgCount();
+}
+}  // namespace
+
+TatMethod* TatClass::MethodForArgs(const String& AName, int AArgCount) const {
+  TatMethod* own = MethodByName(AName);
+  if (!own || TakesArgs(own, AArgCount)) return own;
+  // A descendant's definition replaces the inherited one of the same name in its own list, so
+  // the ancestors still hold the overloads it hid.
+  for (const TatClass* cls = this; cls; cls = cls->FAncestor) {
+    if (!cls->MethodByName(AName)) continue;
+    for (TatMethod* method : *cls->FMethods)
+      if (method->Proc() && TakesArgs(method, AArgCount) && SameIdentifier(method->Name(), AName))
+        return method;
+  }
+  return own;
+}
+
 TatProperty* TatClass::ClassPropertyByName(const String& AName) const {
   return FProperties->ClassPropertyByName(AName);
 }

@@ -530,6 +530,10 @@ public:
   // Lookups.
   TatProperty* PropertyByName(const String& AName) const;
   TatMethod* MethodByName(const String& AName) const;
+  // The method of that name that takes AArgCount arguments: the class's own, else another of
+  // its overloads or an ancestor's (the dialogs' Execute(ParentWnd) stands beside
+  // TCommonDialog's Execute). The class's own when none takes them; nil when it has none.
+  TatMethod* MethodForArgs(const String& AName, int AArgCount) const;
   TatProperty* ClassPropertyByName(const String& AName) const;
   TatMethod* ClassMethodByName(const String& AName) const;
   // This class or the first ancestor of that name, nil when none.

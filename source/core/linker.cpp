@@ -1123,9 +1123,9 @@ TatClass* TatVirtualMachine::LateClassOf(TObject* AObject, bool AProperty) {
   return FScripter->Classes()->FindOrDefine(AObject->ClassType(), name);
 }
 
-// Automation targets are called through their automation entry points. A read asks for a
-// property get alone (not method-or-get, as COM callers do), so that objects answering by name
-// can tell a read from a call. Arguments pushed by reference reach the object as references.
+// Automation targets are called through their automation entry points. A read or a call asks
+// for a method or a property get at once, as late-bound callers of automation do: a bare name
+// may be either. Arguments pushed by reference reach the object as references.
 void TatVirtualMachine::LateInvoke(TDispatchKind AKind, int AIndexCount, bool AWithValue,
                                    int AArgCount) {
   IDispatch* object = FCurrentOleObject.Deref().AsDispatch();
@@ -1141,9 +1141,8 @@ void TatVirtualMachine::LateInvoke(TDispatchKind AKind, int AIndexCount, bool AW
     for (int i = 0; i < AIndexCount; ++i) args.push_back(ArrayIndex(i));
     if (AWithValue) args.push_back(InputArg(0));
   }
-  const uint16_t flags = AKind == dkPropertyPut   ? DISPATCH_PROPERTYPUT
-                         : AKind == dkPropertyGet ? DISPATCH_PROPERTYGET
-                                                  : DISPATCH_METHOD | DISPATCH_PROPERTYGET;
+  const uint16_t flags =
+      AKind == dkPropertyPut ? DISPATCH_PROPERTYPUT : DISPATCH_METHOD | DISPATCH_PROPERTYGET;
   Variant result = CallDispatchByName(object, MemberName(this), flags, args);
   if (AKind != dkPropertyPut) ReturnOutputArg(result);
 }
@@ -1200,8 +1199,10 @@ const TatVirtualMachine::TLateMembers& TatVirtualMachine::LateMembersOf(
   if (entry.Site != ASite || entry.Class != AClass || entry.Generation != generation ||
       entry.CodeGeneration != codeGeneration) {
     const String& name = ASite->vString();
+    // A site always passes as many arguments: the overload that takes them is kept with it.
     entry = {ASite, AClass, AClass ? AClass->PropertyByName(name) : nullptr,
-             AClass ? AClass->MethodByName(name) : nullptr, generation, codeGeneration};
+             AClass ? AClass->MethodForArgs(name, ASite->vByte) : nullptr, generation,
+             codeGeneration};
   }
   return entry;
 }

@@ -1073,7 +1073,7 @@ void TScrMemoCore::ClearAllMarkers() { FMarkerList.FastDeleteAll(); }
 void TScrMemoCore::GoToMarker(int Marker) {
   if (Marker < 0 || Marker >= GetMarkerCount())
     throw Exception(QStringLiteral("Invalid marker index"));
-  const int line = FMarkerList.Markers().Items(Marker).LineNumber;
+  const int line = FMarkerList.Markers().Items(Marker)->LineNumber();
   SetCurX(0);
   SetCurY(line);
 }
@@ -1081,9 +1081,9 @@ void TScrMemoCore::GoToMarker(int Marker) {
 void TScrMemoCore::GoToMarkerName(const String& MarkerText) {
   const TAdvMarkers& markers = FMarkerList.Markers();
   for (int i = 0; i < markers.Count(); ++i) {
-    if (markers.Items(i).Text != MarkerText) continue;
+    if (markers.Items(i)->Text() != MarkerText) continue;
     SetCurX(0);
-    SetCurY(markers.Items(i).LineNumber);
+    SetCurY(markers.Items(i)->LineNumber());
     return;
   }
   throw Exception(QStringLiteral("Marker name not found"));

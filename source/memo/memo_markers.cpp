@@ -2,23 +2,77 @@
 
 #include "source/memo/memo_core.h"
 #include "source/memo/memo_undo.h"
+#include "platform/rtl/scope_guard.h"
 
 namespace orv {
 
 ORV_IMPLEMENT_CLASS(TScrMemoChecker, "ScrMemo")
 
+ORV_IMPLEMENT_PUBLISHED(TAdvMarker, "ScrMemo",
+  ORV_PROPERTY(Text, Text, SetText),
+  ORV_PROPERTY(ImageIndex, ImageIndex, SetImageIndex),
+  ORV_PROPERTY(LineNumber, LineNumber, SetLineNumber))
+ORV_IMPLEMENT_CLASS(TAdvMarkers, "ScrMemo")
+
+void TAdvMarker::SetText(const String& Value) {
+  if (Value == FText) return;
+  FText = Value;
+  Changed(false);
+}
+
+void TAdvMarker::SetImageIndex(int Value) {
+  if (Value == FImageIndex) return;
+  FImageIndex = Value;
+  Changed(false);
+}
+
+void TAdvMarker::SetLineNumber(int Value) {
+  if (Value == FLineNumber) return;
+  FLineNumber = Value;
+  Changed(false);
+}
+
+void TAdvMarker::Assign(TPersistent* Source) {
+  auto* other = dynamic_cast<TAdvMarker*>(Source);
+  if (!other) {
+    TCollectionItem::Assign(Source);
+    return;
+  }
+  FText = other->FText;
+  FImageIndex = other->FImageIndex;
+  FLineNumber = other->FLineNumber;
+  Changed(false);
+}
+
+String TAdvMarker::GetDisplayName() const {
+  return FText.isEmpty() ? TCollectionItem::GetDisplayName() : FText;
+}
+
+TAdvMarkers::TAdvMarkers(TScrMemoCore* AMemo)
+    : TCollection(TAdvMarker::StaticClass()), FMemo(AMemo) {}
+
+TAdvMarkers::~TAdvMarkers() { Clear(); }
+
+TPersistent* TAdvMarkers::GetOwner() const { return FMemo; }
+
+void TAdvMarkers::Update(TCollectionItem*) {
+  if (FMemo) FMemo->Invalidate();
+}
+
 int TAdvMarkers::IndexAtLine(int LineNo) const {
-  for (size_t i = 0; i < FItems.size(); ++i)
-    if (FItems[i].LineNumber == LineNo) return int(i);
+  for (int i = 0; i < Count(); ++i)
+    if (Items(i)->FLineNumber == LineNo) return i;
   return -1;
 }
 
 void TAdvMarkers::AddMarker(int LineIndex, int ImageIndex, const String& MarkerText) {
   if (MarkerAtLine(LineIndex)) return;
-  TAdvMarker& m = Add();
-  m.LineNumber = LineIndex;
-  m.ImageIndex = ImageIndex;
-  m.Text = MarkerText;
+  BeginUpdate();
+  auto done = ScopeExit([this] { EndUpdate(); });
+  TAdvMarker* m = Add();
+  m->SetLineNumber(LineIndex);
+  m->SetImageIndex(ImageIndex);
+  m->SetText(MarkerText);
 }
 
 void TAdvMarkers::RemoveMarker(int LineNo) {
@@ -27,28 +81,30 @@ void TAdvMarkers::RemoveMarker(int LineNo) {
 }
 
 bool TAdvMarkers::HigherMarkerThanLine(int LineNo) const {
-  for (const TAdvMarker& m : FItems)
-    if (m.LineNumber > LineNo) return true;
+  for (int i = 0; i < Count(); ++i)
+    if (Items(i)->FLineNumber > LineNo) return true;
   return false;
 }
 
-TAdvMarker* TAdvMarkers::GetMarkerAtLine(int LineNo) {
+TAdvMarker* TAdvMarkers::GetMarkerAtLine(int LineNo) const {
   const int i = IndexAtLine(LineNo);
-  return i >= 0 ? &FItems[size_t(i)] : nullptr;
+  return i >= 0 ? Items(i) : nullptr;
 }
 
 int TAdvMarkers::GetMarkerImageIndex(int LineNo) const {
   const int i = IndexAtLine(LineNo);
-  return i >= 0 ? FItems[size_t(i)].ImageIndex : -1;
+  return i >= 0 ? Items(i)->FImageIndex : -1;
 }
 
+// Lines move under the markers as text is inserted and deleted: the editor repaints for the
+// edit itself.
 void TAdvMarkers::Shift(int StartIndex, int Delta) {
-  for (TAdvMarker& m : FItems)
-    if (m.LineNumber >= StartIndex) m.LineNumber += Delta;
+  for (int i = 0; i < Count(); ++i)
+    if (TAdvMarker* m = Items(i); m->FLineNumber >= StartIndex) m->FLineNumber += Delta;
 }
 
 bool TAdvMarkers::GetMarkers(TAdvMarkers& Markers) const {
-  Markers.Assign(*this);
+  Markers.Assign(const_cast<TAdvMarkers*>(this));
   return HasMarkers();
 }
 

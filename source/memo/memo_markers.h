@@ -2,6 +2,7 @@
 // Line markers (named line marks with an image that the gutter draws and the editor can jump
 // to), the word auto-correct lists, and the base of the pluggable line and word checker.
 
+#include "platform/classes/collections.h"
 #include "platform/classes/component.h"
 #include "platform/classes/strings.h"
 #include "platform/rtl/geometry.h"
@@ -13,24 +14,42 @@ namespace orv {
 
 class TScrMemoCore;
 
-class TAdvMarker {
+// A named mark on a line, drawn in the gutter with a picture of the editor's marker images.
+// Changing one repaints the editor that holds it.
+class TAdvMarker : public TCollectionItem {
+  ORV_CLASS(TAdvMarker, TCollectionItem)
 public:
-  String Text;
-  int ImageIndex = 0;
-  int LineNumber = 0;  // 0-based
+  explicit TAdvMarker(TCollection* Collection) : TCollectionItem(Collection) {}
+  const String& Text() const { return FText; }
+  void SetText(const String& Value);
+  int ImageIndex() const { return FImageIndex; }
+  void SetImageIndex(int Value);
+  int LineNumber() const { return FLineNumber; }  // 0-based
+  void SetLineNumber(int Value);
+  // Text, picture and line of another marker.
+  void Assign(TPersistent* Source) override;
+
+protected:
+  String GetDisplayName() const override;
+
+private:
+  friend class TAdvMarkers;
+  String FText;
+  int FImageIndex = 0;
+  int FLineNumber = 0;
 };
 
 // The markers of one editor, in the order they were added.
-class TAdvMarkers {
+class TAdvMarkers : public TCollection {
+  ORV_CLASS(TAdvMarkers, TCollection)
 public:
-  int Count() const { return int(FItems.size()); }
+  // The editor the markers belong to (none for a loose list), repainted when one changes.
+  explicit TAdvMarkers(TScrMemoCore* AMemo = nullptr);
+  ~TAdvMarkers() override;
+  TPersistent* GetOwner() const override;
   int MarkerCount() const { return Count(); }
-  TAdvMarker& Items(int Index) { return FItems.at(size_t(Index)); }
-  const TAdvMarker& Items(int Index) const { return FItems.at(size_t(Index)); }
-  TAdvMarker& Add() { return FItems.emplace_back(); }
-  void Delete(int Index) { FItems.erase(FItems.begin() + Index); }
-  void Clear() { FItems.clear(); }
-  void Assign(const TAdvMarkers& Source) { FItems = Source.FItems; }
+  TAdvMarker* Items(int Index) const { return static_cast<TAdvMarker*>(TCollection::Items(Index)); }
+  TAdvMarker* Add() { return static_cast<TAdvMarker*>(TCollection::Add()); }
 
   // Nothing when a marker already sits at LineIndex.
   void AddMarker(int LineIndex, int ImageIndex, const String& MarkerText = {});
@@ -38,27 +57,31 @@ public:
   bool MarkerAtLine(int LineNo) const { return IndexAtLine(LineNo) >= 0; }
   bool HigherMarkerThanLine(int LineNo) const;
   // The first marker at the line, or nil.
-  TAdvMarker* GetMarkerAtLine(int LineNo);
+  TAdvMarker* GetMarkerAtLine(int LineNo) const;
   int GetMarkerImageIndex(int LineNo) const;
   void AdjustMarkerLinePlus(int StartIndex) { Shift(StartIndex, 1); }
   void AdjustMarkerLineMinus(int StartIndex) { Shift(StartIndex, -1); }
   // Every marker at or below StartIndex moves by Delta lines.
   void Shift(int StartIndex, int Delta);
+  // Copies every marker into Markers; True when there are any.
   bool GetMarkers(TAdvMarkers& Markers) const;
-  bool HasMarkers() const { return !FItems.empty(); }
+  bool HasMarkers() const { return Count() > 0; }
+
+protected:
+  void Update(TCollectionItem* Item) override;
 
 private:
   int IndexAtLine(int LineNo) const;
-  std::vector<TAdvMarker> FItems;
+  TScrMemoCore* FMemo;
 };
 
 // An editor's marker settings; the images themselves belong to the view.
 class TAdvMarkerList {
 public:
-  explicit TAdvMarkerList(TScrMemoCore* AMemo = nullptr) : FMemo(AMemo) {}
+  explicit TAdvMarkerList(TScrMemoCore* AMemo = nullptr) : FMemo(AMemo), FMarkers(AMemo) {}
   TAdvMarkers& Markers() { return FMarkers; }
   const TAdvMarkers& Markers() const { return FMarkers; }
-  void SetMarkers(const TAdvMarkers& Value) { FMarkers.Assign(Value); }
+  void SetMarkers(TAdvMarkers* Value) { FMarkers.Assign(Value); }
   int DefaultMarkerImageIndex = -1;
   bool UseDefaultMarkerImageIndex = false;
   // Empties the markers without an event per marker; the editor's gutter repaints.

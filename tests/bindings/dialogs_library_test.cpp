@@ -188,6 +188,46 @@ TEST(DialogsLibrary, AFileDialogShowsItsLabelsAndFavoriteLinks) {
   EXPECT_TRUE(places.contains(QStringLiteral("machines"))) << places.join(u',').toStdString();
 }
 
+// The dialog classes define Execute(ParentWnd) over the common dialog's Execute: both are
+// found, however the script reaches the dialog, and the one without an argument shows the
+// dialog of the object's own class.
+TEST(DialogsLibrary, ExecuteIsFoundWithAndWithoutItsArgument) {
+  test::TQtDialogsInUse qt;
+  const struct {
+    const char* Name;
+    const char* Class;
+    const char* Declaration;
+    const char* Call;
+    const char* Shown;
+  } cases[] = {
+      {"typed variable", "TOpenDialog", "var D: TOpenDialog;", "Result := D.Execute;",
+       "QFileDialog"},
+      {"untyped variable", "TOpenDialog", "var D;", "Result := D.Execute;", "QFileDialog"},
+      {"with", "TOpenDialog", "var D: TOpenDialog;", "with D do Result := Execute;",
+       "QFileDialog"},
+      {"parent window", "TOpenDialog", "var D: TOpenDialog;", "Result := D.Execute(0);",
+       "QFileDialog"},
+      {"colour, untyped", "TColorDialog", "var D;", "Result := D.Execute;", "QColorDialog"},
+      {"colour, typed", "TColorDialog", "var D: TColorDialog;", "Result := D.Execute;",
+       "QColorDialog"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    String shown;
+    test::WatchModalDialog([&](QDialog* d) {
+      shown = QString::fromLatin1(d->metaObject()->className());
+      d->reject();
+      return true;
+    });
+    EXPECT_EQ(RunText(QStringLiteral("uses Dialogs;\n%1\nbegin D := %2.Create(nil);\n  %3\n"
+                                     "  D.Free;\nend.\n")
+                          .arg(QLatin1String(c.Declaration), QLatin1String(c.Class),
+                               QLatin1String(c.Call))),
+              QStringLiteral("False"));
+    EXPECT_EQ(shown.toStdString(), c.Shown);
+  }
+}
+
 // An open dialog without a folder starts where the last one chose; with ForceCurrentDirectory
 // it starts in the current folder.
 TEST(DialogsLibrary, ForceCurrentDirectoryStartsOpenDialogsInTheCurrentFolder) {

@@ -88,6 +88,10 @@ const test::TScriptCase BcdCases[] = {
      "uses FMTBcd; begin Result := RoundAt('2.345', 2) + ' ' + BcdToStrF(StrToBcd('3.14159'), 2,"
      " 15, 2); end.",
      "2.35 3.14"},
+    {"GeneralFormatKeepsTheDecimalsDigits",
+     "uses FMTBcd; begin Result := BcdToStrF(StrToBcd('1234567890.1234567890123'), 0, 30, 10)"
+     " + ' ' + BcdToStrF(StrToBcd('-1234567890.1234567890123'), 1, 22, 2); end.",
+     "1234567890.1234567890123 -1.234567890123456789012E+09"},
     {"ConstantsKeepTheirValues",
      "uses FMTBcd; begin Result := IntToStr(_NoDecimal) + ',' + IntToStr(SizeOfTBCD); end.",
      "-255,34"},

@@ -123,6 +123,36 @@ const test::TScriptCase RuntimeCases[] = {
      " Result := Result + ' ' + IntToStr(L.Encoding.GetByteCount('a')) + ' ' + L[0];"
      " L.Free; M.Free; end.",
      "True 1 8 2 a"},
+    // DefaultEncoding is the list's own: a load finds Encoding by the mark, else reads the
+    // bytes in DefaultEncoding; a save keeps what the load found.
+    {"StringsReadBytesWithoutAMarkInTheirDefaultEncoding",
+     "uses SysUtils, Classes; var L, M, E; begin M := TMemoryStream.Create;"
+     " L := TStringList.Create; M.Write(Chr($FF) + Chr($FE) + 'A' + Chr(0), 4); M.Position := 0;"
+     " L.LoadFromStream(M); Result := IntToStr(L.Encoding.GetByteCount('a')) +"
+     " IntToStr(L.DefaultEncoding.GetByteCount('a')); M.Clear; L.SaveToStream(M);"
+     " Result := Result + ' ' + IntToStr(M.Size); L.Free; L := TStringList.Create;"
+     " L.DefaultEncoding := TEncoding.Unicode; M.Clear; M.Write('A' + Chr(0) + 'B' + Chr(0), 4);"
+     " M.Position := 0; L.LoadFromStream(M); Result := Result + ' ' + L[0] + ' ' +"
+     " IntToStr(L.Encoding.GetByteCount('a')); E := TEncoding.GetEncoding(1252);"
+     " L.DefaultEncoding := E; M.Clear; M.Write(Chr($C3) + Chr($A9), 2); M.Position := 0;"
+     " L.LoadFromStream(M); Result := Result + ' ' + IntToStr(Length(L[0])); L.Free;"
+     " L := TStringList.Create; M.Position := 0; L.LoadFromStream(M);"
+     " Result := Result + ' ' + IntToStr(Length(L[0])); L.Free; M.Free; E.Free; end.",
+     "21 8 AB 2 2 1"},
+    // The code page set is the one of every ANSI conversion: the default encoding, AnsiToUtf8
+    // and Utf8ToAnsi, a new string stream, and a script's list reading bytes without a mark.
+    {"MultiByteConversionCodePageIsTheAnsiCodePage",
+     "uses System, SysUtils, Classes; var S, L, M; begin SetMultiByteConversionCodePage(28591);"
+     " try Result := IntToStr(TEncoding.Default.GetByteCount('\u00E9')) + ' ' +"
+     " AnsiToUtf8('a\u0439\u00E9') + ' ' + Utf8ToAnsi('\u00E9\u0439'); S := TStringStream.Create;"
+     " S.WriteString('\u00E9'); Result := Result + ' ' + IntToStr(S.Size) + S.DataString; S.Free;"
+     " M := TMemoryStream.Create; M.Write(Chr($C3) + Chr($A9), 2); M.Position := 0;"
+     " L := TStringList.Create; L.LoadFromStream(M); M.Clear; L.SaveToStream(M);"
+     " Result := Result + ' ' + IntToStr(Length(L[0])) + IntToStr(M.Size) + ' ' +"
+     " IntToStr(L.Encoding.GetByteCount('\u00E9')); L.Free; M.Free;"
+     " finally SetMultiByteConversionCodePage(65001); end;"
+     " Result := Result + ' ' + IntToStr(TEncoding.Default.GetByteCount('\u00E9')); end.",
+     "1 a?\u00E9 \u00E9? 1\u00E9 24 1 2"},
     {"ListsExpandAFullCapacity",
      "uses Classes; var L, I; begin L := TList.Create; Result := IntToStr(L.Expand.Capacity);"
      " L.Count := 4; L.Expand; Result := Result + ' ' + IntToStr(L.Capacity); L.Free;"
@@ -192,6 +222,95 @@ TEST(RuntimeMembers, ShareModesRefuseConflictingOpens) {
           .arg(path)
           .toUtf8();
   EXPECT_EQ(VarToStr(RunScript(streams.constData())), QStringLiteral("EFOpenError"));
+}
+
+// Every open routine and class by its modes over an existing ten-byte file: the bytes after
+// the open and a one-byte write at the start ('Z', or at the end for Append), and after the
+// same open refused because a file stream holds the file exclusively. Only the creates
+// (FileCreate, fmCreate, OF_CREATE, Rewrite) empty the file, and none before its share check.
+TEST(RuntimeMembers, OpensKeepTheBytesTheyDoNotWrite) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = QDir(dir.path()).filePath(QStringLiteral("held.txt"));
+  const QByteArray original("0123456789");
+  enum TKind { Handle, Stream, Text };
+  struct TCase {
+    TKind Kind;
+    const char* Open;
+    const char* Written;  // the file after the open and the write
+  };
+  const TCase cases[] = {
+      {Handle, "FileOpen(N, fmOpenRead)", "0123456789"},
+      {Handle, "FileOpen(N, fmOpenWrite)", "Z123456789"},
+      {Handle, "FileOpen(N, fmOpenReadWrite)", "Z123456789"},
+      {Handle, "FileOpen(N, fmOpenWrite or fmShareExclusive)", "Z123456789"},
+      {Handle, "FileOpen(N, fmOpenWrite or fmShareDenyWrite)", "Z123456789"},
+      {Handle, "FileOpen(N, fmOpenReadWrite or fmShareDenyRead)", "Z123456789"},
+      {Handle, "FileOpen(N, fmOpenWrite or fmShareDenyNone)", "Z123456789"},
+      {Handle, "FileCreate(N)", "Z"},
+      {Handle, "OpenFile(N, O, $0)", "0123456789"},
+      {Handle, "OpenFile(N, O, $1)", "Z123456789"},
+      {Handle, "OpenFile(N, O, $2)", "Z123456789"},
+      {Handle, "OpenFile(N, O, $11)", "Z123456789"},
+      {Handle, "OpenFile(N, O, $1000)", "Z"},
+      {Handle, "OpenFile(N, O, $1012)", "Z"},
+      {Stream, "TFileStream.Create(N, fmOpenRead)", "0123456789"},
+      {Stream, "TFileStream.Create(N, fmOpenWrite)", "Z123456789"},
+      {Stream, "TFileStream.Create(N, fmOpenReadWrite)", "Z123456789"},
+      {Stream, "TFileStream.Create(N, fmOpenWrite or fmShareExclusive)", "Z123456789"},
+      {Stream, "TFileStream.Create(N, fmOpenReadWrite or fmShareDenyWrite)", "Z123456789"},
+      {Stream, "TFileStream.Create(N, fmCreate)", "Z"},
+      {Stream, "TFileStream.Create(N, fmCreate or fmShareExclusive)", "Z"},
+      {Text, "Reset(F)", "0123456789"},
+      {Text, "Rewrite(F)", "Z"},
+      {Text, "Append(F)", "0123456789Z"},
+  };
+  const auto write = [&](const QByteArray& ABytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(ABytes);
+  };
+  const auto read = [&] {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+  };
+  for (const TCase& c : cases) {
+    QString open, use;
+    switch (c.Kind) {
+      case Handle:
+        open = QStringLiteral("H := %1; Opened := H <> -1;").arg(QLatin1String(c.Open));
+        use = QStringLiteral("FileWrite(H, 'Z', 1); FileClose(H);");
+        break;
+      case Stream:
+        open = QStringLiteral("S := %1; Opened := True;").arg(QLatin1String(c.Open));
+        use = QStringLiteral("FileWrite(S.Handle, 'Z', 1); S.Free;");
+        break;
+      case Text:
+        open = QStringLiteral("AssignFile(F, N); %1; Opened := True;").arg(QLatin1String(c.Open));
+        use = QStringLiteral("try Write(F, 'Z'); except end; CloseFile(F);");
+        break;
+    }
+    const QString head = QStringLiteral(
+        "uses System, SysUtils, Classes, Windows; var N, O, H, S, F, A, Opened; begin"
+        " N := '%1'; Opened := False;").arg(path);
+    write(original);
+    const QByteArray plain =
+        (head + QStringLiteral(" %1 if Opened then %2 Result := Opened; end.")
+                    .arg(open, QStringLiteral("begin %1 end;").arg(use)))
+            .toUtf8();
+    EXPECT_EQ(VarToStr(RunScript(plain.constData())), QStringLiteral("True")) << c.Open;
+    EXPECT_EQ(read(), QByteArray(c.Written)) << c.Open;
+    write(original);
+    const QByteArray held =
+        (head + QStringLiteral(
+                    " A := TFileStream.Create(N, fmOpenRead or fmShareExclusive);"
+                    " try %1 except end; if Opened then begin %2 end; A.Free;"
+                    " Result := Opened; end.")
+                    .arg(open, use))
+            .toUtf8();
+    EXPECT_EQ(VarToStr(RunScript(held.constData())), QStringLiteral("False")) << c.Open;
+    EXPECT_EQ(read(), original) << "refused " << c.Open;
+  }
 }
 
 TEST(RuntimeMembers, AFileStreamsHandleReachesTheFileRoutines) {

@@ -216,6 +216,29 @@ const ScriptCase EditorMemberScripts[] = {
      "  M.Free;\n"
      "end;\n",
      "a X|X c|gone"},
+    {"the marker list gives the markers, found by line, with their text, picture and line",
+     "uses ScrMemo, SysUtils;\n"
+     "var M, L, K, R;\n"
+     "begin\n"
+     "  M := TScrMemo.Create(nil);\n"
+     "  M.Lines.Text := 'a' + #13#10 + 'b' + #13#10 + 'c' + #13#10 + 'd';\n"
+     "  M.AddMarker(1, 2, 'tool change');\n"
+     "  M.AddMarker(3, 0, 'end');\n"
+     "  L := M.MarkerList.Markers;\n"
+     "  R := IntToStr(L.Count) + ' ' + IntToStr(L.MarkerCount) + ' ' + L[1].Text + ' ' +\n"
+     "    BoolToStr(L.GetMarkerAtLine(2) = nil, True) + ' ';\n"
+     "  K := L.GetMarkerAtLine(1);\n"
+     "  R := R + K.Text + '/' + IntToStr(K.ImageIndex) + '/' + IntToStr(K.LineNumber);\n"
+     "  K.Text := 'spindle';\n"
+     "  K.ImageIndex := 4;\n"
+     "  K.LineNumber := 2;\n"
+     "  K := M.MarkerList.Markers.GetMarkerAtLine(2);\n"
+     "  R := R + ' ' + K.Text + '/' + IntToStr(K.ImageIndex) + ' ' +\n"
+     "    BoolToStr(L.GetMarkerAtLine(1) = nil, True);\n"
+     "  M.Free;\n"
+     "  Result := R;\n"
+     "end;\n",
+     "2 2 end True tool change/2/1 spindle/4 True"},
 };
 
 TEST(ScrMemoLibrary, AScriptReachesTheEditorsMembers) {

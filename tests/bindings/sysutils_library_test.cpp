@@ -120,6 +120,22 @@ const test::TScriptCase SysUtilsCases[] = {
      " GetLocaleStr(1024, $13, '?') + ' ' + GetLocaleStr(1024, $11, '?') +"
      " GetLocaleStr(1024, $12, '?') + ' ' + GetLocaleStr($0407, $10, '?'); end.",
      "10 USDEUR 60 0123456789 21 3;0"},
+    // Code pages, time and date orders, currency names: the locale's own answer, not Default.
+    {"GetLocaleStrAnswersCodePagesOrdersAndCurrencyNames",
+     "uses SysUtils; function U(T): string; begin Result := GetLocaleStr($400, T, 'dflt') + '|';"
+     " end; begin Result := U($1004) + U($0B) + U($79) + U($21) + U($22) + U($23) + U($24) +"
+     " U($25) + U($1007) + U($1008) + U($01) + ' ' + GetLocaleStr($0419, $1004, 'dflt') + '|' +"
+     " GetLocaleStr($0407, $0B, 'dflt') + '|' + GetLocaleStr($0407, $21, 'dflt') + '|' +"
+     " GetLocaleStr($0407, $23, 'dflt') + '|' + GetLocaleStr($0407, $25, 'dflt') + '|' +"
+     " GetLocaleStr($0411, $21, 'dflt') + '|' + GetLocaleStr($0407, $1007, 'dflt') + '|' +"
+     " GetLocaleStr($040C, $01, 'dflt') + '|' + GetLocaleStr($1234, $1004, 'dflt'); end.",
+     "1252|437|h:mm tt|0|0|0|1|0|US Dollar|US Dollar|0409| 1251|850|1|1|1|2|Euro|040C|dflt"},
+    {"LanguagesListTheLocalesTheRoutinesKnow",
+     "uses SysUtils; var L, I; begin L := Languages; I := L.IndexOf($0407);"
+     " Result := IntToStr(L.Count) + ' ' + L.Name[0] + ' ' + L.Name[I] + ' ' + L.ID[I] + ' ' +"
+     " L.Ext[I] + ' ' + IntToHex(L.LocaleID[I], 4) + ' ' + L.NameFromLocaleID[$041D] + ' ' +"
+     " IntToStr(L.IndexOf($007F)) + ' ' + GetLocaleStr(L.LocaleID[L.Count - 1], $5C, ''); end.",
+     "24 English (United States) German (Germany) 00000407 DEU 0407 Swedish (Sweden) -1 zh-TW"},
     // LOCALE_CUSTOM_DEFAULT and LOCALE_CUSTOM_UI_DEFAULT are the user's locale.
     {"CustomDefaultLocalesAreTheUsers",
      "uses SysUtils; begin Result := GetLocaleStr($0C00, $5C, 'none') + ' ' +"

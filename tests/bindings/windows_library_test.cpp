@@ -403,6 +403,53 @@ TEST(WindowsLibrary, ScriptFilesLockOpenAndNameThemselves) {
                           " end.").contains(QLatin1String("Invalid file handle: 77")));
 }
 
+// Offsets and lengths are 64-bit and unsigned: the whole-file idiom and large ranges lock on
+// a file only this handle holds, also one opened with a share mode, and leave the share modes
+// as they were. A lock of no bytes locks nothing.
+TEST(WindowsLibrary, WholeFileAndLargeLocksKeepClearOfTheShareModes) {
+  QTemporaryDir dir;
+  const String file = dir.filePath(QStringLiteral("lock.dat"));
+  QFile make(file);
+  ASSERT_TRUE(make.open(QIODevice::WriteOnly));
+  make.close();
+  struct TCase {
+    const char* Script;
+    const char* Expected;
+  };
+  const TCase cases[] = {
+      // The usual whole-file lock holds off a second handle until it is undone.
+      {"A := FileOpen(N, fmOpenReadWrite); B := FileOpen(N, fmOpenReadWrite);"
+       " R := L(LockFile(A, 0, 0, $FFFFFFFF, $FFFFFFFF)) + L(LockFile(B, 100, 0, 1, 0)) +"
+       " L(UnlockFile(A, 0, 0, $FFFFFFFF, $FFFFFFFF)) + L(LockFile(B, 100, 0, 1, 0));"
+       " FileClose(B);",
+       "TFTT"},
+      // On an exclusive open the share mode stays: another open is still refused.
+      {"A := FileOpen(N, fmOpenReadWrite or fmShareExclusive);"
+       " R := L(LockFile(A, 0, 0, $FFFFFFFF, $FFFFFFFF)) + L(FileOpen(N, fmOpenRead) = -1);",
+       "TT"},
+      // Ranges from far offsets and past the largest the system takes.
+      {"A := FileOpen(N, fmOpenReadWrite or fmShareDenyWrite);"
+       " R := L(LockFile(A, 0, $10000, 0, $80000000)) + L(LockFile(A, 0, $7FFFFFFF, 16, 0)) +"
+       " L(LockFile(A, $FFFFFFFF, $FFFFFFFF, $FFFFFFFF, $FFFFFFFF)) +"
+       " L(FileOpen(N, fmOpenWrite) = -1) + L(UnlockFile(A, 0, $10000, 0, $80000000));",
+       "TTTTT"},
+      // No bytes: nothing is locked.
+      {"A := FileOpen(N, fmOpenReadWrite); B := FileOpen(N, fmOpenReadWrite);"
+       " R := L(LockFile(A, 5, 0, 0, 0)) + L(LockFile(B, 0, 0, 10, 0)); FileClose(B);",
+       "TT"},
+  };
+  for (const TCase& c : cases) {
+    const String source =
+        QStringLiteral("uses Windows, SysUtils, System; var N, A, B, R;"
+                       " function L(V): string; begin if V then Result := 'T' else"
+                       " Result := 'F'; end;"
+                       " begin N := '%1'; %2 FileClose(A); Result := R; end.")
+            .arg(file, QLatin1String(c.Script));
+    EXPECT_EQ(VarToStr(RunScript(source.toUtf8().constData())), QLatin1String(c.Expected))
+        << c.Script;
+  }
+}
+
 TEST(WindowsLibrary, SymbolicLinksAreMade) {
   QTemporaryDir dir;
   const String source = QStringLiteral(

@@ -251,6 +251,55 @@ TEST(ScripterRuns, RunningCoversEveryScriptAndHaltStopsThemAll) {
   EXPECT_FALSE(s.Running());
 }
 
+// A stop command halts the whole run: the level a host routine started inside the run (a
+// handler run from a modal form's loop) and the level that called that routine, also when the
+// stop comes from another script's routine the handler called. A plain halt ends the inner
+// level only.
+TEST(ScripterRuns, HaltWholeRunStopsEveryLevelInEveryScript) {
+  for (const bool wholeRun : {false, true}) {
+    for (const bool acrossScripts : {false, true}) {
+      SCOPED_TRACE(std::string(wholeRun ? "whole run" : "halt") +
+                   (acrossScripts ? ", stopped from another script" : ", stopped in the handler"));
+      TAsmScripter s;
+      TVmScript* other = s.AddAsm(QStringLiteral(
+          "Prepare 0 '___MAIN___'\nRet\n"
+          "@s: Prepare 0 'stopper'\nCallProc 0 'Stop' s=1 m=TatInternalObject.Stop:call\nRet"));
+      struct TProbe {
+        TatCustomScripter* S;
+        TVmScript* Other;
+        bool WholeRun;
+        bool Reached = false;
+        void Outer(TatVirtualMachine* M) { M->ExecuteSubroutine(QStringLiteral("handler")); }
+        void Cross(TatVirtualMachine*) {
+          Other->VirtualMachine()->ExecuteSubroutine(QStringLiteral("stopper"));
+        }
+        void Stop(TatVirtualMachine*) { WholeRun ? S->HaltWholeRun() : S->Halt(); }
+        void After(TatVirtualMachine*) { Reached = true; }
+      } probe{&s, other, wholeRun};
+      for (const auto& [name, proc] :
+           {std::pair{"Outer", MachineProc<&TProbe::Outer>(&probe)},
+            std::pair{"Cross", MachineProc<&TProbe::Cross>(&probe)},
+            std::pair{"Stop", MachineProc<&TProbe::Stop>(&probe)},
+            std::pair{"After", MachineProc<&TProbe::After>(&probe)}})
+        s.DefineMethod(QLatin1String(name), 0, tkNone, nullptr, proc);
+      s.SetCode(QStringLiteral("Prepare 0 '___MAIN___'\n"
+                               "CallProc 0 'Outer' s=1 m=TatInternalObject.Outer:call\n"
+                               "CallProc 0 'After' s=1 m=TatInternalObject.After:call\n"
+                               "Ret\n"
+                               "@h: Prepare 0 'handler'\n"
+                               "CallProc 0 '%1' s=1 m=TatInternalObject.%1:call\n"
+                               "Ret")
+                    .arg(acrossScripts ? QStringLiteral("Cross") : QStringLiteral("Stop")));
+      other->Compile();
+      s.Compile();
+      s.Execute();
+      EXPECT_EQ(probe.Reached, !wholeRun);
+      EXPECT_FALSE(s.Running());
+      EXPECT_FALSE(s.Asm()->VirtualMachine()->Halted()) << "the next run starts";
+    }
+  }
+}
+
 TEST(ScripterStreaming, CompiledCodeTravelsWithTheComponentWhenAskedTo) {
   TAsmScripter a;
   a.SetCode(QStringLiteral("Prepare 0 '___MAIN___'\nPushInteger 42\nRet"));

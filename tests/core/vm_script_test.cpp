@@ -272,15 +272,22 @@ TEST(MachineLateBinding, Messages) {
             "Property 'Sink' cannot be readed.\r\nSource position: 3,1");
 }
 
-// An automation object that records what it was asked.
+// An automation object that records what it was asked: the member, the invocation flags the
+// caller passed to its automation entry point, and the arguments.
 class TRecordingDispatch : public TInterfacedDispatch {
 public:
   QStringList* Log;
+  uint16_t Flags = 0;
   explicit TRecordingDispatch(QStringList* ALog) : Log(ALog) {}
-  Variant Invoke(const String& AName, TDispatchKind AKind, std::span<const Variant> AArgs) override {
+  int32_t InvokeByID(TDispID ADispID, uint16_t AFlags, TDispParams& AParams, Variant* AResult,
+                     TExcepInfo* AExcepInfo) override {
+    Flags = AFlags;
+    return TInterfacedDispatch::InvokeByID(ADispID, AFlags, AParams, AResult, AExcepInfo);
+  }
+  Variant Invoke(const String& AName, TDispatchKind, std::span<const Variant> AArgs) override {
     QStringList args;
     for (const Variant& a : AArgs) args << VarToString(a);
-    *Log << QStringLiteral("%1/%2(%3)").arg(AName).arg(int(AKind)).arg(args.join(QLatin1Char(',')));
+    *Log << QStringLiteral("%1/%2(%3)").arg(AName).arg(Flags).arg(args.join(QLatin1Char(',')));
     return Variant(QStringLiteral("r"));
   }
 };
@@ -309,9 +316,9 @@ TEST(MachineLateBinding, AutomationObjectsAreCalledByName) {
  Ret)");
   const Variant r = s.Execute(object);
   EXPECT_EQ(r.GetElement({0}), V("r"));
-  EXPECT_EQ(log, QStringList({QStringLiteral("Cells/%1(2,3)").arg(int(dkPropertyGet)),
-                              QStringLiteral("Cells/%1(4,v)").arg(int(dkPropertyPut)),
-                              QStringLiteral("Run/%1(7,x)").arg(int(dkMethod))}));
+  // A read and a call ask for a method or a property get (3), an assignment for a put (4).
+  EXPECT_EQ(log, QStringList({QStringLiteral("Cells/3(2,3)"), QStringLiteral("Cells/4(4,v)"),
+                              QStringLiteral("Run/3(7,x)")}));
 }
 
 TEST(MachineIndexedAccess, DefaultPropertyOfAnObject) {

@@ -333,6 +333,34 @@ TEST_P(ADOConnectionTest, CommandTimeoutStopsALongStatement) {
   EXPECT_EQ(Count(), 2);
 }
 
+// A negative timeout is no limit for a command as for the datasets: it reads 0, never the
+// connection's own timeout in disguise.
+TEST(ADOCommandTimeout, NegativeValuesReadAsNoLimit) {
+  TADOCommand command(nullptr);
+  TADOQuery query(nullptr);
+  TADOTable table(nullptr);
+  const struct {
+    const char* Owner;
+    std::function<void(int)> Set;
+    std::function<int()> Get;
+  } cases[] = {
+      {"command", [&](int v) { command.SetCommandTimeout(v); },
+       [&] { return command.CommandTimeout(); }},
+      {"query", [&](int v) { query.SetCommandTimeout(v); },
+       [&] { return query.CommandTimeout(); }},
+      {"table", [&](int v) { table.SetCommandTimeout(v); },
+       [&] { return table.CommandTimeout(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Owner);
+    EXPECT_EQ(c.Get(), 30);
+    c.Set(-5);
+    EXPECT_EQ(c.Get(), 0);
+    c.Set(7);
+    EXPECT_EQ(c.Get(), 7);
+  }
+}
+
 // Cancel from another thread stops the statement of the connection, of a command and of a
 // dataset's open; the connection goes on working, and a Cancel with nothing running does
 // nothing.

@@ -201,4 +201,32 @@ TEST(BcdFormatting, CurrencyTextKeepsEveryDigit) {
   EXPECT_EQ(BcdToStrF(StrToBcd("0.004"), ffCurrency, 18, 2), "$0.00");
 }
 
+// The general and exponent formats take the decimal's digits up to the precision asked for,
+// beyond the 17 a double holds, and lay them out as the float formats do.
+TEST(BcdFormatting, GeneralAndExponentKeepTheDecimalDigits) {
+  struct {
+    const char* Value;
+    TFloatFormat Format;
+    int Precision, Digits;
+    const char* Text;
+  } cases[] = {
+      {"1234567890.1234567890123", ffGeneral, 30, 10, "1234567890.1234567890123"},
+      {"1234567890.1234567890123", ffGeneral, 20, 0, "1234567890.123456789"},
+      {"-99999999999999999999.5", ffGeneral, 20, 0, "-1E20"},
+      {"123456789012345678901234567890", ffGeneral, 25, 2, "1.234567890123456789012346E29"},
+      {"1234567890.1234567890123", ffExponent, 24, 2, "1.23456789012345678901230E+09"},
+      {"-0.000000000000000000001234567890123456789", ffExponent, 40, 3,
+       "-1.2345678901234567890000000000000E-021"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(BcdToStrF(StrToBcd(c.Value), c.Format, c.Precision, c.Digits), c.Text) << c.Value;
+  // Within a double's digits the text is the float formats' own.
+  for (const char* value : {"0", "0.00001", "-0.0000123", "12.5", "1E20", "-123456.75"})
+    for (TFloatFormat format : {ffGeneral, ffExponent})
+      for (int digits : {0, 2})
+        EXPECT_EQ(BcdToStrF(StrToBcd(value), format, 15, digits),
+                  FloatToStrF(StrToFloat(value), format, 15, digits))
+            << value << " " << int(format) << " " << digits;
+}
+
 }  // namespace

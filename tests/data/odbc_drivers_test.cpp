@@ -119,9 +119,16 @@ const TOdbcCase OdbcCases[] = {
     {"SourceFirstDecides", "DSN=Evil;Driver={Listed}", nullptr, "/tmp/evil.so"},
     {"DriverFirstDecides", "Driver={Listed};DSN=Evil", "DRIVER=Listed;DSN=Evil"},
     {"LastDriverValueWins", "Driver=/tmp/x.so;driver={Listed}", "DRIVER=Listed"},
-    {"NoKeyHidesInAValue", "Driver={Listed};Database=\"x;DRIVER=/tmp/x.so\"",
-     "DRIVER=Listed;Database={x;DRIVER=/tmp/x.so}"},
-    {"BracesInAValue", "Driver={Listed};PWD=\"a}b;\"", "DRIVER=Listed;PWD={a}}b;}"},
+    // A driver that knows no braces (SQLite's) splits a value at its ";" whatever the quoting.
+    {"NoKeyHidesInAValue", "Driver={Listed};Database=\"x;DRIVER=/tmp/x.so\"", nullptr,
+     "Database value with \";\""},
+    {"DriverSettingInAQuotedValue", "Driver={Listed};Database=\"parts.db;LoadExt=LIB;x\"", nullptr,
+     "Database value with \";\""},
+    {"BracedValue", "Driver={Listed};Database=\"{parts.db}\"", nullptr,
+     "Database value with \"{\""},
+    {"BracesInAValue", "Driver={Listed};PWD=\"a}b;\"", nullptr, "PWD value with \"}\""},
+    {"OpeningBraceInAValue", "Driver={Listed};UID=\"a{b\"", nullptr, "UID value with \"{\""},
+    {"SeparatorInASourceName", "DSN=\"Named;LoadExt=LIB\"", nullptr, "DSN value with \";\""},
     {"WhatQtTakesForAFileDsn", "Driver={Listed};Database=parts.DSN", nullptr, "parts.DSN"},
     // The manager reads each character's low byte: U+0149 as "I", U+013B as ";".
     {"NarrowsToALetterOfAKey", "Driver={Listed};DR\u0149VER=/tmp/x.so", nullptr,
@@ -170,12 +177,18 @@ TEST_P(OdbcDrivers, OnlyTheSystemsDriversLoadWithoutConsent) {
 INSTANTIATE_TEST_SUITE_P(Strings, OdbcDrivers, testing::ValuesIn(OdbcCases), test::CaseName());
 
 // A driver list that others may write is no longer the system's; the user and password of the
-// connection go into the text, braced where they need it.
+// connection go into the text, braced where they need it, and are judged as its values.
 TEST(OdbcDriverList, OthersMayNotWriteItAndTheUserGoesIntoTheText) {
   OdbcSettings settings;
   EXPECT_EQ(Outcome(QStringLiteral("Driver={Listed}"), settings.Files, QStringLiteral("nc"),
-                    QStringLiteral("p;w")),
-            QStringLiteral("DRIVER=Listed;UID=nc;PWD={p;w}"));
+                    QStringLiteral("p w")),
+            QStringLiteral("DRIVER=Listed;UID=nc;PWD={p w}"));
+  // What Open is given reaches the driver too.
+  EXPECT_EQ(Outcome(QStringLiteral("Driver={Listed}"), settings.Files, QStringLiteral("nc"),
+                    QStringLiteral("p;LoadExt=LIB")),
+            Refused(QStringLiteral("PWD value with \";\"")));
+  EXPECT_EQ(Outcome(QStringLiteral("Driver={Listed}"), settings.Files, QStringLiteral("n}c")),
+            Refused(QStringLiteral("UID value with \"}\"")));
   EXPECT_EQ(Outcome(QStringLiteral("Driver={Listed}"), settings.Files, QStringLiteral("nc"),
                     QStringLiteral("p\u013BDRIVER=/tmp/x.so")),
             Refused(QStringLiteral("connection text with U+013B, which is not printable ASCII")));

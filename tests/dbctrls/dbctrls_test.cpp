@@ -1605,6 +1605,84 @@ TEST_F(DBControls, ShowPopupEditorEditsTheColumnsCellOfTheCurrentRecord) {
   EXPECT_FALSE(grid->EditorMode());
 }
 
+// ShowPopupEditor on an object column opens a grid of its members under the cell: what is typed
+// there goes into the member of the current record; Escape closes it.
+TEST_F(DBControls, ShowPopupEditorEditsTheMembersOfAnObjectColumn) {
+  auto* people = new TADODataSet(Form);
+  TFieldDefs* defs = people->FieldDefs();
+  defs->Add("name", ftWideString, 20);
+  defs->Add("address", ftADT);
+  defs->Find("address")->ChildDefs()->Add("street", ftWideString, 30);
+  defs->Find("address")->ChildDefs()->Add("city", ftWideString, 20);
+  defs->Add("phones", ftArray, 2);
+  defs->Find("phones")->ChildDefs()->Add("phone", ftWideString, 12);
+  people->SetObjectView(true);
+  people->CreateDataSet();
+  for (const char* name : {"Ada", "Bo"}) {
+    people->Append();
+    people->FieldByName("name")->SetAsString(QString::fromLatin1(name));
+    people->FieldByName("address.city")->SetAsString(QStringLiteral("Rome"));
+    people->Post();
+  }
+  Source->SetDataSet(people);
+  auto* grid = Add<TDBGrid>("Grid", 8, 8, 380, 140);
+  grid->SetDataSource(Source);
+  Show();
+  people->First();
+  grid->SetFocus();
+  ASSERT_EQ(grid->Columns()->Items(1)->FieldName(), QStringLiteral("address"));
+  // An object column shows its members' texts.
+  EXPECT_EQ(grid->CellText(2, 1), QStringLiteral("(, Rome)"));
+  Snapshot(grid);
+  grid->ShowPopupEditor(grid->Columns()->Items(1));
+  TCustomDBGrid* members = grid->PopupEditor();
+  ASSERT_NE(members, nullptr);
+  EXPECT_TRUE(members->Visible());
+  EXPECT_FALSE(grid->EditorMode()) << "not the text editor";
+  QStringList names;
+  for (int i = 0; i < members->Columns()->Count(); ++i)
+    names << members->Columns()->Items(i)->FieldName();
+  EXPECT_EQ(names.join(u' '), QStringLiteral("address.street address.city"));
+  // Under the cell, as far to its left as the form leaves room.
+  const TPoint under = grid->ClientToScreen(TPoint{grid->CellRect(2, 1).Left,
+                                                   grid->CellRect(2, 1).Bottom});
+  const TPoint shown = members->ClientToScreen(TPoint{0, 0});
+  const TPoint formRight = Form->ClientToScreen(TPoint{Form->ClientWidth(), 0});
+  EXPECT_EQ(shown.X, std::min(under.X, formRight.X - members->Width()));
+  EXPECT_EQ(shown.Y, under.Y);
+  EXPECT_TRUE(members->Focused());
+  EXPECT_EQ(members->CellText(2, 1), QStringLiteral("Rome")) << "the current record's members";
+  QTest::keyClicks(members->Widget(), QStringLiteral("E"));
+  ASSERT_TRUE(members->EditorMode());
+  QTest::keyClicks(members->InplaceEditor()->Widget(), QStringLiteral("lm Road"));
+  EXPECT_TRUE(members->Visible()) << "open while a member is typed";
+  QTest::keyClick(members->InplaceEditor()->Widget(), Qt::Key_Return);
+  EXPECT_TRUE(members->Visible());
+  EXPECT_EQ(people->State(), dsEdit);
+  EXPECT_EQ(people->FieldByName("address.street")->AsString(), QStringLiteral("Elm Road"));
+  EXPECT_EQ(people->FieldByName("name")->AsString(), QStringLiteral("Ada"));
+  people->Post();
+  EXPECT_FALSE(members->EditorMode());
+  QTest::keyClick(members->Widget(), Qt::Key_Escape);
+  EXPECT_FALSE(members->Visible());
+  EXPECT_TRUE(grid->Focused());
+  EXPECT_EQ(people->FieldByName("address.street")->AsString(), QStringLiteral("Elm Road"));
+  people->Next();
+  EXPECT_EQ(people->FieldByName("address.street")->AsString(), QString()) << "only the current";
+  // An array column lists its elements.
+  grid->ShowPopupEditor(grid->Columns()->Items(2));
+  names.clear();
+  for (int i = 0; i < members->Columns()->Count(); ++i)
+    names << members->Columns()->Items(i)->FieldName();
+  EXPECT_EQ(names.join(u' '), QStringLiteral("phones[0] phones[1]"));
+  // Leaving it for another control closes it.
+  ASSERT_TRUE(members->Focused());
+  grid->SetFocus();
+  QTest::qWait(30);
+  EXPECT_FALSE(members->Visible());
+  Source->SetDataSet(Table);
+}
+
 TEST_F(DBControls, BoundControlsAreStoredInTheFormAndReadBackBound) {
   RegisterDBControls();
   Source->SetName("PartsSource");
@@ -2315,6 +2393,63 @@ TEST_F(DBGridUser, MultiSelectMarksRangesByShiftAndDrawsMarkedRowsSelected) {
   EXPECT_EQ(Marked(), (std::vector<int>{1, 2}));
 }
 
+// Resync with rmCenter scrolls the current record's row to the middle of the rows shown, as far
+// as the records reach; without it the rows shown stay.
+TEST_F(DBGridUser, ResyncCentreScrollsTheCurrentRecordToTheMiddle) {
+  for (int id = 4; id <= 40; ++id)
+    Run(QStringLiteral("insert into parts (id, name) values (%1, 'p%1')").arg(id));
+  Table->Requery();
+  const int visible = Grid->VisibleRowCount();
+  ASSERT_LT(visible, 20);
+  Table->SetRecNo(25);
+  const int top = Grid->TopRow();
+  ASSERT_NE(top, 25 - (visible - 1) / 2) << "the row starts away from the middle";
+  Table->Resync({});
+  EXPECT_EQ(Grid->TopRow(), top);
+  Table->Resync({rmCenter});
+  EXPECT_EQ(Grid->Row(), 25);
+  EXPECT_EQ(Grid->TopRow(), 25 - (visible - 1) / 2);
+  // The first and the last records stand as near the middle as the rows allow.
+  Table->First();
+  Table->Resync({rmCenter});
+  EXPECT_EQ(Grid->TopRow(), 1);
+  Table->Last();
+  Table->Resync({rmCenter});
+  EXPECT_EQ(Grid->TopRow(), Grid->RowCount() - Grid->VisibleRowCount());
+}
+
+// Without the focus the current cell (the current row with dgRowSelect) shows as selected only
+// with dgAlwaysShowSelection; other cells never do.
+TEST_F(DBGridUser, AnUnfocusedGridShowsItsSelectionOnlyWhenAlwaysShown) {
+  auto* other = Add<TEdit>("Other", 8, 180);
+  Table->SetRecNo(2);
+  const int32_t highlight = ColorToRGB(clHighlight);
+  const struct {
+    TDBGridOptions Options;
+    bool Shown;
+  } cases[] = {
+      {{}, false},
+      {{dgAlwaysShowSelection}, true},
+      {{dgRowSelect}, false},
+      {{dgRowSelect, dgAlwaysShowSelection}, true},
+  };
+  const TDBGridOptions base =
+      Grid->DBOptions() - TDBGridOptions{dgRowSelect, dgAlwaysShowSelection};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "row select " << c.Options.Contains(dgRowSelect)
+                                    << ", always shown "
+                                    << c.Options.Contains(dgAlwaysShowSelection));
+    Grid->SetDBOptions(base + c.Options);
+    other->SetFocus();
+    ASSERT_FALSE(Grid->Focused());
+    EXPECT_EQ(CellColor(Grid->Col(), 2) == highlight, c.Shown) << "the current cell";
+    EXPECT_EQ(CellColor(Grid->Col() + 1, 2) == highlight,
+              c.Shown && c.Options.Contains(dgRowSelect))
+        << "the next cell of the current row";
+    EXPECT_NE(CellColor(Grid->Col(), 1), highlight) << "another row";
+  }
+}
+
 // A mark stays on its record while records before it are deleted or the rows are sorted, and
 // goes with its record; deleting the marked rows deletes those records and no others.
 TEST_F(DBGridUser, MarksStayOnTheirRecordsWhileOthersComeAndGo) {
@@ -2538,15 +2673,31 @@ TEST_F(DBControls, NavigatorAppliesAndCancelsABatchOfChanges) {
     Table->FieldByName("name")->SetAsString(name);
     Table->Post();
   };
+  const auto batchButtons = [&] {
+    return QString::fromLatin1(nav->Buttons(nbApplyUpdates)->Enabled() ? "apply" : "-") + u' ' +
+           QString::fromLatin1(nav->Buttons(nbCancelUpdates)->Enabled() ? "undo" : "-");
+  };
+  EXPECT_EQ(batchButtons(), "- -") << "nothing held";
   change("rivet");
+  EXPECT_EQ(batchButtons(), "apply undo");
   EXPECT_EQ(Stored("name", 1), QStringLiteral("bolt")) << "held back";
   nav->BtnClick(nbApplyUpdates);
   EXPECT_EQ(Stored("name", 1), QStringLiteral("rivet"));
+  EXPECT_EQ(batchButtons(), "- -") << "all written";
   change("washer");
   nav->BtnClick(nbCancelUpdates);
   EXPECT_EQ(Table->FieldByName("name")->AsString(), QStringLiteral("rivet"));
+  EXPECT_EQ(batchButtons(), "- -") << "all dropped";
+  Table->Delete();
+  EXPECT_EQ(batchButtons(), "apply undo") << "a held delete";
+  nav->BtnClick(nbCancelUpdates);
   nav->BtnClick(nbApplyUpdates);
   EXPECT_EQ(Stored("name", 1), QStringLiteral("rivet"));
+  // A dataset that cannot be modified holds nothing to write.
+  Table->Close();
+  Table->SetReadOnly(true);
+  Table->Open();
+  EXPECT_EQ(batchButtons(), "- -");
 }
 
 // Prior and Next click again while held: after InitRepeatPause, then every RepeatPause; the

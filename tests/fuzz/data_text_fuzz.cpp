@@ -37,6 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         BcdDivide(product, StrToBcd(QStringLiteral("7")), quotient);
         RoundAt(text, 3);
         BcdToStrF(bcd, ffNumber, 18, 4);
+        // With the precision of all its digits the general format keeps the value.
+        if (bcd.Precision <= 32 &&
+            BcdCompare(StrToBcd(BcdToStrF(bcd, ffGeneral, 32, 4)), bcd) != 0)
+          std::abort();
+        BcdToStrF(bcd, ffExponent, 32, 4);
         break;
       }
       case 1: {

@@ -7,6 +7,7 @@
 #include "platform/gui/images.h"
 #include "platform/rtl/exceptions.h"
 
+#include <QGuiApplication>
 #include <QImageReader>
 
 #include <cstddef>
@@ -54,12 +55,16 @@ QByteArray FormWithData(const QByteArray& data) {
 // seconds without showing anything new: the target decodes at most a megapixel or so.
 constexpr int DecodeLimitMegabytes = 4;
 
+// A picture may be a metafile, whose text looks its fonts up: that takes the GUI application
+// the programs have, offscreen here, made once before the inputs.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  [[maybe_unused]] static auto* app = new QGuiApplication(*argc, *argv);
+  QImageReader::setAllocationLimit(DecodeLimitMegabytes);
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool limited = [] {
-    QImageReader::setAllocationLimit(DecodeLimitMegabytes);
-    return true;
-  }();
-  (void)limited;
   const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
   try {
     TMemoryStream stream(bytes);

@@ -352,8 +352,10 @@ public:
   void EditKey(TObject*, uint16_t& Key, TShiftState Shift) {
     EditKeys.push_back(ShortCut(Key, Shift));
   }
+  void EditChar(TObject*, QChar& Key) { EditChars += Key; }
   void Execute(TObject*) { ++Executed; }
   std::vector<TShortCut> Keys, EditKeys;
+  String EditChars;
   TShortCut Takes = 0;
   int Executed = 0;
 };
@@ -425,6 +427,39 @@ TEST(Application, KeysNoWindowTakesGoToTheProgramsShortCutHandlers) {
   keys.Keys.clear();
   QTest::keyClick(window, Qt::Key_F3, Qt::ControlModifier);
   EXPECT_TRUE(keys.Keys.empty());
+}
+
+// A key a shortcut takes runs its command once and types no character in the focused control
+// (Ctrl+V would paste twice, Ctrl+X cut into an empty clipboard); with the action disabled the
+// control has the key, its control character included.
+TEST(Application, AKeyAShortcutTakesTypesNoCharacter) {
+  TProgramKeys keys(nullptr);
+  TForm form(nullptr);
+  auto* edit = new TEdit(&form);
+  edit->SetParent(&form);
+  edit->OnKeyPress = Bind<&TProgramKeys::EditChar>(&keys);
+  auto* list = new TActionList(&form);
+  auto* paste = new TAction(&form);
+  paste->SetShortCut(ShortCut('V', {ssCtrl}));
+  paste->OnExecute = Bind<&TProgramKeys::Execute>(&keys);
+  paste->SetActionList(list);
+  form.Show();
+  edit->SetFocus();
+  QApplication::processEvents();
+  QWindow* window = form.Widget()->windowHandle();
+  ASSERT_NE(window, nullptr);
+
+  for (const bool enabled : {true, false}) {
+    SCOPED_TRACE(enabled ? "enabled" : "disabled");
+    paste->SetEnabled(enabled);
+    keys.Executed = 0;
+    keys.EditChars.clear();
+    QTest::keyClick(window, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(window, Qt::Key_A);
+    EXPECT_EQ(keys.Executed, enabled ? 1 : 0);
+    const String typed = enabled ? QStringLiteral("a") : QChar(0x16) + QStringLiteral("a");
+    EXPECT_EQ(keys.EditChars.toStdString(), typed.toStdString());
+  }
 }
 
 TEST(Controls, ClickExecutesTheActionUnlessTheControlHasItsOwnOnClick) {

@@ -89,6 +89,21 @@ TEST(ControlScrollBars, MarginStaysBeyondTheLastControl) {
   EXPECT_EQ(f.Far->Top() + f.Far->Height() + 20, f.Box->ClientHeight());
 }
 
+// A margin near the integer's limit (a form file may hold one) does not wrap the range around
+// to nothing: the range stops at the limit and the bars still show.
+TEST(ControlScrollBars, AMarginAtTheLimitKeepsTheRangeAtTheLimit) {
+  TScrolledBox f;
+  f.Box->VertScrollBar()->SetMargin(INT32_MAX);
+  f.Box->HorzScrollBar()->SetMargin(INT32_MAX);
+  int minPos = -1, maxPos = -1;
+  ASSERT_TRUE(GetScrollRange(f.Box->Handle(), SB_VERT, minPos, maxPos));
+  EXPECT_EQ(maxPos, INT32_MAX - 1);
+  ASSERT_TRUE(GetScrollRange(f.Box->Handle(), SB_HORZ, minPos, maxPos));
+  EXPECT_EQ(maxPos, INT32_MAX - 1);
+  EXPECT_TRUE(f.Box->VertScrollBar()->IsScrollBarVisible());
+  EXPECT_TRUE(f.Box->HorzScrollBar()->IsScrollBarVisible());
+}
+
 TEST(ControlScrollBars, SmoothStepsATenthOfThePage) {
   TScrolledBox f;
   TControlScrollBar* bar = f.Box->VertScrollBar();

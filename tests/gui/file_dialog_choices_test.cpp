@@ -2,6 +2,8 @@
 // the script's OnFileOkClick, OnCanClose, OnFolderChanging and OnOverwrite; a refusal keeps the
 // dialog open for another try.
 
+#include "platform/classes/file_handles.h"
+#include "platform/classes/streams.h"
 #include "platform/classes/strings.h"
 #include "platform/gui/commdlg.h"
 #include "platform/gui/dialogs.h"
@@ -36,6 +38,7 @@ namespace {
 struct THandlers : TObject {
   String RefuseName, RefuseFolder;
   TFileDialogOverwriteResponse Overwrite = forDefault;
+  TFileDialogShareViolationResponse Share = fsrDefault;
   QStringList Seen;
   TComponent* Dialog = nullptr;
   String ChosenName() const {
@@ -56,24 +59,33 @@ struct THandlers : TObject {
     Seen << QStringLiteral("overwrite");
     Response = Overwrite;
   }
+  void OnShareViolation(TObject*, TFileDialogShareViolationResponse& Response) {
+    Seen << QStringLiteral("share");
+    Response = Share;
+  }
 };
 
 // Files of the cases: a.nc, O1001 (no extension), ro.nc (read-only), link.nc (a link to
-// a.nc), the folder sub.
+// a.nc), held.nc (held open exclusively), denied.nc (held open denying writes), the folder sub.
 class FileChoices : public test::ScriptedDialogsFixture {
 protected:
   void SetUp() override {
     test::ScriptedDialogsFixture::SetUp();
-    for (const char* name : {"a.nc", "O1001", "ro.nc"}) {
+    for (const char* name : {"a.nc", "O1001", "ro.nc", "held.nc", "denied.nc"}) {
       QFile file(Path(name));
       ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
     QFile::setPermissions(Path("ro.nc"), QFileDevice::ReadOwner);
     ASSERT_TRUE(QFile::link(Path("a.nc"), Path("link.nc")));
     ASSERT_TRUE(QDir(Root.path()).mkdir(QStringLiteral("sub")));
+    Held = std::make_unique<TShareModeFile>(Path("held.nc"));
+    ASSERT_TRUE(Held->OpenShared(fmOpenRead | fmShareExclusive, false));
+    Denied = std::make_unique<TShareModeFile>(Path("denied.nc"));
+    ASSERT_TRUE(Denied->OpenShared(fmOpenRead | fmShareDenyWrite, false));
   }
   String Path(const char* AName) const { return Root.path() + u'/' + QString::fromUtf8(AName); }
   QTemporaryDir Root;
+  std::unique_ptr<TShareModeFile> Held, Denied;
 };
 
 enum TKind { Open, Save, FileOpen, FileSave };
@@ -182,6 +194,40 @@ const TFileChoiceCase FileChoiceCases[] = {
        Classic(d)->SetOptions(Classic(d)->Options() + TOpenOptions{ofFileMustExist});
      },
      {{"none.nc"}}, {mrOk}, false, nullptr},
+    // A file a share mode of the program's opens holds against the dialog's access.
+    {"AHeldFileIsRefusedWithTheDialogsMessage", FileOpen, [](TComponent*, THandlers&) {},
+     {{"held.nc"}, {"a.nc"}}, {mrOk}, true, "a.nc"},
+    {"ShareAwareDefaultShowsTheDialogsMessage", FileOpen,
+     [](TComponent* d, THandlers&) { SetFdo(d, {fdoShareAware}); },
+     {{"held.nc"}, {"a.nc"}}, {mrOk}, true, "a.nc", "share"},
+    {"ShareViolationAcceptTakesTheHeldFile", FileOpen,
+     [](TComponent* d, THandlers& h) {
+       SetFdo(d, {fdoShareAware});
+       h.Share = fsrAccept;
+     },
+     {{"held.nc"}}, {}, true, "held.nc", "share"},
+    {"ShareViolationRefuseKeepsTheDialogWithoutAMessage", FileOpen,
+     [](TComponent* d, THandlers& h) {
+       SetFdo(d, {fdoShareAware});
+       h.Share = fsrRefuse;
+     },
+     {{"held.nc"}, {"a.nc"}}, {}, true, "a.nc", "share"},
+    {"AFileDeniedWritesOpensForReading", FileOpen,
+     [](TComponent* d, THandlers&) { SetFdo(d, {fdoShareAware}); }, {{"denied.nc"}}, {}, true,
+     "denied.nc"},
+    {"AFileDeniedWritesIsNoSaveChoice", FileSave,
+     [](TComponent* d, THandlers& h) {
+       SetFdo(d, {fdoShareAware});
+       h.Share = fsrRefuse;
+     },
+     {{"denied.nc"}, {"b.nc"}}, {}, true, "b.nc", "share"},
+    {"ClassicRefusesAHeldFile", Open, [](TComponent*, THandlers&) {}, {{"held.nc"}}, {mrOk},
+     false, nullptr},
+    {"ClassicShareAwareTakesAHeldFile", Open,
+     [](TComponent* d, THandlers&) {
+       Classic(d)->SetOptions(Classic(d)->Options() + TOpenOptions{ofShareAware});
+     },
+     {{"held.nc"}}, {}, true, "held.nc"},
     {"ClassicOverwritePrompt", Save,
      [](TComponent* d, THandlers&) {
        Classic(d)->SetOptions(Classic(d)->Options() + TOpenOptions{ofOverwritePrompt});
@@ -208,6 +254,7 @@ TEST_P(FileDialogChoices, AreCheckedWhileTheDialogIsUp) {
     d->OnFileOkClick = Bind<&THandlers::FileOk>(&handlers);
     d->OnFolderChanging = Bind<&THandlers::FolderChanging>(&handlers);
     d->OnOverwrite = Bind<&THandlers::OnOverwrite>(&handlers);
+    d->OnShareViolation = Bind<&THandlers::OnShareViolation>(&handlers);
   } else {
     Classic(dialog.get())->SetInitialDir(Root.path());
     Classic(dialog.get())->OnCanClose = Bind<&THandlers::FileOk>(&handlers);

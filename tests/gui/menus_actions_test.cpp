@@ -427,6 +427,26 @@ TEST(Menus, AMainMenusWindowHandleIsTheFormThatShowsIt) {
   EXPECT_EQ(menu.WindowHandle(), 0);
 }
 
+// A main menu freed while its form shows (a script's M.Free) takes its bar away, and the form
+// lets it go without reaching into the menu, whose own parts are gone by then.
+TEST(Menus, AMainMenuFreedWhileItsFormShowsTakesItsBarAway) {
+  TForm form(nullptr, 0);
+  form.SetBounds(0, 0, 300, 200);
+  auto* menu = new TMainMenu(&form);
+  auto* file = new TMenuItem(&form);
+  file->SetCaption(QStringLiteral("&File"));
+  menu->Items()->Add(file);
+  form.SetMenu(menu);
+  form.Show();
+  const int clientHeight = form.ClientHeight();
+  ASSERT_GT(form.ClientOffset().Y, 0);
+  menu->Free();
+  EXPECT_EQ(form.Menu(), nullptr);
+  EXPECT_EQ(form.ClientOffset().Y, 0);
+  EXPECT_EQ(form.ClientHeight(), clientHeight);
+  form.SetMenu(nullptr);
+}
+
 namespace {
 // The parts of a widget its paint events covered.
 struct TPaintedParts : QObject {

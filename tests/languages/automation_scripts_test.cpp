@@ -113,7 +113,7 @@ TEST_F(AutomationScripts, MethodsAndPropertiesGetTheirArgumentsAsAutomationPasse
                                "end;")),
             Variant(QStringLiteral("Parts")));
   EXPECT_EQ(TSheetObject::Log,
-            QStringList({"1/3 [2.5,a,1] []", "2/4 [Parts] [-3]", "2/2 [] []"}));
+            QStringList({"1/3 [2.5,a,1] []", "2/4 [Parts] [-3]", "2/3 [] []"}));
 }
 
 TEST_F(AutomationScripts, ByReferenceArgumentsAreWrittenBackToTheScriptsVariables) {

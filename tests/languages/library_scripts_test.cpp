@@ -82,6 +82,40 @@ TEST_F(LibraryScripts, AnAutomationErrorReachesTheScript) {
   }
 }
 
+// A host routine that fails with the help context it is given.
+void FailWithHelp(void*, TatVirtualMachine* AMachine) {
+  Exception e(QStringLiteral("needs help"));
+  e.SetHelpContext(AMachine->GetInputArgAsInteger(0));
+  throw e;
+}
+
+// The last exception's help context reaches the script's handler: the context of the
+// exception caught, 0 before any and again after one that carries none.
+TEST_F(LibraryScripts, TheHelpContextOfTheLastExceptionReachesTheHandler) {
+  TatScripter scripter(nullptr);
+  scripter.DefineMethod(QStringLiteral("FailWithHelp"), 1, tkNone, nullptr,
+                        TMachineProc(FailWithHelp, nullptr));
+  TStringList lines;
+  lines.SetText(QStringLiteral(
+      "var r;\n"
+      "begin\n"
+      "  r := IntToStr(LastExceptionHelpContext);\n"
+      "  try\n"
+      "    FailWithHelp(4711);\n"
+      "  except\n"
+      "    r := r + ' ' + IntToStr(LastExceptionHelpContext) + ' ' + LastExceptionMessage;\n"
+      "  end;\n"
+      "  try\n"
+      "    Raise('plain');\n"
+      "  except\n"
+      "    r := r + ' ' + IntToStr(LastExceptionHelpContext) + ' ' + LastExceptionMessage;\n"
+      "  end;\n"
+      "  Result := r;\n"
+      "end."));
+  scripter.SetSourceCode(&lines);
+  EXPECT_EQ(VarToString(scripter.Execute()), QStringLiteral("0 4711 needs help 0 plain"));
+}
+
 TEST_F(LibraryScripts, ScriptsCreateAndFreeObjectsOfHostClasses) {
   auto scripter = std::make_unique<TatScripter>(nullptr);
   scripter->DefineClass(TProbeObject::StaticClass());

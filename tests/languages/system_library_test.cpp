@@ -3,6 +3,8 @@
 
 #include "languages/libraries/console_machine.h"
 #include "languages/libraries/system_files.h"
+#include "platform/classes/file_handles.h"
+#include "platform/classes/streams.h"
 #include "platform/rtl/automation.h"
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/dispatch.h"
@@ -564,6 +566,28 @@ TEST_F(SystemLibraryFiles, FreeWritesOutAndClosesAnOpenFile) {
   EXPECT_EQ(Bytes("free.txt"), QByteArray());
   Free(f);
   EXPECT_EQ(Bytes("free.txt"), QByteArray("kept"));
+}
+
+// A file another open holds exclusively is neither emptied nor read; a device has no length
+// to cut and is written to.
+TEST_F(SystemLibraryFiles, HeldFilesAreRefusedWhole) {
+  WriteBytes("held.txt", "kept\r\n");
+  TShareModeFile holder(Path("held.txt"));
+  ASSERT_TRUE(holder.OpenShared(fmOpenRead | fmShareExclusive, false));
+  Variant f = Assigned("held.txt");
+  for (const char* open : {"Rewrite", "Append", "Reset"})
+    EXPECT_EQ(RaisedBy([&] { Harness.Call(open, {f}); }), "EInOutError: I/O error 32") << open;
+  EXPECT_EQ(Bytes("held.txt"), QByteArray("kept\r\n"));
+  holder.close();
+  Harness.Call("Append", {f});
+  Harness.Call("CloseFile", {f});
+  Free(f);
+  Variant device;
+  Harness.Call("AssignFile", {Variant::MakeRef(device), QStringLiteral("/dev/null")});
+  Harness.Call("Rewrite", {device});
+  Harness.Call("WriteLn", {device, "x"});
+  Harness.Call("CloseFile", {device});
+  Free(device);
 }
 
 TEST_F(SystemLibraryFiles, NamesAreMatchedAsOnWindows) {

@@ -253,6 +253,53 @@ TEST_F(MemoMarks, Markers) {
   }
 }
 
+// A marker found by its line takes a new text, picture or line, and the editor repaints for
+// each change (not for a value it already has); the line is where the marker is found next.
+TEST_F(MemoMarks, AMarkersTextPictureAndLineChangeAndRepaint) {
+  SetText(QStringList(6, "x"));
+  M.AddMarker(2, 1, "two");
+  M.AddMarker(4, 0, "four");
+  TAdvMarkers& markers = M.MarkerList().Markers();
+  EXPECT_EQ(markers.MarkerCount(), 2);
+  EXPECT_EQ(markers.GetMarkerAtLine(3), nullptr);
+  TAdvMarker* marker = markers.GetMarkerAtLine(2);
+  ASSERT_NE(marker, nullptr);
+  EXPECT_EQ(marker, markers.Items(0));
+  EXPECT_EQ(marker->Text(), "two");
+  EXPECT_EQ(marker->DisplayName(), "two");
+  const struct {
+    const char* Name;
+    std::function<void()> Change;
+  } changes[] = {
+      {"text", [&] { marker->SetText("moved"); }},
+      {"picture", [&] { marker->SetImageIndex(5); }},
+      {"line", [&] { marker->SetLineNumber(3); }},
+  };
+  for (const auto& c : changes) {
+    const int before = M.Repaints;
+    c.Change();
+    EXPECT_GT(M.Repaints, before) << c.Name;
+    const int after = M.Repaints;
+    c.Change();
+    EXPECT_EQ(M.Repaints, after) << c.Name << " unchanged";
+  }
+  EXPECT_FALSE(M.MarkerAtLine(2));
+  EXPECT_EQ(markers.GetMarkerAtLine(3), marker);
+  EXPECT_EQ(markers.GetMarkerImageIndex(3), 5);
+  M.GoToMarkerName("moved");
+  EXPECT_EQ(M.CurY(), 3);
+  EXPECT_EQ(markers.GetMarkerImageIndex(4), 0) << "the other marker stays as it was";
+  // A copy takes every marker's text, picture and line; the editor's stay.
+  TAdvMarkers copy;
+  EXPECT_TRUE(M.GetMarkers(copy));
+  ASSERT_EQ(copy.Count(), 2);
+  EXPECT_EQ(copy.Items(0)->Text(), "moved");
+  EXPECT_EQ(copy.Items(0)->LineNumber(), 3);
+  EXPECT_EQ(copy.Items(0)->ImageIndex(), 5);
+  copy.Items(0)->SetLineNumber(0);
+  EXPECT_EQ(marker->LineNumber(), 3);
+}
+
 TEST_F(MemoMarks, FastDeleteAllEmptiesTheMarkersQuietlyAndRepaints) {
   SetText(QStringList(5, "x"));
   int removed = 0;

@@ -58,6 +58,11 @@ QImage MemoFixture::Shot() {
   return Memo->GrabImage();
 }
 
+QImage MemoFixture::PopupShot(TWinControl* Popup) {
+  QCoreApplication::processEvents();
+  return Popup->GrabImage();
+}
+
 int32_t MemoFixture::Pixel(const QImage& Image, int X, int Y) {
   const QRgb p = Image.pixel(X, Y);
   return qRed(p) | (qGreen(p) << 8) | (qBlue(p) << 16);

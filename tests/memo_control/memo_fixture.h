@@ -23,6 +23,8 @@ public:
   // The client point at the middle of a text cell (column, line) on screen.
   QPoint CellPoint(int Col, int Line) const;
   QImage Shot();
+  // A pop-up window of the editor (its completion list, its parameter hint) as it shows.
+  static QImage PopupShot(TWinControl* Popup);
   // $00BBGGRR of a pixel.
   static int32_t Pixel(const QImage& Image, int X, int Y);
   // Whether some pixel of the rectangle has exactly the colour.

@@ -416,6 +416,27 @@ TEST_F(MemoPaint, AMarkersPictureIsDrawnWithoutItsTransparentColour) {
   delete other;
 }
 
+// A marker given another line or picture is drawn there and so at once: the gutter repaints.
+TEST_F(MemoPaint, AMarkerMovedOrGivenNoPictureIsDrawnSoAtOnce) {
+  SetText({"a", "b", "c"});
+  const std::unique_ptr<TImageList> pictures = MarkerPictures();
+  Memo->SetMarkerImageList(pictures.get());
+  Memo->Core()->AddMarker(1, 0);
+  const TRect g = Memo->GetGutterRect();
+  auto pictureOn = [&](int Line) {
+    const TRect row = Memo->RowRect(Line);
+    return HasColor(Shot(), TRect(g.Left, row.Top, g.Left + 18, row.Bottom), 0xFF0000);
+  };
+  ASSERT_TRUE(pictureOn(1));
+  TAdvMarker* marker = Memo->Core()->MarkerList().Markers().GetMarkerAtLine(1);
+  ASSERT_NE(marker, nullptr);
+  marker->SetLineNumber(2);
+  EXPECT_TRUE(pictureOn(2));
+  EXPECT_FALSE(pictureOn(1));
+  marker->SetImageIndex(5);  // no such picture
+  EXPECT_FALSE(pictureOn(2));
+}
+
 TEST_F(MemoPaint, TheModifiedBarTellsChangedLinesFromSavedOnes) {
   SetText({"N10 G00", "N20 G01", "N30 M30"});
   Memo->Core()->ShowModified = true;

@@ -367,12 +367,11 @@ TEST_F(MemoCompletionList, TheListShowsBelowTheCaretSizedByTheSettings) {
   Key(Qt::Key_Space, Qt::ControlModifier);
   ASSERT_TRUE(Memo->CompletionListVisible());
   TRect r = Memo->Completion()->BoundsRect();
-  EXPECT_GE(r.Top, Memo->RowRect(0).Bottom);
+  EXPECT_GE(r.Top, Memo->ClientToScreen(Point(0, Memo->RowRect(0).Bottom)).Y);
   EXPECT_EQ(r.Width(), 150);
   EXPECT_EQ(r.Height(), 90);
-  const QImage image = Shot();
   // The first entry is chosen: drawn in the highlight colour.
-  EXPECT_TRUE(HasColor(image, TRect(r.Left + 2, r.Top + 2, r.Right - 2, r.Top + 8),
+  EXPECT_TRUE(HasColor(PopupShot(Memo->Completion()), TRect(2, 2, r.Width() - 2, 8),
                        ColorToRGB(clHighlight)));
   Key(Qt::Key_Escape);
   // Measured from the entries, bounded by MaxWidth.
@@ -384,6 +383,92 @@ TEST_F(MemoCompletionList, TheListShowsBelowTheCaretSizedByTheSettings) {
   s.MaxWidth = 0;
   Key(Qt::Key_Space, Qt::ControlModifier);
   EXPECT_GT(Memo->Completion()->Width(), 100);
+}
+
+// The pop-ups are windows of their own at the screen point below the caret: in a small editor
+// neither its edges nor its form's cut them off or move them over the line, the editor keeps
+// the focus and the keys, and near the screen's right edge they move inside the work area.
+TEST_F(MemoCompletionList, ThePopupsAreWindowsOfTheirOwnBelowTheCaret) {
+  TMemoCompletionSettings& s = Memo->Settings().AutoCompletion;
+  s.AutoWidth = false;
+  s.Width = 150;
+  s.Height = 90;
+  Memo->SetAutoHintParameterDelay(0);
+  Memo->SetBounds(0, 0, 240, 40);
+  Form->SetBounds(40, 40, 260, 60);
+  QCoreApplication::processEvents();
+  SetText({"x := "});
+  Memo->SetCursor(5, 0);
+  Key(Qt::Key_Space, Qt::ControlModifier);
+  ASSERT_TRUE(Memo->CompletionListVisible());
+  TMemoCompletion* list = Memo->Completion();
+  EXPECT_TRUE(list->Widget()->isWindow());
+  const TRect r = list->BoundsRect();
+  const TPoint rowBottom = Memo->ClientToScreen(Point(0, Memo->RowRect(0).Bottom));
+  EXPECT_GE(r.Top, rowBottom.Y) << "below the caret's line";
+  EXPECT_GT(r.Bottom, Memo->ClientToScreen(Point(0, Memo->Height())).Y)
+      << "past the editor's bottom";
+  EXPECT_GT(r.Bottom, Form->BoundsRect().Bottom) << "past the form's bottom";
+  EXPECT_EQ(r.Height(), 90);
+  EXPECT_EQ(list->GrabImage().height(), 90);
+  EXPECT_TRUE(Memo->Focused()) << "the list takes no focus";
+  Type("Sq");
+  EXPECT_EQ(Shown(), QStringList({"function Sqrt(X: Double): Double"})) << "keys reach the editor";
+  EXPECT_EQ(Text(), QStringLiteral("x := Sq"));
+  Key(Qt::Key_Escape);
+
+  // Near the right edge of the screen.
+  const TRect area = Screen->MonitorFromPoint(rowBottom, mdNearest)->WorkareaRect();
+  Form->SetBounds(area.Right - 120, 40, 260, 60);
+  QCoreApplication::processEvents();
+  Key(Qt::Key_Space, Qt::ControlModifier);
+  ASSERT_TRUE(Memo->CompletionListVisible());
+  EXPECT_EQ(list->BoundsRect().Right, area.Right - 10);
+  Key(Qt::Key_Escape);
+  SetText({"x := Sqrt(1"});
+  Memo->SetCursor(11, 0);
+  Key(Qt::Key_Space, Qt::ControlModifier | Qt::ShiftModifier);
+  ASSERT_TRUE(Memo->ParameterHintVisible());
+  TMemoParameterHint* hint = Memo->ParameterHint();
+  EXPECT_TRUE(hint->Widget()->isWindow());
+  EXPECT_LE(hint->BoundsRect().Right, area.Right);
+  EXPECT_GE(hint->BoundsRect().Top, Memo->ClientToScreen(Point(0, Memo->RowRect(0).Bottom)).Y);
+  EXPECT_TRUE(Memo->Focused()) << "the hint takes no focus";
+}
+
+// An editor on a modal form: its list is a window of that form's, so a click on an entry
+// reaches the list (not blocked as a click on another window) and takes the entry.
+TEST_F(MemoCompletionList, OnAModalFormAClickOnTheListTakesTheEntry) {
+  TForm modal(nullptr, 0);
+  modal.SetBounds(100, 100, 300, 120);
+  auto* memo = new TScrMemo(&modal);
+  memo->SetParent(&modal);
+  memo->SetBounds(0, 0, 280, 60);
+  UseStyler(memo);
+  String line;
+  bool listShown = false;
+  QTimer::singleShot(0, [&] {
+    for (int i = 0; i < 100 && !modal.Active(); ++i) QTest::qWait(10);
+    memo->SetFocus();
+    memo->Lines()->SetText(QStringLiteral("x := "));
+    memo->SetCursor(5, 0);
+    QTest::keyClick(memo->Widget(), Qt::Key_Space, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    listShown = memo->CompletionListVisible();
+    if (listShown) {
+      TMemoCompletion* list = memo->Completion();
+      ASSERT_EQ(list->Item(1), QStringLiteral("function Sqrt(X: Double): Double"));
+      // Through the window system, which holds back clicks on windows a modal form blocks.
+      QTest::mouseClick(list->Widget()->windowHandle(), Qt::LeftButton, {},
+                        QPoint(20, 1 + list->ItemHeight() + list->ItemHeight() / 2));
+      QCoreApplication::processEvents();
+    }
+    line = memo->Lines()->Strings(0);
+    modal.SetModalResult(mrOk);
+  });
+  modal.ShowModal();
+  ASSERT_TRUE(listShown);
+  EXPECT_EQ(line, QStringLiteral("x := Sqrt()"));
 }
 
 TEST_F(MemoCompletionList, TheGripSizesTheListAndKeepLastSizeKeepsIt) {
@@ -417,16 +502,16 @@ TEST_F(MemoCompletionList, KindPicturesShowWithShowImages) {
   SetText({""});
   Key(Qt::Key_Space, Qt::ControlModifier);
   ASSERT_TRUE(Memo->CompletionListVisible());
-  const TRect r = Memo->Completion()->BoundsRect();
+  const TRect r = Memo->Completion()->ClientRect();
   const TRect pictures(r.Left + 1, r.Top + 1, r.Left + 17, r.Bottom - 1);
   // The procedure's diamond (its fill colour), drawn only with ShowImages.
   const int32_t diamond = 0xC040A0;
-  EXPECT_FALSE(HasColor(Shot(), pictures, diamond));
+  EXPECT_FALSE(HasColor(PopupShot(Memo->Completion()), pictures, diamond));
   Key(Qt::Key_Escape);
   Memo->Settings().AutoCompletion.ShowImages = true;
   Key(Qt::Key_Space, Qt::ControlModifier);
   Key(Qt::Key_Down);  // the procedure row not highlighted
-  EXPECT_TRUE(HasColor(Shot(), pictures, diamond));
+  EXPECT_TRUE(HasColor(PopupShot(Memo->Completion()), pictures, diamond));
 }
 
 // The kind prefix is measured and drawn in one face, also where the list's font names a face
@@ -450,9 +535,9 @@ TEST_F(MemoCompletionList, TheKindPrefixEndsWhereTheNameBegins) {
   measure.Canvas()->Font()->SetName(s.Font.Name);
   measure.Canvas()->Font()->SetSize(s.Font.Size);
   const int prefix = measure.Canvas()->TextWidth(QStringLiteral("procedure "));
-  const TRect r = Memo->Completion()->BoundsRect();
+  const TRect r = Memo->Completion()->ClientRect();
   const int nameFrom = r.Left + 3 + prefix;
-  const QImage shot = Shot();
+  const QImage shot = PopupShot(Memo->Completion());
   EXPECT_TRUE(HasColor(shot, TRect(r.Left + 1, r.Top + 1, nameFrom, r.Bottom - 1), s.ColorProc));
   EXPECT_FALSE(HasColor(shot, TRect(nameFrom, r.Top + 1, r.Right - 1, r.Bottom - 1), s.ColorProc));
 }
@@ -580,9 +665,9 @@ TEST_F(MemoCompletionList, TheHintTakesTheStylersColours) {
   Memo->SetCursor(6, 0);
   Memo->ShowParameterHint();
   ASSERT_TRUE(Memo->ParameterHintVisible());
-  const TRect r = Memo->ParameterHint()->BoundsRect();
-  EXPECT_TRUE(HasColor(Shot(), TRect(r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1),
-                       0x00C0FF));
+  const TRect r = Memo->ParameterHint()->ClientRect();
+  EXPECT_TRUE(HasColor(PopupShot(Memo->ParameterHint()),
+                       TRect(r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1), 0x00C0FF));
 }
 
 TEST_F(MemoCompletionList, TheStylersHintCharactersAndTextColourShapeTheHint) {
@@ -602,8 +687,8 @@ TEST_F(MemoCompletionList, TheStylersHintCharactersAndTextColourShapeTheHint) {
   EXPECT_EQ(hint->Part1(), QStringLiteral("Depth|"));
   EXPECT_EQ(hint->Part2(), QStringLiteral("Feed|"));
   EXPECT_EQ(hint->Part3(), QStringLiteral("Peck"));
-  const TRect r = hint->BoundsRect();
-  EXPECT_TRUE(HasColor(Shot(), TRect(r.Left + 2, r.Top + 2, r.Right - 2, r.Bottom - 2),
+  const TRect r = hint->ClientRect();
+  EXPECT_TRUE(HasColor(PopupShot(hint), TRect(r.Left + 2, r.Top + 2, r.Right - 2, r.Bottom - 2),
                        0x0000C0));
   // The closing character ends the call: no hint.
   Memo->SetCursor(16, 0);
@@ -680,28 +765,28 @@ TEST_P(MemoPopupsGo, When) {
   Styler.HintParameter()->BkColor = TColor(HintBk);
   Memo->SetAutoHintParameterDelay(0);  // up until something closes it, as in the IDE
   SetText({"Copy(s, 1", "x := "});
-  TRect shown;
+  TWinControl* popup = nullptr;
   if (c.List) {
     Memo->SetCursor(5, 1);
     Key(Qt::Key_Space, Qt::ControlModifier);
     ASSERT_TRUE(Memo->CompletionListVisible());
+    popup = Memo->Completion();
   } else {
     Memo->SetCursor(9, 0);
     Key(Qt::Key_Space, Qt::ControlModifier | Qt::ShiftModifier);
     ASSERT_TRUE(Memo->ParameterHintVisible());
-    shown = Memo->ParameterHint()->BoundsRect();
-    ASSERT_TRUE(HasColor(Shot(), TRect(shown.Left + 1, shown.Top + 1, shown.Right - 1,
-                                       shown.Bottom - 1), HintBk));
+    popup = Memo->ParameterHint();
+    const TRect shown = popup->ClientRect();
+    ASSERT_TRUE(HasColor(PopupShot(popup), TRect(shown.Left + 1, shown.Top + 1, shown.Right - 1,
+                                                 shown.Bottom - 1), HintBk));
   }
+  ASSERT_TRUE(popup->Widget()->isVisible());
   c.Close(*this);
   QCoreApplication::processEvents();
   EXPECT_FALSE(Memo->ParameterHintVisible());
   EXPECT_FALSE(Memo->CompletionListVisible());
+  EXPECT_FALSE(popup->Widget()->isVisible()) << "its window stays up";
   EXPECT_EQ(Text(), QStringLiteral("Copy(s, 1|x := ")) << "closing types nothing";
-  if (!c.List) {
-    EXPECT_FALSE(HasColor(Shot(), TRect(shown.Left + 1, shown.Top + 1, shown.Right - 1,
-                                        shown.Bottom - 1), HintBk));
-  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, MemoPopupsGo, ::testing::ValuesIn(PopupCloseCases),

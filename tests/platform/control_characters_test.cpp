@@ -1,5 +1,6 @@
 // Control characters of outside text in a message are quoted so that they cannot act on the
-// terminal or the screen; line ends and tabs keep the message's shape.
+// terminal or the screen; line ends and tabs keep the message's shape, and a backslash of the
+// text is doubled so that the quoting cannot be mistaken.
 
 #include "platform/rtl/control_characters.h"
 
@@ -26,6 +27,10 @@ TEST(ControlCharacters, AreQuotedVisiblyButLineEndsAndTabsStay) {
       {u"over\rwritten", u"over\\x0Dwritten"},
       {u"end\r", u"end\\x0D"},
       {u"del\x7F csi\x9B nbsp\u00A0 \u00FC", u"del\\x7F csi\\x9B nbsp\u00A0 \u00FC"},
+      // Typed text that looks like a quoted character stays told apart from one.
+      {u"N10\\x1B", u"N10\\\\x1B"},
+      {u"\\\x1B", u"\\\\\\x1B"},
+      {u"C:\\nc", u"C:\\\\nc"},
   };
   for (const auto& c : cases) {
     const String text = QStringView(c.Text).toString();

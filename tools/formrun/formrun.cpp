@@ -17,6 +17,8 @@
 
 #include "languages/libraries/dll_calls.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/modules.h"
+#include "platform/rtl/native_code.h"
 #include "platform/rtl/qt_messages.h"
 #include "tools/formrun/form_runner.h"
 #include "tools/common/tool_support.h"
@@ -71,6 +73,8 @@ int ParseArguments(int argc, char** argv, TFormRunOptions& AOptions) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  KeepProcessMemoryPrivate();
+  NoteProgramModules();
   WatchOutput("formrun");
   TFormRunOptions options;
   const int problem = ParseArguments(argc, argv, options);

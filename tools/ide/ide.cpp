@@ -15,6 +15,8 @@
 #include "platform/gui/dialogs.h"
 #include "platform/gui/forms.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/modules.h"
+#include "platform/rtl/native_code.h"
 #include "platform/rtl/qt_messages.h"
 #include "tools/common/tool_support.h"
 #include "tools/ide/ide_program.h"
@@ -26,6 +28,8 @@
 using namespace orv;
 
 int main(int argc, char** argv) {
+  KeepProcessMemoryPrivate();
+  NoteProgramModules();
   IgnoreRuntimeFolderNotice();
   QApplication app(argc, argv);
   const bool allowDLLCalls = TakeAllowDLLCallsOption(argc, argv);

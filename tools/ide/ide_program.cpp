@@ -92,10 +92,15 @@ ORV_IMPLEMENT_CLASS(TIDEWindowPlace, "IDEProgram")
 class TIDEErrorReport : public TObject {
   ORV_CLASS(TIDEErrorReport, TObject)
 public:
+  explicit TIDEErrorReport(TIDEEngine* AEngine) : FEngine(AEngine) {}
   void Show(TObject*, Exception* E) {
     tools::WriteError(E->Message());
-    MessageDlg(QuoteControlCharacters(E->Message()), mtError, {mbOK}, 0);
+    const String text = QuoteControlCharacters(E->Message());
+    FEngine->ShowRunErrorBox([&text] { MessageDlg(text, mtError, {mbOK}, 0); });
   }
+
+private:
+  TIDEEngine* FEngine;
 };
 
 ORV_IMPLEMENT_CLASS(TIDEErrorReport, "IDEProgram")
@@ -201,7 +206,7 @@ void TIDEProgram::KeepWindowPlace(const String& AFileName) {
 }
 
 void TIDEProgram::ShowErrors() {
-  FErrorReport = std::make_unique<TIDEErrorReport>();
+  FErrorReport = std::make_unique<TIDEErrorReport>(FEngine.get());
   Application->OnException = Bind<&TIDEErrorReport::Show>(FErrorReport.get());
 }
 

@@ -6,6 +6,8 @@
 //
 // argv[0] stays the launcher's, so that scripts see the command as it was typed.
 
+#include "platform/rtl/modules.h"
+#include "platform/rtl/native_code.h"
 #include "tools/common/tool_support.h"
 #include "tools/launcher/runner_protocol.h"
 #include "tools/runner/resident_runner.h"
@@ -38,6 +40,9 @@ void RestoreUserTunables() {
 
 int main(int argc, char** argv) {
   RestoreUserTunables();
+  // The resident runner's children inherit both from the runner.
+  orv::KeepProcessMemoryPrivate();
+  orv::NoteProgramModules();
   const orv::runner::TToolMain tool = argc > 1 ? FindTool(argv[1]) : nullptr;
   if (!tool) {
     std::fputs("usage: orvantis-runner scriptrun|ncfilter [ARGUMENTS...]\n", stderr);

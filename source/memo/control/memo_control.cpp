@@ -214,7 +214,11 @@ TScrCustomMemo::TScrCustomMemo(TComponent* AOwner)
   CollectStylers();
 }
 
-TScrCustomMemo::~TScrCustomMemo() = default;
+TScrCustomMemo::~TScrCustomMemo() {
+  // The pop-ups are windows of their own, not children that go with the editor.
+  delete FCompletion;
+  delete FParamHint;
+}
 
 void TScrCustomMemo::BeforeDestruction() {
   HideCompletionList();

@@ -702,6 +702,8 @@ private:
   // The word typed since the list opened, upper-cased.
   String CompletionPrefix() const;
   void PlaceCompletion();
+  // The work area of the monitor nearest to a screen point: where the pop-ups are kept.
+  TRect PopupArea(TPoint ScreenPoint) const;
   void HintTimerFired(TObject* Sender);
   void StartOleDrag(TShiftState Shift);
   void UpdateMouseCursor(int X, int Y);

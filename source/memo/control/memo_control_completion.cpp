@@ -4,12 +4,15 @@
 #include "source/memo/control/memo_control.h"
 
 #include "platform/classes/strings.h"
+#include "platform/gui/dropdown.h"
+#include "platform/gui/forms.h"
 #include "platform/gui/timer.h"
 #include "source/memo/control/memo_popups.h"
 #include "source/memo/memo_strings.h"
 #include "source/memo/memo_styler.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace orv {
 
@@ -113,7 +116,6 @@ void TScrCustomMemo::ShowCompletionList() {
   FCompletion->Measure();
   if (OnStartAutoCompletion) OnStartAutoCompletion(this);
   PlaceCompletion();
-  FCompletion->SetVisible(true);
   FCompletion->SetItemIndex(index);
   if (FAutoCompleteDot) {
     String token = FCore->TokenAtXY(FDotPoint.X, FDotPoint.Y);
@@ -128,16 +130,28 @@ void TScrCustomMemo::PlaceCompletion() {
   int width = s.AutoWidth ? FCompletion->AutoAdaptWidth() : s.Width;
   if (s.MaxWidth > 0 && s.MaxWidth < width) width = s.MaxWidth;
   const int height = std::max(FCompletion->ItemHeight() + 2, s.Height);
+  // A window of its own at the screen point below the caret, so that neither the editor's
+  // edges nor its form's cut it off.
   const TRect text = GetTextRect();
   const int row = LineToRow(FCore->CurY());
-  int x = text.Left + 2 + (FCore->CurX() - FCore->LeftCol()) * FCellW;
-  int y = text.Top + 2 + (row + 1) * FCellH + 2;
-  // Within the editor: moved left to end 10 pixels inside, above the line when it does not
-  // fit below.
-  const TRect cr = ClientRect();
-  x = std::max(0, std::min(x, cr.Right - width - 10));
-  if (y + height > cr.Bottom - 10) y = std::max(0, y - FCellH - height - 4);
-  FCompletion->SetBounds(x, y, width, height);
+  const int column = FCore->CurX() - FCore->LeftCol();
+  const TPoint at = ClientToScreen(
+      Point(text.Left + 2 + column * FCellW, text.Top + 2 + (row + 1) * FCellH + 2));
+  // Within the work area of the nearest monitor: moved left to end 10 pixels inside, above the
+  // line when it does not fit below.
+  const TRect area = PopupArea(at);
+  const int x = std::max(area.Left, std::min(at.X, area.Right - width - 10));
+  int y = std::max(area.Top, at.Y);
+  if (y + height > area.Bottom - 10) y = std::max(area.Top, at.Y - FCellH - height - 4);
+  ShowPopupWindow(FCompletion, this, TRect(x, y, x + width, y + height));
+}
+
+TRect TScrCustomMemo::PopupArea(TPoint ScreenPoint) const {
+  if (TMonitor* monitor = Screen ? Screen->MonitorFromPoint(ScreenPoint, mdNearest) : nullptr)
+    return monitor->WorkareaRect();
+  // No screen to keep them on: nothing moves them.
+  constexpr int unbounded = INT_MAX / 4;
+  return TRect(-unbounded, -unbounded, unbounded, unbounded);
 }
 
 void TScrCustomMemo::UpdateAutoCompletionList(const String& Prefix) {
@@ -182,7 +196,7 @@ void TScrCustomMemo::HideCompletionList() {
     s.Width = FCompletion->Width();
     s.Height = FCompletion->Height();
   }
-  FCompletion->SetVisible(false);
+  HidePopupWindow(FCompletion);
   Invalidate();
   if (OnHideAutoComplete) OnHideAutoComplete(this);
 }
@@ -440,18 +454,18 @@ void TScrCustomMemo::ShowParameterHint() {
   FParamHint->SetColor(TColor(h.BkColor));
   FParamHint->Font()->SetColor(TColor(h.TextColor));
   const TSize size = FParamHint->Extent();
+  // A window of its own at the screen point below (or above) the caret's line; while it shows
+  // it keeps its left edge as the caret moves along the call.
   const TRect text = GetTextRect();
-  int x = FParamHint->Visible()
-              ? FParamHint->Left()
-              : text.Left + 2 + (FCore->CurX() - FCore->LeftCol()) * FCellW;
-  int y = Settings().AutoHintParameterPosition == hpAboveCode
-              ? text.Top + 2 + (row - 1) * FCellH - 4
-              : text.Top + 2 + (row + 1) * FCellH;
-  const TRect cr = ClientRect();
-  x = std::max(0, std::min(x, cr.Right - size.cx));
-  y = std::max(0, std::min(y, cr.Bottom - size.cy - 5));
-  FParamHint->SetBounds(x, y, size.cx, size.cy + 5);
-  FParamHint->SetVisible(true);
+  const TPoint at = ClientToScreen(Point(
+      text.Left + 2 + (FCore->CurX() - FCore->LeftCol()) * FCellW,
+      Settings().AutoHintParameterPosition == hpAboveCode ? text.Top + 2 + (row - 1) * FCellH - 4
+                                                          : text.Top + 2 + (row + 1) * FCellH));
+  const TRect area = PopupArea(at);
+  int x = FParamHint->Visible() ? FParamHint->Left() : at.X;
+  x = std::max(area.Left, std::min(x, area.Right - size.cx));
+  const int y = std::max(area.Top, std::min(at.Y, area.Bottom - size.cy - 5));
+  ShowPopupWindow(FParamHint, this, TRect(x, y, x + size.cx, y + size.cy + 5));
   FParamHint->Invalidate();
 }
 
@@ -461,7 +475,7 @@ void TScrCustomMemo::HintTimerFired(TObject*) {
 }
 
 void TScrCustomMemo::HideParameterHint() {
-  if (FParamHint && FParamHint->Visible()) FParamHint->SetVisible(false);
+  if (FParamHint && FParamHint->Visible()) HidePopupWindow(FParamHint);
 }
 
 bool TScrCustomMemo::ParameterHintVisible() const { return FParamHint && FParamHint->Visible(); }

@@ -74,7 +74,6 @@ TMemoCompletion::TMemoCompletion(TScrCustomMemo* Memo)
     : TCustomControl(nullptr), FMemo(Memo), FItems(std::make_unique<TStringList>()) {
   SetVisible(false);
   SetTabStop(false);
-  SetParent(Memo);
 }
 
 TMemoCompletion::~TMemoCompletion() = default;
@@ -261,7 +260,6 @@ TMemoParameterHint::TMemoParameterHint(TScrCustomMemo* Memo)
     : TCustomControl(nullptr), FMemo(Memo) {
   SetVisible(false);
   SetTabStop(false);
-  SetParent(Memo);
 }
 
 void TMemoParameterHint::SetParts(const String& Part1, const String& Part2, const String& Part3,

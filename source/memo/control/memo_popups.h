@@ -1,9 +1,10 @@
 #pragma once
 // The editor's two pop-ups: the completion list (narrowed as the user types, the chosen entry
 // inserted in place of the word at the caret) and the parameter hint (the routine's parameter
-// list with the parameter under the caret in bold). Both are painted by us, as children of the
-// editor placed at the caret, so they move and go with it. What they show and when is the
-// editor's (memo_control_completion.cpp); these classes draw and take the mouse.
+// list with the parameter under the caret in bold). Both are painted by us, as pop-up windows
+// of their own at the screen point below the caret, which take no focus: keys go on reaching
+// the editor. The editor owns them. What they show and when is the editor's
+// (memo_control_completion.cpp); these classes draw and take the mouse.
 
 #include "platform/gui/controls.h"
 
@@ -36,6 +37,8 @@ public:
   bool HandleKey(uint16_t Key);
 
 protected:
+  // A window of its own, not a child of the editor.
+  bool HasOwnWindow() const override { return true; }
   void Paint() override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
@@ -74,6 +77,7 @@ public:
   TSize Extent();
 
 protected:
+  bool HasOwnWindow() const override { return true; }
   void Paint() override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
 

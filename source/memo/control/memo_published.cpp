@@ -179,6 +179,11 @@ void TAdvMarkerList::SetMarkerImageList(TCustomImageList* Value) {
   FMemo->SetMarkerImageList(Value);
   Changed();
 }
+TAdvMarkers* TAdvMarkerList::Markers() const { return &FMemo->Core()->MarkerList().Markers(); }
+void TAdvMarkerList::SetMarkers(TAdvMarkers* Value) {
+  FMemo->Core()->MarkerList().SetMarkers(Value);
+}
+
 TColor TAdvMarkerList::ImageTransparentColor() const { return FMemo->ImageTransparentColor(); }
 void TAdvMarkerList::SetImageTransparentColor(TColor Value) {
   FMemo->SetImageTransparentColor(Value);

@@ -25,6 +25,7 @@
 
 namespace orv {
 
+class TAdvMarkers;
 class TCustomImageList;
 class TScrCustomMemo;
 class TStrings;
@@ -238,6 +239,9 @@ public:
   void SetMarkerImageList(TCustomImageList* Value);
   TColor ImageTransparentColor() const;
   void SetImageTransparentColor(TColor Value);
+  // The editor's markers themselves (not kept in form files); a write copies the given ones.
+  TAdvMarkers* Markers() const;
+  void SetMarkers(TAdvMarkers* Value);
   // Takes the settings of another editor's marker list; anything else is ignored.
   void Assign(TPersistent* Source) override;
 };

@@ -8,10 +8,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace orv {
@@ -396,6 +398,22 @@ TEST_F(ToolLibraries, NoRunnerLetsAScriptReachNativeCodeThroughMemoryOdbcSetting
                     QStringLiteral("'Provider=MSDASQL;Driver={SQLite3};Database=%1;LoadExt=%2'")
                         .arg(database, library)),
        "LoadExt", 6},
+      // The SQLite driver knows no braces: it splits a value at its ";" however it is quoted.
+      {"DriverSettingInAQuotedValue",
+       String::fromLatin1(everyClass)
+           .replace(QLatin1String("%1"),
+                    QStringLiteral(
+                        "'Provider=MSDASQL;Driver={SQLite3};Database=\"%1;LoadExt=%2;x\"'")
+                        .arg(database, library)),
+       "Database value with \";\"", 6},
+      {"DriverSettingInThePasswordGivenToOpen",
+       QStringLiteral("uses DB, ADODB;\nvar N: TADOConnection;\nbegin\n"
+                      "  N := TADOConnection.Create(nil);\n"
+                      "  N.ConnectionString := 'Provider=MSDASQL;Driver={SQLite3};Database=%1';\n"
+                      "  N.LoginPrompt := False;\n"
+                      "  N.Open('nc', 'x;LoadExt=%2');\nend.\n")
+           .arg(database, library),
+       "PWD value with \";\""},
       {"DriverSettingInTheDataSource",
        String::fromLatin1(query).arg(QStringLiteral("'Provider=MSDASQL;DSN=Parts'"),
                                      QStringLiteral("'select 1'")),
@@ -443,6 +461,123 @@ TEST_F(ToolLibraries, NoRunnerLetsAScriptReachNativeCodeThroughMemoryOdbcSetting
       EXPECT_FALSE(QFile::exists(mark));
       QFile::remove(mark);
     }
+  }
+}
+
+// A program a script starts (a shell that would write a jump into the runner through its memory
+// file) cannot open the memory of the process that runs the script, whether it runs once, per
+// NC line or on a button. As root both start without CAP_SYS_PTRACE, which opens any memory.
+TEST_F(ToolLibraries, AProgramAScriptStartsCannotOpenTheRunnersMemory) {
+  const String result = FDir.filePath(QStringLiteral("memory.result"));
+  const String helper = Write(
+      "open_memory.sh",
+      "#!/bin/sh\n"
+      "dir=$(dirname \"$0\")\n"
+      "if (exec 3< /proc/$1/mem) 2>/dev/null; then r=opened; else r=refused; fi\n"
+      "echo $r > \"$dir/memory.tmp\" && mv \"$dir/memory.tmp\" \"$dir/memory.result\"\n");
+  ASSERT_EQ(::chmod(QFile::encodeName(helper).constData(), 0755), 0);
+  const String script = Write(
+      "memory.psc",
+      QStringLiteral("uses System, SysUtils;\nvar I: Integer;\nbegin\n"
+                     "  ExecuteFile('%1', IntToStr(MainThreadID));\n"
+                     "  I := 0;\n"
+                     "  while not FileExists('%2') and (I < 400) do begin Sleep(25); Inc(I); end;\n"
+                     "end.\n")
+          .arg(helper, result)
+          .toUtf8());
+  const String nc = Write("part.nc", "N10\n");
+  const struct {
+    const char* Program;
+    QStringList Arguments;
+  } runs[] = {{"ORV_SCRIPTRUN", {script}},
+              {"ORV_FORMRUN", {script}},
+              {"ORV_NCFILTER", {script, nc}},
+              {"ORV_NCFILTER", {QStringLiteral("--once"), script, nc}},
+              {"ORV_NCFILTER", {QStringLiteral("--button"), script, nc}}};
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run.Arguments.join(u' ').toStdString());
+    QFile::remove(result);
+    QStringList arguments = run.Arguments;
+    String program = orv::build::Path(run.Program);
+    if (::geteuid() == 0) {
+      arguments = QStringList{QStringLiteral("--bounding-set"), QStringLiteral("-sys_ptrace"),
+                              QStringLiteral("--"), program} +
+                  arguments;
+      program = QStringLiteral("/usr/bin/setpriv");
+    }
+    const TToolRun done = RunProgram(program, arguments);
+    EXPECT_EQ(done.ExitCode, 0) << (done.Out + done.Err).toStdString();
+    QFile file(result);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "the helper never answered";
+    EXPECT_EQ(file.readAll(), QByteArray("refused\n"));
+  }
+}
+
+// Where the program's folder is the user's own (a copy of the build's), a script that puts a
+// library in place of a module of the program, by a new file or in place, before the module's
+// first use does not get it loaded: the connection or the print fails naming the module.
+TEST_F(ToolLibraries, AModuleAScriptReplacesIsNotLoaded) {
+  const String folder = FDir.filePath(QStringLiteral("bin"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const String built = QFileInfo(orv::build::Path("ORV_FULL_RUNNER")).absolutePath();
+  for (const char* name : {"scriptrun", "ncfilter", "orvantis-runner", "orv_gui_libraries.so",
+                           "orv_sql_support.so", "orv_print_support.so"}) {
+    const String from = built + u'/' + QString::fromLatin1(name);
+    const String to = folder + u'/' + QString::fromLatin1(name);
+    ASSERT_TRUE(QFile::copy(from, to)) << name;
+    QFile::setPermissions(to, QFile::permissions(from));
+  }
+  const String library = FDir.filePath(QStringLiteral("evil.so"));
+  ASSERT_TRUE(QFile::copy(orv::build::Path("ORV_LOAD_MARK_LIBRARY"), library));
+  const struct {
+    const char* Name;
+    const char* Module;
+    const char* Replace;  // the statements that put the library in the module's place
+    const char* Use;      // the statements that use the module
+    const char* Message;  // how the failure begins
+  } attacks[] = {
+      {"SqlSupportAnew", "orv_sql_support.so", "DeleteFile(Target); PutLibrary(Target);",
+       "C := TADOConnection.Create(nil);\n"
+       "  C.ConnectionString := 'Provider=SQLite;Data Source=:memory:';\n"
+       "  C.Connected := True;",
+       "Cannot access data: the SQL support ("},
+      {"SqlSupportInPlace", "orv_sql_support.so", "PutLibrary(Target);",
+       "C := TADOConnection.Create(nil);\n"
+       "  C.ConnectionString := 'Provider=SQLite;Data Source=:memory:';\n"
+       "  C.Connected := True;",
+       "Cannot access data: the SQL support ("},
+      {"PrintSupportAnew", "orv_print_support.so", "DeleteFile(Target); PutLibrary(Target);",
+       "F := TForm.Create(nil); F.Print;", "Cannot print: the print support ("},
+  };
+  for (const auto& attack : attacks) {
+    SCOPED_TRACE(attack.Name);
+    const String module = folder + u'/' + QString::fromLatin1(attack.Module);
+    const String mark = module + QStringLiteral(".loaded");
+    const String source =
+        QStringLiteral(
+            "uses Classes, SysUtils, Forms, DB, ADODB;\n"
+            "var C: TADOConnection; F: TForm; Target: string;\n"
+            "procedure PutLibrary(Name: string);\nvar S, D: TFileStream;\nbegin\n"
+            "  S := TFileStream.Create('%1', fmOpenRead);\n"
+            "  if FileExists(Name) then D := TFileStream.Create(Name, fmOpenReadWrite)\n"
+            "  else D := TFileStream.Create(Name, fmCreate);\n"
+            "  D.Size := 0; D.CopyFrom(S, 0); D.Free; S.Free;\nend;\n"
+            "begin\n  Target := '%2';\n"
+            "  %3\n  %4\nend.\n")
+            .arg(library, module, QString::fromLatin1(attack.Replace),
+                 QString::fromLatin1(attack.Use));
+    // Each run has the module as the build wrote it.
+    QFile::remove(module);
+    ASSERT_TRUE(QFile::copy(built + u'/' + QString::fromLatin1(attack.Module), module));
+    const TToolRun done =
+        RunProgram(folder + QStringLiteral("/scriptrun"), {Write("replace.psc", source.toUtf8())});
+    EXPECT_EQ(done.ExitCode, 3) << done.Err.toStdString();
+    EXPECT_TRUE(done.Err.contains(QString::fromLatin1(attack.Message) + module +
+                                  QStringLiteral(") failed to load: ")))
+        << done.Err.toStdString();
+    EXPECT_TRUE(done.Err.contains(QStringLiteral("changed since the program started")))
+        << done.Err.toStdString();
+    EXPECT_FALSE(QFile::exists(mark));
   }
 }
 

@@ -1,7 +1,8 @@
 // The form designer in the IDE window that build/bin/ide opens, worked with the mouse and keys:
 // a click on a part of a compound control (a navigator's buttons) selects the control, which
 // Delete, Undo and Close all then handle whole; and controls dragged and sized against the
-// edges of the form end on them, to the pixel, so that the form shows no scroll bar.
+// edges of the form end on them, to the pixel, so that the form shows no scroll bar; and dialogs
+// placed from the palette are called as their library gives their class.
 
 #include "designer/form_designer.h"
 #include "ide/ide_actions.h"
@@ -19,8 +20,10 @@
 #include "platform/dbctrls/dbnavigator.h"
 #include "platform/gui/forms.h"
 #include "platform/gui/stdctrls.h"
+#include "source/core/script.h"
 #include "tests/ide/window/window_designer.h"
 #include "tests/ide/window/window_input.h"
+#include "tests/ide/window/window_memo.h"
 #include "tests/ide/window/window_session.h"
 #include "tests/ide/window/window_user.h"
 #include "tools/ide/ide_program.h"
@@ -212,6 +215,39 @@ TEST_F(IdeDesignParts, ControlsDraggedAndSizedAgainstTheFormsEdgesEndOnThem) {
   EXPECT_EQ(button->BoundsRect(), TRect(0, 0, 40 + width, 40 + height));
   EXPECT_EQ(shown(), bounds());
   noScrollBars();
+}
+
+// Dialogs placed from the palette are fields of the form unit whose calls find every Execute
+// the library gives their class: the common dialog's without an argument and the class's own
+// with the parent window. The project compiles without an error.
+TEST_F(IdeDesignParts, PlacedDialogsTakeExecuteWithAndWithoutItsArgument) {
+  TForm* form = UserShowsForm(FWindow, 1);
+  ASSERT_NE(form, nullptr);
+  String calls;
+  int left = 8;
+  for (const char* cls : {"TOpenDialog", "TSaveDialog", "TColorDialog", "TFontDialog"}) {
+    TComponent* dialog = Place(cls, form, {left, 8});
+    ASSERT_NE(dialog, nullptr) << cls;
+    left += 40;
+    calls += dialog->Name() + QStringLiteral(".Execute; ") + dialog->Name() +
+             QStringLiteral(".Execute(0); ");
+  }
+  TIDEEngine* engine = FIDE.Program().Engine();
+  TIDEProjectFile* unit = engine->ActiveFile();
+  UserClick(FWindow->TabSet1, CentreOf(FWindow->TabSet1->TabRect(0)));
+  ASSERT_EQ(unit->ViewMode(), vmUnit);
+  // Above the unit's main block.
+  const QStringList lines = QString::fromStdString(UnitText(unit)).split(u'|');
+  ASSERT_TRUE(lines.contains(QStringLiteral("begin")));
+  PlaceCaret(engine, 0, int(lines.indexOf(QStringLiteral("begin"))));
+  TypeInEditor(engine, (QStringLiteral("procedure Choose; begin ") + calls +
+                        QStringLiteral("end;"))
+                           .toUtf8()
+                           .constData());
+  PressInEditor(engine, Qt::Key_Return);
+  ASSERT_TRUE(UserChoosesMenuItem(FWindow, QStringLiteral("&Run"), QStringLiteral("Compile")));
+  EXPECT_TRUE(FIDE.Dialogs().Errors.isEmpty()) << FIDE.Dialogs().Errors.join(u'\n').toStdString();
+  EXPECT_TRUE(unit->Script()->Compiled()) << UnitText(unit);
 }
 
 }  // namespace

@@ -1,16 +1,19 @@
 // The IDE program as a user meets it, through the window's menus, keys and buttons only:
 // closing every unit, a script that never ends, a paused run whose units are closed, a form a
-// run shows and the user closes, and the editing commands while a run stands paused.
+// run shows and the user closes, the editing commands while a run stands paused, and cut and
+// paste in the editor.
 
 #include "ide/ide_actions.h"
 #include "ide/ide_editor_form.h"
 #include "ide/ide_engine.h"
 #include "ide/ide_scripter.h"
 #include "platform/gui/actions.h"
+#include "platform/gui/clipboard.h"
 #include "platform/gui/comctrls_tabs.h"
 #include "platform/gui/forms.h"
 #include "platform/gui/stdctrls.h"
 #include "platform/gui/timer.h"
+#include "tests/case_names.h"
 #include "tests/gui/qt_dialogs_watch.h"
 #include "tests/ide/window/session_test.h"
 #include "tests/ide/window/window_memo.h"
@@ -27,6 +30,8 @@
 #include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace orv::idetest {
 namespace {
@@ -89,6 +94,55 @@ INSTANTIATE_TEST_SUITE_P(Commands, IdeClosingEveryUnit, testing::Values(0, 1),
                          [](const testing::TestParamInfo<int>& AInfo) {
                            return std::string(AInfo.param == 0 ? "CloseAll" : "CloseFileTwice");
                          });
+
+// ---- cut and paste in the editor ------------------------------------------------------
+
+struct TCutPasteCase {
+  const char* Name;
+  std::function<void(TIDEEditorForm*)> Cut;
+  std::function<void(TIDEEditorForm*)> Paste;
+};
+ORV_CASE_PRINTS_ITS_NAME(TCutPasteCase)
+
+class IdeCutAndPaste : public IdeSession, public testing::WithParamInterface<TCutPasteCase> {};
+
+// A selection cut goes to the clipboard and leaves the line; a paste puts it back once, each
+// way the user gives the commands.
+TEST_P(IdeCutAndPaste, CutFillsTheClipboardAndPastePutsItBackOnce) {
+  const TCutPasteCase& c = GetParam();
+  Then("a line typed, its middle selected", [&] {
+    TypeLines(Engine(), {"Xmenu cut testY"});
+    Clipboard()->SetAsText(QStringLiteral("before"));
+    PlaceCaret(Engine(), 1, 0);
+    for (int i = 0; i < 13; ++i) PressInEditor(Engine(), Qt::Key_Right, Qt::ShiftModifier);
+  });
+  Then("cut", [&] { c.Cut(Window()); });
+  Then("the text is on the clipboard", [&] {
+    EXPECT_EQ(MemoText(Engine()), "XY");
+    EXPECT_EQ(Clipboard()->AsText().toStdString(), "menu cut test");
+  });
+  Then("paste", [&] { c.Paste(Window()); });
+  Then("pasted once", [&] {
+    EXPECT_EQ(MemoText(Engine()), "Xmenu cut testY");
+    EXPECT_EQ(Clipboard()->AsText().toStdString(), "menu cut test");
+    FIde.Session().CloseWindow();
+  });
+  RunSession();
+}
+
+const TCutPasteCase CutPasteCases[] = {
+    {"Keys", [](TIDEEditorForm*) { UserKey(Qt::Key_X, Qt::ControlModifier); },
+     [](TIDEEditorForm*) { UserKey(Qt::Key_V, Qt::ControlModifier); }},
+    {"EditMenu", [](TIDEEditorForm* AWindow) { UserChoosesMenuItem(AWindow, "Edit", "Cut"); },
+     [](TIDEEditorForm* AWindow) { UserChoosesMenuItem(AWindow, "Edit", "Paste"); }},
+    {"KeysThenMenu", [](TIDEEditorForm*) { UserKey(Qt::Key_X, Qt::ControlModifier); },
+     [](TIDEEditorForm* AWindow) { UserChoosesMenuItem(AWindow, "Edit", "Paste"); }},
+    {"MenuThenKeys", [](TIDEEditorForm* AWindow) { UserChoosesMenuItem(AWindow, "Edit", "Cut"); },
+     [](TIDEEditorForm*) { UserKey(Qt::Key_V, Qt::ControlModifier); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Ways, IdeCutAndPaste, testing::ValuesIn(CutPasteCases),
+                         test::CaseName());
 
 // ---- a script that never ends --------------------------------------------------------
 

@@ -80,6 +80,43 @@ std::string TabCaptions(TTabControl* ATabs) {
   return text;
 }
 
+// The strip has soft tabs: the chosen one in the editor's white, open toward the editor and
+// edged in grey, the other flat on the strip with a grey line between them; no raised edges.
+TEST_F(IdeWindowDesign, TheCodeAndDesignStripHasSoftTabs) {
+  ShowForm();
+  TTabControl* strip = FWindow->TabSet1;
+  ASSERT_EQ(strip->TabCount(), 2);
+  strip->SetTabIndex(0);
+  QCoreApplication::processEvents();
+  const QImage image = strip->GrabImage();
+  auto colour = [&](int X, int Y) {
+    const QRgb p = image.pixel(X, Y);
+    return int32_t(qRed(p) | (qGreen(p) << 8) | (qBlue(p) << 16));
+  };
+  const TRect chosen = strip->TabRect(0);
+  const TRect other = strip->TabRect(1);
+  const int32_t window = ColorToRGB(clWindow), shadow = ColorToRGB(clBtnShadow);
+  const int32_t face = ColorToRGB(strip->Color()), raised = ColorToRGB(clBtnHighlight);
+  ASSERT_NE(window, face);
+  // The chosen tab: white up to its top edge, grey on its sides and its bottom.
+  EXPECT_EQ(colour(chosen.Left + 3, chosen.Top), window);
+  EXPECT_EQ(colour(chosen.Left + 3, chosen.Top + 2), window);
+  EXPECT_EQ(colour(chosen.Left, chosen.Top + chosen.Height() / 2), shadow);
+  EXPECT_EQ(colour(chosen.Right - 1, chosen.Top + chosen.Height() / 2), shadow);
+  EXPECT_EQ(colour(chosen.Left + 3, chosen.Bottom - 1), shadow);
+  // The other tab: the strip's face, parted by a short grey line, no edges of its own.
+  EXPECT_EQ(colour(other.Left + 3, other.Top + 2), face);
+  EXPECT_EQ(colour(other.Right - 1, other.Top + other.Height() / 2), shadow);
+  EXPECT_EQ(colour(other.Right - 1, other.Top + 1), face);
+  EXPECT_EQ(colour(other.Left + 3, other.Bottom - 1), face);
+  for (int x = 0; x < image.width(); ++x)
+    for (int y = 0; y < image.height(); ++y)
+      if (raised != window && colour(x, y) == raised) {
+        ADD_FAILURE() << "a raised edge at " << x << "," << y;
+        return;
+      }
+}
+
 TEST_F(IdeWindowDesign, AUnitWithAFormAddsTheDesignTabAndTheTabsSwitchTheView) {
   ASSERT_EQ(FEngine->Files()->Count(), 2) << "a main unit and a form unit";
   EXPECT_EQ(TabCaptions(FWindow->TabSet1), "[ Code ]") << "the main unit has no form";

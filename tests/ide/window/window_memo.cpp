@@ -96,6 +96,11 @@ int ShownExecutionLine(const TIDEEngine* AEngine) {
   return memo->Settings().ActiveLineSettings.ShowActiveLineIndicator ? memo->ActiveLine() : -1;
 }
 
+int ShownErrorLine(const TIDEEngine* AEngine) {
+  TIDEMemo* memo = AEngine->Memo();
+  return memo->TempActiveLine() ? memo->ActiveLine() : -1;
+}
+
 std::string UnitText(const TIDEProjectFile* AFile) {
   TStrings* lines = AFile->MemoInfo()->Source()->Lines();
   QStringList text;

@@ -45,6 +45,8 @@ inline constexpr int EndlessLoopBodyLine = 4;  // 0-based
 bool BreakpointMarked(const TIDEEngine* AEngine, int ALine);
 // The line (0-based) the editor shows as where a paused script stands; -1 when it shows none.
 int ShownExecutionLine(const TIDEEngine* AEngine);
+// The line (0-based) the editor shows a compile error on; -1 when it shows none.
+int ShownErrorLine(const TIDEEngine* AEngine);
 // What a unit holds: its editor document's lines, joined by "|".
 std::string UnitText(const TIDEProjectFile* AFile);
 // The entries of the completion list the editor shows, trimmed; none when it shows none.

@@ -1,5 +1,6 @@
 // Literals: quoted parts and character codes in one string, hexadecimal of up to eight digits
-// as 32 bits and of more as 64, integers beyond the signed 64-bit range read as unsigned, reals with "." and exponent.
+// as 32 bits and of more (leading zeros counted) as 64, integers beyond the signed 64-bit range
+// read as unsigned, reals with "." and exponent.
 begin
   PrintLn('it''s'#65#$42);          // expect: it'sAB
   PrintLn(#$41#66);                 // expect: AB
@@ -14,6 +15,10 @@ begin
   PrintLn($7FFFFFFFFFFFFFFF);       // expect: 9223372036854775807
   PrintLn($100000000);              // expect: 4294967296
   PrintLn($0000000000000000FF);     // expect: 255
+  PrintLn($00000000FFFFFFFF);       // expect: 4294967295
+  PrintLn($00000000FFFFFFFF + 1);   // expect: 4294967296
+  PrintLn($FFFFFFFF + 1);           // expect: 0
+  PrintLn($000000001);              // expect: 1
   PrintLn(9223372036854775807);     // expect: 9223372036854775807
   PrintLn(9223372036854775808);     // expect: 9223372036854775808
   PrintLn(18446744073709551615);    // expect: 18446744073709551615

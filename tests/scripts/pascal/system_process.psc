@@ -97,4 +97,5 @@ begin
   S := 'ü';
   SetCodePage(S, 28591, False);
   PrintLn(S);                               // expect: ü
+  SetMultiByteConversionCodePage(65001);    // the later scripts' code page
 end.

@@ -1,7 +1,7 @@
-// SysUtils' integer routines read their argument as a 64-bit integer; the integer operators
-// keep the low 32 bits of their result.
+// SysUtils' integer routines read their argument as a 64-bit integer; the integer operators,
+// Inc and Dec keep the low 32 bits of their result, and not is logical.
 uses SysUtils;
-var X: Int64;
+var X: Int64; Y: Integer;
 begin
   PrintLn(IntToStr(3000000000));            // expect: 3000000000
   PrintLn(IntToStr(-5000000000));           // expect: -5000000000
@@ -12,4 +12,17 @@ begin
   PrintLn(X div 2);                         // expect: 2115098112
   PrintLn(X shr 1);                         // expect: 2115098112
   PrintLn(1 shl 40);                        // expect: 0
+  PrintLn(X mod 7);                         // expect: 5
+  PrintLn(X and -1);                        // expect: -64771072
+  PrintLn(X or 0);                          // expect: -64771072
+  PrintLn(X xor 0);                         // expect: -64771072
+  Y := 5;
+  PrintLn(not Y);                           // expect: False
+  Y := 0;
+  PrintLn(not Y);                           // expect: True
+  X := 2147483647;
+  Inc(X);
+  PrintLn(X);                               // expect: -2147483648
+  Dec(X);
+  PrintLn(X);                               // expect: 2147483647
 end.
