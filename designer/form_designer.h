@@ -516,6 +516,8 @@ private:
   bool FAlignmentEntireForm = false;
   TColor FAlignmentColors[4] = {clGray, clGray, clGray, clGray};
   bool FActive = false;
+  // Above 0 while a command of several steps reports once at its end.
+  int FHeldReports = 0;
   TMessageProcessor FMessageProcessor = mpEvent;
   int FLockCounter = 0;
   bool FRunLocked = false;

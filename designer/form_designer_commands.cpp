@@ -140,12 +140,21 @@ void TAdvCustomFormDesigner::AlignToGrid(TControl* TheControl) {
   if (FGrabHandles) FGrabHandles->Update(false);
   DrawMultiGrabs();
   MoveSizeControls();
-  NotifyChange(QStringLiteral("Align"));
+  if (FHeldReports == 0) NotifyChange(QStringLiteral("Align"));
 }
 
 void TAdvCustomFormDesigner::AlignControlsToGrid() {
-  for (TControl* c : std::vector(FControls))
-    if (!IsLocked(c)) AlignToGrid(c);
+  bool aligned = false;
+  {
+    // The whole selection is one step: the controls' own reports wait for it.
+    auto held = ScopedIncrement(FHeldReports);
+    for (TControl* c : std::vector(FControls))
+      if (!IsLocked(c)) {
+        AlignToGrid(c);
+        aligned = true;
+      }
+  }
+  if (aligned) NotifyChange(QStringLiteral("Align"));
 }
 
 void TAdvCustomFormDesigner::BringControlsToFront() {

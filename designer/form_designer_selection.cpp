@@ -881,7 +881,12 @@ void TAdvCustomFormDesigner::KeyMoveSize(uint16_t Key, int State) {
         else r = Bounds(r.Left, r.Top + sign * step, r.Width(), r.Height());
       }
     } else if (Key == VK_DELETE) {
-      if (State == 0) RemoveSelectedControls();
+      if (State == 0) {
+        RemoveSelectedControls();
+        // A deletion is undone under its own name, not as a move.
+        NotifyChange(QStringLiteral("Delete"));
+        return;
+      }
       break;
     } else {
       break;

@@ -818,12 +818,29 @@ bool TAdvCustomComponentInspector::CallEditor(int TheIndex) {
     editor.reset();
     RefreshList();
   });
-  editor.reset(editorClass(p));
+  // The editor starts on the first instance's own value.
+  const String fullName = p->FullName();
+  TProperty* first = InstanceCount() > 0 ? FPropertyList->PropertyLists(0)->FindProperty(fullName)
+                                         : nullptr;
+  if (!first) first = p;
+  editor.reset(editorClass(first));
   result = editor->Execute();
-  if (result) {
-    SetValue(TheIndex, p->AsString());
-    RequestFullUpdate();
+  if (!result) return result;
+  auto* edited = ClassTyped(first) && !IsComponentType(first)
+                     ? Is<TPersistent>(first->AsObject())
+                     : nullptr;
+  if (edited) {
+    // Fonts, lists and pictures are changed through their objects, which no text names: the
+    // others take a copy of the edited one.
+    for (int i = 1; i < InstanceCount(); ++i)
+      if (TProperty* target = FPropertyList->PropertyLists(i)->FindProperty(fullName))
+        if (auto* object = Is<TPersistent>(target->AsObject()); object && object != edited)
+          object->Assign(edited);
+    Change(TheIndex);
+  } else {
+    SetValue(TheIndex, first->AsString());
   }
+  RequestFullUpdate();
   return result;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/classes/typinfo_variant.h"
 #include "platform/data/dataset.h"
 #include "platform/data/datasource.h"
+#include "platform/data/db.h"
 #include "platform/data/fielddefs.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/forms.h"
@@ -208,6 +209,10 @@ void TProperty::SetStringValue(const String& Value) {
     InternalSetStringValue(Value);
   } catch (const EPropertyException&) {
     throw;
+  } catch (const EDatabaseError& e) {
+    // The value was taken; the database failed at what it asked for (a timeout, a lost
+    // server): that is what the user is told.
+    throw EPropertyException(e.Message());
   } catch (const Exception& e) {
     throw EPropertyException(QStringLiteral("Invalid property value. ") + e.Message());
   }

@@ -396,8 +396,17 @@ void TdmIDEActions::OnDesigner(R (TAdvCustomFormDesigner::*ACommand)()) {
   if (TAdvCustomFormDesigner* designer = Designer()) (designer->*ACommand)();
 }
 
+void TdmIDEActions::ReportedOnDesigner(void (TAdvCustomFormDesigner::*ACommand)(),
+                                       const char* AOperationName) {
+  TAdvCustomFormDesigner* designer = Designer();
+  if (!designer) return;
+  (designer->*ACommand)();
+  // The designer's command reports nothing itself: the menu's command is one undo step.
+  designer->NotifyChange(QString::fromLatin1(AOperationName));
+}
+
 void TdmIDEActions::acDeleteControlExecute(TObject*) {
-  OnDesigner(&TAdvCustomFormDesigner::RemoveSelectedControls);
+  ReportedOnDesigner(&TAdvCustomFormDesigner::RemoveSelectedControls, "Delete");
 }
 
 void TdmIDEActions::acAlignToGridExecute(TObject*) {
@@ -405,11 +414,11 @@ void TdmIDEActions::acAlignToGridExecute(TObject*) {
 }
 
 void TdmIDEActions::acBringToFrontExecute(TObject*) {
-  OnDesigner(&TAdvCustomFormDesigner::BringControlsToFront);
+  ReportedOnDesigner(&TAdvCustomFormDesigner::BringControlsToFront, "Bring to Front");
 }
 
 void TdmIDEActions::acSendToBackExecute(TObject*) {
-  OnDesigner(&TAdvCustomFormDesigner::SendControlsToBack);
+  ReportedOnDesigner(&TAdvCustomFormDesigner::SendControlsToBack, "Send to Back");
 }
 
 void TdmIDEActions::acAlignDialogExecute(TObject*) {

@@ -123,6 +123,8 @@ private:
   // A command of the designer, when there is one.
   template <class R>
   void OnDesigner(R (TAdvCustomFormDesigner::*ACommand)());
+  // A command of the designer that is one undo step under AOperationName.
+  void ReportedOnDesigner(void (TAdvCustomFormDesigner::*ACommand)(), const char* AOperationName);
 
   void acNewUnitExecute(TObject* Sender);
   void acNewFormExecute(TObject* Sender);

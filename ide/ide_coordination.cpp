@@ -89,6 +89,45 @@ void TIDEEngine::ShowActiveForm() {
   if (FInspector) FInspector->SetInstance(nullptr);
 }
 
+namespace {
+
+bool HoldsPartOf(TIDEInspector* AInspector, TComponent* AForm) {
+  if (AInspector->Root() == AForm) return true;
+  for (int i = 0; i < AInspector->InstanceCount(); ++i)
+    if (TComponent* c = AInspector->Instances(i); c && (c == AForm || c->Owner() == AForm))
+      return true;
+  return false;
+}
+
+}  // namespace
+
+void TIDEEngine::ReleaseFormViews(TComponent* AForm, bool ADetachSurface) {
+  ++FReadingForm;
+  if (!AForm) return;
+  TAdvCustomFormDesigner* designer = Designer();
+  if (designer && designer->ParentForm() == AForm)
+    SynchroLocked(designer, [&] { designer->SetControl(nullptr); });
+  if (ADetachSurface && FDesignControl && FDesignControl->EditForm() == AForm)
+    FDesignControl->SetEditForm(nullptr);
+  if (FInspector && HoldsPartOf(FInspector, AForm)) {
+    auto locked = ScopedIncrement(FLockDesigner);
+    FInspector->SetInstance(nullptr);
+    FInspector->SetRoot(nullptr);
+  }
+  if (FComponentCombo && FComponentCombo->Root() == AForm)
+    SynchroLocked(FComponentCombo, [&] {
+      FComponentCombo->SetInstance(nullptr);
+      FComponentCombo->SetRoot(nullptr);
+    });
+}
+
+void TIDEEngine::ShowFormViews(TComponent* AForm) {
+  if (FReadingForm > 0) --FReadingForm;
+  if (FReadingForm > 0 || !AForm || !FActiveFile || FActiveFile->Form() != AForm) return;
+  // The picker lists the form as it now is, children of restored pages included.
+  ShowActiveForm();
+}
+
 // ---- Reports of the views ----------------------------------------------------------------------
 
 void TIDEEngine::DesignerModified() {
@@ -124,6 +163,7 @@ void TIDEEngine::NotifyInspectorChange(const String& AOperationName) {
 }
 
 void TIDEEngine::DesignerSelectionChanged() {
+  if (FReadingForm > 0) return;
   if (TAdvCustomFormDesigner* designer = Designer()) {
     {
       auto locked = ScopedIncrement(FLockDesigner);
@@ -169,6 +209,7 @@ void TIDEEngine::DesignerSelectionChanged() {
 }
 
 void TIDEEngine::InspectorSelectionChanged() {
+  if (FReadingForm > 0) return;
   TAdvCustomFormDesigner* designer = Designer();
   if (designer && FInspector && FLockDesigner == 0) {
     designer->SynchroLock();
@@ -201,9 +242,12 @@ void TIDEEngine::InspectorSelectionChanged() {
 }
 
 void TIDEEngine::ComponentComboChanged() {
-  if (!FComponentCombo) return;
+  if (!FComponentCombo || FReadingForm > 0) return;
   SynchroLocked(FComponentCombo,
                 [&] { SetSelectedComponent(FComponentCombo->Instance()); });
+  // The chosen component is the designer's: its keys and the Edit commands act on it.
+  if (FDesignControl && FDesignControl->EditForm() && FDesignControl->CanFocus())
+    FDesignControl->SetFocus();
 }
 
 TComponent* TIDEEngine::SelectedComponent() const {

@@ -281,8 +281,11 @@ void TIDEProjectFile::SaveFormToStream(TStream* AStream, TDFMFormat ADFMFormat) 
 }
 
 void TIDEProjectFile::LoadFormFromStream(TStream* AStream, TDFMFormat ADFMFormat) {
-  if (!Engine() || !FForm) return;
+  TIDEEngine* engine = Engine();
+  if (!engine || !FForm) return;
   TAdvCustomFormDesigner* designer = EditingDesigner();
+  engine->ReleaseFormViews(FForm, false);
+  auto shown = ScopeExit([engine, this] { engine->ShowFormViews(FForm); });
   if (!designer) {
     orv::LoadFormFromStream(FForm, *AStream, ADFMFormat);
     FormLoaded();
@@ -298,7 +301,7 @@ void TIDEProjectFile::LoadFormFromStream(TStream* AStream, TDFMFormat ADFMFormat
     throw;
   }
   // An undo or redo may give the form another size.
-  if (TIDEEngine* engine = Engine()) engine->UpdateDesignerViews(designer);
+  engine->UpdateDesignerViews(designer);
   FormLoaded();
 }
 

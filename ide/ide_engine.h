@@ -665,6 +665,11 @@ private:
   void ShowActiveForm();
   // The designer's selection and the surface's frame redrawn where the form now stands.
   void UpdateDesignerViews(TAdvCustomFormDesigner* ADesigner);
+  // While AForm is read anew its components are freed in whatever order the form holds them:
+  // the views let go of it first (the surface too when ADetachSurface), and no report of
+  // theirs travels until ShowFormViews puts the form's own selection back.
+  void ReleaseFormViews(TComponent* AForm, bool ADetachSurface);
+  void ShowFormViews(TComponent* AForm);
   void ForgetBoundControl(TComponent* AComponent);
   void UnbindAll();
 
@@ -678,6 +683,8 @@ private:
   TNotifyEvent FOldTabChange;
   int FLockDesigner = 0;
   int FUpdatingTab = 0;
+  // Above 0 while a form is read anew (ReleaseFormViews).
+  int FReadingForm = 0;
 
   std::unique_ptr<TIDEProjectFiles> FFiles;
   TatBaseScripter* FScripter = nullptr;

@@ -144,6 +144,8 @@ void TIDEEngine::InternalLoadFile(TIDEProjectFile* AFile, bool AActivate) {
     if (!handled) content = ReadTextFile(formName);
     const bool created = !AFile->Form();
     if (created) AFile->FForm = CreateFormComponent();
+    ReleaseFormViews(AFile->FForm, true);
+    auto shown = ScopeExit([this, AFile] { ShowFormViews(AFile->FForm); });
     {
       // A form that could not be read is not kept half-made; a form the unit had stays as it
       // was.

@@ -552,7 +552,16 @@ void TIDEEngine::ScriptSourceChanged(TatScript* AScript) {
   // The forms an ended run left up run the units' code: a unit's text changed under them, their
   // handlers (a timer's, ticking on) would run what is no longer compiled, and a breakpoint on
   // a new line would be placed in the old code. They close, as at Stop.
-  if (FTrackingRunForms && !ScripterRunning()) CloseRunForms();
+  // A form holding a record typed into stays, its timers stopped: the next command that ends
+  // the run asks about the record.
+  if (FTrackingRunForms && !ScripterRunning()) {
+    const std::vector<TCustomForm*> forms = TrackedRunForms(false);
+    if (std::any_of(forms.begin(), forms.end(), HoldsPendingRecords)) {
+      for (TCustomForm* form : forms) StopTimers(form);
+    } else {
+      CloseRunForms();
+    }
+  }
   if (FUpdatingScriptSource > 0 || AScript != ActiveScript()) return;
   BeginUpdateScriptSource();
   auto updated = ScopeExit([this] { EndUpdateScriptSource(); });

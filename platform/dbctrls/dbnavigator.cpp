@@ -205,7 +205,7 @@ void TDBNavigator::UpdateButtons() {
   // Held changes of an ADO dataset in batch mode, which only a dataset that can be modified
   // holds.
   auto* ado = Is<TCustomADODataSet>(data);
-  const bool batch = canModify && ado->LockType() == ltBatchOptimistic && ado->UpdatesPending();
+  const bool batch = canModify && ado && ado->LockType() == ltBatchOptimistic && ado->UpdatesPending();
   const bool enabled[12] = {up,
                             up,
                             down,

@@ -49,6 +49,17 @@ bool SettlePendingRecords(TComponent* AOwner) {
   return SettleOwnedRecords(AOwner);
 }
 
+bool HoldsPendingRecords(TComponent* AOwner) {
+  for (int i = 0; i < AOwner->ComponentCount(); ++i) {
+    TComponent* component = AOwner->Components(i);
+    if (auto* dataSet = Is<TDataSet>(component);
+        dataSet && (dataSet->State() == dsEdit || dataSet->State() == dsInsert))
+      return true;
+    if (HoldsPendingRecords(component)) return true;
+  }
+  return false;
+}
+
 void AskAboutPendingRecordsOnClose() {
   static const bool added = [] {
     TCustomForm::AddCloseCheck([](TCustomForm* AForm) { return SettlePendingRecords(AForm); });

@@ -11,6 +11,8 @@ class TComponent;
 // user chose Cancel, which keeps that record and what follows as they are. Post's errors (a
 // required field left empty) propagate.
 bool SettlePendingRecords(TComponent* AOwner);
+// Whether a dataset AOwner owns (at any depth) is editing or inserting a record; asks nothing.
+bool HoldsPendingRecords(TComponent* AOwner);
 // Has every form's close ask about the pending records of its datasets (data controls' links
 // call it as they are made; the first call adds the check).
 void AskAboutPendingRecordsOnClose();

@@ -451,7 +451,12 @@ void TBitBtn::SetKind(TBitBtnKind Value) {
   PushGlyph();
 }
 
-void TBitBtn::SetGlyph(TBitmap* Value) { FGlyph->Assign(Value); }
+void TBitBtn::SetGlyph(TBitmap* Value) {
+  FGlyph->Assign(Value);
+  // A strip of square images side by side tells how many it holds.
+  const int width = FGlyph->Width(), height = FGlyph->Height();
+  if (height > 0 && width % height == 0 && width / height <= 4) SetNumGlyphs(width / height);
+}
 
 void TBitBtn::SetNumGlyphs(TNumGlyphs Value) {
   FNumGlyphs = std::clamp(Value, 1, 4);

@@ -337,7 +337,9 @@ void TToolButton::Click() {
 void TToolButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   TGraphicControl::MouseDown(Button, Shift, X, Y);
   if (Button != mbLeft || !Enabled()) return;
-  if (HasDropdown() && X >= Width() - kDropArrowWidth) {
+  // A button standing for a menu item with sub-items drops them wherever it is pressed.
+  if ((HasDropdown() && X >= Width() - kDropArrowWidth) ||
+      (FMenuItem && FMenuItem->Count() > 0 && !FDropdownMenu)) {
     CheckMenuDropdown();
     return;
   }
@@ -665,11 +667,18 @@ void TToolBar::Loaded() {
   Relayout();
 }
 
+// The button's drop-down menu, or else the sub-items of its menu item, under the button.
 bool TToolBar::TrackMenu(TToolButton* Button) {
-  if (!Button || !Button->DropdownMenu()) return false;
+  if (!Button) return false;
+  TMenuItem* item = Button->MenuItem();
+  if (!Button->DropdownMenu() && (!item || item->Count() == 0)) return false;
   const TPoint p = ClientToScreen(Point(Button->Left(), Button->Top() + Button->Height()));
-  Button->DropdownMenu()->SetPopupComponent(Button);
-  Button->DropdownMenu()->Popup(p.X, p.Y);
+  if (TPopupMenu* menu = Button->DropdownMenu()) {
+    menu->SetPopupComponent(Button);
+    menu->Popup(p.X, p.Y);
+  } else {
+    PopupSubItems(item, p.X, p.Y);
+  }
   return true;
 }
 

@@ -12,7 +12,7 @@
 //
 // Members that mean nothing here: CustomizeKeyName and CustomizeValueName (no registry keeps a
 // customized bar), docking, a cool bar's Bitmap and a band's Bitmap; they are kept for
-// scripts. TrackMenu shows a button's drop-down menu.
+// scripts. TrackMenu shows a button's drop-down menu, or the sub-items of its menu item.
 
 #include "platform/classes/collections.h"
 #include "platform/gui/control_actions.h"

@@ -1,5 +1,8 @@
 #include "platform/gui/comctrls_pager.h"
 
+#include "platform/gui/drag.h"
+#include "platform/gui/messages.h"
+
 #include <algorithm>
 
 namespace orv {
@@ -92,6 +95,14 @@ void TPageScroller::SetPosition(int Value) {
   if (FPosition == Value) return;
   FPosition = Value;
   Realign();
+}
+
+// A drag over the scroller that reaches a button scrolls on (DragScroll).
+void TPageScroller::WndProc(TMessage& Message) {
+  if (Message.Msg == CM_DRAG && FDragScroll &&
+      (Message.WParam == dmDragEnter || Message.WParam == dmDragMove))
+    StartRestScroll();
+  TWinControl::WndProc(Message);
 }
 
 void TPageScroller::DoScroll(TShiftState Shift, int X, int Y, int& Delta) {

@@ -1,9 +1,8 @@
 #pragma once
 // The page scroller: a strip that holds one control larger than itself and scrolls it by the
-// arrow buttons that appear at its ends while there is more of the control to see.
-//
-// AutoScroll and DragScroll (scrolling while the mouse rests or drags over a button) are kept
-// but do nothing here: the buttons scroll while pressed.
+// arrow buttons that appear at its ends while there is more of the control to see. The buttons
+// scroll while pressed; with AutoScroll also while the mouse rests on one, and with DragScroll
+// while a drag goes over one.
 
 #include "platform/gui/controls.h"
 
@@ -47,11 +46,18 @@ public:
 
   TPageScrollEvent OnScroll;
 
+  // Internal to the backend: scrolling by a button the mouse rests or drags on, started as the
+  // mouse comes onto a button; each step scrolls while it is still there and the scroller
+  // allows it.
+  void StartRestScroll();
+  void RestScrollStep();
+
 protected:
   void AlignControls(TControl* AControl, TRect& Rect) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void InitializeWidget() override;
   void Loaded() override;
+  void WndProc(TMessage& Message) override;
   virtual void DoScroll(TShiftState Shift, int X, int Y, int& Delta);
 
 private:
@@ -64,6 +70,7 @@ private:
   bool FAutoScroll = false, FDragScroll = true;
   // The widget's arrow buttons (none before it exists).
   QToolButton* Button(TPageScrollerButton Which) const;
+
 };
 
 void RegisterPageScroller();

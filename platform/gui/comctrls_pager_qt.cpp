@@ -3,8 +3,12 @@
 
 #include "platform/gui/comctrls_pager.h"
 
+#include "platform/gui/drag.h"
+
 #include <QCursor>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QTimer>
 #include <QToolButton>
 #include <QWidget>
 #include <algorithm>
@@ -61,7 +65,46 @@ QToolButton* TPageScroller::Button(TPageScrollerButton Which) const {
       Qt::FindDirectChildrenOnly);
 }
 
+void TPageScroller::StartRestScroll() {
+  QWidget* widget = WidgetIfAllocated();
+  auto* timer = widget ? widget->findChild<QTimer*>(QStringLiteral("orvRest")) : nullptr;
+  if (timer && !timer->isActive()) timer->start();
+}
+
+// The button under the mouse scrolls on while the mouse rests there with no button pressed
+// (AutoScroll) or drags there (DragScroll); anywhere else the steps stop.
+void TPageScroller::RestScrollStep() {
+  const QPoint at = QCursor::pos();
+  const bool dragging = Mouse && Mouse->IsDragging();
+  const bool resting = !dragging && QGuiApplication::mouseButtons() == Qt::NoButton;
+  if ((dragging && FDragScroll) || (resting && FAutoScroll))
+    for (TPageScrollerButton b : {sbFirst, sbLast}) {
+      QToolButton* button = Button(b);
+      if (button && button->isVisible() && button->rect().contains(button->mapFromGlobal(at))) {
+        ScrollBy(b);
+        return;
+      }
+    }
+  if (QWidget* widget = WidgetIfAllocated())
+    if (auto* timer = widget->findChild<QTimer*>(QStringLiteral("orvRest"))) timer->stop();
+}
+
 namespace {
+// Starts the scrolling of a button the mouse comes to rest on, or stays on once released.
+class TRestOnButton : public QObject {
+public:
+  TRestOnButton(TPageScroller* Scroller, QObject* Parent) : QObject(Parent), FScroller(Scroller) {}
+  bool eventFilter(QObject*, QEvent* Event) override {
+    const bool rests =
+        Event->type() == QEvent::Enter || Event->type() == QEvent::MouseButtonRelease;
+    if (rests && FScroller->AutoScroll()) FScroller->StartRestScroll();
+    return false;
+  }
+
+private:
+  TPageScroller* FScroller;
+};
+
 // Keeps the arrow buttons above the scrolled control, whose widget may come later.
 class TButtonsOnTop : public QObject {
 public:
@@ -95,7 +138,19 @@ void TPageScroller::InitializeWidget() {
       }
     });
     button->setObjectName(b == sbFirst ? QStringLiteral("orvFirst") : QStringLiteral("orvLast"));
+    button->installEventFilter(new TRestOnButton(this, button));
   }
+  // The steps of resting on a button come as fast as a held button repeats.
+  auto* rest = new QTimer(Widget());
+  rest->setObjectName(QStringLiteral("orvRest"));
+  rest->setInterval(Button(sbFirst)->autoRepeatInterval());
+  QObject::connect(rest, &QTimer::timeout, rest, [this]() {
+    try {
+      RestScrollStep();
+    } catch (...) {
+      HandleMessageException(this);
+    }
+  });
   Layout();
 }
 

@@ -299,6 +299,7 @@ public:
   void SetSortType(TSortType Value);
   bool ToolTips() const { return FToolTips; }
   void SetToolTips(bool Value) { FToolTips = Value; }
+  bool ShowsPartTips() const override { return FToolTips; }
 
   TTreeNode* Selected() const { return FSelected; }
   // For tests: fires at once an OnChange that ChangeDelay holds back.

@@ -64,7 +64,8 @@ constexpr std::pair<uint32_t, TFontDialogOption> FontOptions[] = {
     {0x2000, fdLimitSize},     {0x4000, fdFixedPitchOnly}, {0x8000, fdWysiwyg},
     {0x10000, fdForceFontExist}, {0x20000, fdScalableOnly}, {0x40000, fdTrueTypeOnly},
     {0x80000, fdNoFaceSel},    {0x100000, fdNoStyleSel},   {0x200000, fdNoSizeSel}};
-constexpr uint32_t PD_NOWARNING = 0x80, PD_SHOWHELP = 0x800, PD_DISABLEPRINTTOFILE = 0x80000;
+constexpr uint32_t PD_NOWARNING = 0x80, PD_SHOWHELP = 0x800, PD_DISABLEPRINTTOFILE = 0x80000,
+                   PD_HIDEPRINTTOFILE = 0x100000;
 constexpr uint32_t PSD_NOWARNING = 0x80;
 constexpr std::pair<uint32_t, TPageSetupDialogOption> PageSetupOptions[] = {
     {0x10, psoDisableMargins},    {0x20, psoDisablePrinter},   {0x100, psoDisableOrientation},
@@ -99,7 +100,9 @@ int32_t SelectFile(TOpenFilenameW& AOpenFile, bool ASave) {
     if (flags & bit) request.Options.Include(option);
   request.ReadOnly = flags & OFN_READONLY;
   request.HidePinnedPlaces = AOpenFile.FlagsEx & OFN_EX_NOPLACESBAR;
-  if (!DialogProvider()->SelectFile(request)) return 0;
+  request.Owner = AOpenFile.hWndOwner;
+  if (!WithDialogOwner(AOpenFile.hWndOwner, [&] { return DialogProvider()->SelectFile(request); }))
+    return 0;
   // The name was chosen, but the record has no file buffer to carry it back.
   return Fail(FNERR_BUFFERTOOSMALL);
 }
@@ -125,7 +128,9 @@ int32_t ChooseColorW(TChooseColorW& CC) {
   TColor color = (CC.Flags & CC_RGBINIT) ? TColor(CC.rgbResult & 0xFFFFFF) : clBlack;
   const TColorDialogOptions options = FlagOptions(CC.Flags, ColorOptions);
   QStringList custom;
-  if (!DialogProvider()->SelectColor(color, custom, options)) return 0;
+  if (!WithDialogOwner(CC.hWndOwner,
+                       [&] { return DialogProvider()->SelectColor(color, custom, options); }))
+    return 0;
   CC.rgbResult = uint32_t(ColorToRGB(color)) & 0xFFFFFF;
   return 1;
 }
@@ -157,7 +162,9 @@ int32_t ChooseFontW(TChooseFontW& ChooseFont) {
   request.MinSize = ChooseFont.nSizeMin;
   request.MaxSize = ChooseFont.nSizeMax;
   request.Accept = [&request] { return CheckFontChoice(request); };
-  if (!DialogProvider()->SelectFont(request)) return 0;
+  if (!WithDialogOwner(ChooseFont.hWndOwner,
+                       [&] { return DialogProvider()->SelectFont(request); }))
+    return 0;
   int size = font.Size();
   if (flags & CF_LIMITSIZE) size = std::clamp(size, ChooseFont.nSizeMin, ChooseFont.nSizeMax);
   ChooseFont.iPointSize = size * 10;
@@ -179,7 +186,10 @@ int32_t PrintDlgW(TPrintDlgW& APrintDlg) {
   const uint32_t flags = APrintDlg.Flags;
   if (flags & PD_RETURNDEFAULT)
     return (APrintDlg.hDevMode || APrintDlg.hDevNames) ? Fail(PDERR_RETDEFFAILURE) : 1;
-  if (flags & PD_PRINTSETUP) return DialogProvider()->PrinterSetup() ? 1 : 0;
+  if (flags & PD_PRINTSETUP)
+    return WithDialogOwner(APrintDlg.hWndOwner, [] { return DialogProvider()->PrinterSetup(); })
+               ? 1
+               : 0;
   if ((flags & PD_PAGENUMS) &&
       (APrintDlg.nMinPage > APrintDlg.nMaxPage || APrintDlg.nFromPage > APrintDlg.nToPage ||
        APrintDlg.nFromPage < APrintDlg.nMinPage || APrintDlg.nToPage > APrintDlg.nMaxPage))
@@ -199,8 +209,10 @@ int32_t PrintDlgW(TPrintDlgW& APrintDlg) {
   if (!(flags & PD_NOSELECTION)) request.Options.Include(poSelection);
   if (!(flags & PD_NOWARNING)) request.Options.Include(poWarning);
   if (flags & PD_SHOWHELP) request.Options.Include(poHelp);
+  if (!(flags & PD_HIDEPRINTTOFILE)) request.Options.Include(poPrintToFile);
   if (flags & PD_DISABLEPRINTTOFILE) request.Options.Include(poDisablePrintToFile);
-  if (!DialogProvider()->Print(request)) return 0;
+  if (!WithDialogOwner(APrintDlg.hWndOwner, [&] { return DialogProvider()->Print(request); }))
+    return 0;
   uint32_t out = flags & ~(PD_SELECTION | PD_PAGENUMS | PD_COLLATE | PD_PRINTTOFILE);
   if (request.PrintRange == prPageNums) out |= PD_PAGENUMS;
   if (request.PrintRange == prSelection) out |= PD_SELECTION;
@@ -244,7 +256,7 @@ int32_t PageSetupDlgW(TPageSetupDlgW& PgSetupDialog) {
     options.Include(psoMinMargins);
     dialog.SetOptions(options);
   }
-  if (!(r.Flags & PSD_RETURNDEFAULT) && !dialog.Execute()) return 0;
+  if (!(r.Flags & PSD_RETURNDEFAULT) && !dialog.ExecuteFor(r.hwndOwner)) return 0;
   r.ptPaperSize = {dialog.PageWidth() / scale, dialog.PageHeight() / scale};
   r.rtMargin = {dialog.MarginLeft() / scale, dialog.MarginTop() / scale,
                 dialog.MarginRight() / scale, dialog.MarginBottom() / scale};

@@ -13,6 +13,8 @@
 //   zero length, CDERR_INITIALIZATION otherwise), so no dialog outlives its record;
 // - colour, font, print and page set-up answer in the record's own number fields;
 // - a hook or template flag fails with CDERR_NOHOOK or CDERR_NOTEMPLATE.
+// Each dialog belongs to the window the record's owner member names, as a dialog component
+// executed for that window does (0: the window the user works in).
 // The A and W forms behave alike: no text crosses in either.
 
 #include "platform/rtl/geometry.h"

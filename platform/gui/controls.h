@@ -385,6 +385,8 @@ public:
   void SetShowHint(bool Value);
   bool ParentShowHint() const { return FParentShowHint; }
   void SetParentShowHint(bool Value);
+  // Shows tips of its own parts (a tree's nodes) whether ShowHint is on or not.
+  virtual bool ShowsPartTips() const { return false; }
   TCursor Cursor() const { return FCursor; }
   void SetCursor(TCursor Value);
   THelpType HelpType() const { return FHelpType; }

@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QRegularExpression>
+#include <utility>
 
 namespace orv {
 
@@ -33,6 +34,7 @@ ORV_IMPLEMENT_PUBLISHED(TOpenDialog, "Dialogs",
     ORV_PROPERTY(InitialDir, InitialDir, SetInitialDir),
     ORV_PROPERTY(Options, Options, SetOptions).Default(TOpenOptions{ofHideReadOnly,
                                                                     ofEnableSizing}),
+    ORV_PROPERTY(OptionsEx, OptionsEx, SetOptionsEx).Default(0),
     ORV_PROPERTY(Title, Title, SetTitle),
     ORV_PROPERTY(OnCanClose, OnCanClose, OnCanClose),
     ORV_PROPERTY(OnClose, OnClose, OnClose),
@@ -42,6 +44,7 @@ ORV_IMPLEMENT_PUBLISHED(TOpenDialog, "Dialogs",
     ORV_PROPERTY(OnTypeChange, OnTypeChange, OnTypeChange))
 ORV_IMPLEMENT_CLASS(TSaveDialog, "Dialogs")
 ORV_IMPLEMENT_PUBLISHED(TFontDialog, "Dialogs",
+    ORV_PROPERTY(Device, Device, SetDevice).Default(fdScreen),
     ORV_PROPERTY(Font, Font, SetFont),
     ORV_PROPERTY(HelpContext, HelpContext, SetHelpContext).Default(0),
     ORV_PROPERTY(MaxFontSize, MaxFontSize, SetMaxFontSize).Default(0),
@@ -449,6 +452,22 @@ TModalResult TaskMessageDlgPosHelp(const String& Title, const String& Msg, TMsgD
                            HelpFileName);
 }
 
+namespace {
+
+// The Help button of a message form: the application's help for the form's help context; the
+// form stays up.
+class TMessageHelpButton : public TButton {
+public:
+  using TButton::TButton;
+  void Click() override {
+    TButton::Click();
+    if (TCustomForm* form = GetParentForm(this); form && Application)
+      Application->HelpContext(form->HelpContext());
+  }
+};
+
+}  // namespace
+
 TForm* CreateMessageDialog(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons) {
   static const char* const names[] = {"Yes", "No",       "OK",        "Cancel", "Abort", "Retry",
                                       "Ignore", "All", "NoToAll", "YesToAll", "Help", "Close"};
@@ -478,7 +497,7 @@ TForm* CreateMessageDialog(const String& Msg, TMsgDlgType DlgType, TMsgDlgButton
   for (TMsgDlgBtn b : {mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll,
                        mbYesToAll, mbHelp, mbClose}) {
     if (!buttons.Contains(b)) continue;
-    auto* button = new TButton(form.get());
+    auto* button = b == mbHelp ? new TMessageHelpButton(form.get()) : new TButton(form.get());
     button->SetName(QString::fromLatin1(names[b]));
     button->SetParent(form.get());
     button->SetCaption(ButtonCaption(b));
@@ -589,6 +608,11 @@ void TCommonDialog::AskHelp() {
   if (Application) Application->HelpContext(FHelpContext);
 }
 
+void TCommonDialog::DefaultHandler(TMessage& Message) {
+  if (TWinControl* window = FHandle ? FindControl(FHandle) : nullptr)
+    Message.Result = window->Perform(Message.Msg, Message.WParam, Message.LParam);
+}
+
 TOpenDialog::TOpenDialog(TComponent* AOwner)
     : TCommonDialog(AOwner), FFiles(new TStringList), FHistoryList(new TStringList) {}
 TOpenDialog::~TOpenDialog() {
@@ -616,6 +640,7 @@ bool TOpenDialog::DoExecute(bool Save) {
   request.DefaultExt = FDefaultExt;
   request.Options = FOptions;
   request.ReadOnly = FOptions.Contains(ofReadOnly);
+  request.HidePinnedPlaces = FOptionsEx.Contains(ofExNoPlacesBar);
   request.NameHistory = FFileEditStyle == fsComboBox;
   for (int i = 0; i < FHistoryList->Count(); ++i) request.History << FHistoryList->Strings(i);
   if (!FFileName.isEmpty()) request.FileNames << FFileName;
@@ -822,9 +847,10 @@ HWND DialogOwnerHandle = 0;
 
 HWND DialogOwner() { return DialogOwnerHandle; }
 
+HWND ExchangeDialogOwner(HWND Owner) { return std::exchange(DialogOwnerHandle, Owner); }
+
 bool TCommonDialog::ExecuteFor(HWND ParentWnd) {
-  auto restore = ScopedValue(DialogOwnerHandle, ParentWnd);
-  return Execute();
+  return WithDialogOwner(ParentWnd, [this] { return Execute(); });
 }
 
 TFontDialog::TFontDialog(TComponent* AOwner) : TCommonDialog(AOwner), FFont(new TFont) {}

@@ -5,6 +5,7 @@
 
 #include "platform/classes/find_options.h"
 #include "platform/gui/forms.h"
+#include "platform/rtl/scope_guard.h"
 
 #include <QImage>
 #include <QStringList>
@@ -71,6 +72,9 @@ ORV_ENUM(TOpenOption, ofReadOnly, ofOverwritePrompt, ofHideReadOnly, ofNoChangeD
          ofEnableIncludeNotify, ofEnableSizing, ofDontAddToRecent, ofForceShowHidden)
 using TOpenOptions = TSet<TOpenOption>;
 ORV_SET_TYPEINFO(TOpenOptions, TOpenOption)
+ORV_ENUM(TOpenOptionEx, ofExNoPlacesBar)
+using TOpenOptionsEx = TSet<TOpenOptionEx>;
+ORV_SET_TYPEINFO(TOpenOptionsEx, TOpenOptionEx)
 
 struct TFileRequest {
   HWND Owner = 0;  // the window the dialog stands over; 0: the active one
@@ -161,6 +165,8 @@ ORV_ENUM(TFontDialogOption, fdAnsiOnly, fdTrueTypeOnly, fdEffects, fdFixedPitchO
          fdApplyButton)
 using TFontDialogOptions = TSet<TFontDialogOption>;
 ORV_SET_TYPEINFO(TFontDialogOptions, TFontDialogOption)
+// The fonts a font dialog lists: the screen's, the printer's or both (the same fonts here).
+ORV_ENUM(TFontDialogDevice, fdScreen, fdPrinter, fdBoth)
 
 struct TFontRequest {
   TFont* Font = nullptr;  // in: the font to start with; out: the font chosen
@@ -549,6 +555,16 @@ auto AskProvider(TComponent* ADialog, HWND& AHandle, F&& AAsk) {
 // The window the dialogs shown now belong to: 0 for the window the user works in, else the
 // window of a dialog executed for a parent window.
 HWND DialogOwner();
+// Makes Owner the window the dialogs shown belong to; gives the one before back.
+HWND ExchangeDialogOwner(HWND Owner);
+
+// AShow's answer, the dialogs it shows belonging to Owner (0: the window the user works in).
+template <class F>
+auto WithDialogOwner(HWND Owner, F&& AShow) {
+  const HWND previous = ExchangeDialogOwner(Owner);
+  const auto restore = ScopeExit([previous] { ExchangeDialogOwner(previous); });
+  return AShow();
+}
 
 class TCommonDialog : public TComponent {
   ORV_CLASS(TCommonDialog, TComponent)
@@ -565,6 +581,9 @@ public:
   void SetCtl3D(bool Value) { FCtl3D = Value; }
   // The dialog's window while it shows (TDialogExecution), else 0.
   HWND Handle() const { return FHandle; }
+  // While the dialog shows, a message goes to its window, which answers it as its own (WM_CLOSE
+  // cancels the dialog); otherwise nothing answers it.
+  void DefaultHandler(TMessage& Message);
 
   TNotifyEvent OnShow;
   TNotifyEvent OnClose;
@@ -608,6 +627,9 @@ public:
   void SetInitialDir(const String& Value) { FInitialDir = Value; }
   TOpenOptions Options() const { return FOptions; }
   void SetOptions(TOpenOptions Value) { FOptions = Value; }
+  // ofExNoPlacesBar: no folders of the desktop's beside the list of files.
+  TOpenOptionsEx OptionsEx() const { return FOptionsEx; }
+  void SetOptionsEx(TOpenOptionsEx Value) { FOptionsEx = Value; }
   const String& Title() const { return FTitle; }
   void SetTitle(const String& Value) { FTitle = Value; }
   // fsComboBox: the name box offers the names of HistoryList as the user types.
@@ -635,6 +657,7 @@ private:
   int FFilterIndex = 1;
   String FInitialDir;
   TOpenOptions FOptions{ofHideReadOnly, ofEnableSizing};
+  TOpenOptionsEx FOptionsEx;
   String FTitle;
   TFileEditStyle FFileEditStyle = fsEdit;
   TStrings* FHistoryList;
@@ -657,6 +680,8 @@ public:
   void SetFont(TFont* Value) { FFont->Assign(Value); }
   TFontDialogOptions Options() const { return FOptions; }
   void SetOptions(TFontDialogOptions Value) { FOptions = Value; }
+  TFontDialogDevice Device() const { return FDevice; }
+  void SetDevice(TFontDialogDevice Value) { FDevice = Value; }
   int MinFontSize() const { return FMinFontSize; }
   void SetMinFontSize(int Value) { FMinFontSize = Value; }
   int MaxFontSize() const { return FMaxFontSize; }
@@ -669,6 +694,7 @@ public:
 private:
   TFont* FFont;
   TFontDialogOptions FOptions{fdEffects};
+  TFontDialogDevice FDevice = fdScreen;
   int FMinFontSize = 0;
   int FMaxFontSize = 0;
 };

@@ -771,7 +771,10 @@ public:
     choice.ToPage = Request.ToPage;
     choice.OfferPageRange = Request.Options.Contains(poPageNums);
     choice.OfferSelection = Request.Options.Contains(poSelection);
-    choice.OfferPrintToFile = !Request.Options.Contains(poDisablePrintToFile);
+    // Qt offers printing to a file as a printer, which cannot be shown greyed: a disabled
+    // choice is left out.
+    choice.OfferPrintToFile = Request.Options.Contains(poPrintToFile) &&
+                              !Request.Options.Contains(poDisablePrintToFile);
     choice.Copies = Request.Copies;
     choice.Collate = Request.Collate;
     choice.PrintToFile = Request.PrintToFile && choice.OfferPrintToFile;

@@ -218,7 +218,9 @@ void TDragOperation::MoveTo(TPoint Pos) {
   if (dock) {
     // Let go here, the control would float unless a site takes it.
     dock->FFloating = !target || !Accepted;
-    ShowOutline(dock);
+    // The outline moves where it no longer stands; a handler that made EraseDockRect the
+    // DockRect keeps it where it is.
+    if (dock->DockRect() != dock->EraseDockRect()) ShowOutline(dock);
   }
   ShowCursor(DragCursor(Pos));
   MoveImage(Pos);

@@ -882,15 +882,24 @@ void TCustomGestureEngine::OneFingerDown(TPoint At) {
   FSamples.assign(1, {FDownTime, At});
 }
 
-void TCustomGestureEngine::OneFingerMoved(TPoint At) {
-  AddPoint(At);
+void TCustomGestureEngine::Sample(TPoint At) {
   const int64_t now = NowMs();
   FSamples.push_back({now, At});
   std::erase_if(FSamples, [&](const TSample& s) { return now - s.Time > FlickWindow; });
+}
+
+void TCustomGestureEngine::OneFingerMoved(TPoint At) {
+  AddPoint(At);
+  Sample(At);
   if (!FMoved && Span(FDownAt, At) <= TouchSlop) return;
   FMoved = true;
   const TPoint offset{At.X - FDownAt.X, At.Y - FDownAt.Y};
   if (FPanRefused || (!FPanning && !StartPan(offset))) return;
+  MovePan(At);
+}
+
+void TCustomGestureEngine::MovePan(TPoint At) {
+  const TPoint offset{At.X - FDownAt.X, At.Y - FDownAt.Y};
   if (FRailBreaks) {
     const int across = FRail == TRail::Horizontal ? offset.Y : offset.X;
     if (std::abs(across) > PanGutter) FRail = TRail::Free;
@@ -899,6 +908,31 @@ void TCustomGestureEngine::OneFingerMoved(TPoint At) {
   if (FRail == TRail::Horizontal) at.Y = FDownAt.Y;
   if (FRail == TRail::Vertical) at.X = FDownAt.X;
   if (at != FPanAt) SendPan(at, {});
+}
+
+// Two fingers pan either way: the gutter keeps the pan on the way they went first until they
+// leave it; the lift coasts with inertia as a one-finger pan does.
+bool TCustomGestureEngine::TwoFingerPan(TPoint Start, TPoint Offset,
+                                        TInteractiveGestureFlags Flags, bool Cancelled) {
+  TCustomTouchManager* touch = Touch();
+  if (!FActive || !touch || !touch->InteractiveGestures().Contains(igPan)) return false;
+  const TPoint at{Start.X + Offset.X, Start.Y + Offset.Y};
+  if (Flags.Contains(gfBegin) || !FPanning) {
+    StopInertia();
+    FDownAt = Start;
+    FDownTime = NowMs();
+    FSamples.assign(1, {FDownTime, Start});
+    FRailBreaks = touch->InteractiveGestureOptions().Contains(igoPanGutter);
+    FRail = !FRailBreaks                                ? TRail::Free
+            : std::abs(Offset.X) >= std::abs(Offset.Y) ? TRail::Horizontal
+                                                        : TRail::Vertical;
+    FPanning = true;
+    SendPan(Start, {gfBegin});
+  }
+  Sample(at);
+  MovePan(at);
+  if (Flags.Contains(gfEnd)) EndPan(!Cancelled);
+  return true;
 }
 
 // A one-finger pan starts along the way the finger went first, when the options allow that

@@ -174,6 +174,12 @@ public:
   bool Interactive(TGestureEventInfo& Info);
   // A standard gesture recognised outside (Qt's swipe); delivered when the control takes it.
   bool Standard(TGestureEventInfo& Info);
+  // A pan of two fingers as the widget set recognises it: where it started, how far it went
+  // since, and gfBegin at its start or gfEnd at its end (with Cancelled: ended without a lift).
+  // It keeps to the gutter and coasts as a one-finger pan does; true when the control takes
+  // pans.
+  bool TwoFingerPan(TPoint Start, TPoint Offset, TInteractiveGestureFlags Flags,
+                    bool Cancelled = false);
 
 private:
   enum class TRail : uint8_t { Free, Horizontal, Vertical };
@@ -188,6 +194,9 @@ private:
   void OneFingerMoved(TPoint At);
   void OneFingerUp();
   bool StartPan(TPoint Offset);
+  // Follows the pan to At, on its rail; Sample keeps the point for the speed at the lift.
+  void MovePan(TPoint At);
+  void Sample(TPoint At);
   void SendPan(TPoint At, TInteractiveGestureFlags Flags, TPoint Velocity = {});
   void EndPan(bool Inertia);
   void InertiaStep();

@@ -67,11 +67,18 @@ bool TranslateQtGesture(TWinControl* Control, QWidget* Widget, TCustomGestureEng
     info.Flags = FlagsOf(gesture->state());
     bool delivered = false;
     if (auto* pan = qobject_cast<QPanGesture*>(gesture)) {
-      info.GestureID = igiPan;
       const QPointF offset = pan->offset();
-      info.Distance = int(std::lround(std::hypot(offset.x(), offset.y())));
-      info.InertiaVector = {int(std::lround(offset.x())), int(std::lround(offset.y()))};
-      delivered = Engine->Interactive(info);
+      const TPoint moved{int(std::lround(offset.x())), int(std::lround(offset.y()))};
+      if (pan->state() == Qt::NoGesture) {
+        // Handed over whole, without a start or an end: told as it is.
+        info.GestureID = igiPan;
+        info.Distance = int(std::lround(std::hypot(offset.x(), offset.y())));
+        info.InertiaVector = moved;
+        delivered = Engine->Interactive(info);
+      } else {
+        delivered = Engine->TwoFingerPan(info.Location, moved, info.Flags,
+                                         pan->state() == Qt::GestureCanceled);
+      }
     } else if (auto* swipe = qobject_cast<QSwipeGesture*>(gesture)) {
       if (Whole(swipe)) {
         info.GestureID = SwipeGesture(swipe);

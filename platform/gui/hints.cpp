@@ -136,7 +136,7 @@ bool TApplication::ShowHintFor(TControl* Control, TPoint CursorPos) {
   // A control that shows hints is asked even without a hint text of its own: it may make one
   // for the point (an editor's word under the mouse); the text then comes from its parents.
   TControl* asked = target;
-  while (asked && !asked->ShowHint()) asked = asked->Parent();
+  while (asked && !asked->ShowHint() && !asked->ShowsPartTips()) asked = asked->Parent();
   while (target && (target->Hint().isEmpty() || !target->ShowHint())) {
     if (!target->ParentShowHint() || !target->Parent()) {
       if (target->Hint().isEmpty() || !target->ShowHint()) target = nullptr;
@@ -209,10 +209,11 @@ void TApplication::HintMouseMessage(TControl* Control, const TMessage& Message) 
 void TApplication::MouseControlChanged(TControl* Control) {
   // A control being designed shows the designer's hints, not its own.
   if (Control && Control->ComponentState().Contains(csDesigning)) Control = nullptr;
+  const bool partTips = Control && Control->ShowsPartTips();
   while (Control && Control->Hint().isEmpty()) Control = Control->Parent();
   SetHint(Control ? GetLongHint(Control->Hint()) : String());
   if (QTimer* wake = Wake().Timer) {
-    if (Control && FShowHint) wake->start(std::max(FHintPause, 0));
+    if ((Control || partTips) && FShowHint) wake->start(std::max(FHintPause, 0));
     else wake->stop();
   }
 }

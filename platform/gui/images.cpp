@@ -1013,6 +1013,12 @@ void TPicture::UnregisterGraphicClass(TGraphicClass GraphicClass) {
                 [&](const TFileFormat& f) { return f.GraphicClass->InheritsFrom(GraphicClass); });
 }
 
+void TGraphic::DefineProperties(TFiler* Filer) {
+  Filer->DefineBinaryProperty(
+      QStringLiteral("Data"), [this](TStream& s) { ReadData(s); },
+      [this](TStream& s) { WriteData(s); }, !Empty());
+}
+
 void TPicture::DefineProperties(TFiler* Filer) {
   const bool hasData = FGraphic && !FGraphic->Empty();
   Filer->DefineBinaryProperty(

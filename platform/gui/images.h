@@ -81,6 +81,8 @@ public:
 
 protected:
   virtual void Changed(TObject* Sender);
+  // A graphic property of its own (a button's glyph) carries its image as "Data".
+  void DefineProperties(TFiler* Filer) override;
 
   bool FModified = false;
   bool FTransparent = false;

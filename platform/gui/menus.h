@@ -205,6 +205,10 @@ private:
   std::unique_ptr<TMenuActionLink> FActionLink;
 };
 
+// Shows the sub-items of Item as a pop-up menu with its top left corner at X, Y on the screen;
+// the menu stays until the next one is shown this way.
+void PopupSubItems(TMenuItem* Item, int X, int Y);
+
 // A menu item's link to its action: the item shows what the action says.
 class TMenuActionLink : public TActionLink {
   ORV_CLASS(TMenuActionLink, TActionLink)

@@ -301,6 +301,17 @@ void TPopupMenu::Popup(int X, int Y) {
   menu->popup(at);
 }
 
+void PopupSubItems(TMenuItem* Item, int X, int Y) {
+  // Kept past its closing, as a popup menu's is: the chosen item's click runs after it closes.
+  static QPointer<QMenu> shown;
+  delete shown.data();
+  Item->InitiateAction();
+  auto* menu = new QMenu;
+  shown = menu;
+  Item->FillQtMenu(menu);
+  menu->popup(QPoint(X, Y));
+}
+
 void TPopupMenu::CloseMenu() {
   if (FQtMenu) FQtMenu->close();
 }

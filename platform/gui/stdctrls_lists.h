@@ -346,6 +346,10 @@ public:
   void WidgetDroppedDown(bool Open);
   // Internal to the backend: an item chosen by a key in the open list closes it.
   virtual bool CloseUpOnKeyChoice() const { return false; }
+  // Internal to the backend: typing in a box without an edit chooses the item that starts with
+  // what was typed, keys within this many milliseconds of the last adding to it; below 0 the
+  // widget set's own search.
+  virtual int TypingSearchDelay() const { return -1; }
 
 protected:
   void TextChanged() override;
@@ -380,6 +384,7 @@ public:
   void SetCharCase(TEditCharCase Value);
   bool AutoComplete() const { return FAutoComplete; }
   void SetAutoComplete(bool Value);
+  int TypingSearchDelay() const override { return FAutoComplete ? FAutoCompleteDelay : -1; }
   int AutoCompleteDelay() const { return FAutoCompleteDelay; }
   void SetAutoCompleteDelay(int Value) { FAutoCompleteDelay = Value; }
   bool AutoCloseUp() const { return FAutoCloseUp; }

@@ -414,6 +414,36 @@ public:
   }
 
 protected:
+  // A box without an edit finds the item typed within the control's delay (Qt has one delay
+  // for the whole program). Space still drops the list down.
+  void keyPressEvent(QKeyEvent* Event) override {
+    const int delay = FControl->TypingSearchDelay();
+    const QString text = Event->text();
+    const bool typed = !text.isEmpty() && text.at(0).isPrint() && text != QLatin1String(" ") &&
+                       !(Event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (lineEdit() || delay < 0 || !typed) {
+      if (text.isEmpty() || !text.at(0).isPrint()) FTyped.invalidate();
+      QComboBox::keyPressEvent(Event);
+      return;
+    }
+    const bool goOn = FTyped.isValid() && FTyped.elapsed() < delay;
+    FTyped.start();
+    FSearch = goOn ? FSearch + text : text;
+    // A longer search may stay on the current item; a new one starts after it.
+    const int items = count(), current = currentIndex();
+    const int first = current < 0 ? 0 : goOn ? current : current + 1;
+    for (int i = 0; i < items; ++i) {
+      const int row = (first + i) % items;
+      if (!itemText(row).startsWith(FSearch, Qt::CaseInsensitive)) continue;
+      if (row != current) {
+        setCurrentIndex(row);
+        emit activated(row);
+      }
+      break;
+    }
+    Event->accept();
+  }
+
   // Qt makes the drop-down (a window with its list) on the box's first change of font only to
   // hand the font on; a box that has no drop-down, edit or measured size yet keeps the font
   // for the drop-down until it opens. Anything else gets Qt's own handling.
@@ -500,6 +530,8 @@ private:
   bool FPopupFontDue = false;
   bool FKeyInList = false;  // the list's last input was a key
   mutable bool FSizeAsked = false;
+  QElapsedTimer FTyped;  // since the last key of the search
+  QString FSearch;
 };
 
 }  // namespace

@@ -2,6 +2,8 @@
 // kept across rebuilds, values written to every instance, editors and buttons by kind.
 
 #include "platform/classes/file_link.h"
+#include "platform/data/adodataset.h"
+#include "platform/data/adodb.h"
 #include "platform/gui/menus.h"
 #include "platform/gui/stdctrls_lists.h"
 #include "tests/case_names.h"
@@ -339,6 +341,36 @@ TEST_F(InspectorRows, AnInterfacePropertyOffersTheComponentsThatImplementIt) {
   EXPECT_EQ(Inspector()->InplaceEdit()->Text().toStdString(), "Memo1");
   Enter("Source", QStringLiteral("List1"));
   EXPECT_EQ(link->Source().Object, list);
+}
+
+// A setter that asks a database, which fails, is reported with the database's own words.
+TEST_F(InspectorRows, ADatabaseFailureIsNoInvalidValue) {
+  auto* connection = new TADOConnection(Designed());
+  connection->SetName(QStringLiteral("Connection1"));
+  connection->SetConnectionString(QStringLiteral("Provider=SQLite;Data Source=:memory:"));
+  connection->SetLoginPrompt(false);
+  auto* query = new TADOQuery(Designed());
+  query->SetName(QStringLiteral("Query1"));
+  query->SetConnection(connection);
+  query->SQL()->SetText(QStringLiteral("select * from missing_table"));
+  Inspector()->SetInstance(query);
+  TProperty* active = Inspector()->GetProperty(Row("Active"));
+  try {
+    active->SetStringValue(QStringLiteral("True"));
+    ADD_FAILURE() << "the query opened";
+  } catch (const EPropertyException& e) {
+    EXPECT_FALSE(e.Message().startsWith(QLatin1String("Invalid property value")))
+        << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().contains(QLatin1String("missing_table"))) << e.Message().toStdString();
+  }
+  // A text the property cannot take still says so.
+  try {
+    Inspector()->GetProperty(Row("CommandTimeout"))->SetStringValue(QStringLiteral("soon"));
+    ADD_FAILURE() << "the text was taken";
+  } catch (const EPropertyException& e) {
+    EXPECT_TRUE(e.Message().startsWith(QLatin1String("Invalid property value. ")))
+        << e.Message().toStdString();
+  }
 }
 
 }  // namespace

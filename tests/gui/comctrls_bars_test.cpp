@@ -8,6 +8,7 @@
 #include "platform/gui/comctrls.h"
 #include "platform/gui/comctrls_bars.h"
 #include "platform/gui/comctrls_dates.h"
+#include "platform/gui/menus.h"
 #include "platform/rtl/dateutils.h"
 
 #include <QCalendarWidget>
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -89,6 +91,53 @@ TEST_F(Bars, GroupedCheckButtonsKeepOneDown) {
   EXPECT_FALSE(inc->Down());
   ClickOn(plain);
   EXPECT_EQ(Log.Events, std::vector<String>{QStringLiteral("Plain click")});
+}
+
+struct TMenuClicks : TObject {
+  QStringList Clicked;
+  void Click(TObject* Sender) { Clicked << static_cast<TMenuItem*>(Sender)->Caption(); }
+};
+
+// A button standing for a menu item with sub-items drops them under itself as it is pressed;
+// one for an item without any clicks the item.
+TEST_F(Bars, AToolButtonOfAMenuItemWithSubItemsDropsThem) {
+  auto* bar = Add<TToolBar>("Tools", 0, 0);
+  TToolButton* fileButton = Button(bar, "FileButton");
+  TToolButton* helpButton = Button(bar, "HelpButton");
+  TMenuClicks log;
+  auto* file = new TMenuItem(Form);
+  file->SetCaption(QStringLiteral("File"));
+  for (const char* caption : {"Open", "Save"}) {
+    auto* sub = new TMenuItem(Form);
+    sub->SetCaption(QString::fromLatin1(caption));
+    sub->OnClick = Bind<&TMenuClicks::Click>(&log);
+    file->Add(sub);
+  }
+  auto* help = new TMenuItem(Form);
+  help->SetCaption(QStringLiteral("Help"));
+  help->OnClick = Bind<&TMenuClicks::Click>(&log);
+  auto* menu = new TMainMenu(Form);
+  menu->Items()->Add(file);
+  menu->Items()->Add(help);
+  fileButton->SetMenuItem(file);
+  helpButton->SetMenuItem(help);
+  Show();
+  ClickOn(fileButton);
+  QMenu* dropped = nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (auto* menu = qobject_cast<QMenu*>(top); menu && menu->isVisible()) dropped = menu;
+  ASSERT_NE(dropped, nullptr);
+  QStringList captions;
+  for (QAction* action : dropped->actions()) captions << action->text().remove(u'&');
+  EXPECT_EQ(captions, (QStringList{"Open", "Save"}));
+  const TPoint below = fileButton->Parent()->ClientToScreen(
+      Point(fileButton->Left(), fileButton->Top() + fileButton->Height()));
+  EXPECT_EQ(dropped->pos(), QPoint(below.X, below.Y));
+  dropped->actions().value(1)->trigger();
+  dropped->close();
+  EXPECT_EQ(log.Clicked, QStringList{"Save"});
+  ClickOn(helpButton);
+  EXPECT_EQ(log.Clicked, (QStringList{"Save", "Help"}));
 }
 
 TEST_F(Bars, ACoolBarPutsEachBandsControlBesideItsGrip) {

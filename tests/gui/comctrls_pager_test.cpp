@@ -8,6 +8,10 @@
 #include "platform/gui/comctrls_pager.h"
 #include "platform/gui/extctrls.h"
 
+#include <QApplication>
+#include <QCursor>
+#include <QEnterEvent>
+#include <QMouseEvent>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -93,6 +97,67 @@ INSTANTIATE_TEST_SUITE_P(
     Orientations, PageScrollers,
     ::testing::Values(TPagerCase{"Horizontal", soHorizontal}, TPagerCase{"Vertical", soVertical}),
     test::CaseName());
+
+// With AutoScroll the control scrolls on while the mouse rests on an arrow, and stops as the
+// mouse leaves it; without, resting does nothing.
+TEST_P(PageScrollers, AutoScrollScrollsWhileTheMouseRestsOnAnArrow) {
+  auto* pager = Add<TPageScroller>("Pager", 8, 8, 150, 150);
+  pager->SetOrientation(GetParam().Orientation);
+  auto* strip = new TPanel(Form);
+  strip->SetBounds(0, 0, 2000, 2000);
+  pager->SetControl(strip);
+  Show();
+  QToolButton* last = Button(pager, "orvLast");
+  for (bool autoScroll : {false, true}) {
+    SCOPED_TRACE(autoScroll);
+    pager->SetPosition(0);
+    pager->SetAutoScroll(autoScroll);
+    const QPoint on = last->rect().center();
+    QCursor::setPos(last->mapToGlobal(on));
+    const QPointF local(on), global(last->mapToGlobal(on));
+    QEnterEvent enter(local, local, global);
+    QApplication::sendEvent(last, &enter);
+    EXPECT_EQ(QTest::qWaitFor([&] { return pager->Position() > 0; }, autoScroll ? 3000 : 600),
+              autoScroll);
+    QCursor::setPos(Form->Widget()->mapToGlobal(QPoint(300, 230)));
+    QTest::qWait(250);
+    const int left = pager->Position();
+    QTest::qWait(250);
+    EXPECT_EQ(pager->Position(), left) << "stops once the mouse left";
+  }
+}
+
+// With DragScroll a drag over an arrow scrolls the control on; without, it does not.
+TEST_P(PageScrollers, DragScrollScrollsWhileADragIsOverAnArrow) {
+  auto* pager = Add<TPageScroller>("Pager", 8, 8, 150, 150);
+  pager->SetOrientation(GetParam().Orientation);
+  auto* strip = new TPanel(Form);
+  strip->SetBounds(0, 0, 2000, 2000);
+  pager->SetControl(strip);
+  auto* source = Add<TPanel>("Source", 200, 180, 60, 40);
+  source->SetDragMode(dmAutomatic);
+  Show();
+  QToolButton* last = Button(pager, "orvLast");
+  for (bool dragScroll : {false, true}) {
+    SCOPED_TRACE(dragScroll);
+    pager->SetPosition(0);
+    pager->SetDragScroll(dragScroll);
+    QWidget* w = source->Widget();
+    QTest::mousePress(w, Qt::LeftButton, {}, QPoint(5, 5));
+    const QPoint over = last->mapToGlobal(last->rect().center());
+    QCursor::setPos(over);
+    for (int i = 0; i < 2; ++i) {
+      QMouseEvent move(QEvent::MouseMove, QPointF(w->mapFromGlobal(over)), QPointF(over),
+                       Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(w, &move);
+    }
+    EXPECT_EQ(QTest::qWaitFor([&] { return pager->Position() > 0; }, dragScroll ? 3000 : 600),
+              dragScroll);
+    QTest::mouseRelease(w, Qt::LeftButton, {}, w->mapFromGlobal(over));
+    QCursor::setPos(Form->Widget()->mapToGlobal(QPoint(300, 230)));
+    QTest::qWait(150);
+  }
+}
 
 const std::string PagerForm = DialogText("Pager", 120, 240,
     "  object Pager: TPageScroller\r\n"

@@ -11,6 +11,8 @@
 #include "platform/gui/hints.h"
 #include "platform/gui/imglist.h"
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -112,6 +114,32 @@ TEST_F(TreeAsks, ToolTipsShowTheNodesHintThatOnHintMayChange) {
   EXPECT_EQ(hintAt(QPoint(150, 200)), QStringLiteral("tree"));
   tree->SetToolTips(false);
   EXPECT_EQ(hintAt(Center(node)), QStringLiteral("tree"));
+}
+
+// Node tips need no ShowHint: the mouse resting on a node shows its text, unless ToolTips is
+// off.
+TEST_F(TreeAsks, ToolTipsShowWithoutShowHint) {
+  TTreeNode* node = tree->Items()->Add(nullptr, QStringLiteral("Spindle"));
+  Show();
+  ASSERT_FALSE(tree->ShowHint());
+  const auto restAt = [&](QWidget* Over, QPoint At) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(At), Over->mapToGlobal(QPointF(At)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(Over, &move);
+  };
+  const auto showing = [] {
+    return Application->HintWindow() && Application->HintWindow()->Active() &&
+           Application->HintWindow()->Caption() == QLatin1String("Spindle");
+  };
+  for (bool tips : {true, false}) {
+    SCOPED_TRACE(tips);
+    tree->SetToolTips(tips);
+    Application->HideHint();
+    restAt(Form->Widget(), QPoint(280, 280));
+    restAt(tree->Widget(), Center(node));
+    EXPECT_EQ(QTest::qWaitFor(showing, tips ? 3000 : 1500), tips);
+  }
+  Application->HideHint();
 }
 
 TEST_F(TreeAsks, ChangeDelayHoldsOnChangeUntilTheSelectionRests) {

@@ -39,15 +39,17 @@ TEST_F(CommDlgFlags, TheFontRecordsFlagsAreTheDialogsOptions) {
   }
 }
 
-// Help and a disabled print-to-file box as the flags ask; the warning unless PD_NOWARNING.
+// Help and a disabled print-to-file box as the flags ask; the warning unless PD_NOWARNING; the
+// print-to-file box unless PD_HIDEPRINTTOFILE.
 TEST_F(CommDlgFlags, ThePrintRecordsFlagsAreTheDialogsOptions) {
   const struct {
     uint32_t Flags;
     TPrintDialogOptions Options;
-  } cases[] = {{0x4 | 0x8, {poWarning}},
-               {0x4 | 0x8 | 0x80, {}},
-               {0x4 | 0x8 | 0x80 | 0x800, {poHelp}},
-               {0x4 | 0x8 | 0x80 | 0x80000, {poDisablePrintToFile}}};
+  } cases[] = {{0x4 | 0x8, {poWarning, poPrintToFile}},
+               {0x4 | 0x8 | 0x80, {poPrintToFile}},
+               {0x4 | 0x8 | 0x80 | 0x800, {poHelp, poPrintToFile}},
+               {0x4 | 0x8 | 0x80 | 0x80000, {poPrintToFile, poDisablePrintToFile}},
+               {0x4 | 0x8 | 0x80 | 0x100000, {}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Flags);
     auto record = Record<TPrintDlgW>(c.Flags);

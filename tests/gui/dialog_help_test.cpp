@@ -5,6 +5,7 @@
 #include "platform/gui/dialogs.h"
 #include "platform/gui/dialogs_task.h"
 #include "platform/gui/forms.h"
+#include "platform/gui/stdctrls.h"
 #include "platform/rtl/scope_guard.h"
 #include "tests/case_names.h"
 #include "tests/gui/qt_dialogs_watch.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QPushButton>
+#include <QTest>
 
 #include <functional>
 #include <vector>
@@ -132,5 +134,23 @@ INSTANTIATE_TEST_SUITE_P(Dialogs, DialogHelp,
                                          THelpCase{"PageSetup", true, RunPageSetup},
                                          THelpCase{"PageSetupWithout", false, RunPageSetup}),
                          test::CaseName());
+
+// The Help button of the form CreateMessageDialog makes asks the application's help for the
+// form's HelpContext, and the form stays up without a modal result.
+TEST(MessageFormHelp, AsksTheApplicationsHelpAndStaysUp) {
+  TDialogHelpAnswers log;
+  Application->OnHelp = Bind<&TDialogHelpAnswers::Answer>(&log);
+  auto restore = ScopeExit([] { Application->OnHelp = {}; });
+  std::unique_ptr<TForm> form(
+      CreateMessageDialog(QStringLiteral("Feed too high"), mtWarning, {mbOK, mbHelp}));
+  form->SetHelpContext(42);
+  form->Show();
+  auto* help = Is<TButton>(form->FindComponent(QStringLiteral("Help")));
+  ASSERT_NE(help, nullptr);
+  QTest::mouseClick(help->Widget(), Qt::LeftButton);
+  EXPECT_EQ(log.Asked, std::vector<THelpEventData>{42});
+  EXPECT_TRUE(form->Visible());
+  EXPECT_EQ(form->ModalResult(), mrNone);
+}
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Where Qt's dialogs stand and whom they belong to: message boxes at the place asked, their Help
 // button, dialogs executed for a window, and a find dialog moved while it shows.
 
+#include "platform/gui/commdlg.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/forms.h"
 #include "platform/gui/messages.h"
@@ -147,6 +148,103 @@ TEST(DialogOwner, ExecuteForAWindowBelongsToIt) {
   ASSERT_NE(parent, nullptr);
   EXPECT_EQ(parent->window(), owner.Widget()->window());
   EXPECT_EQ(DialogOwner(), 0) << "the owner is that execution's only";
+}
+
+// The system's dialog functions give their dialog the window their record names as owner.
+struct TRecordOwnerCase {
+  const char* Name;
+  std::function<void(HWND Owner)> Show;
+};
+ORV_CASE_PRINTS_ITS_NAME(TRecordOwnerCase)
+
+// A record of its own size, owned by Owner.
+template <class R>
+R OwnedRecord(HWND Owner) {
+  R record{};
+  record.lStructSize = sizeof(record);
+  if constexpr (requires { record.hWndOwner; }) record.hWndOwner = Owner;
+  else record.hwndOwner = Owner;
+  return record;
+}
+
+const TRecordOwnerCase RecordOwnerCases[] = {
+    {"GetOpenFileName",
+     [](HWND Owner) {
+       auto r = OwnedRecord<TOpenFilenameW>(Owner);
+       comdlg::GetOpenFileNameW(r);
+     }},
+    {"GetSaveFileName",
+     [](HWND Owner) {
+       auto r = OwnedRecord<TOpenFilenameW>(Owner);
+       comdlg::GetSaveFileNameW(r);
+     }},
+    {"ChooseColor",
+     [](HWND Owner) {
+       auto r = OwnedRecord<TChooseColorW>(Owner);
+       comdlg::ChooseColorW(r);
+     }},
+    {"ChooseFont",
+     [](HWND Owner) {
+       auto r = OwnedRecord<TChooseFontW>(Owner);
+       comdlg::ChooseFontW(r);
+     }},
+    {"PrintDlg",
+     [](HWND Owner) {
+       auto r = OwnedRecord<TPrintDlgW>(Owner);
+       r.Flags = 0x80;  // PD_NOWARNING: no box before the dialog on a machine without printers
+       comdlg::PrintDlgW(r);
+     }},
+    {"PageSetupDlg",
+     [](HWND Owner) {
+       auto r = OwnedRecord<TPageSetupDlgW>(Owner);
+       r.Flags = 0x80;  // PSD_NOWARNING
+       comdlg::PageSetupDlgW(r);
+     }},
+};
+
+class RecordOwner : public testing::TestWithParam<TRecordOwnerCase> {};
+
+TEST_P(RecordOwner, HoldsTheDialogOverTheWindowTheRecordNames) {
+  test::TQtDialogsInUse qt;
+  TForm owner(nullptr);
+  owner.SetCaption(QStringLiteral("Owner"));
+  owner.Show();
+  TForm other(nullptr);
+  other.Show();
+  other.Widget()->activateWindow();
+  QApplication::setActiveWindow(other.Widget()->window());
+  QWidget* parent = nullptr;
+  test::WatchModalDialog([&](QDialog* shown) {
+    parent = shown->parentWidget();
+    shown->reject();
+    return true;
+  });
+  GetParam().Show(owner.Handle());
+  ASSERT_NE(parent, nullptr);
+  EXPECT_EQ(parent->window(), owner.Widget()->window());
+  EXPECT_EQ(DialogOwner(), 0) << "the owner is that call's only";
+}
+
+INSTANTIATE_TEST_SUITE_P(Functions, RecordOwner, testing::ValuesIn(RecordOwnerCases),
+                         test::CaseName());
+
+// While the dialog shows, DefaultHandler hands a message to its window: WM_CLOSE cancels it.
+// Before and after, nothing answers.
+TEST(DialogDefaultHandler, SendsToTheDialogsWindowWhileItShows) {
+  test::TQtDialogsInUse qt;
+  TOpenDialog dialog;
+  TMessage outside{WM_CLOSE, 0, 0, 0};
+  dialog.DefaultHandler(outside);
+  bool closed = false;
+  test::WatchModalDialog([&](QDialog* shown) {
+    TMessage close{WM_CLOSE, 0, 0, 0};
+    dialog.DefaultHandler(close);
+    closed = !shown->isVisible();
+    if (!closed) shown->reject();
+    return true;
+  });
+  EXPECT_FALSE(dialog.Execute());
+  EXPECT_TRUE(closed);
 }
 
 // Left, Top and Position move the window while it shows and read where it stands, also after

@@ -207,6 +207,42 @@ TEST_F(Docking, ADockDragOutlinesWhereTheControlWouldLand) {
   EXPECT_EQ(Tool->HostDockSite(), Site);
 }
 
+struct TKeepOutline : TObject {
+  void Over(TObject*, TDragDockObject* Source, int, int, TDragState, bool&) {
+    Source->SetEraseDockRect(Source->DockRect());
+  }
+};
+
+// A dock-over handler that makes EraseDockRect the DockRect keeps the outline where it stood.
+TEST_F(Docking, AnOutlineStaysWhereAHandlerSaysItIsAlreadyDrawn) {
+  Tool->SetDragKind(dkDock);
+  Tool->SetDragMode(dmAutomatic);
+  TKeepOutline keep;
+  Site->OnDockOver = Bind<&TKeepOutline::Over>(&keep);
+  TDragDockObject object(Tool);
+  TStartDockWith start;
+  start.Object = &object;
+  Tool->OnStartDock = Bind<&TStartDockWith::Start>(&start);
+  Show();
+  QWidget* w = Tool->Widget();
+  QTest::mousePress(w, Qt::LeftButton, {}, QPoint(5, 5));
+  const auto moveTo = [&](QPoint At) {
+    const QPoint p = At - QPoint(Tool->Left(), Tool->Top());
+    QMouseEvent move(QEvent::MouseMove, QPointF(p), w->mapToGlobal(QPointF(p)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &move);
+  };
+  moveTo(QPoint(100, 200));
+  const TRect drawn = object.DockRect();
+  moveTo(QPoint(230, 40));
+  const TRect kept = object.DockRect();
+  ASSERT_NE(kept, drawn);
+  const int width = object.FrameWidth();
+  EXPECT_NE(WindowAt(Bounds(drawn.Left, drawn.Top, drawn.Width(), width)), nullptr);
+  EXPECT_EQ(WindowAt(Bounds(kept.Left, kept.Top, kept.Width(), width)), nullptr);
+  QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(230, 40) - QPoint(Tool->Left(), Tool->Top()));
+}
+
 // Ctrl held turns AutoDragDocking over: it keeps a drag over a site from docking, or, with
 // AutoDragDocking off, is what lets it dock.
 TEST_F(Docking, CtrlTurnsAutoDragDockingOver) {

@@ -9,6 +9,7 @@
 #include "platform/gui/dialogs.h"
 #include "platform/gui/dialogs_task.h"
 #include "tests/case_names.h"
+#include "tests/gui/control_fixtures.h"
 #include "tests/gui/qt_dialogs_watch.h"
 #include "tests/gui/scripted_dialogs_fixture.h"
 
@@ -341,6 +342,42 @@ TEST_F(FileChoices, TheOpenFileRecordsFlagsReachTheProvider) {
   Script().AnswerFile({}, false);
   EXPECT_EQ(comdlg::GetOpenFileNameW(record), 0);
   EXPECT_TRUE(Script().LastFile().HidePinnedPlaces);
+}
+
+// A form file keeps an open dialog's OptionsEx and a font dialog's Device; ofExNoPlacesBar
+// leaves the dialog's own places out of its side bar.
+TEST_F(FileChoices, OptionsExAndDeviceLoadFromAFormAndOptionsExReachesTheDialog) {
+  const std::string text = test::DialogText("Dialogs", 100, 200,
+      "  object Open: TOpenDialog\r\n"
+      "    OptionsEx = [ofExNoPlacesBar]\r\n"
+      "    Left = 8\r\n"
+      "    Top = 8\r\n"
+      "  end\r\n"
+      "  object Fonts: TFontDialog\r\n"
+      "    Device = fdBoth\r\n"
+      "    Font.Charset = DEFAULT_CHARSET\r\n"
+      "    Font.Color = clWindowText\r\n"
+      "    Font.Height = -11\r\n"
+      "    Font.Name = 'Tahoma'\r\n"
+      "    Font.Style = []\r\n"
+      "    Left = 40\r\n"
+      "    Top = 8\r\n"
+      "  end\r\n");
+  TForm form(nullptr, 0);
+  ReadForm(&form, QByteArray::fromStdString(text));
+  auto* open = As<TOpenDialog>(form.FindComponent(QStringLiteral("Open")));
+  auto* fonts = As<TFontDialog>(form.FindComponent(QStringLiteral("Fonts")));
+  ASSERT_TRUE(open && fonts);
+  EXPECT_EQ(open->OptionsEx(), TOpenOptionsEx{ofExNoPlacesBar});
+  EXPECT_EQ(fonts->Device(), fdBoth);
+  EXPECT_EQ(WriteFormText(&form).toStdString(), text);
+  Script().AnswerFile({}, false);
+  EXPECT_FALSE(open->Execute());
+  EXPECT_TRUE(Script().LastFile().HidePinnedPlaces);
+  open->SetOptionsEx({});
+  Script().AnswerFile({}, false);
+  EXPECT_FALSE(open->Execute());
+  EXPECT_FALSE(Script().LastFile().HidePinnedPlaces);
 }
 
 // ---- Qt's file dialog on the screen ----

@@ -609,6 +609,37 @@ TEST_F(Gestures, AFlickedPanCoastsOnWithInertiaAlongItsRail) {
   EXPECT_EQ(PanSteps(Log).back(), (TPanStep{E, {100, 100}}));
 }
 
+// Two fingers pan as one does: the gutter keeps the pan on the way they went first while they
+// stay in it, and a flick coasts on with inertia along that way.
+TEST_F(Gestures, TwoFingersPanOnTheirRailAndCoast) {
+  Pad->Touch()->SetInteractiveGestures({igPan});
+  Pad->Touch()->SetInteractiveGestureOptions({igoPanGutter, igoPanInertia});
+  Show();
+  QWidget* w = Pad->Widget();
+  QTest::touchEvent(w, Device).press(0, QPoint(20, 100)).press(1, QPoint(20, 140));
+  for (int i = 1; i <= 5; ++i) {
+    QTest::qWait(5);
+    QTest::touchEvent(w, Device)
+        .move(0, QPoint(20 + 20 * i, 100 + 2 * i))
+        .move(1, QPoint(20 + 20 * i, 140 + 2 * i));
+  }
+  QTest::touchEvent(w, Device).release(0, QPoint(120, 110)).release(1, QPoint(120, 150));
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return !Log.Infos.empty() && Log.Infos.back().Flags.Contains(gfEnd); }, 3000));
+  const std::vector<TPanStep> steps = PanSteps(Log);
+  ASSERT_GT(steps.size(), 3u);
+  EXPECT_EQ(steps.front().Flags, B);
+  bool coasted = false;
+  for (size_t i = 1; i < steps.size(); ++i) {
+    EXPECT_EQ(steps[i].At.Y, steps.front().At.Y) << steps[i];
+    EXPECT_GE(steps[i].At.X, steps[i - 1].At.X) << steps[i];
+    coasted = coasted || steps[i].Flags.Contains(gfInertia);
+  }
+  EXPECT_GT(steps.back().At.X, steps.front().At.X + 90);
+  EXPECT_TRUE(coasted);
+  EXPECT_EQ(steps.back().Flags, (TInteractiveGestureFlags{gfInertia, gfEnd}));
+}
+
 TEST_F(Gestures, ATouchStopsACoastingPan) {
   Pad->Touch()->SetInteractiveGestures({igPan});
   Pad->Touch()->SetInteractiveGestureOptions({H, igoPanInertia});

@@ -111,6 +111,34 @@ TEST(PrintDialogOnScreen, StartsOnAFileWhenPrintToFileIsSet) {
   EXPECT_TRUE(fileNameShown);
 }
 
+// Printing to a file is offered with poPrintToFile only, and left out when disabled.
+TEST(PrintDialogOnScreen, OffersAFileWithPoPrintToFileUnlessDisabled) {
+  test::TQtDialogsInUse qt;
+  const struct {
+    TPrintDialogOptions Options;
+    bool Offered;
+  } cases[] = {{{}, false},
+               {{poPrintToFile}, true},
+               {{poPrintToFile, poDisablePrintToFile}, false},
+               {{poDisablePrintToFile}, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Offered);
+    TPrintDialog dialog;
+    dialog.SetOptions(c.Options);
+    bool offered = !c.Offered;
+    test::WatchModalDialog([&](QDialog* shown) {
+      auto* printers = test::Part<QComboBox>(shown, "printers");
+      offered = false;
+      for (int i = 0; i < printers->count(); ++i)
+        offered = offered || printers->itemText(i).contains(QStringLiteral("File"));
+      shown->reject();
+      return true;
+    });
+    EXPECT_FALSE(dialog.Execute());
+    EXPECT_EQ(offered, c.Offered);
+  }
+}
+
 class PrintWarnings : public test::ScriptedDialogsFixture {};
 
 // The machine has no printer or has one: the warning follows.

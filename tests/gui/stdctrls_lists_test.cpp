@@ -687,6 +687,35 @@ TEST_F(ListControls, AListBoxSearchesWhatIsTypedWithinAutoCompleteDelay) {
   }
 }
 
+// A drop-down list searches by the same rule, within its own AutoCompleteDelay.
+TEST_F(ListControls, AComboSearchesWhatIsTypedWithinAutoCompleteDelay) {
+  struct TCase {
+    const char* Name;
+    int Delay;
+    const char* Keys;
+    int Index;
+  };
+  const TCase cases[] = {
+      {"keys add up", 100000000, "br", 2},
+      {"each key anew", 0, "br", 1},
+      {"each key anew, found", 0, "bc", 3},
+      {"no such start", 100000000, "bc", 1},
+      {"a repeated key goes on to the next", 0, "bb", 2},
+  };
+  auto* combo = Add<TComboBox>("Combo", 8, 8);
+  combo->SetStyle(csDropDownList);
+  AddLines(combo->Items(), {"Alpha", "Beta", "Bravo", "Charlie"});
+  Show();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    combo->SetItemIndex(0);
+    QTest::keyClick(combo->Widget(), Qt::Key_Escape);  // ends a search still going
+    combo->SetAutoCompleteDelay(c.Delay);
+    QTest::keyClicks(combo->Widget(), QString::fromLatin1(c.Keys));
+    EXPECT_EQ(combo->ItemIndex(), c.Index);
+  }
+}
+
 TEST_F(ListControls, ScrollWidthIsTheListBoxsHorizontalRange) {
   auto* box = Add<TListBox>("List", 8, 8);
   box->SetWidth(120);

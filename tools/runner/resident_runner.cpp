@@ -219,6 +219,19 @@ constexpr bool AddressSanitizer = __has_feature(address_sanitizer);
 constexpr bool AddressSanitizer = false;
 #endif
 
+// The process keeps its memory from other processes, which also closes its page map to its
+// own user. It is opened with the memory open for that one call: the runner has run no script
+// yet, so nothing a script started can be waiting for the moment, and the descriptor reads
+// only which pages are present.
+int OpenOwnPageMap() {
+  int fd = open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
+  if (fd >= 0 || errno != EACCES || prctl(PR_GET_DUMPABLE) != 0) return fd;
+  if (prctl(PR_SET_DUMPABLE, 1) != 0) return -1;
+  fd = open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
+  if (prctl(PR_SET_DUMPABLE, 0) != 0) _exit(70);  // never serve runs with the memory open
+  return fd;
+}
+
 std::vector<TPageRange> PresentPages() {
   std::vector<TPageRange> found;
   // The sanitizer's shadow is terabytes of private mappings: walking their page entries keeps a
@@ -226,7 +239,7 @@ std::vector<TPageRange> PresentPages() {
   if (AddressSanitizer) return found;
   bool ok = true;
   const std::string maps = ReadSmallFile("/proc/self/maps", ok);
-  TDescriptor pagemap(open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC));
+  TDescriptor pagemap(OpenOwnPageMap());
   if (!ok || !pagemap.Valid()) return found;
   const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
   // A few pages not present between present ones are taken along: one call instead of two.

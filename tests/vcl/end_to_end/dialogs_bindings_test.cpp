@@ -48,6 +48,15 @@ const TDialogCase DialogCases[] = {
      "  D.Ctl3D := False; PrintLn(D.Ctl3D); PrintLn(F.Ctl3D); F.Ctl3D := False;\n"
      "  F.Ctl3D := True; PrintLn(F.Ctl3D); D.Free; F.Free; end.",
      "", "True\nFalse\nTrue\nTrue\n"},
+    // An open dialog's OptionsEx and a font dialog's Device take their constants.
+    {"OpenOptionsExAndFontDevice",
+     "uses Dialogs;\n"
+     "var D, F;\n"
+     "begin D := TOpenDialog.Create(nil); PrintLn(D.OptionsEx);\n"
+     "  D.OptionsEx := 1 shl ofExNoPlacesBar; PrintLn(D.OptionsEx);\n"
+     "  F := TFontDialog.Create(nil); PrintLn(F.Device); F.Device := fdBoth;\n"
+     "  PrintLn(F.Device = fdBoth); D.Free; F.Free; end.",
+     "", "0\n1\n0\nTrue\n"},
     {"FavoriteLinksWalkedByTheirEnumerator",
      "uses Dialogs, SysUtils;\n"
      "var D, E, L;\n"
