@@ -19,6 +19,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QFontInfo>
+#include <QFontDatabase>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHash>
@@ -37,6 +39,8 @@
 #include <QSpacerItem>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <climits>
 
 namespace orv {
 
@@ -465,6 +469,22 @@ public:
       for (QCheckBox* effect : findChildren<QCheckBox*>()) effect->parentWidget()->hide();
     QFont initial(ARequest.Font->QtFont());
     initial.setPointSize(std::max(1, ARequest.Font->Size()));
+    // A face the machine lacks shows as the one drawn in its place, in that face's own style
+    // nearest the font's weight, slant and width: the dialog would otherwise pick any style.
+    initial.setFamily(QFontInfo(initial).family());
+    QString nearest;
+    int distance = INT_MAX;
+    for (const QString& style : QFontDatabase::styles(initial.family())) {
+      const QFont face = QFontDatabase::font(initial.family(), style, initial.pointSize());
+      const int d = (face.italic() != initial.italic()) * 100000 +
+                    std::abs(face.weight() - initial.weight()) * 10 +
+                    std::abs(face.stretch() - initial.stretch());
+      if (d < distance) {
+        distance = d;
+        nearest = style;
+      }
+    }
+    if (!nearest.isEmpty()) initial.setStyleName(nearest);
     setCurrentFont(initial);
     FShown = currentFont();
     // The face, style and size boxes in the order the dialog makes them; one left without a

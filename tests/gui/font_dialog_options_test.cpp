@@ -161,4 +161,30 @@ TEST(FontDialogOnScreen, BoxesWithoutAChoiceKeepTheFontsOwn) {
   EXPECT_EQ(dialog.Font()->Name(), face);
 }
 
+// A face the machine lacks opens as the face drawn in its place, in its regular style for a
+// regular font and its bold one for a bold font; OK without a change keeps the font's own.
+TEST(FontDialogOnScreen, AMissingFaceOpensInTheStyleOfTheFont) {
+  test::TQtDialogsInUse qt;
+  for (const bool bold : {false, true}) {
+    TFontDialog dialog;
+    dialog.Font()->SetName(QStringLiteral("No Such Face Here"));
+    dialog.Font()->SetSize(8);
+    dialog.Font()->SetStyle(bold ? TFontStyles{fsBold} : TFontStyles{});
+    QFont shownFont;
+    test::WatchModalDialog([&](QDialog* shown) {
+      auto* fonts = qobject_cast<QFontDialog*>(shown);
+      if (!fonts) return false;
+      shownFont = fonts->currentFont();
+      shown->accept();
+      return true;
+    });
+    EXPECT_TRUE(dialog.Execute());
+    EXPECT_FALSE(shownFont.italic()) << shownFont.toString().toStdString();
+    EXPECT_EQ(shownFont.bold(), bold) << shownFont.toString().toStdString();
+    EXPECT_EQ(shownFont.pointSize(), 8);
+    EXPECT_EQ(dialog.Font()->Name(), QStringLiteral("No Such Face Here"));
+    EXPECT_EQ(dialog.Font()->Style().Contains(fsBold), bold);
+  }
+}
+
 }  // namespace
