@@ -129,8 +129,11 @@ TEST_F(ToolLibraries, ASelectionBufferIsBoundedByTheSelection) {
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   const test::TToolResult run = test::RunTool(
       orv::build::Path("ORV_SCRIPTRUN"), {script}, environment, {}, {}, 60000, [] {
+        // The address sanitizer's shadow alone passes the limit: a sanitized run goes without it.
+#if !defined(__SANITIZE_ADDRESS__)
         const rlimit limit{rlim_t(1) << 30, rlim_t(1) << 30};
         ::setrlimit(RLIMIT_DATA, &limit);
+#endif
       });
   EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
   EXPECT_EQ(run.Out, QByteArray("5\n2\n4\n[]\n"));
