@@ -476,9 +476,10 @@ public:
     int distance = INT_MAX;
     for (const QString& style : QFontDatabase::styles(initial.family())) {
       const QFont face = QFontDatabase::font(initial.family(), style, initial.pointSize());
-      const int d = (face.italic() != initial.italic()) * 100000 +
-                    std::abs(face.weight() - initial.weight()) * 10 +
-                    std::abs(face.stretch() - initial.stretch());
+      // Widths are not told by every face: among styles alike, the plainest name ("Book",
+      // not "Condensed") wins.
+      const int d = (face.italic() != initial.italic()) * 1000000 +
+                    std::abs(face.weight() - initial.weight()) * 1000 + int(style.size());
       if (d < distance) {
         distance = d;
         nearest = style;
